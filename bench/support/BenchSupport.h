@@ -1,0 +1,31 @@
+#pragma once
+
+#include "records/ListeningRecord.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace hushtally::bench {
+
+struct HistoryShape {
+    std::size_t records = 100000;
+    std::size_t headphones = 5;
+    std::size_t sources = 3;
+    // Records of different sources overlap; some gaps are shorter than a minute, some longer.
+    bool overlappingSources = true;
+    std::uint64_t seed = 42;
+};
+
+// A synthetic history in ascending start order: UUID ids, records of 1 to 30 minutes, shared device
+// descriptions and source texts as a decoded history has them.
+std::vector<ListeningRecord> syntheticHistory(const HistoryShape& shape);
+
+// Heap bytes in use right now (allocated and not freed).
+std::size_t heapBytesInUse();
+// Resident set size of the process.
+std::size_t residentBytes();
+// Returns freed heap pages to the system so that resident size reflects live data.
+void trimHeap();
+
+}  // namespace hushtally::bench

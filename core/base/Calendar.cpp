@@ -1,0 +1,446 @@
+#include "base/Calendar.h"
+
+#include <unicode/gregocal.h>
+#include <unicode/timezone.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <limits>
+
+namespace hushtally {
+namespace {
+
+constexpr double millisecondsPerSecond = 1000.0;
+constexpr double millisecondsPerHour = 3600.0 * 1000.0;
+// Comfortably inside ICU's supported range; beyond it the calendar forms no dates.
+constexpr double maximumMilliseconds = 1.0e17;
+
+// An instant split into whole milliseconds since 1970 (what ICU counts) and the seconds left over.
+struct SplitDate {
+    UDate wholeMilliseconds;
+    double remainderSeconds;
+};
+
+Date fromMilliseconds(UDate milliseconds) {
+    return Date{milliseconds / millisecondsPerSecond - Date::referenceDateOffsetFrom1970};
+}
+
+std::optional<SplitDate> split(Date date) {
+    if (!date.isFinite()) {
+        return std::nullopt;
+    }
+    const double milliseconds = std::floor(date.unixSeconds() * millisecondsPerSecond);
+    if (std::fabs(milliseconds) > maximumMilliseconds) {
+        return std::nullopt;
+    }
+    return SplitDate{milliseconds, date - fromMilliseconds(milliseconds)};
+}
+
+std::optional<UCalendarDateFields> wallField(CalendarComponent component) {
+    switch (component) {
+        case CalendarComponent::era: return UCAL_ERA;
+        case CalendarComponent::year: return UCAL_YEAR;
+        case CalendarComponent::month: return UCAL_MONTH;
+        case CalendarComponent::day: return UCAL_DATE;
+        case CalendarComponent::weekOfYear: return UCAL_WEEK_OF_YEAR;
+        case CalendarComponent::weekday: return UCAL_DAY_OF_WEEK;
+        case CalendarComponent::yearForWeekOfYear: return UCAL_YEAR_WOY;
+        case CalendarComponent::hour: return UCAL_HOUR_OF_DAY;
+        case CalendarComponent::minute: return UCAL_MINUTE;
+        case CalendarComponent::second: return UCAL_SECOND;
+        case CalendarComponent::nanosecond: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> absoluteSeconds(CalendarComponent component) {
+    switch (component) {
+        case CalendarComponent::hour: return 3600.0;
+        case CalendarComponent::minute: return 60.0;
+        case CalendarComponent::second: return 1.0;
+        case CalendarComponent::nanosecond: return 1e-9;
+        default: return std::nullopt;
+    }
+}
+
+// Largest unit first: the order in which differences and additions are taken.
+constexpr std::array<CalendarComponent, 11> canonicalOrder{
+    CalendarComponent::era,    CalendarComponent::yearForWeekOfYear, CalendarComponent::year,
+    CalendarComponent::month,  CalendarComponent::weekOfYear,        CalendarComponent::weekday,
+    CalendarComponent::day,    CalendarComponent::hour,              CalendarComponent::minute,
+    CalendarComponent::second, CalendarComponent::nanosecond,
+};
+
+bool contains(std::initializer_list<CalendarComponent> components, CalendarComponent component) {
+    return std::find(components.begin(), components.end(), component) != components.end();
+}
+
+std::optional<int>& slot(DateComponents& components, CalendarComponent component) {
+    switch (component) {
+        case CalendarComponent::era: return components.era;
+        case CalendarComponent::year: return components.year;
+        case CalendarComponent::month: return components.month;
+        case CalendarComponent::day: return components.day;
+        case CalendarComponent::hour: return components.hour;
+        case CalendarComponent::minute: return components.minute;
+        case CalendarComponent::second: return components.second;
+        case CalendarComponent::weekday: return components.weekday;
+        case CalendarComponent::weekOfYear: return components.weekOfYear;
+        case CalendarComponent::yearForWeekOfYear:
+        case CalendarComponent::nanosecond: break;
+    }
+    return components.yearForWeekOfYear;
+}
+
+std::unique_ptr<icu::Calendar> makeGregorian(icu::TimeZone* zone, int firstWeekday, int minimumDays) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto calendar = std::make_unique<icu::GregorianCalendar>(zone, status);
+    if (U_FAILURE(status)) {
+        return nullptr;
+    }
+    calendar->setFirstDayOfWeek(static_cast<UCalendarDaysOfWeek>(std::clamp(firstWeekday, 1, 7)));
+    calendar->setMinimalDaysInFirstWeek(static_cast<uint8_t>(std::clamp(minimumDays, 1, 7)));
+    // A wall time that a daylight-saving change skips moves forward by the gap; one that occurs twice
+    // means its first occurrence (so the start of a day is its first moment).
+    calendar->setSkippedWallTimeOption(UCAL_WALLTIME_LAST);
+    calendar->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+    return calendar;
+}
+
+}  // namespace
+
+Calendar::Calendar(std::unique_ptr<icu::Calendar> calendar) : calendar_(std::move(calendar)) {}
+Calendar::Calendar(const Calendar& other) : calendar_(other.calendar_->clone()) {}
+Calendar& Calendar::operator=(const Calendar& other) {
+    if (this != &other) {
+        calendar_.reset(other.calendar_->clone());
+    }
+    return *this;
+}
+Calendar::Calendar(Calendar&&) noexcept = default;
+Calendar& Calendar::operator=(Calendar&&) noexcept = default;
+Calendar::~Calendar() = default;
+
+std::expected<Calendar, CalendarError> Calendar::gregorian(std::string_view timeZoneIdentifier, int firstWeekday,
+                                                          int minimumDaysInFirstWeek) {
+    const auto identifier = icu::UnicodeString::fromUTF8(icu::StringPiece(timeZoneIdentifier.data(),
+                                                                          static_cast<int32_t>(timeZoneIdentifier.size())));
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(identifier));
+    icu::UnicodeString resolved;
+    zone->getID(resolved);
+    if (resolved == icu::UnicodeString(u"Etc/Unknown")) {
+        return std::unexpected(CalendarError{"Unknown time zone \"" + std::string(timeZoneIdentifier) + "\"."});
+    }
+    auto calendar = makeGregorian(zone.release(), firstWeekday, minimumDaysInFirstWeek);
+    if (!calendar) {
+        return std::unexpected(CalendarError{"The Gregorian calendar could not be created."});
+    }
+    return Calendar(std::move(calendar));
+}
+
+Calendar Calendar::gregorianUTC(int firstWeekday, int minimumDaysInFirstWeek) {
+    return Calendar(makeGregorian(icu::TimeZone::getGMT()->clone(), firstWeekday, minimumDaysInFirstWeek));
+}
+
+Calendar Calendar::gregorianInCurrentTimeZone(int firstWeekday, int minimumDaysInFirstWeek) {
+    auto calendar = makeGregorian(icu::TimeZone::detectHostTimeZone(), firstWeekday, minimumDaysInFirstWeek);
+    if (!calendar) {
+        return gregorianUTC(firstWeekday, minimumDaysInFirstWeek);
+    }
+    return Calendar(std::move(calendar));
+}
+
+std::string Calendar::timeZoneIdentifier() const {
+    icu::UnicodeString identifier;
+    engine().getTimeZone().getID(identifier);
+    std::string text;
+    identifier.toUTF8String(text);
+    return text;
+}
+
+int Calendar::firstWeekday() const { return engine().getFirstDayOfWeek(); }
+int Calendar::minimumDaysInFirstWeek() const { return engine().getMinimalDaysInFirstWeek(); }
+
+std::optional<int> Calendar::secondsFromGMT(Date date) const {
+    const auto parts = split(date);
+    if (!parts) {
+        return std::nullopt;
+    }
+    int32_t raw = 0;
+    int32_t daylight = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    engine().getTimeZone().getOffset(parts->wholeMilliseconds, false, raw, daylight, status);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    return (raw + daylight) / 1000;
+}
+
+Date Calendar::startOfDay(Date date) const {
+    const auto parts = split(date);
+    if (!parts) {
+        return date;
+    }
+    auto& calendar = engine();
+    UErrorCode status = U_ZERO_ERROR;
+    calendar.setTime(parts->wholeMilliseconds, status);
+    calendar.set(UCAL_HOUR_OF_DAY, 0);
+    calendar.set(UCAL_MINUTE, 0);
+    calendar.set(UCAL_SECOND, 0);
+    calendar.set(UCAL_MILLISECOND, 0);
+    const UDate start = calendar.getTime(status);
+    if (U_FAILURE(status)) {
+        return date;
+    }
+    return fromMilliseconds(start);
+}
+
+bool Calendar::isSameDay(Date a, Date b) const { return startOfDay(a) == startOfDay(b); }
+
+std::optional<Date> Calendar::dateByAdding(CalendarComponent component, std::int64_t value, Date date) const {
+    if (const auto seconds = absoluteSeconds(component)) {
+        const Date result = date + static_cast<double>(value) * *seconds;
+        return result.isFinite() ? std::optional(result) : std::nullopt;
+    }
+    const auto field = wallField(component);
+    const auto parts = split(date);
+    if (!field || !parts || value < INT32_MIN || value > INT32_MAX) {
+        return std::nullopt;
+    }
+    auto& calendar = engine();
+    UErrorCode status = U_ZERO_ERROR;
+    calendar.setTime(parts->wholeMilliseconds, status);
+    const auto icuField = component == CalendarComponent::weekday ? UCAL_DATE : *field;
+    calendar.add(icuField, static_cast<int32_t>(value), status);
+    const UDate result = calendar.getTime(status);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    return fromMilliseconds(result) + parts->remainderSeconds;
+}
+
+std::optional<Date> Calendar::dateByAdding(const DateComponents& components, Date date) const {
+    std::optional<Date> result = date;
+    const auto addWall = [&](CalendarComponent component, std::optional<int> value) {
+        if (result && value && *value != 0) {
+            result = dateByAdding(component, *value, *result);
+        }
+    };
+    addWall(CalendarComponent::era, components.era);
+    addWall(CalendarComponent::year, components.year);
+    addWall(CalendarComponent::month, components.month);
+    addWall(CalendarComponent::weekOfYear, components.weekOfYear);
+    addWall(CalendarComponent::day, components.day);
+    addWall(CalendarComponent::weekday, components.weekday);
+    if (!result) {
+        return std::nullopt;
+    }
+    double seconds = 0;
+    seconds += components.hour.value_or(0) * 3600.0;
+    seconds += components.minute.value_or(0) * 60.0;
+    seconds += components.second.value_or(0);
+    Date shifted = *result + seconds;
+    if (components.nanosecond) {
+        shifted = shifted + static_cast<double>(*components.nanosecond) * 1e-9;
+    }
+    return shifted.isFinite() ? std::optional(shifted) : std::nullopt;
+}
+
+std::optional<DateInterval> Calendar::dateInterval(CalendarComponent component, Date date) const {
+    const auto parts = split(date);
+    if (!parts) {
+        return std::nullopt;
+    }
+    if (component == CalendarComponent::hour) {
+        const auto offset = secondsFromGMT(date);
+        if (!offset) {
+            return std::nullopt;
+        }
+        const double local = parts->wholeMilliseconds + *offset * millisecondsPerSecond;
+        const double hourStartLocal = std::floor(local / millisecondsPerHour) * millisecondsPerHour;
+        return DateInterval{fromMilliseconds(hourStartLocal - *offset * millisecondsPerSecond), 3600.0};
+    }
+    if (component == CalendarComponent::minute || component == CalendarComponent::second) {
+        const double unit = component == CalendarComponent::minute ? 60.0 : 1.0;
+        const auto offset = secondsFromGMT(date).value_or(0);
+        const double local = date.timeIntervalSinceReferenceDate + offset;
+        return DateInterval{Date{std::floor(local / unit) * unit - offset}, unit};
+    }
+
+    const Date dayStart = startOfDay(date);
+    auto& calendar = engine();
+    UErrorCode status = U_ZERO_ERROR;
+    std::optional<Date> start;
+    CalendarComponent step = CalendarComponent::day;
+    switch (component) {
+        case CalendarComponent::day:
+            start = dayStart;
+            break;
+        case CalendarComponent::weekOfYear:
+        case CalendarComponent::weekday: {
+            const auto weekday = this->component(CalendarComponent::weekday, dayStart);
+            if (!weekday) {
+                return std::nullopt;
+            }
+            const int back = (*weekday - calendar.getFirstDayOfWeek() + 7) % 7;
+            const auto shifted = dateByAdding(CalendarComponent::day, -back, dayStart);
+            start = shifted ? std::optional(startOfDay(*shifted)) : std::nullopt;
+            step = CalendarComponent::weekOfYear;
+            break;
+        }
+        case CalendarComponent::month:
+        case CalendarComponent::year: {
+            calendar.setTime(split(dayStart)->wholeMilliseconds, status);
+            if (component == CalendarComponent::month) {
+                calendar.set(UCAL_DATE, 1);
+            } else {
+                calendar.set(UCAL_DAY_OF_YEAR, 1);
+            }
+            const UDate first = calendar.getTime(status);
+            if (U_FAILURE(status)) {
+                return std::nullopt;
+            }
+            start = startOfDay(fromMilliseconds(first));
+            step = component;
+            break;
+        }
+        default:
+            return std::nullopt;
+    }
+    if (!start) {
+        return std::nullopt;
+    }
+    const auto next = dateByAdding(step, 1, *start);
+    if (!next) {
+        return std::nullopt;
+    }
+    return DateInterval::between(*start, startOfDay(*next));
+}
+
+std::optional<int> Calendar::component(CalendarComponent component, Date date) const {
+    const auto parts = split(date);
+    if (!parts) {
+        return std::nullopt;
+    }
+    if (component == CalendarComponent::hour) {
+        // From the offset: this runs once per hour piece of every record.
+        const auto offset = secondsFromGMT(date);
+        if (!offset) {
+            return std::nullopt;
+        }
+        const double local = parts->wholeMilliseconds + *offset * millisecondsPerSecond;
+        const double dayMilliseconds = 24.0 * millisecondsPerHour;
+        const double inDay = local - std::floor(local / dayMilliseconds) * dayMilliseconds;
+        return static_cast<int>(inDay / millisecondsPerHour);
+    }
+    auto& calendar = engine();
+    UErrorCode status = U_ZERO_ERROR;
+    calendar.setTime(parts->wholeMilliseconds, status);
+    if (component == CalendarComponent::nanosecond) {
+        return static_cast<int>(
+            std::llround(calendar.get(UCAL_MILLISECOND, status) * 1e6 + parts->remainderSeconds * 1e9));
+    }
+    const auto field = wallField(component);
+    if (!field) {
+        return std::nullopt;
+    }
+    int value = calendar.get(*field, status);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    if (component == CalendarComponent::month) {
+        value += 1;
+    }
+    return value;
+}
+
+DateComponents Calendar::dateComponents(std::initializer_list<CalendarComponent> components, Date date) const {
+    DateComponents result;
+    for (const auto component : components) {
+        const auto value = this->component(component, date);
+        if (component == CalendarComponent::nanosecond) {
+            result.nanosecond = value;
+        } else {
+            slot(result, component) = value;
+        }
+    }
+    return result;
+}
+
+std::optional<Date> Calendar::date(const DateComponents& components) const {
+    auto& calendar = engine();
+    calendar.clear();
+    if (components.yearForWeekOfYear || components.weekOfYear) {
+        if (components.yearForWeekOfYear) {
+            calendar.set(UCAL_YEAR_WOY, *components.yearForWeekOfYear);
+        }
+        if (components.weekOfYear) {
+            calendar.set(UCAL_WEEK_OF_YEAR, *components.weekOfYear);
+        }
+        calendar.set(UCAL_DAY_OF_WEEK, components.weekday.value_or(calendar.getFirstDayOfWeek()));
+    }
+    if (components.era) {
+        calendar.set(UCAL_ERA, *components.era);
+    }
+    if (components.year) {
+        calendar.set(UCAL_YEAR, *components.year);
+    }
+    if (components.month) {
+        calendar.set(UCAL_MONTH, *components.month - 1);
+    }
+    if (components.day) {
+        calendar.set(UCAL_DATE, *components.day);
+    }
+    calendar.set(UCAL_HOUR_OF_DAY, components.hour.value_or(0));
+    calendar.set(UCAL_MINUTE, components.minute.value_or(0));
+    calendar.set(UCAL_SECOND, components.second.value_or(0));
+    UErrorCode status = U_ZERO_ERROR;
+    const UDate result = calendar.getTime(status);
+    if (U_FAILURE(status) || !std::isfinite(result) || std::fabs(result) > maximumMilliseconds) {
+        return std::nullopt;
+    }
+    Date date = fromMilliseconds(result);
+    if (components.nanosecond) {
+        date = date + static_cast<double>(*components.nanosecond) * 1e-9;
+    }
+    return date;
+}
+
+DateComponents Calendar::dateComponents(std::initializer_list<CalendarComponent> components, Date from,
+                                        Date to) const {
+    DateComponents result;
+    const auto start = split(from);
+    const auto end = split(to);
+    if (!start || !end) {
+        return result;
+    }
+    auto& calendar = engine();
+    UErrorCode status = U_ZERO_ERROR;
+    calendar.setTime(start->wholeMilliseconds, status);
+    for (const auto component : canonicalOrder) {
+        if (!contains(components, component) || component == CalendarComponent::nanosecond) {
+            continue;
+        }
+        const auto field = wallField(component);
+        if (!field) {
+            continue;
+        }
+        const auto icuField = component == CalendarComponent::weekday ? UCAL_DATE : *field;
+        const int32_t difference = calendar.fieldDifference(end->wholeMilliseconds, icuField, status);
+        if (U_FAILURE(status)) {
+            return DateComponents{};
+        }
+        slot(result, component) = difference;
+    }
+    if (contains(components, CalendarComponent::nanosecond)) {
+        const UDate reached = calendar.getTime(status);
+        const double seconds = (end->wholeMilliseconds - reached) / millisecondsPerSecond +
+                               (end->remainderSeconds - start->remainderSeconds);
+        result.nanosecond = std::llround(seconds * 1e9);
+    }
+    return result;
+}
+
+}  // namespace hushtally

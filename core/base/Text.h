@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Text helpers with the platform rules that device keys and names depend on. All texts are UTF-8.
+namespace hushtally::Text {
+
+// True for the white-space-and-newline set: Unicode separators (Zs, Zl, Zp), U+0009 to U+000D and
+// U+0085. Zero-width characters (U+200B, U+FEFF) are not white space.
+bool isWhitespaceOrNewline(char32_t codePoint);
+
+// Leading and trailing white space and newlines removed. Invalid UTF-8 bytes are kept as they are.
+std::string trimmed(std::string_view text);
+
+// Full Unicode lower-casing, independent of the user's locale, mapped code point by code point: a
+// capital sigma always becomes σ, also at the end of a word, so that the same text folds the same
+// way wherever it stands.
+std::string lowercased(std::string_view text);
+
+// Trimmed, then lower-cased: the folding used for device keys and model look-ups.
+std::string folded(std::string_view text);
+
+inline std::size_t utf8ByteCount(std::string_view text) { return text.size(); }
+
+// Bytes read as UTF-8 with every ill-formed sequence replaced by U+FFFD (one per maximal ill-formed
+// subpart), so a text cut inside a character still reads.
+std::string decodingUtf8Lossy(std::string_view bytes);
+
+bool isValidUtf8(std::string_view bytes);
+
+// The shortest decimal text that reads back to the same double, with at least one digit after the
+// point: 5 → "5.0", 5.25 → "5.25", -5 → "-5.0". Derived record ids embed this text of a date.
+std::string secondsText(double seconds);
+
+bool startsWith(std::string_view text, std::string_view prefix);
+
+}  // namespace hushtally::Text

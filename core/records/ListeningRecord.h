@@ -1,0 +1,82 @@
+#pragma once
+
+#include "base/Date.h"
+#include "base/Json.h"
+#include "base/Shared.h"
+#include "base/Uuid.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace hushtally {
+
+// A headphone as a source describes it. Its device key (`id`) is the text by which every figure
+// groups, sums, links and syncs headphones.
+struct HeadphoneDevice {
+    std::string name;
+    std::optional<std::string> manufacturer;
+    std::optional<std::string> model;
+    std::optional<std::string> localIdentifier;
+    std::optional<UUID> appDeviceID;
+
+    static constexpr std::string_view appDeviceKeyPrefix = "hushtally-headphone:";
+    static constexpr std::string_view describedKeyPrefix = "hkdevice:";
+
+    // "hushtally-headphone:" and the upper-case UUID when the application assigned an id; otherwise
+    // "hkdevice:" with the folded manufacturer and model (or name) as length-prefixed parts.
+    std::string id() const;
+    static std::string appDeviceKey(const UUID& appDeviceID);
+
+    friend bool operator==(const HeadphoneDevice&, const HeadphoneDevice&) = default;
+};
+
+// One stretch of time during which a headphone played, as one source reported it. Texts that
+// repeat across a history (the device description, the source fields) are shared between copies.
+struct ListeningRecord {
+    std::string id;
+    Date start;
+    Date end;
+    std::optional<double> decibels;
+    SharedText device;
+    Shared<HeadphoneDevice> deviceInfo;
+    SharedText sourceProductType;
+    SharedText sourceName;
+    SharedText sourceBundleIdentifier;
+    SharedText sourceVersion;
+    SharedText sourceOSVersion;
+    std::optional<bool> wearTimeIsFinal;
+
+    // The key of every record that names no device.
+    static constexpr std::string_view unknownDeviceKey = "未知设备";
+
+    std::string deviceKey() const;
+
+    // Remembers the key of the last device description seen, so a pass over records of the same
+    // headphone in a row builds the key once.
+    struct DeviceKeys {
+        Shared<HeadphoneDevice> info;
+        std::string key;
+
+        // The record's device key; valid until the next call or until the record goes away.
+        std::string_view keyFor(const ListeningRecord& record);
+    };
+
+    friend bool operator==(const ListeningRecord&, const ListeningRecord&) = default;
+};
+
+namespace Json {
+template <>
+struct Coder<HeadphoneDevice> {
+    static Value encode(const HeadphoneDevice& device, const CodingPath& path);
+    static HeadphoneDevice decode(const Reader& reader);
+};
+
+template <>
+struct Coder<ListeningRecord> {
+    static Value encode(const ListeningRecord& record, const CodingPath& path);
+    static ListeningRecord decode(const Reader& reader);
+};
+}  // namespace Json
+
+}  // namespace hushtally

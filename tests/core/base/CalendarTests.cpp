@@ -1,0 +1,126 @@
+#include "base/Calendar.h"
+
+#include <gtest/gtest.h>
+
+namespace hushtally {
+namespace {
+
+Calendar calendarIn(std::string_view zone) { return Calendar::gregorian(zone).value(); }
+
+// A wall-clock time in the given zone.
+Date at(const Calendar& calendar, int year, int month, int day, int hour = 0, int minute = 0) {
+    DateComponents components;
+    components.year = year;
+    components.month = month;
+    components.day = day;
+    components.hour = hour;
+    components.minute = minute;
+    return calendar.date(components).value();
+}
+
+Date utc(int year, int month, int day, int hour = 0, int minute = 0) {
+    return at(Calendar::gregorianUTC(), year, month, day, hour, minute);
+}
+
+TEST(Calendar, UnknownZoneIsAnError) { EXPECT_FALSE(Calendar::gregorian("Mars/Olympus").has_value()); }
+
+TEST(Calendar, StartOfDayWhenMidnightDoesNotExist) {
+    const auto santiago = calendarIn("America/Santiago");
+    // Clocks jump from 00:00 to 01:00 on 2024-09-08.
+    const Date noon = at(santiago, 2024, 9, 8, 12);
+    const Date start = santiago.startOfDay(noon);
+    EXPECT_EQ(start, utc(2024, 9, 8, 4));  // 01:00 at -03:00
+    const auto day = santiago.dateInterval(CalendarComponent::day, noon).value();
+    EXPECT_EQ(day.start, start);
+    EXPECT_EQ(day.duration, 23 * 3600.0);
+    // Adding a day keeps wall time: from that day's first moment to 01:00 the next day.
+    EXPECT_EQ(santiago.dateByAdding(CalendarComponent::day, 1, start).value(), utc(2024, 9, 9, 4));
+}
+
+TEST(Calendar, HourIntervalsAcrossDaylightSavingChanges) {
+    const auto berlin = calendarIn("Europe/Berlin");
+    // Spring forward: 02:00 local does not exist; 01:00 CET is followed by 03:00 CEST.
+    const auto beforeGap = berlin.dateInterval(CalendarComponent::hour, utc(2024, 3, 31, 0, 30)).value();
+    const auto afterGap = berlin.dateInterval(CalendarComponent::hour, utc(2024, 3, 31, 1, 30)).value();
+    EXPECT_EQ(beforeGap.start, utc(2024, 3, 31, 0));
+    EXPECT_EQ(afterGap.start, utc(2024, 3, 31, 1));
+    EXPECT_EQ(berlin.component(CalendarComponent::hour, beforeGap.start), 1);
+    EXPECT_EQ(berlin.component(CalendarComponent::hour, afterGap.start), 3);
+    EXPECT_EQ(berlin.dateInterval(CalendarComponent::day, utc(2024, 3, 31, 12))->duration, 23 * 3600.0);
+
+    // Fall back: 02:00–03:00 local occurs twice; two intervals, one hour index.
+    const auto first = berlin.dateInterval(CalendarComponent::hour, utc(2024, 10, 27, 0, 30)).value();
+    const auto second = berlin.dateInterval(CalendarComponent::hour, utc(2024, 10, 27, 1, 30)).value();
+    EXPECT_EQ(first.start, utc(2024, 10, 27, 0));
+    EXPECT_EQ(second.start, utc(2024, 10, 27, 1));
+    EXPECT_EQ(berlin.component(CalendarComponent::hour, first.start), 2);
+    EXPECT_EQ(berlin.component(CalendarComponent::hour, second.start), 2);
+    EXPECT_EQ(berlin.dateInterval(CalendarComponent::day, utc(2024, 10, 27, 12))->duration, 25 * 3600.0);
+    EXPECT_EQ(berlin.startOfDay(utc(2024, 10, 27, 12)), utc(2024, 10, 26, 22));
+}
+
+TEST(Calendar, HalfHourZoneHours) {
+    const auto kolkata = calendarIn("Asia/Kolkata");
+    const Date instant = utc(2024, 5, 1, 10, 45);  // 16:15 local
+    const auto hour = kolkata.dateInterval(CalendarComponent::hour, instant).value();
+    EXPECT_EQ(hour.start, utc(2024, 5, 1, 10, 30));
+    EXPECT_EQ(hour.duration, 3600.0);
+    EXPECT_EQ(kolkata.component(CalendarComponent::hour, instant), 16);
+}
+
+TEST(Calendar, WeeksStartOnMondayMonthsAndYears) {
+    const auto berlin = calendarIn("Europe/Berlin");
+    const Date wednesday = at(berlin, 2024, 3, 27, 12, 30);
+    const auto week = berlin.dateInterval(CalendarComponent::weekOfYear, wednesday).value();
+    EXPECT_EQ(week.start, at(berlin, 2024, 3, 25));
+    EXPECT_EQ(week.end(), at(berlin, 2024, 4, 1));
+    EXPECT_EQ(week.duration, 7 * 86400.0 - 3600.0);  // holds the spring change
+    const auto month = berlin.dateInterval(CalendarComponent::month, wednesday).value();
+    EXPECT_EQ(month.start, at(berlin, 2024, 3, 1));
+    EXPECT_EQ(month.end(), at(berlin, 2024, 4, 1));
+    const auto year = berlin.dateInterval(CalendarComponent::year, wednesday).value();
+    EXPECT_EQ(year.start, at(berlin, 2024, 1, 1));
+    EXPECT_EQ(year.end(), at(berlin, 2025, 1, 1));
+    EXPECT_EQ(berlin.component(CalendarComponent::weekday, wednesday), 4);
+    EXPECT_EQ(berlin.component(CalendarComponent::weekOfYear, at(berlin, 2021, 1, 3)), 53);
+}
+
+TEST(Calendar, SubMillisecondPartsSurvive) {
+    const auto berlin = calendarIn("Europe/Berlin");
+    const Date now{756432123.456789};
+    EXPECT_EQ(berlin.dateByAdding(CalendarComponent::day, 0, now).value(), now);
+    const Date tomorrow = berlin.dateByAdding(CalendarComponent::day, 1, now).value();
+    EXPECT_NEAR(tomorrow - now, 86400.0, 1e-6);
+    EXPECT_EQ(berlin.dateByAdding(CalendarComponent::day, -1, tomorrow).value(), now);
+    const auto components = berlin.dateComponents({CalendarComponent::nanosecond}, now);
+    // A date near 7.5e8 s carries about 0.1 µs of precision.
+    EXPECT_NEAR(static_cast<double>(*components.nanosecond % 1000000), 789000.0, 200.0);
+}
+
+TEST(Calendar, DifferencesInDaysAndSmallerUnits) {
+    const auto berlin = calendarIn("Europe/Berlin");
+    const Date from = at(berlin, 2024, 3, 30, 10);
+    const Date to = at(berlin, 2024, 4, 2, 12, 30) + 0.25;
+    const auto difference = berlin.dateComponents(
+        {CalendarComponent::day, CalendarComponent::hour, CalendarComponent::minute, CalendarComponent::second,
+         CalendarComponent::nanosecond},
+        from, to);
+    EXPECT_EQ(difference.day, 3);
+    EXPECT_EQ(difference.hour, 2);
+    EXPECT_EQ(difference.minute, 30);
+    EXPECT_EQ(difference.second, 0);
+    EXPECT_EQ(difference.nanosecond, 250000000);
+    EXPECT_EQ(berlin.dateByAdding(difference, from).value(), to);
+}
+
+TEST(Calendar, CopiesAreIndependentAndInvalidDatesGiveNothing) {
+    const auto berlin = calendarIn("Europe/Berlin");
+    const Calendar copy = berlin;
+    EXPECT_EQ(copy.timeZoneIdentifier(), "Europe/Berlin");
+    EXPECT_FALSE(berlin.dateInterval(CalendarComponent::day, Date{std::nan("")}).has_value());
+    EXPECT_FALSE(berlin.dateByAdding(CalendarComponent::day, 1, Date{1e300}).has_value());
+    EXPECT_TRUE(berlin.dateInterval(CalendarComponent::day, Date::distantPast()).has_value());
+}
+
+}  // namespace
+}  // namespace hushtally

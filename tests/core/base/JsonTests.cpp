@@ -1,0 +1,116 @@
+#include "base/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace hushtally {
+namespace {
+
+struct Sample {
+    std::string name;
+    std::optional<double> level;
+    std::int64_t count = 0;
+    std::optional<bool> flag;
+    std::vector<Date> dates;
+    std::optional<std::map<std::string, double>> totals;
+};
+
+}  // namespace
+
+namespace Json {
+template <>
+struct Coder<Sample> {
+    static Value encode(const Sample& sample, const CodingPath& path) {
+        return ObjectWriter(path)
+            .field("name", sample.name)
+            .optional("level", sample.level)
+            .field("count", sample.count)
+            .optional("flag", sample.flag)
+            .field("dates", sample.dates)
+            .optional("totals", sample.totals)
+            .take();
+    }
+    static Sample decode(const Reader& reader) {
+        return Sample{reader.required<std::string>("name"), reader.optional<double>("level"),
+                      reader.required<std::int64_t>("count"), reader.optional<bool>("flag"),
+                      reader.required<std::vector<Date>>("dates"),
+                      reader.optional<std::map<std::string, double>>("totals")};
+    }
+};
+}  // namespace Json
+
+namespace {
+
+using Json::JsonError;
+
+TEST(Json, WritesFieldsInOrderAndOmitsAbsentOptionals) {
+    const Sample sample{"b", std::nullopt, 2, false, {Date{1.5}}, std::map<std::string, double>{{"z", 1}, {"a", 2}}};
+    EXPECT_EQ(Json::encode(sample).value(),
+              R"({"name":"b","count":2,"flag":false,"dates":[1.5],"totals":{"a":2.0,"z":1.0}})");
+}
+
+TEST(Json, DecodingIsStrictAboutTypesAndRequiredKeys) {
+    struct Case {
+        std::string json;
+        JsonError::Kind kind;
+        std::string path;
+    };
+    const std::vector<Case> cases{
+        {R"({"count":1,"dates":[]})", JsonError::Kind::keyNotFound, ""},
+        {R"({"name":null,"count":1,"dates":[]})", JsonError::Kind::valueNotFound, "name"},
+        {R"({"name":"a","count":true,"dates":[]})", JsonError::Kind::typeMismatch, "count"},
+        {R"({"name":"a","count":3.7,"dates":[]})", JsonError::Kind::typeMismatch, "count"},
+        {R"({"name":"a","count":1,"level":"70","dates":[]})", JsonError::Kind::typeMismatch, "level"},
+        {R"({"name":"a","count":1,"dates":[1, true]})", JsonError::Kind::typeMismatch, "dates[1]"},
+        {R"({"name":"a","count":1,"dates":[],"flag":1})", JsonError::Kind::typeMismatch, "flag"},
+        {R"({"name":"a","count":1,"dates":[],"totals":{"x":"1"}})", JsonError::Kind::typeMismatch, "totals.x"},
+        {R"({"name":"a","count":18446744073709551615,"dates":[]})", JsonError::Kind::typeMismatch, "count"},
+        {R"([1])", JsonError::Kind::typeMismatch, ""},
+        {R"({"name":"a",)", JsonError::Kind::invalidJson, ""},
+    };
+    for (const auto& c : cases) {
+        const auto decoded = Json::decode<Sample>(c.json);
+        ASSERT_FALSE(decoded.has_value()) << c.json;
+        EXPECT_EQ(decoded.error().kind, c.kind) << c.json << ": " << decoded.error().description();
+        EXPECT_EQ(decoded.error().codingPath, c.path) << c.json;
+    }
+}
+
+TEST(Json, AbsentNullAndUnknownKeysDecode) {
+    const auto decoded =
+        Json::decode<Sample>(R"({"extra":{"deep":[1]},"name":"a","level":null,"count":3.0,"dates":[2],"flag":null})");
+    ASSERT_TRUE(decoded.has_value()) << decoded.error().description();
+    EXPECT_EQ(decoded->count, 3);
+    EXPECT_FALSE(decoded->level.has_value());
+    EXPECT_FALSE(decoded->flag.has_value());
+    EXPECT_EQ(decoded->dates, std::vector<Date>{Date{2}});
+}
+
+TEST(Json, NonFiniteNumbersRefuseToEncode) {
+    for (const double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+        const Sample sample{"a", bad, 1, std::nullopt, {}, std::nullopt};
+        const auto encoded = Json::encode(sample);
+        ASSERT_FALSE(encoded.has_value());
+        EXPECT_EQ(encoded.error().kind, JsonError::Kind::invalidValue);
+        EXPECT_EQ(encoded.error().codingPath, "level");
+    }
+    const Sample inList{"a", std::nullopt, 1, std::nullopt, {Date{1}, Date{std::nan("")}}, std::nullopt};
+    EXPECT_EQ(Json::encode(inList).error().codingPath, "dates[1]");
+}
+
+TEST(Json, UnsignedNumbersNeverPassThroughADouble) {
+    const auto big = Json::decodeValue<std::uint64_t>(Json::parse("18446744073709551557").value());
+    EXPECT_EQ(big.value(), 18446744073709551557ull);
+    EXPECT_FALSE(Json::decodeValue<std::uint64_t>(Json::parse("-1").value()).has_value());
+    EXPECT_EQ(Json::encode(std::uint64_t{18446744073709551557ull}).value(), "18446744073709551557");
+}
+
+TEST(Json, SameValueSameBytes) {
+    const Sample sample{"x", 71.25, 4, true, {Date{756000000.5}}, std::map<std::string, double>{{"k", 0.1}}};
+    EXPECT_EQ(Json::encode(sample).value(), Json::encode(Json::decode<Sample>(Json::encode(sample).value()).value()).value());
+}
+
+}  // namespace
+}  // namespace hushtally
