@@ -1,0 +1,110 @@
+#include "sync/DeviceSyncState.h"
+
+#include <algorithm>
+#include <chrono>
+#include <unordered_map>
+#include <vector>
+
+namespace hushtally {
+namespace {
+
+// A value found in place before the user changed anything loses against every real edit.
+constexpr Date baselineDate = Date::fromUnixSeconds(0);
+// The step by which a write follows the latest entry it has seen.
+constexpr double writeSpacing = 0.001;
+
+Date latestModified(const std::map<std::string, DeviceSyncEntry>& entries) {
+    Date latest = Date::distantPast();
+    for (const auto& [id, entry] : entries) {
+        latest = later(latest, entry.modified);
+    }
+    return latest;
+}
+
+Date systemNow() {
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    return Date::fromUnixSeconds(std::chrono::duration<double>(sinceEpoch).count());
+}
+
+}  // namespace
+
+DeviceSyncClock DeviceSyncClock::system() {
+    return DeviceSyncClock{systemNow, [] { return UUID::random(); }};
+}
+
+void DeviceSyncState::set(DeviceSyncEntry::Field field, std::string_view key, std::optional<Bytes> payload,
+                          bool baseline, Date after, const DeviceSyncClock& clock) {
+    std::string id = DeviceSyncEntry::id(field, key);
+    if (const auto stored = entries.find(id); stored != entries.end()) {
+        // An unchanged payload is no edit, whatever the caller says about dates or baselines.
+        if (stored->second.payload == payload || baseline) {
+            return;
+        }
+    }
+    const Date base = later(latestModified(entries), after);
+    const Date modified = baseline ? baselineDate : later(clock.now(), base + writeSpacing);
+    entries.insert_or_assign(std::move(id), DeviceSyncEntry{field, std::string(key), modified,
+                                                            clock.randomUUID().uuidString(), std::move(payload)});
+}
+
+bool DeviceSyncState::merge(const DeviceSyncEntry& entry) {
+    std::string id = entry.id();
+    if (const auto stored = entries.find(id); stored != entries.end() && !entry.isNewer(stored->second)) {
+        return false;
+    }
+    entries.insert_or_assign(std::move(id), entry);
+    return true;
+}
+
+std::map<std::string, std::string> DeviceSyncState::resolvedMergeKeys(const std::map<std::string, std::string>& merges) {
+    // Every key on one walk resolves to where the walk ends, so each key is walked once however
+    // long the chains are. Keys point into `merges`.
+    std::unordered_map<std::string_view, const std::string*> resolvedByKey;
+    for (const auto& [source, target] : merges) {
+        std::vector<const std::string*> walk;
+        std::unordered_map<std::string_view, std::size_t> positionInWalk;
+        const std::string* current = &source;
+        const std::string* resolved = nullptr;
+        while (resolved == nullptr) {
+            if (const auto known = resolvedByKey.find(*current); known != resolvedByKey.end()) {
+                resolved = known->second;
+            } else if (const auto step = merges.find(*current); step == merges.end()) {
+                resolved = current;
+            } else if (const auto seen = positionInWalk.find(*current); seen != positionInWalk.end()) {
+                const auto cycle = walk.begin() + static_cast<std::ptrdiff_t>(seen->second);
+                resolved = *std::min_element(cycle, walk.end(), [](const auto* a, const auto* b) { return *a < *b; });
+            } else {
+                positionInWalk.emplace(*current, walk.size());
+                walk.push_back(current);
+                current = &step->second;
+            }
+        }
+        for (const auto* key : walk) {
+            resolvedByKey.emplace(*key, resolved);
+        }
+    }
+    std::map<std::string, std::string> result;
+    for (const auto& [source, target] : merges) {
+        const std::string& resolved = *resolvedByKey.at(source);
+        if (resolved != source) {
+            result.emplace(source, resolved);
+        }
+    }
+    return result;
+}
+
+namespace Json {
+
+Value Coder<DeviceSyncState>::encode(const DeviceSyncState& state, const CodingPath& path) {
+    return ObjectWriter(path).field("schemaVersion", state.schemaVersion).field("entries", state.entries).take();
+}
+
+DeviceSyncState Coder<DeviceSyncState>::decode(const Reader& reader) {
+    return DeviceSyncState{
+        reader.required<int>("schemaVersion"),
+        reader.required<std::map<std::string, DeviceSyncEntry>>("entries"),
+    };
+}
+
+}  // namespace Json
+}  // namespace hushtally

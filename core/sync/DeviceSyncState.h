@@ -1,0 +1,60 @@
+#pragma once
+
+#include "base/Date.h"
+#include "base/Json.h"
+#include "base/Uuid.h"
+#include "sync/DeviceSyncEntry.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace hushtally {
+
+// Where a local write takes its date and revision from: the system clock and random UUIDs in the
+// application, fixed ones in tests.
+struct DeviceSyncClock {
+    std::function<Date()> now;
+    std::function<UUID()> randomUUID;
+
+    static DeviceSyncClock system();
+};
+
+// One journal of settings: one entry per (field, key), stored under the entry's id. Changed only
+// through `set` (local edits), `merge` (entries from other machines) and decoding; entries are never
+// removed (a cleared setting is an entry without payload).
+struct DeviceSyncState {
+    int schemaVersion = 1;
+    std::map<std::string, DeviceSyncEntry> entries;
+
+    // Stores a local edit. Writing the stored payload again changes nothing; a baseline write (a value
+    // found in place before the user changed anything) is kept only where the id has no entry yet and
+    // is dated 1970-01-01, so that any real edit on any machine wins over it. Every other write is
+    // dated at least 1 ms after every entry of the state and after `after` (the same id's date in
+    // another journal the caller holds, or the distant past), even when the clock stands behind them.
+    void set(DeviceSyncEntry::Field field, std::string_view key, std::optional<Bytes> payload, bool baseline,
+             Date after, const DeviceSyncClock& clock);
+
+    // Stores an entry from another machine when it is newer than the one held under its id (or there
+    // is none); tells whether it was stored.
+    bool merge(const DeviceSyncEntry& entry);
+
+    // Follows chains of merges (source key → target key) to their ends. A cycle resolves to its
+    // smallest key (byte order); keys that resolve to themselves are left out, so the result holds
+    // no chain and no cycle.
+    static std::map<std::string, std::string> resolvedMergeKeys(const std::map<std::string, std::string>& merges);
+
+    friend bool operator==(const DeviceSyncState&, const DeviceSyncState&) = default;
+};
+
+namespace Json {
+template <>
+struct Coder<DeviceSyncState> {
+    static Value encode(const DeviceSyncState& state, const CodingPath& path);
+    static DeviceSyncState decode(const Reader& reader);
+};
+}  // namespace Json
+
+}  // namespace hushtally
