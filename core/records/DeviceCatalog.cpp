@@ -2,7 +2,6 @@
 
 #include "base/Text.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <set>
