@@ -1,5 +1,7 @@
 #include "base/Json.h"
 
+#include <algorithm>
+
 namespace hushtally::Json {
 namespace {
 
@@ -150,6 +152,22 @@ std::pair<std::string_view, const Value*> Reader::singleMember() const {
         fail(JsonError::Kind::dataCorrupted, "Invalid number of keys found, expected one.");
     }
     return {members.front().first, &members.front().second};
+}
+
+std::pair<std::string_view, const Value*> Reader::singleMember(std::initializer_list<std::string_view> caseNames) const {
+    expectObject();
+    std::pair<std::string_view, const Value*> found{{}, nullptr};
+    std::size_t caseCount = 0;
+    for (const auto& [key, member] : value_.get_ref<const Value::object_t&>()) {
+        if (std::ranges::find(caseNames, std::string_view(key)) != caseNames.end()) {
+            found = {key, &member};
+            ++caseCount;
+        }
+    }
+    if (caseCount != 1) {
+        fail(JsonError::Kind::typeMismatch, "Invalid number of keys found, expected one.");
+    }
+    return found;
 }
 
 bool Coder<bool>::decode(const Reader& reader) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <initializer_list>
 #include <expected>
 #include <limits>
 #include <map>
@@ -238,6 +239,9 @@ public:
     // The single member of an object that encodes an enumeration case with values; fails with the
     // platform coder's text when the object has not exactly one member.
     std::pair<std::string_view, const Value*> singleMember() const;
+    // The same, counting only the members named after a case: other members are ignored, and zero
+    // or several case members fail as a type mismatch at this object, as the platform coder does.
+    std::pair<std::string_view, const Value*> singleMember(std::initializer_list<std::string_view> caseNames) const;
 
 private:
     const Value& value_;

@@ -107,6 +107,25 @@ TEST(Json, UnsignedNumbersNeverPassThroughADouble) {
     EXPECT_EQ(Json::encode(std::uint64_t{18446744073709551557ull}).value(), "18446744073709551557");
 }
 
+TEST(Json, SingleCaseMemberAmongTheCaseNames) {
+    const auto caseOf = [](std::string_view text) -> std::expected<std::string, JsonError> {
+        try {
+            const auto value = Json::parse(text).value();
+            const Json::CodingPath root;
+            Json::DecodeContext context;
+            return std::string(Json::Reader(value, root, context).singleMember({"a", "b"}).first);
+        } catch (const Json::CodingFailure& failure) {
+            return std::unexpected(failure.error());
+        }
+    };
+    EXPECT_EQ(caseOf(R"({"x":1,"b":{},"y":2})").value(), "b");
+    for (const auto* text : {R"({})", R"({"x":1})", R"({"a":{},"b":{}})"}) {
+        const auto error = caseOf(text).error();
+        EXPECT_EQ(error.kind, JsonError::Kind::typeMismatch) << text;
+        EXPECT_EQ(error.message, "Invalid number of keys found, expected one.") << text;
+    }
+}
+
 TEST(Json, SameValueSameBytes) {
     const Sample sample{"x", 71.25, 4, true, {Date{756000000.5}}, std::map<std::string, double>{{"k", 0.1}}};
     EXPECT_EQ(Json::encode(sample).value(), Json::encode(Json::decode<Sample>(Json::encode(sample).value()).value()).value());
