@@ -145,15 +145,6 @@ const Value* Reader::find(std::string_view key) const {
     return nullptr;
 }
 
-std::pair<std::string_view, const Value*> Reader::singleMember() const {
-    expectObject();
-    const auto& members = value_.get_ref<const Value::object_t&>();
-    if (members.size() != 1) {
-        fail(JsonError::Kind::dataCorrupted, "Invalid number of keys found, expected one.");
-    }
-    return {members.front().first, &members.front().second};
-}
-
 std::pair<std::string_view, const Value*> Reader::singleMember(std::initializer_list<std::string_view> caseNames) const {
     expectObject();
     std::pair<std::string_view, const Value*> found{{}, nullptr};

@@ -236,11 +236,9 @@ public:
         }
     }
 
-    // The single member of an object that encodes an enumeration case with values; fails with the
-    // platform coder's text when the object has not exactly one member.
-    std::pair<std::string_view, const Value*> singleMember() const;
-    // The same, counting only the members named after a case: other members are ignored, and zero
-    // or several case members fail as a type mismatch at this object, as the platform coder does.
+    // The member of an object that encodes an enumeration case with values. Only members named
+    // after a case count (others are ignored); zero or several case members fail as a type mismatch
+    // at this object, with the platform coder's text.
     std::pair<std::string_view, const Value*> singleMember(std::initializer_list<std::string_view> caseNames) const;
 
 private:
