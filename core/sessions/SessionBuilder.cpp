@@ -3,6 +3,7 @@
 #include "base/Text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,7 +49,8 @@ bool isSelected(const ListeningRecord& record, const Window& window) {
 
 // Positions of the selected records, one per id: a later record with an id already seen replaces the
 // earlier one in its slot. An open-addressing table over the selection, so indexing costs no
-// allocation per record.
+// allocation per record; slots are fetched a batch ahead, since a table over a whole history does
+// not fit in the cache.
 class SelectionById {
 public:
     SelectionById(std::span<const ListeningRecord> records, std::size_t expected) : records_(records) {
@@ -60,9 +62,33 @@ public:
         positions_.reserve(expected);
     }
 
-    void add(std::size_t position) {
+    void addAll(std::span<const std::size_t> positions) {
+        constexpr std::size_t batch = 16;
+        std::array<std::size_t, batch> hashes{};
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t first = 0; first < positions.size(); first += batch) {
+            const std::size_t count = std::min(batch, positions.size() - first);
+            for (std::size_t i = 0; i < count; ++i) {
+                hashes[i] = std::hash<std::string_view>{}(records_[positions[first + i]].id);
+                __builtin_prefetch(&slots_[hashes[i] & mask]);
+            }
+            for (std::size_t i = 0; i < count; ++i) {
+                add(positions[first + i], hashes[i]);
+            }
+        }
+    }
+
+    const std::vector<std::size_t>& positions() const { return positions_; }
+
+private:
+    struct Slot {
+        static constexpr std::size_t empty = SIZE_MAX;
+        std::size_t hash = 0;
+        std::size_t selection = empty;
+    };
+
+    void add(std::size_t position, std::size_t hash) {
         const std::string_view id = records_[position].id;
-        const std::size_t hash = std::hash<std::string_view>{}(id);
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t probe = hash & mask;; probe = (probe + 1) & mask) {
             Slot& slot = slots_[probe];
@@ -77,15 +103,6 @@ public:
             }
         }
     }
-
-    const std::vector<std::size_t>& positions() const { return positions_; }
-
-private:
-    struct Slot {
-        static constexpr std::size_t empty = SIZE_MAX;
-        std::size_t hash = 0;
-        std::size_t selection = empty;
-    };
 
     std::span<const ListeningRecord> records_;
     std::vector<Slot> slots_;
@@ -122,34 +139,59 @@ SharedText sourceIdentity(const ListeningRecord* record) { return record ? sourc
 
 bool isKeptLevel(double decibels) { return decibels >= 0 && decibels <= 200; }
 
-// Device keys of fragments, through the run's one memo. A fragment without a device record has the
-// unknown key.
+// Device keys of fragments. A fragment without a device record has the unknown key. Keys of recent
+// descriptions are kept by identity, so a history that alternates between a few headphones builds
+// each key once per run.
 class DeviceKeyComparison {
 public:
-    bool isUnknown(const ListeningRecord* record) { return keyOf(record) == ListeningRecord::unknownDeviceKey; }
+    // A description's key always has a prefix, so only a record without one can have the unknown key.
+    static bool isUnknown(const ListeningRecord* record) {
+        return !record ||
+               (!record->deviceInfo && (!record->device || *record->device == ListeningRecord::unknownDeviceKey));
+    }
 
     bool sameKey(const ListeningRecord* a, const ListeningRecord* b) {
         if (a == b) {
             return true;
         }
-        if (a && b) {
-            if (a->deviceInfo && a->deviceInfo.sharesStorageWith(b->deviceInfo)) {
-                return true;
-            }
-            if (!a->deviceInfo && !b->deviceInfo) {
-                return a->device == b->device || keyOf(a) == keyOf(b);
-            }
+        if (a && b && a->deviceInfo.sharesStorageWith(b->deviceInfo) && (a->deviceInfo || a->device == b->device)) {
+            return true;
         }
         held_.assign(keyOf(a));
         return keyOf(b) == held_;
     }
 
 private:
+    struct Remembered {
+        const HeadphoneDevice* description = nullptr;
+        std::string key;
+    };
+    static constexpr std::size_t rememberedCount = 8;
+
+    // Valid until the next call.
     std::string_view keyOf(const ListeningRecord* record) {
-        return record ? keys_.keyFor(*record) : ListeningRecord::unknownDeviceKey;
+        if (!record) {
+            return ListeningRecord::unknownDeviceKey;
+        }
+        if (!record->deviceInfo) {
+            return record->device ? std::string_view(*record->device) : ListeningRecord::unknownDeviceKey;
+        }
+        const HeadphoneDevice* description = &*record->deviceInfo;
+        for (const auto& entry : remembered_) {
+            if (entry.description == description) {
+                return entry.key;
+            }
+        }
+        Remembered& slot = remembered_[next_];
+        next_ = (next_ + 1) % rememberedCount;
+        slot.description = description;
+        slot.key.assign(keys_.keyFor(*record));
+        return slot.key;
     }
 
     ListeningRecord::DeviceKeys keys_;
+    std::array<Remembered, rememberedCount> remembered_;
+    std::size_t next_ = 0;
     std::string held_;
 };
 
@@ -158,19 +200,22 @@ struct Active {
     std::size_t position;
 };
 
-class Sweep {
+// Builds the fragment of a stretch from what all the records active over it agree on.
+class FragmentBuilder {
 public:
-    explicit Sweep(std::span<const ListeningRecord> records) : records_(records) {}
+    explicit FragmentBuilder(std::span<const ListeningRecord> records) : records_(records) {}
 
     Fragment fragment(Date start, Date end, const std::vector<Active>& active) {
         if (active.size() == 1) {
             const ListeningRecord& only = records_[active.front().position];
-            return Fragment{start,
-                            end,
-                            only.decibels && isKeptLevel(*only.decibels) ? only.decibels : std::nullopt,
-                            &only,
-                            &only,
-                            only.wearTimeIsFinal == true};
+            return Fragment{
+                .start = start,
+                .end = end,
+                .decibels = only.decibels && isKeptLevel(*only.decibels) ? only.decibels : std::nullopt,
+                .deviceFrom = &only,
+                .sourceFrom = &only,
+                .isFinal = only.wearTimeIsFinal == true,
+            };
         }
         return Fragment{start, end, commonLevel(active), commonDevice(active), commonSource(active), allFinal(active)};
     }
@@ -350,17 +395,15 @@ std::optional<std::vector<std::size_t>> selectedPositions(std::span<const Listen
         }
     }
     SelectionById selection(records, candidates.size());
-    for (const auto position : candidates) {
-        selection.add(position);
-    }
+    selection.addAll(candidates);
     return selection.positions();
 }
 
-// Start boundaries in time order. Histories usually come
-// in start order, so the sort is mostly skipped.
+// Start boundaries in time order. Histories usually come in start order, so the sort is mostly
+// skipped.
 std::optional<std::vector<Boundary>> startBoundaries(std::span<const ListeningRecord> records,
-                                            const std::vector<std::size_t>& positions, const Window& window,
-                                            const CancellationPoll& poll) {
+                                                     const std::vector<std::size_t>& positions, const Window& window,
+                                                     const CancellationPoll& poll) {
     std::vector<Boundary> starts;
     starts.reserve(positions.size());
     for (std::size_t index = 0; index < positions.size(); ++index) {
@@ -379,8 +422,41 @@ std::optional<std::vector<Boundary>> startBoundaries(std::span<const ListeningRe
     return starts;
 }
 
-// The sweep over start edges in time order, with the active records' end edges taken from the small
-// active set as they come due. Boundaries at one instant are all applied before the next fragment is cut.
+// Walks the start boundaries in time order and takes the end boundaries from the small set of active
+// records as they come due. Boundaries at one instant are all applied before the next fragment is cut.
+template <class Sink>
+Outcome sweep(std::span<const ListeningRecord> records, const std::vector<Boundary>& starts, const Window& window,
+              const CancellationPoll& poll, FragmentBuilder& fragments, Emitter<Sink>& emitter) {
+    std::vector<Active> active;
+    std::size_t nextStart = 0;
+    std::size_t applied = 0;
+    Date cursor = starts.empty() ? Date{} : starts.front().date;
+    while (nextStart < starts.size() || !active.empty()) {
+        const auto firstEnding = std::min_element(
+            active.begin(), active.end(), [](const Active& a, const Active& b) { return a.cappedEnd < b.cappedEnd; });
+        const bool startsNext =
+            nextStart < starts.size() && (active.empty() || starts[nextStart].date <= firstEnding->cappedEnd);
+        const Date date = startsNext ? starts[nextStart].date : firstEnding->cappedEnd;
+        if (poll.cancelledBefore(applied++)) {
+            return Outcome::cancelled;
+        }
+        if (date != cursor) {
+            if (!active.empty()) {
+                emitter.pass(fragments.fragment(cursor, date, active));
+            }
+            cursor = date;
+        }
+        if (startsNext) {
+            const auto position = starts[nextStart++].recordIndex;
+            active.push_back(Active{earlier(records[position].end, window.end), position});
+        } else {
+            *firstEnding = active.back();
+            active.pop_back();
+        }
+    }
+    return Outcome::finished;
+}
+
 template <class Sink>
 Outcome run(std::span<const ListeningRecord> records, DateInterval interval, Date through,
             const CancellationPredicate& cancellation, Sink& sink) {
@@ -401,49 +477,34 @@ Outcome run(std::span<const ListeningRecord> records, DateInterval interval, Dat
         return Outcome::cancelled;
     }
 
-    Sweep sweep(records);
-    Emitter<Sink> emitter(*window, sweep.keys(), sink);
-    std::vector<Active> active;
-    std::size_t nextStart = 0;
-    std::size_t applied = 0;
-    Date cursor = starts->empty() ? Date{} : starts->front().date;
-    while (nextStart < starts->size() || !active.empty()) {
-        const auto firstEnding = std::min_element(active.begin(), active.end(), [](const Active& a, const Active& b) {
-            return a.cappedEnd < b.cappedEnd;
-        });
-        const bool startsNext =
-            nextStart < starts->size() && (active.empty() || (*starts)[nextStart].date <= firstEnding->cappedEnd);
-        const Date date = startsNext ? (*starts)[nextStart].date : firstEnding->cappedEnd;
-        if (poll.cancelledBefore(applied++)) {
-            return Outcome::cancelled;
-        }
-        if (date != cursor) {
-            if (!active.empty()) {
-                emitter.pass(sweep.fragment(cursor, date, active));
-            }
-            cursor = date;
-        }
-        if (startsNext) {
-            const auto position = (*starts)[nextStart++].recordIndex;
-            active.push_back(Active{earlier(records[position].end, window->end), position});
-        } else {
-            *firstEnding = active.back();
-            active.pop_back();
-        }
+    if constexpr (requires { sink.expect(std::size_t{}); }) {
+        sink.expect(starts->size());
+    }
+    FragmentBuilder fragments(records);
+    Emitter<Sink> emitter(*window, fragments.keys(), sink);
+    if (sweep(records, *starts, *window, poll, fragments, emitter) == Outcome::cancelled) {
+        return Outcome::cancelled;
     }
     return poll.cancelledNow() ? Outcome::cancelled : Outcome::finished;
 }
+
+struct Collector {
+    std::vector<ListeningRecord> fitted;
+
+    // Fragments and gap fillers together usually number less than one and a half per record.
+    void expect(std::size_t selected) { fitted.reserve(selected + selected / 2); }
+    void operator()(ListeningRecord&& record) { fitted.push_back(std::move(record)); }
+};
 
 }  // namespace
 
 std::vector<ListeningRecord> fittedIntervals(std::span<const ListeningRecord> records, DateInterval interval,
                                              Date through, const CancellationPredicate& cancellation) {
-    std::vector<ListeningRecord> fitted;
-    auto collect = [&](ListeningRecord&& record) { fitted.push_back(std::move(record)); };
-    if (run(records, interval, through, cancellation, collect) == Outcome::cancelled) {
+    Collector collector;
+    if (run(records, interval, through, cancellation, collector) == Outcome::cancelled) {
         return {};
     }
-    return fitted;
+    return std::move(collector.fitted);
 }
 
 bool forEachFittedInterval(std::span<const ListeningRecord> records, DateInterval interval, Date through,

@@ -18,7 +18,9 @@ constexpr double dayStart = 736214400;
 Date at(int hour, int minute, double second = 0) { return Date{dayStart + hour * 3600.0 + minute * 60.0 + second}; }
 
 // The id texts a reader can check by hand: the seconds since 2001 of whole-second dates end in ".0".
-std::string secondsOf(Date date) { return std::to_string(static_cast<long long>(date.timeIntervalSinceReferenceDate)) + ".0"; }
+std::string secondsOf(Date date) {
+    return std::to_string(static_cast<long long>(date.timeIntervalSinceReferenceDate)) + ".0";
+}
 
 const HeadphoneDevice headphoneX{"X", std::string("Acme"), std::string("X1")};
 const HeadphoneDevice headphoneY{"Y", std::string("Acme"), std::string("Y1")};
@@ -65,7 +67,9 @@ Span fragment(Date unclippedStart, Date start, Date end) {
     return Span{"session-fragment-" + secondsOf(unclippedStart), start, end};
 }
 Span fragment(Date start, Date end) { return fragment(start, start, end); }
-Span gapFiller(Date previousEnd, Date start, Date end) { return Span{"wear-gap-" + secondsOf(previousEnd), start, end}; }
+Span gapFiller(Date previousEnd, Date start, Date end) {
+    return Span{"wear-gap-" + secondsOf(previousEnd), start, end};
+}
 Span gapFiller(Date start, Date end) { return gapFiller(start, start, end); }
 
 std::vector<Span> spans(const std::vector<ListeningRecord>& records) {
@@ -108,7 +112,8 @@ TEST(Fitting, EdgeCases) {
          {fragment(at(9, 0), at(9, 10)), gapFiller(at(9, 10), at(9, 11)), fragment(at(9, 11), at(9, 20))}},
         {"a gap of 60.5 s is not",
          {{"a", at(9, 0), at(9, 10)}, {"b", at(9, 11, 0.5), at(9, 20)}},
-         {fragment(at(9, 0), at(9, 10)), Span{"session-fragment-" + std::to_string(736247460) + ".5", at(9, 11, 0.5), at(9, 20)}}},
+         {fragment(at(9, 0), at(9, 10)),
+          Span{"session-fragment-736247460.5", at(9, 11, 0.5), at(9, 20)}}},
         {"no gap filler after a final fragment",
          {{"a", at(9, 0), at(9, 10), 70.0, headphoneX, true}, {"b", at(9, 10, 30), at(9, 20)}},
          {fragment(at(9, 0), at(9, 10)), fragment(at(9, 10, 30), at(9, 20))}},
@@ -186,7 +191,9 @@ TEST(Fitting, EdgeCases) {
              EXPECT_EQ(fitted[3].deviceInfo->name, "Long name");
          }},
         {"levels outside 0 to 200 dB are dropped, the ends kept",
-         {{"a", at(9, 0), at(9, 10), 250.0}, {"b", at(9, 10), at(9, 20), -1.0}, {"c", at(9, 20), at(9, 30), 0.0},
+         {{"a", at(9, 0), at(9, 10), 250.0},
+          {"b", at(9, 10), at(9, 20), -1.0},
+          {"c", at(9, 20), at(9, 30), 0.0},
           {"d", at(9, 30), at(9, 40), 200.0}},
          {fragment(at(9, 0), at(9, 10)), fragment(at(9, 10), at(9, 20)), fragment(at(9, 20), at(9, 30)),
           fragment(at(9, 30), at(9, 40))},
@@ -205,8 +212,10 @@ TEST(Fitting, EdgeCases) {
          Date::distantFuture(),
          [](const auto& fitted) { EXPECT_EQ(fitted[1].decibels, 75.0); }},
         {"false final flags become absent; true ones stay where all agree",
-         {{"a", at(9, 0), at(9, 10), 70.0, headphoneX, false}, {"b", at(9, 20), at(9, 40), 70.0, headphoneX, true},
-          {"c", at(9, 30), at(9, 40), 70.0, headphoneX, true}, {"d", at(9, 30), at(9, 35), 70.0, headphoneX, false}},
+         {{"a", at(9, 0), at(9, 10), 70.0, headphoneX, false},
+          {"b", at(9, 20), at(9, 40), 70.0, headphoneX, true},
+          {"c", at(9, 30), at(9, 40), 70.0, headphoneX, true},
+          {"d", at(9, 30), at(9, 35), 70.0, headphoneX, false}},
          {fragment(at(9, 0), at(9, 10)), fragment(at(9, 20), at(9, 30)), fragment(at(9, 30), at(9, 35)),
           fragment(at(9, 35), at(9, 40))},
          nineToTen,
@@ -244,12 +253,8 @@ TEST(Fitting, EdgeCases) {
          at(9, 30)},
         {"through at the interval's start gives nothing", {{"a", at(9, 0), at(9, 10)}}, {}, nineToTen, at(9, 0)},
         {"an empty interval gives nothing", {{"a", at(9, 0), at(9, 10)}}, {}, DateInterval{at(9, 0), 0}},
-        {"zero-length and reversed records take no part",
-         {{"a", at(9, 0), at(9, 0)}, {"b", at(9, 10), at(9, 5)}},
-         {}},
-        {"records outside the window take no part",
-         {{"a", at(8, 0), at(8, 59)}, {"b", at(10, 1), at(10, 30)}},
-         {}},
+        {"zero-length and reversed records take no part", {{"a", at(9, 0), at(9, 0)}, {"b", at(9, 10), at(9, 5)}}, {}},
+        {"records outside the window take no part", {{"a", at(8, 0), at(8, 59)}, {"b", at(10, 1), at(10, 30)}}, {}},
         {"fractional seconds in ids",
          {{"a", at(9, 0, 0.25), at(9, 10)}},
          {Span{"session-fragment-736246800.25", at(9, 0, 0.25), at(9, 10)}}},
@@ -280,7 +285,8 @@ TEST(Fitting, InputOrderDoesNotMatter) {
         make({"b", at(9, 10), at(9, 20), 70.0, headphoneY}),
         make({"c", at(9, 30, 30), at(9, 45)}),
     };
-    const auto inOrder = SessionBuilder::fittedIntervals(records, nineToTen, Date::distantFuture(), Cancellation::never());
+    const auto inOrder =
+        SessionBuilder::fittedIntervals(records, nineToTen, Date::distantFuture(), Cancellation::never());
     std::reverse(records.begin(), records.end());
     EXPECT_EQ(SessionBuilder::fittedIntervals(records, nineToTen, Date::distantFuture(), Cancellation::never()),
               inOrder);
