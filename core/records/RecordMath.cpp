@@ -20,6 +20,15 @@ void forEachFitted(std::span<const ListeningRecord> records, DateInterval interv
                                           [&](ListeningRecord&& record) { body(record); });
 }
 
+std::vector<double> durations(const std::vector<HourlyReading>& readings) {
+    std::vector<double> durations;
+    durations.reserve(readings.size());
+    for (const auto& reading : readings) {
+        durations.push_back(reading.duration);
+    }
+    return durations;
+}
+
 }  // namespace
 
 void HourlyReading::add(double seconds, std::optional<double> power) {
@@ -116,12 +125,7 @@ std::vector<HourlyReading> hourlyReadings(std::span<const ListeningRecord> fitte
 
 std::vector<double> hourlyDistribution(std::span<const ListeningRecord> fitted,
                                        const std::optional<DateInterval>& interval, const Calendar& calendar) {
-    std::vector<double> distribution;
-    distribution.reserve(hoursPerDay);
-    for (const auto& reading : hourlyReadings(fitted, interval, calendar)) {
-        distribution.push_back(reading.duration);
-    }
-    return distribution;
+    return durations(hourlyReadings(fitted, interval, calendar));
 }
 
 std::vector<double> hourlyDistribution(std::span<const ListeningRecord> records, DateInterval interval,
@@ -130,12 +134,7 @@ std::vector<double> hourlyDistribution(std::span<const ListeningRecord> records,
     // Fitting already clips to the interval.
     forEachFitted(records, interval,
                   [&](const ListeningRecord& record) { addHourlyReading(record, std::nullopt, calendar, readings); });
-    std::vector<double> distribution;
-    distribution.reserve(hoursPerDay);
-    for (const auto& reading : readings) {
-        distribution.push_back(reading.duration);
-    }
-    return distribution;
+    return durations(readings);
 }
 
 }  // namespace hushtally::RecordMath

@@ -42,16 +42,10 @@ struct SummaryAccumulator {
     ListeningSummary summary() const;
 };
 
+// Sums fitted records as given, in their order (no clipping, no fitting).
 ListeningSummary summarize(std::span<const ListeningRecord> fitted);
 // Fits the raw records into the interval (no cap, not cancellable) and sums the fitted records.
 ListeningSummary summarize(std::span<const ListeningRecord> records, DateInterval interval);
-
-inline std::optional<double> power(const ListeningRecord& record) {
-    if (!record.decibels) {
-        return std::nullopt;
-    }
-    return std::pow(10.0, *record.decibels / 10.0);
-}
 
 // Cuts the record (clipped to the interval, when one is given) at the calendar's hour boundaries and
 // calls body(hourStart, seconds, power) for each piece in time order. Hours come from the calendar,
@@ -64,7 +58,8 @@ void forEachHour(const ListeningRecord& record, const std::optional<DateInterval
     if (!(lower < upper)) {
         return;
     }
-    const auto piecePower = power(record);
+    const auto power =
+        record.decibels ? std::optional(std::pow(10.0, *record.decibels / 10.0)) : std::optional<double>();
     Date cursor = lower;
     while (cursor < upper) {
         const auto hour = calendar.dateInterval(CalendarComponent::hour, cursor);
@@ -75,7 +70,7 @@ void forEachHour(const ListeningRecord& record, const std::optional<DateInterval
         if (!(pieceEnd > cursor)) {
             return;
         }
-        body(hour->start, pieceEnd - cursor, piecePower);
+        body(hour->start, pieceEnd - cursor, power);
         cursor = pieceEnd;
     }
 }
@@ -89,7 +84,8 @@ std::vector<HourlyReading> hourlyReadings(std::span<const ListeningRecord> fitte
 // The duration of each of the 24 hourly readings.
 std::vector<double> hourlyDistribution(std::span<const ListeningRecord> fitted,
                                        const std::optional<DateInterval>& interval, const Calendar& calendar);
-// Fits the raw records into the interval as `summarize` does, then distributes the fitted records.
+// Fits the raw records into the interval as `summarize` does, then distributes the fitted records. (The
+// overload for records that are already fitted takes an optional interval.)
 std::vector<double> hourlyDistribution(std::span<const ListeningRecord> records, DateInterval interval,
                                        const Calendar& calendar);
 

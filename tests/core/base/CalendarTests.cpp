@@ -1,4 +1,5 @@
 #include "base/Calendar.h"
+#include "core/support/WallClock.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,10 @@ namespace {
 
 Calendar calendarIn(std::string_view zone) { return Calendar::gregorian(zone).value(); }
 
-// A wall-clock time in the given zone.
+using fixtures::wallClock;
+
 Date at(const Calendar& calendar, int year, int month, int day, int hour = 0, int minute = 0) {
-    DateComponents components;
-    components.year = year;
-    components.month = month;
-    components.day = day;
-    components.hour = hour;
-    components.minute = minute;
-    return calendar.date(components).value();
+    return wallClock(calendar, year, month, day, hour, minute);
 }
 
 Date utc(int year, int month, int day, int hour = 0, int minute = 0) {

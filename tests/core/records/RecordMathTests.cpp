@@ -1,5 +1,7 @@
 #include "records/RecordMath.h"
 
+#include "core/support/WallClock.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,13 +25,7 @@ ListeningRecord record(Date start, Date end, std::optional<double> decibels = st
 Calendar calendarIn(std::string_view zone) { return Calendar::gregorian(zone).value(); }
 
 Date utc(int year, int month, int day, int hour, int minute = 0) {
-    DateComponents components;
-    components.year = year;
-    components.month = month;
-    components.day = day;
-    components.hour = hour;
-    components.minute = minute;
-    return Calendar::gregorianUTC().date(components).value();
+    return fixtures::wallClock(Calendar::gregorianUTC(), year, month, day, hour, minute);
 }
 
 TEST(Summary, NoRecords) {
