@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <climits>
 #include <fstream>
 #include <random>
 #include <string>
@@ -65,5 +66,10 @@ std::size_t residentBytes() {
 }
 
 void trimHeap() { malloc_trim(0); }
+
+void keepFreedHeapPages() {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+}
 
 }  // namespace hushtally::bench

@@ -27,5 +27,9 @@ std::size_t heapBytesInUse();
 std::size_t residentBytes();
 // Returns freed heap pages to the system so that resident size reflects live data.
 void trimHeap();
+// Keeps freed memory in the process (no mmap for large blocks, no trimming), so that repeated runs
+// reuse warm pages: timings then show the work, not the first touch of fresh pages, which is slow on
+// some virtual machines.
+void keepFreedHeapPages();
 
 }  // namespace hushtally::bench

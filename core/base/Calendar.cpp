@@ -17,25 +17,54 @@ constexpr double millisecondsPerHour = 3600.0 * 1000.0;
 // Comfortably inside ICU's supported range; beyond it the calendar forms no dates.
 constexpr double maximumMilliseconds = 1.0e17;
 
+// Milliseconds from 1970-01-01 to 2001-01-01.
+constexpr double referenceDateOffsetMilliseconds = Date::referenceDateOffsetFrom1970 * millisecondsPerSecond;
+
 // An instant split into whole milliseconds since 1970 (what ICU counts) and the seconds left over.
 struct SplitDate {
     UDate wholeMilliseconds;
     double remainderSeconds;
 };
 
+// One rounding only: the offset subtraction is exact for whole milliseconds.
 Date fromMilliseconds(UDate milliseconds) {
-    return Date{milliseconds / millisecondsPerSecond - Date::referenceDateOffsetFrom1970};
+    return Date{(milliseconds - referenceDateOffsetMilliseconds) / millisecondsPerSecond};
 }
 
+// The whole millisecond at or before `date`, checked against the date it stands for: a product
+// rounded the wrong way would put an instant just before midnight into the next day.
 std::optional<SplitDate> split(Date date) {
     if (!date.isFinite()) {
         return std::nullopt;
     }
-    const double milliseconds = std::floor(date.unixSeconds() * millisecondsPerSecond);
+    double milliseconds =
+        std::floor(date.timeIntervalSinceReferenceDate * millisecondsPerSecond) + referenceDateOffsetMilliseconds;
     if (std::fabs(milliseconds) > maximumMilliseconds) {
         return std::nullopt;
     }
+    while (fromMilliseconds(milliseconds) > date) {
+        milliseconds -= 1;
+    }
+    while (fromMilliseconds(milliseconds + 1) <= date) {
+        milliseconds += 1;
+    }
     return SplitDate{milliseconds, date - fromMilliseconds(milliseconds)};
+}
+
+// The whole millisecond ICU measures a difference to: one short of (or past) `to` when its fraction
+// is smaller (or larger) than the start's, so that no unit is counted that the full instants do not
+// span and every component carries the sign of the difference.
+UDate differenceTarget(const SplitDate& from, const SplitDate& to) {
+    const bool forward = to.wholeMilliseconds != from.wholeMilliseconds
+                             ? to.wholeMilliseconds > from.wholeMilliseconds
+                             : to.remainderSeconds >= from.remainderSeconds;
+    if (forward && to.remainderSeconds < from.remainderSeconds) {
+        return to.wholeMilliseconds - 1;
+    }
+    if (!forward && to.remainderSeconds > from.remainderSeconds) {
+        return to.wholeMilliseconds + 1;
+    }
+    return to.wholeMilliseconds;
 }
 
 std::optional<UCalendarDateFields> wallField(CalendarComponent component) {
@@ -253,20 +282,16 @@ std::optional<DateInterval> Calendar::dateInterval(CalendarComponent component, 
     if (!parts) {
         return std::nullopt;
     }
-    if (component == CalendarComponent::hour) {
+    if (const auto unit = absoluteSeconds(component); unit && component != CalendarComponent::nanosecond) {
+        // Hours, minutes and seconds from the zone's offset at the instant.
         const auto offset = secondsFromGMT(date);
         if (!offset) {
             return std::nullopt;
         }
+        const double unitMilliseconds = *unit * millisecondsPerSecond;
         const double local = parts->wholeMilliseconds + *offset * millisecondsPerSecond;
-        const double hourStartLocal = std::floor(local / millisecondsPerHour) * millisecondsPerHour;
-        return DateInterval{fromMilliseconds(hourStartLocal - *offset * millisecondsPerSecond), 3600.0};
-    }
-    if (component == CalendarComponent::minute || component == CalendarComponent::second) {
-        const double unit = component == CalendarComponent::minute ? 60.0 : 1.0;
-        const auto offset = secondsFromGMT(date).value_or(0);
-        const double local = date.timeIntervalSinceReferenceDate + offset;
-        return DateInterval{Date{std::floor(local / unit) * unit - offset}, unit};
+        const double startLocal = std::floor(local / unitMilliseconds) * unitMilliseconds;
+        return DateInterval{fromMilliseconds(startLocal - *offset * millisecondsPerSecond), *unit};
     }
 
     const Date dayStart = startOfDay(date);
@@ -419,6 +444,7 @@ DateComponents Calendar::dateComponents(std::initializer_list<CalendarComponent>
     auto& calendar = engine();
     UErrorCode status = U_ZERO_ERROR;
     calendar.setTime(start->wholeMilliseconds, status);
+    const UDate target = differenceTarget(*start, *end);
     for (const auto component : canonicalOrder) {
         if (!contains(components, component) || component == CalendarComponent::nanosecond) {
             continue;
@@ -428,7 +454,7 @@ DateComponents Calendar::dateComponents(std::initializer_list<CalendarComponent>
             continue;
         }
         const auto icuField = component == CalendarComponent::weekday ? UCAL_DATE : *field;
-        const int32_t difference = calendar.fieldDifference(end->wholeMilliseconds, icuField, status);
+        const int32_t difference = calendar.fieldDifference(target, icuField, status);
         if (U_FAILURE(status)) {
             return DateComponents{};
         }

@@ -393,18 +393,18 @@ struct Coder<std::vector<T>> {
 };
 
 // A map keyed by text is a JSON object; keys are written in ascending order so that the same map
-// always gives the same bytes.
-template <class T>
-struct Coder<std::map<std::string, T>> {
-    static Value encode(const std::map<std::string, T>& values, const CodingPath& path) {
+// always gives the same bytes. The ordering may be transparent (std::less<>) for look-ups by view.
+template <class T, class Compare>
+struct Coder<std::map<std::string, T, Compare>> {
+    static Value encode(const std::map<std::string, T, Compare>& values, const CodingPath& path) {
         ObjectWriter writer(path);
         for (const auto& [key, value] : values) {
             writer.field(key, value);
         }
         return writer.take();
     }
-    static std::map<std::string, T> decode(const Reader& reader) {
-        std::map<std::string, T> values;
+    static std::map<std::string, T, Compare> decode(const Reader& reader) {
+        std::map<std::string, T, Compare> values;
         reader.forEachMember([&](std::string_view key, const Reader& member) {
             values.insert_or_assign(std::string(key), Coder<T>::decode(member));
         });

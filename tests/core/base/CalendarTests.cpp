@@ -1,21 +1,19 @@
 #include "base/Calendar.h"
+#include "core/support/WallClock.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace hushtally {
 namespace {
 
 Calendar calendarIn(std::string_view zone) { return Calendar::gregorian(zone).value(); }
 
-// A wall-clock time in the given zone.
+using fixtures::wallClock;
+
 Date at(const Calendar& calendar, int year, int month, int day, int hour = 0, int minute = 0) {
-    DateComponents components;
-    components.year = year;
-    components.month = month;
-    components.day = day;
-    components.hour = hour;
-    components.minute = minute;
-    return calendar.date(components).value();
+    return wallClock(calendar, year, month, day, hour, minute);
 }
 
 Date utc(int year, int month, int day, int hour = 0, int minute = 0) {
@@ -95,6 +93,35 @@ TEST(Calendar, SubMillisecondPartsSurvive) {
     const auto components = berlin.dateComponents({CalendarComponent::nanosecond}, now);
     // A date near 7.5e8 s carries about 0.1 µs of precision.
     EXPECT_NEAR(static_cast<double>(*components.nanosecond % 1000000), 789000.0, 200.0);
+}
+
+TEST(Calendar, InstantsJustBeforeABoundaryStayBeforeIt) {
+    const auto berlin = calendarIn("Europe/Berlin");
+    const Date midnight = at(berlin, 2024, 5, 2);
+    // The doubles just below midnight (a tenth of a microsecond apart here): a millisecond count
+    // rounded up would put them into the next day and the next hour.
+    Date instant = midnight;
+    for (int step = 0; step < 2000; ++step) {
+        instant = Date{std::nextafter(instant.timeIntervalSinceReferenceDate, 0.0)};
+        ASSERT_EQ(berlin.startOfDay(instant), at(berlin, 2024, 5, 1)) << step;
+        ASSERT_EQ(berlin.dateInterval(CalendarComponent::hour, instant)->start, midnight - 3600.0) << step;
+        ASSERT_EQ(berlin.dateInterval(CalendarComponent::minute, instant)->start, midnight - 60.0) << step;
+    }
+    EXPECT_EQ(berlin.component(CalendarComponent::hour, instant), 23);
+}
+
+TEST(Calendar, DifferencesOfFractionalInstantsKeepOneSign) {
+    const auto berlin = calendarIn("Europe/Berlin");
+    const Date from{756432123.0008};
+    const Date to{756432124.0002};
+    const auto forward = berlin.dateComponents({CalendarComponent::second, CalendarComponent::nanosecond}, from, to);
+    EXPECT_EQ(forward.second, 0);
+    EXPECT_NEAR(static_cast<double>(*forward.nanosecond), 999400000.0, 200.0);
+    const auto backward = berlin.dateComponents({CalendarComponent::second, CalendarComponent::nanosecond}, to, from);
+    EXPECT_EQ(backward.second, 0);
+    EXPECT_NEAR(static_cast<double>(*backward.nanosecond), -999400000.0, 200.0);
+    const auto whole = berlin.dateComponents({CalendarComponent::second}, from, to + 0.001);
+    EXPECT_EQ(whole.second, 1);
 }
 
 TEST(Calendar, DifferencesInDaysAndSmallerUnits) {
