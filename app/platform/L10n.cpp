@@ -48,11 +48,12 @@ icu::Locale icuLocale(std::string_view keywords = {}) {
 
 bool isDigit(QChar character) { return character >= u'0' && character <= u'9'; }
 
-// Pads an integer text to `width` digits with zeros after its sign.
+// Pads an integer text to `width` digits with zeros after its sign; other texts stay as they are.
 QString zeroPadded(QString text, qsizetype width) {
     const bool negative = text.startsWith(u'-');
     const qsizetype digits = text.size() - (negative ? 1 : 0);
-    if (digits >= width) return text;
+    const bool isInteger = digits > 0 && std::all_of(text.begin() + (negative ? 1 : 0), text.end(), isDigit);
+    if (!isInteger || digits >= width) return text;
     text.insert(negative ? 1 : 0, QString(width - digits, u'0'));
     return text;
 }

@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& text, std::ostream* stream) { *stream << '"' << text.toStdString() << '"'; }
 
 namespace hushtally::testing {
 
