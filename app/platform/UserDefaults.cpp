@@ -42,6 +42,11 @@ public:
         sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     }
     int step() { return sqlite3_step(statement_); }
+    // Ready for the next use with new bindings.
+    void reset() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
 
 private:
     sqlite3_stmt* statement_ = nullptr;
@@ -211,11 +216,27 @@ struct UserDefaults::Connection {
     sqlite3* database = nullptr;
     mutable std::mutex mutex;
     std::function<void()> beforeCommit;
+    // Reads are frequent (every localised text reads the language setting): prepared once.
+    std::unique_ptr<Statement> selectValue;
 
     Connection() = default;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
-    ~Connection() { sqlite3_close_v2(database); }
+    ~Connection() {
+        selectValue.reset();
+        sqlite3_close_v2(database);
+    }
+
+    // Call with the mutex held.
+    std::optional<DefaultsValue> read(std::string_view key) {
+        if (!selectValue) selectValue = std::make_unique<Statement>(database, "SELECT type, value FROM defaults WHERE key = ?1");
+        if (!selectValue->isValid()) return std::nullopt;
+        selectValue->bindText(1, key);
+        std::optional<DefaultsValue> value;
+        if (selectValue->step() == SQLITE_ROW) value = rowValue(selectValue->get());
+        selectValue->reset();
+        return value;
+    }
 };
 
 namespace {
@@ -289,10 +310,7 @@ UserDefaults::~UserDefaults() = default;
 
 std::optional<DefaultsValue> UserDefaults::value(std::string_view key) const {
     const std::lock_guard lock(connection_->mutex);
-    Statement select(connection_->database, "SELECT type, value FROM defaults WHERE key = ?1");
-    select.bindText(1, key);
-    if (!select.isValid() || select.step() != SQLITE_ROW) return std::nullopt;
-    return rowValue(select.get());
+    return connection_->read(key);
 }
 
 std::vector<std::string> UserDefaults::keys() const {
@@ -326,13 +344,7 @@ std::expected<void, DefaultsError> UserDefaults::write(std::string_view key, con
             return std::unexpected(std::move(error));
         };
 
-        std::optional<DefaultsValue> old;
-        {
-            Statement select(database, "SELECT type, value FROM defaults WHERE key = ?1");
-            select.bindText(1, key);
-            if (select.isValid() && select.step() == SQLITE_ROW) old = rowValue(select.get());
-        }
-        changed = old != value;
+        changed = connection_->read(key) != value;
         if (changed) {
             Statement change(database, value ? "INSERT OR REPLACE INTO defaults (key, type, value) VALUES (?1, ?2, ?3)"
                                              : "DELETE FROM defaults WHERE key = ?1");
