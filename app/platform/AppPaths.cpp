@@ -1,0 +1,65 @@
+#include "platform/AppPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace hushtally {
+
+namespace {
+
+QString xdgFolder(const char* variable, const QString& fallbackBelowHome) {
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty() && QDir::isAbsolutePath(value)) return QDir::cleanPath(value);
+    return QDir::homePath() + QLatin1Char('/') + fallbackBelowHome;
+}
+
+QString runtimeFolder() {
+    const QString value = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!value.isEmpty() && QDir::isAbsolutePath(value)) return QDir::cleanPath(value);
+    return QDir::tempPath() + QStringLiteral("/hushtally-") + QString::number(::getuid());
+}
+
+QString defaultsFile(const QString& container, const char* domain) {
+    return container + QStringLiteral("/Preferences/") + QString::fromLatin1(domain) + QStringLiteral(".sqlite");
+}
+
+}  // namespace
+
+AppPaths AppPaths::fromEnvironment() {
+    const QString data = xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share"));
+    const QString cache = xdgFolder("XDG_CACHE_HOME", QStringLiteral(".cache"));
+    return AppPaths{
+        .applicationSupport = data + QStringLiteral("/Hushtally"),
+        .sharedContainer = data + QLatin1Char('/') + QString::fromLatin1(appGroupIdentifier),
+        .caches = cache + QStringLiteral("/Hushtally"),
+        .runtime = runtimeFolder(),
+    };
+}
+
+AppPaths AppPaths::under(const QString& root) {
+    const QString base = QDir(root).absolutePath();
+    return AppPaths{
+        .applicationSupport = base + QStringLiteral("/data/Hushtally"),
+        .sharedContainer = base + QStringLiteral("/data/") + QString::fromLatin1(appGroupIdentifier),
+        .caches = base + QStringLiteral("/cache/Hushtally"),
+        .runtime = base + QStringLiteral("/runtime"),
+    };
+}
+
+QString AppPaths::standardDefaultsFile() const { return defaultsFile(applicationSupport, standardDefaultsDomain); }
+
+QString AppPaths::appGroupDefaultsFile() const { return defaultsFile(sharedContainer, appGroupIdentifier); }
+
+std::expected<void, FileError> AppPaths::prepareCaches() const {
+    if (auto made = Files::ensureFolder(caches); !made) return made;
+    const QString tag = caches + QStringLiteral("/CACHEDIR.TAG");
+    if (QFileInfo::exists(tag)) return {};
+    return Files::writeAtomically(tag,
+                                  QByteArrayLiteral("Signature: 8a477f597d28d172789f06886806bc55\n"
+                                                    "# This folder holds caches of Hushtally; backups may skip it.\n"),
+                                  FileProtection::ordinary);
+}
+
+}  // namespace hushtally

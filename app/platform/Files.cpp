@@ -1,0 +1,140 @@
+#include "platform/Files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace hushtally {
+
+namespace {
+
+std::string described(const QString& what, const QString& path) {
+    return (what + QStringLiteral(" ") + path).toStdString();
+}
+
+std::string withErrno(std::string message) {
+    return message + ": " + std::strerror(errno);
+}
+
+QFileDevice::Permissions permissionsFor(FileProtection protection) {
+    using P = QFileDevice::Permission;
+    if (protection == FileProtection::personal) return P::ReadOwner | P::WriteOwner;
+    return P::ReadOwner | P::WriteOwner | P::ReadGroup | P::ReadOther;
+}
+
+// A renamed file is only durable once its folder's entry is on disk.
+void syncFolder(const QString& folder) {
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    ::fsync(descriptor);
+    ::close(descriptor);
+}
+
+}  // namespace
+
+std::expected<void, FileError> Files::ensureFolder(const QString& path) {
+    const QString absolute = QDir(path).absolutePath();
+    if (QFileInfo(absolute).isDir()) return {};
+    if (const QString parent = QFileInfo(absolute).absolutePath(); parent != absolute) {
+        if (auto made = ensureFolder(parent); !made) return made;
+    }
+    if (::mkdir(QFile::encodeName(absolute).constData(), 0700) != 0 && errno != EEXIST) {
+        return std::unexpected(FileError{FileError::Kind::cannotCreateFolder,
+                                         withErrno(described(QStringLiteral("cannot create"), absolute))});
+    }
+    return {};
+}
+
+std::expected<void, FileError> Files::ensureFile(const QString& path) {
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        return std::unexpected(
+            FileError{FileError::Kind::cannotOpen, withErrno(described(QStringLiteral("cannot create"), path))});
+    }
+    ::close(descriptor);
+    return {};
+}
+
+std::expected<void, FileError> Files::writeAtomically(const QString& path, const QByteArray& bytes,
+                                                      FileProtection protection) {
+    return writeAtomically(
+        path, [&bytes](QIODevice& device) { return device.write(bytes) == bytes.size(); }, protection);
+}
+
+std::expected<void, FileError> Files::writeAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
+                                                      FileProtection protection) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (auto made = ensureFolder(folder); !made) return made;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return std::unexpected(FileError{FileError::Kind::cannotOpen,
+                                         described(QStringLiteral("cannot open"), path) + ": " + file.errorString().toStdString()});
+    }
+    if (!file.setPermissions(permissionsFor(protection)) || !write(file) || !file.flush() || ::fsync(file.handle()) != 0) {
+        file.cancelWriting();
+        file.commit();
+        return std::unexpected(FileError{FileError::Kind::writeFailed, described(QStringLiteral("cannot write"), path)});
+    }
+    if (!file.commit()) {
+        return std::unexpected(FileError{FileError::Kind::writeFailed,
+                                         described(QStringLiteral("cannot replace"), path) + ": " + file.errorString().toStdString()});
+    }
+    syncFolder(folder);
+    return {};
+}
+
+std::expected<FileLock, FileError> FileLock::acquire(const QString& path, Mode mode) {
+    auto locked = lock(path, mode, true);
+    if (!locked) return std::unexpected(locked.error());
+    return std::move(**locked);
+}
+
+std::expected<std::optional<FileLock>, FileError> FileLock::tryAcquire(const QString& path, Mode mode) {
+    return lock(path, mode, false);
+}
+
+std::expected<std::optional<FileLock>, FileError> FileLock::lock(const QString& path, Mode mode, bool wait) {
+    const QString side = lockPath(path);
+    if (auto made = Files::ensureFolder(QFileInfo(side).absolutePath()); !made) return std::unexpected(made.error());
+    const int descriptor = ::open(QFile::encodeName(side).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        return std::unexpected(FileError{FileError::Kind::cannotLock, withErrno(described(QStringLiteral("cannot open"), side))});
+    }
+    const int operation = (mode == Mode::shared ? LOCK_SH : LOCK_EX) | (wait ? 0 : LOCK_NB);
+    int result = 0;
+    do {
+        result = ::flock(descriptor, operation);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        if (error == EWOULDBLOCK) return std::optional<FileLock>();
+        errno = error;
+        return std::unexpected(FileError{FileError::Kind::cannotLock, withErrno(described(QStringLiteral("cannot lock"), side))});
+    }
+    return std::optional<FileLock>(FileLock(descriptor));
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        if (descriptor_ >= 0) ::close(descriptor_);
+        descriptor_ = std::exchange(other.descriptor_, -1);
+    }
+    return *this;
+}
+
+FileLock::~FileLock() {
+    // Closing the descriptor releases the flock.
+    if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+}  // namespace hushtally

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QIODevice;
+
+namespace hushtally {
+
+struct FileError {
+    enum class Kind {
+        cannotCreateFolder,
+        cannotOpen,
+        writeFailed,  // nothing was replaced; the old file stays as it was
+        cannotLock,
+    };
+    Kind kind;
+    std::string message;
+};
+
+// Who may read a file: personal data (listening history, settings, pairing state) only its owner.
+enum class FileProtection {
+    personal,  // 0600
+    ordinary,  // 0644
+};
+
+namespace Files {
+
+// Creates the folder and its missing parents; folders this creates get mode 0700.
+std::expected<void, FileError> ensureFolder(const QString& path);
+// Creates an empty file with mode 0600 when it is missing; an existing file is left as it is.
+std::expected<void, FileError> ensureFile(const QString& path);
+
+// Replaces the file at `path` as a whole: the bytes go to a temporary file beside it, which is synced
+// to disk and renamed over the old one, and the folder is synced. A failure or a crash at any point
+// leaves either the old file or the new one, never a mix. Missing folders are created.
+std::expected<void, FileError> writeAtomically(const QString& path, const QByteArray& bytes,
+                                               FileProtection protection = FileProtection::personal);
+// The same for content written piece by piece; `write` returns false to abandon the write.
+std::expected<void, FileError> writeAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
+                                               FileProtection protection = FileProtection::personal);
+
+}  // namespace Files
+
+// Coordination of a file that several processes read and write (the shared identities file): an
+// advisory flock on a side file "<path>.lock", held while the object lives. Readers share it, a
+// writer holds it alone. The lock file is never the data file, so atomic replacement of the data file
+// does not lose the lock.
+class FileLock {
+public:
+    enum class Mode { shared, exclusive };
+
+    // Waits until the lock is free.
+    static std::expected<FileLock, FileError> acquire(const QString& path, Mode mode);
+    // Absent when another holder has it.
+    static std::expected<std::optional<FileLock>, FileError> tryAcquire(const QString& path, Mode mode);
+
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+
+    static QString lockPath(const QString& path) { return path + QStringLiteral(".lock"); }
+
+private:
+    explicit FileLock(int descriptor) : descriptor_(descriptor) {}
+    static std::expected<std::optional<FileLock>, FileError> lock(const QString& path, Mode mode, bool wait);
+
+    int descriptor_ = -1;
+};
+
+}  // namespace hushtally

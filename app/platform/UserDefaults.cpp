@@ -1,0 +1,366 @@
+#include "platform/UserDefaults.h"
+
+#include "platform/Files.h"
+
+#include <QFileInfo>
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <mutex>
+
+namespace hushtally {
+
+namespace {
+
+// Raised when the file holds a newer layout than this program knows: such a store is left alone.
+constexpr int storeVersion = 1;
+constexpr int busyTimeoutMilliseconds = 5000;
+
+using Json = nlohmann::json;
+
+DefaultsError failure(DefaultsError::Kind kind, sqlite3* database, std::string_view what) {
+    std::string message(what);
+    if (database != nullptr) {
+        message += ": ";
+        message += sqlite3_errmsg(database);
+    }
+    return DefaultsError{kind, std::move(message)};
+}
+
+class Statement {
+public:
+    Statement(sqlite3* database, const char* sql) { sqlite3_prepare_v2(database, sql, -1, &statement_, nullptr); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { sqlite3_finalize(statement_); }
+
+    bool isValid() const { return statement_ != nullptr; }
+    sqlite3_stmt* get() const { return statement_; }
+    void bindText(int index, std::string_view text) {
+        sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    int step() { return sqlite3_step(statement_); }
+    // Ready for the next use with new bindings.
+    void reset() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+
+private:
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+bool execute(sqlite3* database, const char* sql) {
+    return sqlite3_exec(database, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Type tags, shared by the rows and the nested encoding of arrays and dictionaries.
+constexpr const char* tagOf(const DefaultsValue::Storage& storage) {
+    constexpr const char* tags[] = {"bool", "integer", "double", "string", "data", "date", "array", "dictionary"};
+    return tags[storage.index()];
+}
+
+Json encodedDouble(double value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    return value;
+}
+
+std::optional<double> decodedDouble(const Json& json) {
+    if (json.is_number()) return json.get<double>();
+    if (json == "nan") return std::nan("");
+    if (json == "inf") return HUGE_VAL;
+    if (json == "-inf") return -HUGE_VAL;
+    return std::nullopt;
+}
+
+// Nested values are one-member objects {"<tag>": value}, so every kind survives JSON. Throws
+// nlohmann's exceptions for texts that are not UTF-8 (reported as unencodable by the caller).
+Json encodedNested(const DefaultsValue& value) {
+    const auto payload = std::visit(
+        [](const auto& v) -> Json {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, double>) {
+                return encodedDouble(v);
+            } else if constexpr (std::is_same_v<T, Date>) {
+                return encodedDouble(v.timeIntervalSinceReferenceDate);
+            } else if constexpr (std::is_same_v<T, Bytes>) {
+                return Base64::encoded(v);
+            } else if constexpr (std::is_same_v<T, DefaultsArray>) {
+                Json array = Json::array();
+                for (const auto& element : v) array.push_back(encodedNested(element));
+                return array;
+            } else if constexpr (std::is_same_v<T, DefaultsDictionary>) {
+                Json object = Json::object();
+                for (const auto& [key, element] : v) object[key] = encodedNested(element);
+                return object;
+            } else {
+                return v;
+            }
+        },
+        value.storage);
+    return Json{{tagOf(value.storage), payload}};
+}
+
+std::optional<DefaultsValue> decodedNested(const Json& json);
+
+std::optional<DefaultsValue> decodedPayload(std::string_view tag, const Json& payload) {
+    if (tag == "bool" && payload.is_boolean()) return DefaultsValue(payload.get<bool>());
+    if (tag == "integer" && payload.is_number_integer()) return DefaultsValue(payload.get<std::int64_t>());
+    if (tag == "double") {
+        if (auto number = decodedDouble(payload)) return DefaultsValue(*number);
+    }
+    if (tag == "date") {
+        if (auto number = decodedDouble(payload)) return DefaultsValue(Date{*number});
+    }
+    if (tag == "string" && payload.is_string()) return DefaultsValue(payload.get<std::string>());
+    if (tag == "data" && payload.is_string()) {
+        if (auto bytes = Base64::decoded(payload.get<std::string>())) return DefaultsValue(std::move(*bytes));
+    }
+    if (tag == "array" && payload.is_array()) {
+        DefaultsArray array;
+        for (const auto& element : payload) {
+            auto decoded = decodedNested(element);
+            if (!decoded) return std::nullopt;
+            array.push_back(std::move(*decoded));
+        }
+        return DefaultsValue(std::move(array));
+    }
+    if (tag == "dictionary" && payload.is_object()) {
+        DefaultsDictionary dictionary;
+        for (const auto& [key, element] : payload.items()) {
+            auto decoded = decodedNested(element);
+            if (!decoded) return std::nullopt;
+            dictionary.emplace(key, std::move(*decoded));
+        }
+        return DefaultsValue(std::move(dictionary));
+    }
+    return std::nullopt;
+}
+
+std::optional<DefaultsValue> decodedNested(const Json& json) {
+    if (!json.is_object() || json.size() != 1) return std::nullopt;
+    const auto member = json.begin();
+    return decodedPayload(member.key(), member.value());
+}
+
+std::optional<double> columnDouble(sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL: return std::nan("");  // SQLite keeps NaN as NULL
+    case SQLITE_FLOAT:
+    case SQLITE_INTEGER: return sqlite3_column_double(statement, column);
+    default: return std::nullopt;
+    }
+}
+
+std::string columnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text == nullptr ? std::string() : std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+// Reads the row's value from columns 0 (type) and 1 (value).
+std::optional<DefaultsValue> rowValue(sqlite3_stmt* statement) {
+    const std::string tag = columnText(statement, 0);
+    const int type = sqlite3_column_type(statement, 1);
+    if (tag == "bool" && type == SQLITE_INTEGER) return DefaultsValue(sqlite3_column_int64(statement, 1) != 0);
+    if (tag == "integer" && type == SQLITE_INTEGER) return DefaultsValue(std::int64_t{sqlite3_column_int64(statement, 1)});
+    if (tag == "double") {
+        if (auto number = columnDouble(statement, 1)) return DefaultsValue(*number);
+    }
+    if (tag == "date") {
+        if (auto number = columnDouble(statement, 1)) return DefaultsValue(Date{*number});
+    }
+    if (tag == "string" && type == SQLITE_TEXT) return DefaultsValue(columnText(statement, 1));
+    if (tag == "data" && (type == SQLITE_BLOB || type == SQLITE_NULL)) {
+        const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, 1));
+        return DefaultsValue(Bytes(bytes, bytes + sqlite3_column_bytes(statement, 1)));
+    }
+    if ((tag == "array" || tag == "dictionary") && type == SQLITE_TEXT) {
+        const auto json = Json::parse(columnText(statement, 1), nullptr, false);
+        if (json.is_discarded()) return std::nullopt;
+        return decodedPayload(tag, json);
+    }
+    return std::nullopt;
+}
+
+// Binds the value's column (parameter 3); arrays and dictionaries as their nested JSON text.
+std::expected<void, DefaultsError> bindValue(Statement& statement, const DefaultsValue& value) {
+    sqlite3_stmt* raw = statement.get();
+    const auto bindDouble = [raw](double number) {
+        if (std::isnan(number)) return sqlite3_bind_null(raw, 3);
+        return sqlite3_bind_double(raw, 3, number);
+    };
+    if (const auto* flag = value.as<bool>()) sqlite3_bind_int64(raw, 3, *flag ? 1 : 0);
+    if (const auto* integer = value.as<std::int64_t>()) sqlite3_bind_int64(raw, 3, *integer);
+    if (const auto* number = value.as<double>()) bindDouble(*number);
+    if (const auto* date = value.as<Date>()) bindDouble(date->timeIntervalSinceReferenceDate);
+    if (const auto* text = value.as<std::string>()) statement.bindText(3, *text);
+    if (const auto* bytes = value.as<Bytes>()) {
+        sqlite3_bind_blob(raw, 3, bytes->data(), static_cast<int>(bytes->size()), SQLITE_TRANSIENT);
+    }
+    if (value.as<DefaultsArray>() != nullptr || value.as<DefaultsDictionary>() != nullptr) {
+        try {
+            statement.bindText(3, encodedNested(value).front().dump());
+        } catch (const Json::exception& error) {
+            return std::unexpected(DefaultsError{DefaultsError::Kind::unencodable, error.what()});
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+struct UserDefaults::Connection {
+    sqlite3* database = nullptr;
+    mutable std::mutex mutex;
+    std::function<void()> beforeCommit;
+    // Reads are frequent (every localised text reads the language setting): prepared once.
+    std::unique_ptr<Statement> selectValue;
+
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() {
+        selectValue.reset();
+        sqlite3_close_v2(database);
+    }
+
+    // Call with the mutex held.
+    std::optional<DefaultsValue> read(std::string_view key) {
+        if (!selectValue) selectValue = std::make_unique<Statement>(database, "SELECT type, value FROM defaults WHERE key = ?1");
+        if (!selectValue->isValid()) return std::nullopt;
+        selectValue->bindText(1, key);
+        std::optional<DefaultsValue> value;
+        if (selectValue->step() == SQLITE_ROW) value = rowValue(selectValue->get());
+        selectValue->reset();
+        return value;
+    }
+};
+
+namespace {
+
+std::optional<int> readVersion(sqlite3* database) {
+    Statement version(database, "PRAGMA user_version");
+    if (!version.isValid() || version.step() != SQLITE_ROW) return std::nullopt;
+    return sqlite3_column_int(version.get(), 0);
+}
+
+std::expected<void, DefaultsError> prepareSchema(sqlite3* database, bool onDisk) {
+    using Kind = DefaultsError::Kind;
+    sqlite3_busy_timeout(database, busyTimeoutMilliseconds);
+    // The first statement reads the header: a file that is no database fails here, untouched.
+    const auto version = readVersion(database);
+    if (!version) return std::unexpected(failure(Kind::unreadable, database, "not a defaults store"));
+    if (*version > storeVersion) return std::unexpected(DefaultsError{Kind::unreadable, "written by a newer version"});
+    if (onDisk) {
+        Statement journal(database, "PRAGMA journal_mode=WAL");
+        if (!journal.isValid() || journal.step() != SQLITE_ROW || columnText(journal.get(), 0) != "wal") {
+            return std::unexpected(failure(Kind::cannotOpen, database, "cannot switch to write-ahead logging"));
+        }
+    }
+    execute(database, "PRAGMA synchronous=FULL");
+    if (*version == storeVersion) return {};
+    // A new file: the table is made once, by whichever process gets there first.
+    const std::string create =
+        "BEGIN IMMEDIATE;"
+        "CREATE TABLE IF NOT EXISTS defaults (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;"
+        "PRAGMA user_version=" + std::to_string(storeVersion) + ";"
+        "COMMIT";
+    if (!execute(database, create.c_str())) {
+        auto error = failure(Kind::unreadable, database, "cannot prepare the store");
+        execute(database, "ROLLBACK");
+        return std::unexpected(std::move(error));
+    }
+    return {};
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<UserDefaults>, DefaultsError> UserDefaults::open(const QString& path) {
+    using Kind = DefaultsError::Kind;
+    if (auto folder = Files::ensureFolder(QFileInfo(path).absolutePath()); !folder) {
+        return std::unexpected(DefaultsError{Kind::cannotOpen, folder.error().message});
+    }
+    if (auto file = Files::ensureFile(path); !file) {
+        return std::unexpected(DefaultsError{Kind::cannotOpen, file.error().message});
+    }
+    auto connection = std::make_unique<Connection>();
+    const QByteArray nativePath = path.toUtf8();
+    if (sqlite3_open_v2(nativePath.constData(), &connection->database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        return std::unexpected(failure(Kind::cannotOpen, connection->database, "cannot open " + nativePath.toStdString()));
+    }
+    if (auto schema = prepareSchema(connection->database, true); !schema) return std::unexpected(schema.error());
+    return std::unique_ptr<UserDefaults>(new UserDefaults(std::move(connection)));
+}
+
+std::unique_ptr<UserDefaults> UserDefaults::inMemory() {
+    auto connection = std::make_unique<Connection>();
+    sqlite3_open_v2(":memory:", &connection->database,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    prepareSchema(connection->database, false);
+    return std::unique_ptr<UserDefaults>(new UserDefaults(std::move(connection)));
+}
+
+UserDefaults::UserDefaults(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
+
+UserDefaults::~UserDefaults() = default;
+
+std::optional<DefaultsValue> UserDefaults::value(std::string_view key) const {
+    const std::lock_guard lock(connection_->mutex);
+    return connection_->read(key);
+}
+
+std::vector<std::string> UserDefaults::keys() const {
+    const std::lock_guard lock(connection_->mutex);
+    Statement select(connection_->database, "SELECT key FROM defaults ORDER BY key");
+    std::vector<std::string> keys;
+    while (select.isValid() && select.step() == SQLITE_ROW) keys.push_back(columnText(select.get(), 0));
+    return keys;
+}
+
+std::expected<void, DefaultsError> UserDefaults::set(std::string_view key, const DefaultsValue& value) {
+    return write(key, value);
+}
+
+std::expected<void, DefaultsError> UserDefaults::remove(std::string_view key) { return write(key, std::nullopt); }
+
+void UserDefaults::setBeforeCommitHook(std::function<void()> hook) {
+    const std::lock_guard lock(connection_->mutex);
+    connection_->beforeCommit = std::move(hook);
+}
+
+std::expected<void, DefaultsError> UserDefaults::write(std::string_view key, const std::optional<DefaultsValue>& value) {
+    using Kind = DefaultsError::Kind;
+    bool changed = false;
+    {
+        const std::lock_guard lock(connection_->mutex);
+        sqlite3* database = connection_->database;
+        if (!execute(database, "BEGIN IMMEDIATE")) return std::unexpected(failure(Kind::writeFailed, database, "cannot begin"));
+        const auto rollback = [database](DefaultsError error) {
+            execute(database, "ROLLBACK");
+            return std::unexpected(std::move(error));
+        };
+
+        changed = connection_->read(key) != value;
+        if (changed) {
+            Statement change(database, value ? "INSERT OR REPLACE INTO defaults (key, type, value) VALUES (?1, ?2, ?3)"
+                                             : "DELETE FROM defaults WHERE key = ?1");
+            if (!change.isValid()) return rollback(failure(Kind::writeFailed, database, "cannot prepare the write"));
+            change.bindText(1, key);
+            if (value) {
+                change.bindText(2, tagOf(value->storage));
+                if (auto bound = bindValue(change, *value); !bound) return rollback(bound.error());
+            }
+            if (change.step() != SQLITE_DONE) return rollback(failure(Kind::writeFailed, database, "cannot write"));
+            if (connection_->beforeCommit) connection_->beforeCommit();
+        }
+        if (!execute(database, "COMMIT")) return rollback(failure(Kind::writeFailed, database, "cannot commit"));
+    }
+    if (changed) emit valueChanged(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
+    return {};
+}
+
+}  // namespace hushtally

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "base/Base64.h"
+#include "base/Date.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace hushtally {
+
+struct DefaultsValue;
+using DefaultsArray = std::vector<DefaultsValue>;
+using DefaultsDictionary = std::map<std::string, DefaultsValue>;
+
+// One stored setting. The kind is kept exactly as written, nested values included: a Bool never reads
+// back as a number or the text "true", a Date never as a double.
+struct DefaultsValue {
+    using Storage = std::variant<bool, std::int64_t, double, std::string, Bytes, Date, DefaultsArray, DefaultsDictionary>;
+    Storage storage;
+
+    DefaultsValue(bool value) : storage(value) {}
+    DefaultsValue(int value) : storage(std::int64_t{value}) {}
+    DefaultsValue(std::int64_t value) : storage(value) {}
+    DefaultsValue(double value) : storage(value) {}
+    DefaultsValue(std::string value) : storage(std::move(value)) {}
+    DefaultsValue(const char* value) : storage(std::string(value)) {}
+    DefaultsValue(Bytes value) : storage(std::move(value)) {}
+    DefaultsValue(Date value) : storage(value) {}
+    DefaultsValue(DefaultsArray value) : storage(std::move(value)) {}
+    DefaultsValue(DefaultsDictionary value) : storage(std::move(value)) {}
+
+    template <class T>
+    const T* as() const {
+        return std::get_if<T>(&storage);
+    }
+
+    friend bool operator==(const DefaultsValue&, const DefaultsValue&) = default;
+};
+
+struct DefaultsError {
+    enum class Kind {
+        cannotOpen,     // the folder or file cannot be created or opened
+        unreadable,     // the file is not a defaults store (it is left untouched)
+        writeFailed,    // the value was not stored; the old value stays
+        unencodable,    // the value cannot be stored (a dictionary key or text that is not UTF-8)
+    };
+    Kind kind;
+    std::string message;
+};
+
+// A typed key-value store in one SQLite file: the application's standard defaults or a suite shared
+// with the widget host. Keys are any text. Every write is one transaction, so a crash leaves either the
+// old or the new value; other processes that open the same file read committed values at once.
+// Reads and writes may come from any thread; valueChanged is emitted on the writing thread after the
+// commit, only when the stored value really changed.
+class UserDefaults : public QObject {
+    Q_OBJECT
+
+public:
+    // Opens (creating when missing) the store at `path`; folders are created with mode 0700, the file
+    // with 0600. A file that exists but is not a store gives `unreadable` and stays as it is.
+    static std::expected<std::unique_ptr<UserDefaults>, DefaultsError> open(const QString& path);
+    // A store that lives in memory only, for tests and demo runs.
+    static std::unique_ptr<UserDefaults> inMemory();
+
+    ~UserDefaults() override;
+
+    // Absent when the key is not set (or its row cannot be read).
+    std::optional<DefaultsValue> value(std::string_view key) const;
+    // The value when it is stored with exactly that kind; absent otherwise.
+    std::optional<bool> boolValue(std::string_view key) const { return typed<bool>(key); }
+    std::optional<std::int64_t> integerValue(std::string_view key) const { return typed<std::int64_t>(key); }
+    std::optional<double> doubleValue(std::string_view key) const { return typed<double>(key); }
+    std::optional<std::string> stringValue(std::string_view key) const { return typed<std::string>(key); }
+    std::optional<Bytes> dataValue(std::string_view key) const { return typed<Bytes>(key); }
+    std::optional<Date> dateValue(std::string_view key) const { return typed<Date>(key); }
+    std::optional<DefaultsArray> arrayValue(std::string_view key) const { return typed<DefaultsArray>(key); }
+    std::optional<DefaultsDictionary> dictionaryValue(std::string_view key) const {
+        return typed<DefaultsDictionary>(key);
+    }
+
+    std::expected<void, DefaultsError> set(std::string_view key, const DefaultsValue& value);
+    std::expected<void, DefaultsError> remove(std::string_view key);
+    // All keys, sorted.
+    std::vector<std::string> keys() const;
+
+    // Runs inside every write transaction after the row is written and before the commit. Lets tests
+    // stop a process at the worst moment; unset in the application.
+    void setBeforeCommitHook(std::function<void()> hook);
+
+signals:
+    void valueChanged(const QString& key);
+
+private:
+    struct Connection;
+    explicit UserDefaults(std::unique_ptr<Connection> connection);
+
+    template <class T>
+    std::optional<T> typed(std::string_view key) const {
+        auto stored = value(key);
+        if (!stored) return std::nullopt;
+        if (const T* typedValue = stored->as<T>()) return *typedValue;
+        return std::nullopt;
+    }
+
+    std::expected<void, DefaultsError> write(std::string_view key, const std::optional<DefaultsValue>& value);
+
+    std::unique_ptr<Connection> connection_;
+};
+
+}  // namespace hushtally

@@ -1,0 +1,91 @@
+// A second process for the platform tests. Commands:
+//   set <store> <key> <text>            stores a text and exits
+//   get <store> <key>                   prints the stored text (nothing when absent)
+//   write-many <store> <prefix> <n>     stores <prefix>0 … <prefix>n-1 = their index, one write each
+//   hang-in-write <store> <key> <text>  prints "in-transaction" inside the write and waits to be killed
+//   hang-in-file-write <path> <text>    writes half of the text atomically, prints "writing", waits
+//   claim <folder> <name>               claims the single instance; prints "primary" or "secondary"
+//   claim-and-crash <folder> <name>     claims it and dies without cleaning up
+#include "platform/Files.h"
+#include "platform/SingleInstance.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QIODevice>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+using namespace hushtally;
+
+namespace {
+
+std::unique_ptr<UserDefaults> openStore(const char* path) {
+    auto store = UserDefaults::open(QString::fromUtf8(path));
+    if (!store) {
+        std::fprintf(stderr, "%s\n", store.error().message.c_str());
+        std::exit(2);
+    }
+    return std::move(*store);
+}
+
+void announce(const char* word) {
+    std::printf("%s\n", word);
+    std::fflush(stdout);
+}
+
+[[noreturn]] void waitToBeKilled() {
+    for (;;) ::pause();
+}
+
+int run(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "set" && argc == 5) return openStore(argv[2])->set(argv[3], std::string(argv[4])) ? 0 : 1;
+    if (command == "get" && argc == 4) {
+        std::printf("%s", openStore(argv[2])->stringValue(argv[3]).value_or("").c_str());
+        return 0;
+    }
+    if (command == "write-many" && argc == 5) {
+        auto store = openStore(argv[2]);
+        for (int index = 0; index < std::atoi(argv[4]); ++index) {
+            if (!store->set(argv[3] + std::to_string(index), std::int64_t{index})) return 1;
+        }
+        return 0;
+    }
+    if (command == "hang-in-write" && argc == 5) {
+        auto store = openStore(argv[2]);
+        store->setBeforeCommitHook([] {
+            announce("in-transaction");
+            waitToBeKilled();
+        });
+        store->set(argv[3], std::string(argv[4]));
+        return 1;
+    }
+    if (command == "hang-in-file-write" && argc == 4) {
+        const QByteArray text(argv[3]);
+        Files::writeAtomically(QString::fromUtf8(argv[2]), [&text](QIODevice& device) {
+            device.write(text.left(text.size() / 2));
+            announce("writing");
+            waitToBeKilled();
+            return true;
+        });
+        return 1;
+    }
+    if ((command == "claim" || command == "claim-and-crash") && argc == 4) {
+        auto instance = SingleInstance::claim(QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]));
+        if (!instance) return 2;
+        announce((*instance)->role() == SingleInstance::Role::primary ? "primary" : "secondary");
+        if (command == "claim-and-crash") ::_exit(0);
+        return 0;
+    }
+    std::fprintf(stderr, "unknown command\n");
+    return 64;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const QCoreApplication application(argc, argv);
+    return run(argc, argv);
+}

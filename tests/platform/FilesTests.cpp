@@ -1,0 +1,164 @@
+#include "platform/AppPaths.h"
+#include "platform/Files.h"
+#include "support/PlatformTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace hushtally {
+namespace {
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+
+class FilesTest : public ::testing::Test {
+protected:
+    QString path(const char* name) const { return folder_.filePath(QString::fromUtf8(name)); }
+    QTemporaryDir folder_;
+};
+
+TEST_F(FilesTest, WritesAtomicallyWithTheRequestedProtection) {
+    const QString personal = path("Hushtally/deep/mac-output.json");
+    ASSERT_TRUE(Files::writeAtomically(personal, QByteArrayLiteral("{\"records\":[]}")));
+    EXPECT_EQ(contents(personal), QByteArrayLiteral("{\"records\":[]}"));
+    EXPECT_EQ(QFile::permissions(personal), ownerOnly);
+    EXPECT_EQ(QFile::permissions(path("Hushtally/deep")) & 0x0077, 0);  // created folders are private
+
+    ASSERT_TRUE(Files::writeAtomically(personal, QByteArrayLiteral("new")));
+    EXPECT_EQ(contents(personal), QByteArrayLiteral("new"));
+
+    const QString ordinary = path("catalog.json");
+    ASSERT_TRUE(Files::writeAtomically(ordinary, QByteArrayLiteral("{}"), FileProtection::ordinary));
+    EXPECT_TRUE(QFile::permissions(ordinary).testFlag(QFileDevice::ReadOther));
+    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary left
+}
+
+TEST_F(FilesTest, AnAbandonedWriteKeepsTheOldFile) {
+    const QString file = path("phone-history.json");
+    ASSERT_TRUE(Files::writeAtomically(file, QByteArrayLiteral("old")));
+    const auto result = Files::writeAtomically(file, [](QIODevice& device) {
+        device.write("half of the new");
+        return false;
+    });
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().kind, FileError::Kind::writeFailed);
+    EXPECT_EQ(contents(file), QByteArrayLiteral("old"));
+}
+
+TEST_F(FilesTest, AWriterKilledMidWriteLeavesTheOldFile) {
+    const QString file = path("widget-snapshot-v1.json");
+    ASSERT_TRUE(Files::writeAtomically(file, QByteArrayLiteral("old snapshot")));
+    QProcess helper;
+    ASSERT_TRUE(testing::startHelperUntil(helper, {QStringLiteral("hang-in-file-write"), file, QStringLiteral("a new snapshot")},
+                                          QStringLiteral("writing")));
+    EXPECT_EQ(contents(file), QByteArrayLiteral("old snapshot"));
+    testing::killHelper(helper);
+    EXPECT_EQ(contents(file), QByteArrayLiteral("old snapshot"));
+    ASSERT_TRUE(Files::writeAtomically(file, QByteArrayLiteral("next")));
+    EXPECT_EQ(contents(file), QByteArrayLiteral("next"));
+}
+
+TEST_F(FilesTest, LocksAreSharedByReadersAndExclusiveForAWriter) {
+    const QString file = path("mac-output-identities.json");
+    using Mode = FileLock::Mode;
+    {
+        auto writer = FileLock::acquire(file, Mode::exclusive);
+        ASSERT_TRUE(writer.has_value());
+        EXPECT_EQ(FileLock::tryAcquire(file, Mode::shared).value(), std::nullopt);
+        EXPECT_EQ(FileLock::tryAcquire(file, Mode::exclusive).value(), std::nullopt);
+    }
+    {
+        auto reader = FileLock::acquire(file, Mode::shared);
+        ASSERT_TRUE(reader.has_value());
+        EXPECT_NE(FileLock::tryAcquire(file, Mode::shared).value(), std::nullopt);
+        EXPECT_EQ(FileLock::tryAcquire(file, Mode::exclusive).value(), std::nullopt);
+    }
+    EXPECT_NE(FileLock::tryAcquire(file, Mode::exclusive).value(), std::nullopt);
+    EXPECT_TRUE(QFileInfo::exists(FileLock::lockPath(file)));
+    EXPECT_FALSE(QFileInfo::exists(file));  // the data file is not touched by locking
+}
+
+TEST_F(FilesTest, AWaitingWriterGetsTheLockWhenItIsReleased) {
+    const QString file = path("mac-output-identities.json");
+    auto held = FileLock::acquire(file, FileLock::Mode::exclusive);
+    ASSERT_TRUE(held.has_value());
+    std::atomic<bool> acquired = false;
+    std::thread waiter([&] {
+        auto lock = FileLock::acquire(file, FileLock::Mode::exclusive);
+        acquired = lock.has_value();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(acquired);
+    { [[maybe_unused]] FileLock released = std::move(*held); }
+    waiter.join();
+    EXPECT_TRUE(acquired);
+}
+
+class EnvironmentVariables {
+public:
+    explicit EnvironmentVariables(std::initializer_list<std::pair<const char*, const char*>> values) {
+        for (const auto& [name, value] : values) {
+            saved_.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+            if (value == nullptr) {
+                qunsetenv(name);
+            } else {
+                qputenv(name, value);
+            }
+        }
+    }
+    ~EnvironmentVariables() {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                qputenv(name, *value);
+            } else {
+                qunsetenv(name);
+            }
+        }
+    }
+
+private:
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
+};
+
+TEST(AppPaths, FollowsTheXdgFolders) {
+    {
+        const EnvironmentVariables environment{
+            {"XDG_DATA_HOME", "/data"}, {"XDG_CACHE_HOME", "/cache/"}, {"XDG_RUNTIME_DIR", "/run/user/1000"}};
+        const AppPaths paths = AppPaths::fromEnvironment();
+        EXPECT_EQ(paths.applicationSupport, QStringLiteral("/data/Hushtally"));
+        EXPECT_EQ(paths.sharedContainer, QStringLiteral("/data/group.hushtally.Hushtally"));
+        EXPECT_EQ(paths.caches, QStringLiteral("/cache/Hushtally"));
+        EXPECT_EQ(paths.runtime, QStringLiteral("/run/user/1000"));
+        EXPECT_EQ(paths.appGroupDefaultsFile(),
+                  QStringLiteral("/data/group.hushtally.Hushtally/Preferences/group.hushtally.Hushtally.sqlite"));
+    }
+    {
+        // Relative or empty values do not count.
+        const EnvironmentVariables environment{
+            {"XDG_DATA_HOME", "relative"}, {"XDG_CACHE_HOME", ""}, {"XDG_RUNTIME_DIR", nullptr}};
+        const AppPaths paths = AppPaths::fromEnvironment();
+        EXPECT_EQ(paths.applicationSupport, QDir::homePath() + QStringLiteral("/.local/share/Hushtally"));
+        EXPECT_EQ(paths.caches, QDir::homePath() + QStringLiteral("/.cache/Hushtally"));
+        EXPECT_TRUE(paths.runtime.startsWith(QDir::tempPath() + QStringLiteral("/hushtally-")));
+    }
+}
+
+TEST(AppPaths, MarksTheCachesForBackupToolsToSkip) {
+    const QTemporaryDir root;
+    const AppPaths paths = AppPaths::under(root.path());
+    ASSERT_TRUE(paths.prepareCaches());
+    ASSERT_TRUE(paths.prepareCaches());
+    EXPECT_TRUE(contents(paths.caches + QStringLiteral("/CACHEDIR.TAG")).startsWith("Signature: 8a477f597d28d172789f06886806bc55"));
+}
+
+}  // namespace
+}  // namespace hushtally

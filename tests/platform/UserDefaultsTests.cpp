@@ -1,0 +1,211 @@
+#include "platform/UserDefaults.h"
+#include "support/PlatformTestSupport.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace hushtally {
+namespace {
+
+using testing::runHelper;
+
+class UserDefaultsTest : public ::testing::Test {
+protected:
+    QString storePath() const { return folder_.filePath(QStringLiteral("Preferences/defaults.sqlite")); }
+
+    std::unique_ptr<UserDefaults> openStore() const {
+        auto store = UserDefaults::open(storePath());
+        EXPECT_TRUE(store.has_value()) << (store ? "" : store.error().message);
+        return store ? std::move(*store) : nullptr;
+    }
+
+    QTemporaryDir folder_;
+};
+
+const DefaultsDictionary& nestedDictionary() {
+    static const DefaultsDictionary dictionary{
+        {"flag", true},
+        {"when", Date{789.25}},
+        {"bytes", Bytes{0, 1, 255}},
+        {"list", DefaultsArray{false, Date{-1.5}, std::int64_t{3}, 3.0, "3"}},
+        {"inner", DefaultsDictionary{{"x", DefaultsArray{}}, {"y", DefaultsDictionary{}}}},
+    };
+    return dictionary;
+}
+
+TEST_F(UserDefaultsTest, KeepsEveryKindAcrossReopen) {
+    const std::vector<std::pair<std::string, DefaultsValue>> values{
+        {"bool.true", true},
+        {"bool.false", false},
+        {"integer", std::numeric_limits<std::int64_t>::min()},
+        {"integer.one", 1},
+        {"double", 0.1},
+        {"double.whole", 1.0},
+        {"double.infinite", -HUGE_VAL},
+        {"string", "true"},
+        {"string.empty", ""},
+        {"string.chinese", "跟随系统，「耳机」…·"},
+        {"data", Bytes{0, 0, 7, 0}},
+        {"data.empty", Bytes{}},
+        {"date", Date{789.0}},
+        {"date.negative", Date{-1e9}},
+        {"array", DefaultsArray{true, Date{1.0}, "x", DefaultsArray{std::int64_t{1}}}},
+        {"dictionary", nestedDictionary()},
+    };
+    {
+        auto store = openStore();
+        for (const auto& [key, value] : values) ASSERT_TRUE(store->set(key, value)) << key;
+    }
+    auto reopened = openStore();
+    for (const auto& [key, value] : values) {
+        const auto stored = reopened->value(key);
+        ASSERT_TRUE(stored.has_value()) << key;
+        EXPECT_EQ(stored->storage.index(), value.storage.index()) << key;
+        EXPECT_EQ(*stored, value) << key;
+    }
+    // A kind is never read as another one.
+    EXPECT_EQ(reopened->boolValue("bool.true"), true);
+    EXPECT_EQ(reopened->stringValue("bool.true"), std::nullopt);
+    EXPECT_EQ(reopened->integerValue("bool.true"), std::nullopt);
+    EXPECT_EQ(reopened->boolValue("string"), std::nullopt);
+    EXPECT_EQ(reopened->dateValue("date"), Date{789.0});
+    EXPECT_EQ(reopened->doubleValue("date"), std::nullopt);
+    EXPECT_EQ(reopened->dateValue("double.whole"), std::nullopt);
+    EXPECT_EQ(reopened->integerValue("double.whole"), std::nullopt);
+    EXPECT_EQ(reopened->dictionaryValue("dictionary"), nestedDictionary());
+}
+
+TEST_F(UserDefaultsTest, KeepsNotANumber) {
+    openStore()->set("nan", std::nan(""));
+    const auto stored = openStore()->doubleValue("nan");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_TRUE(std::isnan(*stored));
+}
+
+TEST_F(UserDefaultsTest, KeysAreAnyText) {
+    auto store = openStore();
+    const std::vector<std::string> keys{
+        "mac.headphoneBatteryStyle.hushtally-headphone:6F1C",
+        "mac.headphoneBatteryStyle.hkdevice:5:apple|8:AirPods",
+        "a'; DROP TABLE defaults; --",
+        "%",
+        "_",
+        "key with \"quotes\" and \\ backslash",
+        "耳机.左耳",
+        "",
+    };
+    for (std::size_t index = 0; index < keys.size(); ++index) {
+        ASSERT_TRUE(store->set(keys[index], static_cast<std::int64_t>(index))) << keys[index];
+    }
+    for (std::size_t index = 0; index < keys.size(); ++index) {
+        EXPECT_EQ(store->integerValue(keys[index]), static_cast<std::int64_t>(index)) << keys[index];
+    }
+    EXPECT_EQ(store->integerValue("mac.headphoneBatteryStyle.hushtally-headphone:6f1c"), std::nullopt);
+    EXPECT_EQ(store->keys().size(), keys.size());
+}
+
+TEST_F(UserDefaultsTest, SignalsOnlyRealChangesOfAKey) {
+    auto store = openStore();
+    QSignalSpy spy(store.get(), &UserDefaults::valueChanged);
+    store->set("mac.recordOutput", true);
+    store->set("mac.recordOutput", true);
+    store->set("mac.recordOutput", false);
+    store->set("mac.recordOutput", std::int64_t{0});  // same number, other kind: a change
+    store->remove("mac.recordOutput");
+    store->remove("mac.recordOutput");
+    ASSERT_EQ(spy.count(), 4);
+    for (const auto& arguments : spy) EXPECT_EQ(arguments.at(0).toString(), QStringLiteral("mac.recordOutput"));
+    EXPECT_EQ(store->value("mac.recordOutput"), std::nullopt);
+}
+
+TEST_F(UserDefaultsTest, RefusesTextThatIsNotUtf8InsideNestedValues) {
+    auto store = openStore();
+    store->set("list", DefaultsArray{"kept"});
+    const auto result = store->set("list", DefaultsArray{std::string("\xFF\xFE")});
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().kind, DefaultsError::Kind::unencodable);
+    EXPECT_EQ(store->arrayValue("list"), (DefaultsArray{"kept"}));
+}
+
+TEST_F(UserDefaultsTest, LeavesAFileThatIsNoStoreUntouched) {
+    QDir().mkpath(folder_.filePath(QStringLiteral("Preferences")));
+    const QByteArray junk(4096, 'x');
+    {
+        QFile file(storePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(junk);
+    }
+    const auto store = UserDefaults::open(storePath());
+    ASSERT_FALSE(store.has_value());
+    EXPECT_EQ(store.error().kind, DefaultsError::Kind::unreadable);
+    QFile file(storePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), junk);
+}
+
+TEST_F(UserDefaultsTest, CreatesAPrivateFile) {
+    openStore()->set("k", "v");
+    EXPECT_EQ(QFile::permissions(storePath()), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                                   QFileDevice::WriteUser);
+}
+
+TEST_F(UserDefaultsTest, TwoProcessesSeeEachOthersValues) {
+    auto store = openStore();
+    ASSERT_TRUE(store->set("appLanguage", "de"));
+    EXPECT_EQ(runHelper({QStringLiteral("get"), storePath(), QStringLiteral("appLanguage")}), QStringLiteral("de"));
+
+    int exitCode = -1;
+    runHelper({QStringLiteral("set"), storePath(), QStringLiteral("appLanguage"), QStringLiteral("ja")}, &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(store->stringValue("appLanguage"), "ja");
+}
+
+TEST_F(UserDefaultsTest, TwoProcessesWritingAtOnceLoseNothing) {
+    auto store = openStore();
+    constexpr int count = 150;
+    QProcess helper;
+    helper.start(QStringLiteral(HUSHTALLY_TEST_HELPER),
+                 {QStringLiteral("write-many"), storePath(), QStringLiteral("helper."), QString::number(count)});
+    for (int index = 0; index < count; ++index) ASSERT_TRUE(store->set("app." + std::to_string(index), index));
+    ASSERT_TRUE(helper.waitForFinished(30000));
+    EXPECT_EQ(helper.exitCode(), 0);
+    for (int index = 0; index < count; ++index) {
+        EXPECT_EQ(store->integerValue("helper." + std::to_string(index)), index);
+        EXPECT_EQ(store->integerValue("app." + std::to_string(index)), index);
+    }
+}
+
+TEST_F(UserDefaultsTest, AWriterKilledInsideItsTransactionLeavesTheOldValue) {
+    auto store = openStore();
+    ASSERT_TRUE(store->set("mac.headphoneSyncJournal", "old"));
+    QProcess helper;
+    ASSERT_TRUE(testing::startHelperUntil(
+        helper, {QStringLiteral("hang-in-write"), storePath(), QStringLiteral("mac.headphoneSyncJournal"), QStringLiteral("new")},
+        QStringLiteral("in-transaction")));
+    // Readers are not held up by the open write, nor is a process that opens the store meanwhile.
+    EXPECT_EQ(store->stringValue("mac.headphoneSyncJournal"), "old");
+    EXPECT_EQ(openStore()->stringValue("mac.headphoneSyncJournal"), "old");
+    testing::killHelper(helper);
+
+    EXPECT_EQ(store->stringValue("mac.headphoneSyncJournal"), "old");
+    auto reopened = openStore();
+    EXPECT_EQ(reopened->stringValue("mac.headphoneSyncJournal"), "old");
+    EXPECT_TRUE(reopened->set("mac.headphoneSyncJournal", "after"));
+    EXPECT_EQ(store->stringValue("mac.headphoneSyncJournal"), "after");
+}
+
+TEST(UserDefaultsInMemory, WorksLikeTheFileStore) {
+    auto store = UserDefaults::inMemory();
+    QSignalSpy spy(store.get(), &UserDefaults::valueChanged);
+    ASSERT_TRUE(store->set("when", Date{5.0}));
+    EXPECT_EQ(store->dateValue("when"), Date{5.0});
+    EXPECT_EQ(spy.count(), 1);
+}
+
+}  // namespace
+}  // namespace hushtally
