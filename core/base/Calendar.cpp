@@ -301,10 +301,10 @@ std::optional<DateInterval> Calendar::dateInterval(CalendarComponent component, 
     CalendarComponent step = CalendarComponent::day;
     switch (component) {
         case CalendarComponent::day:
+        case CalendarComponent::weekday:
             start = dayStart;
             break;
-        case CalendarComponent::weekOfYear:
-        case CalendarComponent::weekday: {
+        case CalendarComponent::weekOfYear: {
             const auto weekday = this->component(CalendarComponent::weekday, dayStart);
             if (!weekday) {
                 return std::nullopt;
