@@ -1,10 +1,13 @@
 #include "base/Text.h"
 
+#include <unicode/bytestream.h>
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -61,6 +64,24 @@ void appendLowercased(std::string& out, UChar32 codePoint) {
         U16_NEXT(lower.data(), i, lowerLength, mapped);
         appendUtf8(out, mapped);
     }
+}
+
+bool isAscii(std::string_view text) {
+    return std::ranges::all_of(text, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+// The NFC form; ill-formed sequences pass through unchanged. Falls back to the text itself if ICU
+// cannot normalise (it only fails without its data), which still gives a total order.
+std::string composed(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) {
+        return std::string(text);
+    }
+    std::string result;
+    icu::StringByteSink<std::string> sink(&result, static_cast<int32_t>(text.size()));
+    nfc->normalizeUTF8(0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink, nullptr, status);
+    return U_SUCCESS(status) ? result : std::string(text);
 }
 
 }  // namespace
@@ -173,5 +194,13 @@ std::string secondsText(double seconds) {
 }
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
+
+std::strong_ordering compareCanonically(std::string_view a, std::string_view b) {
+    // UTF-8 byte order is code-point order, and ASCII is always composed.
+    if (isAscii(a) && isAscii(b)) {
+        return a <=> b;
+    }
+    return composed(a) <=> composed(b);
+}
 
 }  // namespace hushtally::Text

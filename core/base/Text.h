@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,5 +37,10 @@ bool isValidUtf8(std::string_view bytes);
 std::string secondsText(double seconds);
 
 bool startsWith(std::string_view text, std::string_view prefix);
+
+// The platform's standard text order: Unicode scalar values of the canonically composed (NFC) forms,
+// so canonically equivalent texts compare equal ("é" precomposed and "e" + U+0301). Plain ASCII
+// compares byte by byte.
+std::strong_ordering compareCanonically(std::string_view a, std::string_view b);
 
 }  // namespace hushtally::Text

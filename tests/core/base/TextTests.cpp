@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <compare>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace hushtally {
 namespace {
@@ -83,6 +86,26 @@ TEST(Text, SecondsTextIsShortestRoundTripWithAFraction) {
     for (int i = 0; i < 1000; ++i) {
         const double value = dates(generator);
         EXPECT_EQ(std::stod(Text::secondsText(value)), value);
+    }
+}
+
+TEST(Text, CanonicalOrderComparesComposedScalars) {
+    struct Case {
+        std::string a;
+        std::string b;
+        std::strong_ordering expected;
+    };
+    const std::vector<Case> cases{
+        {"ab", "b", std::strong_ordering::less},
+        {"B", "a", std::strong_ordering::less},  // case-sensitive, by scalar value
+        {"a", "a", std::strong_ordering::equal},
+        {"\xC3\xA9", "e\xCC\x81", std::strong_ordering::equal},  // é precomposed and decomposed
+        {"e\xCC\x81", "f", std::strong_ordering::greater},        // é is U+00E9, after f
+        {"z", "\xE6\x9C\xAA", std::strong_ordering::less},
+        {"\xF0\x9F\x8E\xA7", "\xEF\xBD\x9E", std::strong_ordering::greater},  // U+1F3A7 after U+FF5E
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Text::compareCanonically(c.a, c.b), c.expected) << c.a << " vs " << c.b;
     }
 }
 
