@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,26 +50,16 @@ struct Span {
 
 template <class Item>
 Date earliestStart(std::span<const Item> items, Date fallback) {
-    if (items.empty()) {
-        return fallback;
-    }
-    Date result = items.front().start;
-    for (const auto& item : items) {
-        result = earlier(result, item.start);
-    }
-    return result;
+    return items.empty() ? fallback
+                         : std::accumulate(items.begin(), items.end(), items.front().start,
+                                           [](Date date, const Item& item) { return earlier(date, item.start); });
 }
 
 template <class Item>
 Date latestEnd(std::span<const Item> items, Date fallback) {
-    if (items.empty()) {
-        return fallback;
-    }
-    Date result = items.front().end;
-    for (const auto& item : items) {
-        result = later(result, item.end);
-    }
-    return result;
+    return items.empty() ? fallback
+                         : std::accumulate(items.begin(), items.end(), items.front().end,
+                                           [](Date date, const Item& item) { return later(date, item.end); });
 }
 
 Span spanOf(std::span<const WearEdit> edits, std::span<const ListeningRecord> records,

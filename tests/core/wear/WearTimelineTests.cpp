@@ -1,5 +1,7 @@
 #include "wear/WearTimeline.h"
 
+#include "core/support/RecordSpans.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,15 +13,14 @@
 namespace hushtally {
 namespace {
 
+using fixtures::secondsOf;
+using fixtures::Span;
+using fixtures::spans;
+
 // 2024-05-01 00:00:00 UTC: 736214400 s after 2001-01-01.
 constexpr double dayStart = 736214400;
 
 Date at(int hour, int minute = 0) { return Date{dayStart + hour * 3600.0 + minute * 60.0}; }
-
-// The seconds text of a whole-second date, as ids embed it.
-std::string secondsOf(Date date) {
-    return std::to_string(static_cast<long long>(date.timeIntervalSinceReferenceDate)) + ".0";
-}
 
 const HeadphoneDevice headphoneH{"H", std::string("Acme"), std::string("H1")};
 const HeadphoneDevice headphoneK{"K", std::string("Acme"), std::string("K1")};
@@ -40,31 +41,11 @@ WearEdit listening(Date start, Date end, std::optional<WearEdit::Device> device 
 
 WearEdit notListening(Date start, Date end) { return WearEdit{start, end, false, std::nullopt}; }
 
-struct Span {
-    std::string id;
-    Date start;
-    Date end;
-
-    friend bool operator==(const Span&, const Span&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const Span& span) {
-        return out << span.id << " [" << span.start.timeIntervalSinceReferenceDate << ", "
-                   << span.end.timeIntervalSinceReferenceDate << "]";
-    }
-};
-
 Span fragment(Date start, Date end) { return Span{"session-fragment-" + secondsOf(start), start, end}; }
 Span manual(Date start, Date end) { return Span{"manual-" + secondsOf(start), start, end}; }
 // A part of the record with the given id, named after the part's start.
 Span part(const std::string& id, Date start, Date end) { return Span{id + "-" + secondsOf(start), start, end}; }
 std::string fragmentId(Date start) { return "session-fragment-" + secondsOf(start); }
-
-std::vector<Span> spans(const std::vector<ListeningRecord>& records) {
-    std::vector<Span> result;
-    for (const auto& made : records) {
-        result.push_back(Span{made.id, made.start, made.end});
-    }
-    return result;
-}
 
 struct Case {
     std::string name;
