@@ -105,7 +105,10 @@ namespace Json {
 
 Value Coder<ListeningSession::PlaybackSource>::encode(const ListeningSession::PlaybackSource& source,
                                                       const CodingPath& path) {
-    return ObjectWriter(path).optional("productType", source.productType).optional("sourceName", source.sourceName).take();
+    return ObjectWriter(path)
+        .optional("productType", source.productType)
+        .optional("sourceName", source.sourceName)
+        .take();
 }
 
 ListeningSession::PlaybackSource Coder<ListeningSession::PlaybackSource>::decode(const Reader& reader) {

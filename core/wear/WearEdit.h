@@ -34,7 +34,9 @@ struct WearEdit {
     std::optional<Device> assignedDevice;
 
     // A copy with other bounds, unchecked.
-    WearEdit withBounds(Date newStart, Date newEnd) const { return WearEdit{newStart, newEnd, isListening, assignedDevice}; }
+    WearEdit withBounds(Date newStart, Date newEnd) const {
+        return WearEdit{newStart, newEnd, isListening, assignedDevice};
+    }
 
     friend bool operator==(const WearEdit&, const WearEdit&) = default;
 };

@@ -34,9 +34,9 @@ void appendUncovered(const WearEdit& older, const WearEdit& newer, std::vector<W
     }
 }
 
-bool joins(const WearEdit& earlier, const WearEdit& later) {
-    return earlier.end == later.start && earlier.isListening == later.isListening &&
-           earlier.assignedDevice == later.assignedDevice;
+bool joins(const WearEdit& first, const WearEdit& next) {
+    return first.end == next.start && first.isListening == next.isListening &&
+           first.assignedDevice == next.assignedDevice;
 }
 
 constexpr auto byStart = [](const auto& a, const auto& b) { return a.start < b.start; };
@@ -64,8 +64,8 @@ Date latestEnd(std::span<const Item> items, Date fallback) {
 
 Span spanOf(std::span<const WearEdit> edits, std::span<const ListeningRecord> records,
             std::span<const ListeningRecord> adding, Date through) {
-    const Date lower =
-        earlier(earlier(earliestStart(records, through), earliestStart(edits, through)), earliestStart(adding, through));
+    const Date lower = earlier(earlier(earliestStart(records, through), earliestStart(edits, through)),
+                               earliestStart(adding, through));
     const Date latest = later(later(latestEnd(records, lower), latestEnd(edits, lower)), latestEnd(adding, lower));
     return Span{lower, earlier(through, latest)};
 }
@@ -197,7 +197,8 @@ void filling(std::vector<ListeningRecord>& working, const WearEdit& edit, Date e
             neighbours.push_back(&record);
         }
     }
-    std::stable_sort(neighbours.begin(), neighbours.end(), [](const auto* a, const auto* b) { return byStart(*a, *b); });
+    std::stable_sort(neighbours.begin(), neighbours.end(),
+                     [](const auto* a, const auto* b) { return byStart(*a, *b); });
     const ManualRecords manual(edit.assignedDevice ? edit.assignedDevice : commonDevice(neighbours));
 
     std::vector<ListeningRecord> made;

@@ -22,7 +22,10 @@ const std::string keyY = headphoneY.id();
 
 ListeningRecord record(Date start, Date end, std::optional<HeadphoneDevice> device = headphoneX,
                        std::optional<double> decibels = std::nullopt) {
-    ListeningRecord made{.id = "r" + std::to_string(start.timeIntervalSinceReferenceDate), .start = start, .end = end, .decibels = decibels};
+    ListeningRecord made{.id = "r" + std::to_string(start.timeIntervalSinceReferenceDate),
+                         .start = start,
+                         .end = end,
+                         .decibels = decibels};
     if (device) {
         made.deviceInfo = *device;
     }
@@ -194,8 +197,8 @@ TEST(Sessions, Json) {
     const ListeningSession bare{"K", Date{5}, Date{65.5}, 60.5, std::nullopt, std::nullopt};
     EXPECT_EQ(Json::encode(bare).value(), R"({"deviceKey":"K","start":5.0,"end":65.5,"duration":60.5})");
 
-    const ListeningSession full{"K", Date{5}, Date{65}, 60, 71.5,
-                                std::vector<ListeningSession::PlaybackSource>{{std::nullopt, "Phone"}, {"A", "B"}}};
+    const std::vector<ListeningSession::PlaybackSource> sources{{std::nullopt, "Phone"}, {"A", "B"}};
+    const ListeningSession full{"K", Date{5}, Date{65}, 60, 71.5, sources};
     const auto text = Json::encode(full).value();
     EXPECT_EQ(text, R"({"deviceKey":"K","start":5.0,"end":65.0,"duration":60.0,"level":71.5,)"
                     R"("playbackSources":[{"sourceName":"Phone"},{"productType":"A","sourceName":"B"}]})");

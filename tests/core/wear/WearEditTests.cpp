@@ -23,12 +23,11 @@ namespace {
 // 2024-05-01 00:00:00 UTC: 736214400 s after 2001-01-01.
 constexpr double dayStart = 736214400;
 
-Date at(int hour, int minute = 0, int second = 0) {
-    return Date{dayStart + hour * 3600.0 + minute * 60.0 + second};
-}
+Date at(int hour, int minute = 0, int second = 0) { return Date{dayStart + hour * 3600.0 + minute * 60.0 + second}; }
 
 const WearEdit::Device phones{"hkdevice:4:acme|2:x1", std::nullopt};
-const WearEdit::Device describedPhones{"hkdevice:4:acme|2:x1", HeadphoneDevice{"X", std::string("Acme"), std::string("X1")}};
+const WearEdit::Device describedPhones{"hkdevice:4:acme|2:x1",
+                                       HeadphoneDevice{"X", std::string("Acme"), std::string("X1")}};
 
 WearEdit listening(Date start, Date end, std::optional<WearEdit::Device> device = std::nullopt) {
     return WearEdit{start, end, true, std::move(device)};
@@ -97,8 +96,9 @@ TEST(WearEdits, Overwriting) {
 
 TEST(WearEdits, ManualIds) {
     const std::vector<std::pair<std::string, bool>> cases{
-        {"manual-5.0", true},          {"manual-5.0-7.5", true}, {"Manual-5.0", false},
-        {"session-fragment-5.0", false}, {"wear-gap-5.0", false}, {"", false},
+        {"manual-5.0", true},    {"manual-5.0-7.5", true},
+        {"Manual-5.0", false},   {"session-fragment-5.0", false},
+        {"wear-gap-5.0", false}, {"", false},
     };
     for (const auto& [id, manual] : cases) {
         EXPECT_EQ(WearTimeline::isManual(ListeningRecord{.id = id}), manual) << id;

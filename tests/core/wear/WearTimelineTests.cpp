@@ -60,8 +60,9 @@ void expectTimelines(const std::vector<Case>& cases) {
     for (const auto& c : cases) {
         const auto result = WearTimeline::applying(c.edits, c.records, c.adding, c.through);
         EXPECT_EQ(spans(result), c.expected) << c.name;
-        EXPECT_TRUE(std::all_of(result.begin(), result.end(), [](const auto& made) { return made.wearTimeIsFinal == true; }))
-            << c.name;
+        EXPECT_TRUE(std::all_of(result.begin(), result.end(), [](const auto& made) {
+            return made.wearTimeIsFinal == true;
+        })) << c.name;
     }
 }
 
@@ -90,9 +91,12 @@ TEST(WearTimeline, SecondaryRecordsCountOnlyWhereTheMainOnesLeaveGaps) {
          {record("m1", Date{100}, Date{200}), record("m2", Date{300}, Date{400}), record("m3", Date{600}, Date{700})},
          {record("s1", Date{150}, Date{350}), record("s2", Date{380}, Date{500}), record("s3", Date{500}, Date{650})},
          {},
-         {Span{"session-fragment-100.0", Date{100}, Date{200}}, Span{"session-fragment-150.0-200.0", Date{200}, Date{300}},
-          Span{"session-fragment-300.0", Date{300}, Date{400}}, Span{"session-fragment-380.0-400.0", Date{400}, Date{500}},
-          Span{"session-fragment-500.0-500.0", Date{500}, Date{600}}, Span{"session-fragment-600.0", Date{600}, Date{700}}}},
+         {Span{"session-fragment-100.0", Date{100}, Date{200}},
+          Span{"session-fragment-150.0-200.0", Date{200}, Date{300}},
+          Span{"session-fragment-300.0", Date{300}, Date{400}},
+          Span{"session-fragment-380.0-400.0", Date{400}, Date{500}},
+          Span{"session-fragment-500.0-500.0", Date{500}, Date{600}},
+          Span{"session-fragment-600.0", Date{600}, Date{700}}}},
         {"main records sharing an id count once; an id shared with a secondary record removes nothing",
          {record("same", Date{100}, Date{150}), record("same", Date{100}, Date{200})},
          {record("same", Date{100}, Date{300})},
@@ -115,22 +119,28 @@ TEST(WearTimeline, IdsOfTheWorkedExample) {
                   {"session-fragment-50.0-200.0", Date{200}, Date{250}},
               }))
         << "the hole is not refilled from the secondary record";
-    EXPECT_EQ(timeline({listening(Date{300}, Date{400})}),
-              (std::vector<Span>{
-                  {"session-fragment-50.0-50.0", Date{50}, Date{100}},
-                  {"session-fragment-100.0", Date{100}, Date{200}},
-                  {"session-fragment-50.0-200.0", Date{200}, Date{250}},
-                  {"manual-300.0", Date{300}, Date{400}},
-              }));
+    const std::vector<Span> filled{
+        {"session-fragment-50.0-50.0", Date{50}, Date{100}},
+        {"session-fragment-100.0", Date{100}, Date{200}},
+        {"session-fragment-50.0-200.0", Date{200}, Date{250}},
+        {"manual-300.0", Date{300}, Date{400}},
+    };
+    EXPECT_EQ(timeline({listening(Date{300}, Date{400})}), filled);
 }
 
 TEST(WearTimeline, NotListeningCutsAwayWhatItCovers) {
     const auto edit = notListening(at(10), at(11));
     expectTimelines({
-        {"the part before stays", {record("r", at(9, 30), at(10, 30))}, {}, {edit},
+        {"the part before stays",
+         {record("r", at(9, 30), at(10, 30))},
+         {},
+         {edit},
          {part(fragmentId(at(9, 30)), at(9, 30), at(10))}},
         {"a record inside goes", {record("r", at(10, 15), at(10, 45))}, {}, {edit}, {}},
-        {"a record around keeps both ends", {record("r", at(9), at(12))}, {}, {edit},
+        {"a record around keeps both ends",
+         {record("r", at(9), at(12))},
+         {},
+         {edit},
          {part(fragmentId(at(9)), at(9), at(10)), part(fragmentId(at(9)), at(11), at(12))}},
         {"a touching record stays whole", {record("r", at(9), at(10))}, {}, {edit}, {fragment(at(9), at(10))}},
         {"an edit at or after the cut-off does nothing, yet the records are fitted",
@@ -218,7 +228,12 @@ TEST(WearTimeline, DeviceOfManualRecords) {
          headphoneK.id(),
          std::nullopt,
          headphoneK.id()},
-        {"an assigned description decides the key", {recordH}, describedOtherwise, "some key", headphoneK, headphoneK.id()},
+        {"an assigned description decides the key",
+         {recordH},
+         describedOtherwise,
+         "some key",
+         headphoneK,
+         headphoneK.id()},
         {"the unspecified device", {recordH}, WearEdit::Device::unspecified(), "未知设备", std::nullopt, "未知设备"},
     };
     for (const auto& c : cases) {
@@ -266,10 +281,16 @@ TEST(WearTimeline, EditsThatDoNotEndAfterTheyStartAreSkipped) {
          {},
          {notListening(at(10, 40), at(10, 20))},
          {fragment(at(10), at(11))}},
-        {"an empty one neither", {record("r", at(10), at(11))}, {}, {notListening(at(10, 30), at(10, 30))},
+        {"an empty one neither",
+         {record("r", at(10), at(11))},
+         {},
+         {notListening(at(10, 30), at(10, 30))},
          {fragment(at(10), at(11))}},
-        {"a reversed listening edit fills nothing", {record("r", at(10), at(11))}, {},
-         {listening(at(12), at(11, 30))}, {fragment(at(10), at(11))}},
+        {"a reversed listening edit fills nothing",
+         {record("r", at(10), at(11))},
+         {},
+         {listening(at(12), at(11, 30))},
+         {fragment(at(10), at(11))}},
     });
 }
 
