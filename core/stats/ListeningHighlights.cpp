@@ -1,0 +1,324 @@
+#include "stats/ListeningHighlights.h"
+
+#include "sessions/SessionBuilder.h"
+
+#include <cstddef>
+#include <map>
+#include <vector>
+
+namespace hushtally {
+namespace {
+
+constexpr std::size_t recordsPerCheck = 2048;
+constexpr std::size_t itemsPerCheck = 1024;
+
+void throwIfCancelled(const CancellationPredicate& cancellation) {
+    if (cancellation()) {
+        throw CancellationError();
+    }
+}
+
+void throwIfCancelledAt(std::size_t position, std::size_t stride, const CancellationPredicate& cancellation) {
+    if (position % stride == 0) {
+        throwIfCancelled(cancellation);
+    }
+}
+
+// The earliest start of a record that starts before it ends; `now` when none starts earlier.
+Date earliestStart(std::span<const ListeningRecord> records, Date now, const CancellationPredicate& cancellation) {
+    Date earliest = now;
+    for (std::size_t position = 0; position < records.size(); ++position) {
+        throwIfCancelledAt(position, recordsPerCheck, cancellation);
+        const auto& record = records[position];
+        if (record.start < record.end && record.start < earliest) {
+            earliest = record.start;
+        }
+    }
+    return earliest;
+}
+
+// The start of the calendar day after the one that starts at `dayStart`. Adding a day keeps the wall
+// time, so from a day that begins at 01:00 because its midnight was skipped it lands at 01:00 of the
+// next day, and every later day would run from 01:00 to 01:00; the start of the day it lands in is
+// the boundary.
+std::optional<Date> nextDayStart(const Calendar& calendar, Date dayStart) {
+    const auto moved = calendar.dateByAdding(CalendarComponent::day, 1, dayStart);
+    if (!moved) {
+        return std::nullopt;
+    }
+    return calendar.startOfDay(*moved);
+}
+
+// Whether a candidate replaces the best so far: the first one needs a duration above 0, later ones a
+// strictly longer one, so a tie keeps the older.
+template <class Candidate>
+bool outlasts(const Candidate& candidate, const std::optional<Candidate>& best) {
+    return best ? candidate.duration > best->duration : candidate.duration > 0;
+}
+
+class DeviceTotals {
+public:
+    void add(const std::string& key, double seconds) {
+        auto found = indices_.find(key);
+        if (found == indices_.end()) {
+            found = indices_.emplace(key, totals_.size()).first;
+            totals_.push_back({.key = key, .duration = 0});
+        }
+        totals_[found->second].duration += seconds;
+    }
+
+    // Visits the devices in the order of their first session.
+    std::optional<ListeningHighlights::Device> mostWorn() const {
+        std::optional<ListeningHighlights::Device> best;
+        for (const auto& device : totals_) {
+            if (outlasts(device, best)) {
+                best = device;
+            }
+        }
+        return best;
+    }
+
+private:
+    std::map<std::string, std::size_t, std::less<>> indices_;
+    std::vector<ListeningHighlights::Device> totals_;
+};
+
+// The sums of the session pass: each session's span cut at the calendar's day boundaries into day
+// totals, its duration into its device's total, and the longest session.
+class SessionPass {
+public:
+    SessionPass(const Calendar& calendar, const CancellationPredicate& cancellation)
+        : calendar_(calendar), cancellation_(cancellation) {}
+
+    void add(const ListeningSession& session) {
+        if (outlasts(session, longestSession_)) {
+            longestSession_ = session;
+        }
+        if (session.deviceKey != ListeningRecord::unknownDeviceKey) {
+            devices_.add(session.deviceKey, session.duration);
+        }
+        splitIntoDays(session);
+    }
+
+    const std::optional<ListeningSession>& longestSession() const { return longestSession_; }
+    const DeviceTotals& devices() const { return devices_; }
+    const std::map<Date, ListeningHighlights::Day>& days() const { return days_; }
+
+private:
+    struct Bounds {
+        Date start;
+        Date next;
+        ListeningHighlights::Day* total;
+    };
+
+    // A cut that checks for cancellation at every piece: a corrupt record centuries old makes one
+    // session of very many days.
+    void splitIntoDays(const ListeningSession& session) {
+        Date cursor = session.start;
+        while (cursor < session.end) {
+            throwIfCancelled(cancellation_);
+            const auto day = dayContaining(cursor);
+            if (!day) {
+                return;
+            }
+            const Date pieceEnd = earlier(day->next, session.end);
+            day->total->duration += pieceEnd - cursor;
+            cursor = pieceEnd;
+        }
+    }
+
+    // The bounds of the day that holds `cursor`, absent when the calendar cannot form the next day's
+    // start after it. Sessions come oldest first, so most pieces fall in the day of the last piece.
+    std::optional<Bounds> dayContaining(Date cursor) {
+        if (lastDay_ && lastDay_->start <= cursor && cursor < lastDay_->next) {
+            return lastDay_;
+        }
+        const Date start = calendar_.startOfDay(cursor);
+        const auto next = nextDayStart(calendar_, start);
+        if (!next || !(*next > cursor)) {
+            return std::nullopt;
+        }
+        auto& total = days_.try_emplace(start, ListeningHighlights::Day{.date = start, .duration = 0}).first->second;
+        lastDay_ = Bounds{.start = start, .next = *next, .total = &total};
+        return lastDay_;
+    }
+
+    const Calendar& calendar_;
+    const CancellationPredicate& cancellation_;
+    std::optional<ListeningSession> longestSession_;
+    DeviceTotals devices_;
+    std::map<Date, ListeningHighlights::Day> days_;
+    std::optional<Bounds> lastDay_;
+};
+
+// The pass over the days in ascending order: the longest day, the month totals and the longest run
+// of consecutive days.
+class DayPass {
+public:
+    explicit DayPass(const Calendar& calendar) : calendar_(calendar) {}
+
+    void add(const ListeningHighlights::Day& day) {
+        if (outlasts(day, longestDay_)) {
+            longestDay_ = day;
+        }
+        if (const auto month = calendar_.dateInterval(CalendarComponent::month, day.date)) {
+            monthTotals_[month->start] += day.duration;
+        }
+        extendRun(day.date);
+    }
+
+    const std::optional<ListeningHighlights::Day>& longestDay() const { return longestDay_; }
+    const std::optional<ListeningHighlights::Streak>& longestStreak() const { return longestStreak_; }
+
+    std::optional<ListeningHighlights::Month> longestMonth() const {
+        std::optional<ListeningHighlights::Month> best;
+        for (const auto& [start, duration] : monthTotals_) {
+            const ListeningHighlights::Month month{.start = start, .duration = duration};
+            if (outlasts(month, best)) {
+                best = month;
+            }
+        }
+        return best;
+    }
+
+private:
+    void extendRun(Date dayStart) {
+        if (previousDay_ && nextDayStart(calendar_, *previousDay_) == dayStart) {
+            ++runLength_;
+        } else {
+            runStart_ = dayStart;
+            runLength_ = 1;
+        }
+        if (!longestStreak_ || runLength_ > longestStreak_->days) {
+            longestStreak_ = ListeningHighlights::Streak{.start = runStart_, .end = dayStart, .days = runLength_};
+        }
+        previousDay_ = dayStart;
+    }
+
+    const Calendar& calendar_;
+    std::optional<ListeningHighlights::Day> longestDay_;
+    std::map<Date, double> monthTotals_;
+    std::optional<ListeningHighlights::Streak> longestStreak_;
+    std::optional<Date> previousDay_;
+    Date runStart_;
+    int runLength_ = 0;
+};
+
+}  // namespace
+
+const ListeningHighlights& ListeningHighlights::empty() {
+    static const ListeningHighlights value{};
+    return value;
+}
+
+namespace ListeningHighlightsAnalyzer {
+
+ListeningHighlights build(std::span<const ListeningRecord> records, Calendar calendar, Date now,
+                          const CancellationPredicate& cancellation) {
+    throwIfCancelled(cancellation);
+    const Date earliest = earliestStart(records, now, cancellation);
+    if (!(earliest < now)) {
+        return ListeningHighlights::empty();
+    }
+
+    const auto fitted =
+        SessionBuilder::fittedIntervals(records, DateInterval::between(earliest, now), now, cancellation);
+    throwIfCancelled(cancellation);
+    const auto sessions = SessionBuilder::merge(fitted, true, false);
+
+    SessionPass sessionPass(calendar, cancellation);
+    std::size_t position = 0;
+    for (auto session = sessions.rbegin(); session != sessions.rend(); ++session, ++position) {
+        throwIfCancelledAt(position, itemsPerCheck, cancellation);
+        sessionPass.add(*session);
+    }
+
+    DayPass dayPass(calendar);
+    position = 0;
+    for (const auto& [start, day] : sessionPass.days()) {
+        throwIfCancelledAt(position++, itemsPerCheck, cancellation);
+        dayPass.add(day);
+    }
+
+    ListeningHighlights highlights{
+        .longestDay = dayPass.longestDay(),
+        .longestSession = sessionPass.longestSession(),
+        .longestStreak = dayPass.longestStreak(),
+        .longestMonth = dayPass.longestMonth(),
+        .mostWornDevice = sessionPass.devices().mostWorn(),
+    };
+    throwIfCancelled(cancellation);
+    return highlights;
+}
+
+}  // namespace ListeningHighlightsAnalyzer
+
+namespace Json {
+
+Value Coder<ListeningHighlights::Day>::encode(const ListeningHighlights::Day& day, const CodingPath& path) {
+    return ObjectWriter(path).field("date", day.date).field("duration", day.duration).take();
+}
+
+ListeningHighlights::Day Coder<ListeningHighlights::Day>::decode(const Reader& reader) {
+    return ListeningHighlights::Day{
+        .date = reader.required<Date>("date"),
+        .duration = reader.required<double>("duration"),
+    };
+}
+
+Value Coder<ListeningHighlights::Month>::encode(const ListeningHighlights::Month& month, const CodingPath& path) {
+    return ObjectWriter(path).field("start", month.start).field("duration", month.duration).take();
+}
+
+ListeningHighlights::Month Coder<ListeningHighlights::Month>::decode(const Reader& reader) {
+    return ListeningHighlights::Month{
+        .start = reader.required<Date>("start"),
+        .duration = reader.required<double>("duration"),
+    };
+}
+
+Value Coder<ListeningHighlights::Streak>::encode(const ListeningHighlights::Streak& streak, const CodingPath& path) {
+    return ObjectWriter(path).field("start", streak.start).field("end", streak.end).field("days", streak.days).take();
+}
+
+ListeningHighlights::Streak Coder<ListeningHighlights::Streak>::decode(const Reader& reader) {
+    return ListeningHighlights::Streak{
+        .start = reader.required<Date>("start"),
+        .end = reader.required<Date>("end"),
+        .days = reader.required<int>("days"),
+    };
+}
+
+Value Coder<ListeningHighlights::Device>::encode(const ListeningHighlights::Device& device, const CodingPath& path) {
+    return ObjectWriter(path).field("key", device.key).field("duration", device.duration).take();
+}
+
+ListeningHighlights::Device Coder<ListeningHighlights::Device>::decode(const Reader& reader) {
+    return ListeningHighlights::Device{
+        .key = reader.required<std::string>("key"),
+        .duration = reader.required<double>("duration"),
+    };
+}
+
+Value Coder<ListeningHighlights>::encode(const ListeningHighlights& highlights, const CodingPath& path) {
+    return ObjectWriter(path)
+        .optional("longestDay", highlights.longestDay)
+        .optional("longestSession", highlights.longestSession)
+        .optional("longestStreak", highlights.longestStreak)
+        .optional("longestMonth", highlights.longestMonth)
+        .optional("mostWornDevice", highlights.mostWornDevice)
+        .take();
+}
+
+ListeningHighlights Coder<ListeningHighlights>::decode(const Reader& reader) {
+    return ListeningHighlights{
+        .longestDay = reader.optional<ListeningHighlights::Day>("longestDay"),
+        .longestSession = reader.optional<ListeningSession>("longestSession"),
+        .longestStreak = reader.optional<ListeningHighlights::Streak>("longestStreak"),
+        .longestMonth = reader.optional<ListeningHighlights::Month>("longestMonth"),
+        .mostWornDevice = reader.optional<ListeningHighlights::Device>("mostWornDevice"),
+    };
+}
+
+}  // namespace Json
+}  // namespace hushtally
