@@ -1,7 +1,9 @@
 #include "stats/ListeningHighlights.h"
 
+#include "records/RecordMath.h"
 #include "sessions/SessionBuilder.h"
 
+#include <cmath>
 #include <cstddef>
 #include <map>
 #include <vector>
@@ -49,11 +51,34 @@ std::optional<Date> nextDayStart(const Calendar& calendar, Date dayStart) {
     return calendar.startOfDay(*moved);
 }
 
+// A session while its fragments stream in, holding only what the highlights read: the session
+// value itself is made for the longest one alone.
+struct OpenSession {
+    std::string deviceKey;
+    Date start;
+    Date end;
+    RecordMath::HourlyReading reading;
+
+    double duration() const { return reading.duration; }
+
+    ListeningSession session() const {
+        return ListeningSession{.deviceKey = deviceKey, .start = start, .end = end, .duration = reading.duration,
+                                .level = reading.averageLevel(), .playbackSources = std::nullopt};
+    }
+};
+
+double durationOf(const OpenSession& session) { return session.duration(); }
+
+template <class Candidate>
+double durationOf(const Candidate& candidate) {
+    return candidate.duration;
+}
+
 // Whether a candidate replaces the best so far: the first one needs a duration above 0, later ones a
 // strictly longer one, so a tie keeps the older.
 template <class Candidate>
 bool outlasts(const Candidate& candidate, const std::optional<Candidate>& best) {
-    return best ? candidate.duration > best->duration : candidate.duration > 0;
+    return best ? durationOf(candidate) > durationOf(*best) : durationOf(candidate) > 0;
 }
 
 class DeviceTotals {
@@ -83,24 +108,27 @@ private:
     std::vector<ListeningHighlights::Device> totals_;
 };
 
-// The sums of the session pass: each session's span cut at the calendar's day boundaries into day
-// totals, its duration into its device's total, and the longest session.
+// The sums of the session pass, oldest session first: each session's span cut at the calendar's day
+// boundaries into day totals, its duration into its device's total, and the longest session.
 class SessionPass {
 public:
     SessionPass(const Calendar& calendar, const CancellationPredicate& cancellation)
         : calendar_(calendar), cancellation_(cancellation) {}
 
-    void add(const ListeningSession& session) {
+    void add(const OpenSession& session) {
+        throwIfCancelledAt(sessions_++, itemsPerCheck, cancellation_);
         if (outlasts(session, longestSession_)) {
             longestSession_ = session;
         }
         if (session.deviceKey != ListeningRecord::unknownDeviceKey) {
-            devices_.add(session.deviceKey, session.duration);
+            devices_.add(session.deviceKey, session.duration());
         }
         splitIntoDays(session);
     }
 
-    const std::optional<ListeningSession>& longestSession() const { return longestSession_; }
+    std::optional<ListeningSession> longestSession() const {
+        return longestSession_ ? std::optional(longestSession_->session()) : std::nullopt;
+    }
     const DeviceTotals& devices() const { return devices_; }
     const std::map<Date, ListeningHighlights::Day>& days() const { return days_; }
 
@@ -113,7 +141,7 @@ private:
 
     // A cut that checks for cancellation at every piece: a corrupt record centuries old makes one
     // session of very many days.
-    void splitIntoDays(const ListeningSession& session) {
+    void splitIntoDays(const OpenSession& session) {
         Date cursor = session.start;
         while (cursor < session.end) {
             throwIfCancelled(cancellation_);
@@ -145,10 +173,52 @@ private:
 
     const Calendar& calendar_;
     const CancellationPredicate& cancellation_;
-    std::optional<ListeningSession> longestSession_;
+    std::size_t sessions_ = 0;
+    std::optional<OpenSession> longestSession_;
     DeviceTotals devices_;
     std::map<Date, ListeningHighlights::Day> days_;
     std::optional<Bounds> lastDay_;
+};
+
+// Joins the fitted records into sessions as they stream in, with the session builder's boundaries
+// (devices separated) and sums, and hands each closed session to the pass.
+class SessionStream {
+public:
+    explicit SessionStream(SessionPass& pass) : pass_(pass) {}
+
+    void add(const ListeningRecord& fragment) {
+        if (boundaries_.startsSession(fragment)) {
+            finish();
+            open(fragment);
+        }
+        open_->end = fragment.end;
+        const auto power =
+            fragment.decibels ? std::optional(std::pow(10.0, *fragment.decibels / 10.0)) : std::nullopt;
+        open_->reading.add(fragment.end - fragment.start, power);
+    }
+
+    // Closes the open session, if any.
+    void finish() {
+        if (open_) {
+            pass_.add(*open_);
+        }
+    }
+
+private:
+    void open(const ListeningRecord& fragment) {
+        if (!open_) {
+            open_.emplace();
+        }
+        // With devices separated, the boundaries hold the key of the record just seen; assigning
+        // reuses the text's storage.
+        open_->deviceKey.assign(*boundaries_.previousKey);
+        open_->start = fragment.start;
+        open_->reading = {};
+    }
+
+    SessionPass& pass_;
+    SessionBuilder::SessionBoundaries boundaries_{.separatingDevices = true};
+    std::optional<OpenSession> open_;
 };
 
 // The pass over the days in ascending order: the longest day, the month totals and the longest run
@@ -221,20 +291,19 @@ ListeningHighlights build(std::span<const ListeningRecord> records, Calendar cal
         return ListeningHighlights::empty();
     }
 
-    const auto fitted =
-        SessionBuilder::fittedIntervals(records, DateInterval::between(earliest, now), now, cancellation);
-    throwIfCancelled(cancellation);
-    const auto sessions = SessionBuilder::merge(fitted, true, false);
-
+    // Sessions are summed as fitting hands out their records, so no fragment is held after its session.
     SessionPass sessionPass(calendar, cancellation);
-    std::size_t position = 0;
-    for (auto session = sessions.rbegin(); session != sessions.rend(); ++session, ++position) {
-        throwIfCancelledAt(position, itemsPerCheck, cancellation);
-        sessionPass.add(*session);
+    SessionStream sessions(sessionPass);
+    const bool finished = SessionBuilder::forEachFittedInterval(
+        records, DateInterval::between(earliest, now), now, cancellation,
+        [&](ListeningRecord&& fragment) { sessions.add(fragment); });
+    if (!finished || cancellation()) {
+        throw CancellationError();
     }
+    sessions.finish();
 
     DayPass dayPass(calendar);
-    position = 0;
+    std::size_t position = 0;
     for (const auto& [start, day] : sessionPass.days()) {
         throwIfCancelledAt(position++, itemsPerCheck, cancellation);
         dayPass.add(day);

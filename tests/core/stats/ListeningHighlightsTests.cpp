@@ -1,6 +1,7 @@
 #include "stats/ListeningHighlights.h"
 
 #include "core/support/WallClock.h"
+#include "sessions/SessionBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,38 @@ TEST(ListeningHighlights, TiesKeepTheOlderCandidate) {
         .mostWornDevice = Highlights::Device{"b", 3600},
     };
     EXPECT_EQ(build(records, utc, at(5, 0)), expected);
+}
+
+// Overlapping sources with different levels and a short pause bridged by fitting: the longest
+// session is the one the session builder makes from the fitted records, level included.
+TEST(ListeningHighlights, LongestSessionIsTheSessionBuildersSession) {
+    const auto utc = Calendar::gregorianUTC();
+    const auto at = [&](int hour, int minute, int second = 0) {
+        return wallClock(utc, 2024, 3, 1, hour, minute) + second;
+    };
+    const auto withLevel = [](ListeningRecord record, double decibels, const std::string& source) {
+        record.decibels = decibels;
+        record.sourceName = source;
+        return record;
+    };
+    const std::vector<ListeningRecord> records{
+        withLevel(listening("b", at(11, 0), at(11, 35)), 75, "phone"),
+        withLevel(listening("a", at(10, 0), at(10, 20)), 80, "phone"),
+        withLevel(listening("a", at(10, 10), at(10, 30)), 60, "watch"),
+        withLevel(listening("a", at(10, 30, 30), at(10, 40)), 70, "phone"),
+    };
+    const Date now = at(12, 0);
+    const auto sessions = SessionBuilder::merge(
+        SessionBuilder::fittedIntervals(records, DateInterval::between(at(10, 0), now), now, Cancellation::never()),
+        true, false);
+    ASSERT_EQ(sessions.size(), 2u);
+    const ListeningSession& expected = sessions[1];
+    ASSERT_EQ(expected.interval(), DateInterval::between(at(10, 0), at(10, 40)));
+    ASSERT_TRUE(expected.level.has_value());
+
+    const auto highlights = build(records, utc, now);
+    EXPECT_EQ(highlights.longestSession, expected);
+    EXPECT_EQ(highlights.mostWornDevice, (Highlights::Device{"a", expected.duration}));
 }
 
 TEST(ListeningHighlights, UnknownDeviceCountsForEverythingButTheMostWorn) {
