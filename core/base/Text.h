@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,5 +37,9 @@ bool isValidUtf8(std::string_view bytes);
 std::string secondsText(double seconds);
 
 bool startsWith(std::string_view text, std::string_view prefix);
+
+// The standard ordering of texts: by Unicode scalar values after canonical composition, so texts
+// that differ only in how an accent is encoded compare equal. Invalid UTF-8 compares by its bytes.
+std::weak_ordering compareCanonically(std::string_view a, std::string_view b);
 
 }  // namespace hushtally::Text

@@ -59,6 +59,32 @@ TEST(Text, LossyUtf8DecodingReplacesCutSequences) {
     EXPECT_TRUE(Text::isValidUtf8("未知设备"));
 }
 
+TEST(Text, ComparesByScalarValuesOfTheComposedForm) {
+    struct Case {
+        std::string a;
+        std::string b;
+        std::weak_ordering expected;
+    };
+    const std::vector<Case> cases{
+        {"a", "b", std::weak_ordering::less},
+        {"Z", "a", std::weak_ordering::less},
+        {"ab", "a", std::weak_ordering::greater},
+        {"hkdevice:", "未知设备", std::weak_ordering::less},
+        // Composed and decomposed é are the same text.
+        {"caf\xC3\xA9", "cafe\xCC\x81", std::weak_ordering::equivalent},
+        // Compared after composition: "éx" after "éa", although 'e' is below the byte 0xC3.
+        {"e\xCC\x81x", "\xC3\xA9" "a", std::weak_ordering::greater},
+        // Scalar order, not UTF-16 order: U+FF5E before U+1F3A7 (a surrogate pair).
+        {"\xEF\xBD\x9E", "\xF0\x9F\x8E\xA7", std::weak_ordering::less},
+        // Invalid UTF-8 compares by bytes.
+        {"\xFF", "\xC3\xA9", std::weak_ordering::greater},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Text::compareCanonically(c.a, c.b), c.expected) << c.a << " vs " << c.b;
+        EXPECT_EQ(Text::compareCanonically(c.b, c.a), 0 <=> (c.expected <=> 0)) << c.b << " vs " << c.a;
+    }
+}
+
 TEST(Text, SecondsTextIsShortestRoundTripWithAFraction) {
     struct Case {
         double seconds;
