@@ -3,8 +3,10 @@
 #include "records/RecordMath.h"
 #include "sessions/SessionBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -81,23 +83,31 @@ struct BucketTotals {
 // one device tend to follow each other, so the last key is checked before the table.
 class DeviceIds {
 public:
-    DeviceId idFor(std::string_view key) {
+    DeviceId idFor(const ListeningRecord& record) {
+        const std::string_view key = memo_.keyFor(record);
         if (!keys_.empty() && key == keys_[lastId_]) {
             return lastId_;
         }
-        const auto [entry, added] = ids_.try_emplace(std::string(key), keys_.size());
-        if (added) {
+        if (const auto found = ids_.find(key); found != ids_.end()) {
+            lastId_ = found->second;
+        } else {
+            lastId_ = keys_.size();
+            ids_.emplace(key, lastId_);
             keys_.emplace_back(key);
         }
-        lastId_ = entry->second;
         return lastId_;
     }
 
     const std::string& key(DeviceId id) const { return keys_[id]; }
-    std::size_t count() const { return keys_.size(); }
 
 private:
-    std::unordered_map<std::string, DeviceId> ids_;
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+
+    ListeningRecord::DeviceKeys memo_;
+    std::unordered_map<std::string, DeviceId, KeyHash, std::equal_to<>> ids_;
     std::vector<std::string> keys_;
     DeviceId lastId_ = 0;
 };
@@ -182,7 +192,7 @@ public:
             while (bin < bins.size() && record.start >= bins[bin].end) {
                 ++bin;
             }
-            const DeviceId device = devices_.idFor(keys_.keyFor(record));
+            const DeviceId device = devices_.idFor(record);
             if (!annual_) {
                 noteLatest(device, index);
             }
@@ -316,7 +326,6 @@ private:
     std::vector<double> days_;
     std::vector<BucketTotals> totals_;
     bool annual_;
-    ListeningRecord::DeviceKeys keys_;
     DeviceIds devices_;
     // Index of the latest fitted record of each device, by device number.
     std::vector<std::size_t> latest_;
