@@ -1,8 +1,8 @@
 #include "base/Text.h"
 
+#include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
@@ -12,7 +12,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <optional>
 
 namespace hushtally::Text {
 namespace {
@@ -65,6 +64,24 @@ void appendLowercased(std::string& out, UChar32 codePoint) {
         U16_NEXT(lower.data(), i, lowerLength, mapped);
         appendUtf8(out, mapped);
     }
+}
+
+bool isAscii(std::string_view text) {
+    return std::ranges::all_of(text, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+// The NFC form; ill-formed sequences pass through unchanged. Falls back to the text itself if ICU
+// cannot normalise (it only fails without its data), which still gives a total order.
+std::string composed(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) {
+        return std::string(text);
+    }
+    std::string result;
+    icu::StringByteSink<std::string> sink(&result, static_cast<int32_t>(text.size()));
+    nfc->normalizeUTF8(0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink, nullptr, status);
+    return U_SUCCESS(status) ? result : std::string(text);
 }
 
 }  // namespace
@@ -178,40 +195,12 @@ std::string secondsText(double seconds) {
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
 
-namespace {
-
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
-}
-
-std::optional<icu::UnicodeString> composed(std::string_view text) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status)) {
-        return std::nullopt;
-    }
-    const auto source =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    icu::UnicodeString result = normalizer->normalize(source, status);
-    if (U_FAILURE(status)) {
-        return std::nullopt;
-    }
-    return result;
-}
-
-}  // namespace
-
-std::weak_ordering compareCanonically(std::string_view a, std::string_view b) {
-    // UTF-8 byte order is scalar order, and ASCII is already composed.
-    if ((isAscii(a) && isAscii(b)) || !isValidUtf8(a) || !isValidUtf8(b)) {
+std::strong_ordering compareCanonically(std::string_view a, std::string_view b) {
+    // UTF-8 byte order is code-point order, and ASCII is always composed.
+    if (isAscii(a) && isAscii(b)) {
         return a <=> b;
     }
-    const auto left = composed(a);
-    const auto right = composed(b);
-    if (!left || !right) {
-        return a <=> b;
-    }
-    return left->compareCodePointOrder(*right) <=> 0;
+    return composed(a) <=> composed(b);
 }
 
 }  // namespace hushtally::Text

@@ -38,8 +38,9 @@ std::string secondsText(double seconds);
 
 bool startsWith(std::string_view text, std::string_view prefix);
 
-// The standard ordering of texts: by Unicode scalar values after canonical composition, so texts
-// that differ only in how an accent is encoded compare equal. Invalid UTF-8 compares by its bytes.
-std::weak_ordering compareCanonically(std::string_view a, std::string_view b);
+// The platform's standard text order: Unicode scalar values of the canonically composed (NFC) forms,
+// so canonically equivalent texts compare equal ("é" precomposed and "e" + U+0301). Plain ASCII
+// compares byte by byte.
+std::strong_ordering compareCanonically(std::string_view a, std::string_view b);
 
 }  // namespace hushtally::Text

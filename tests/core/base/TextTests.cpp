@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <compare>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace hushtally {
 namespace {
@@ -59,32 +62,6 @@ TEST(Text, LossyUtf8DecodingReplacesCutSequences) {
     EXPECT_TRUE(Text::isValidUtf8("未知设备"));
 }
 
-TEST(Text, ComparesByScalarValuesOfTheComposedForm) {
-    struct Case {
-        std::string a;
-        std::string b;
-        std::weak_ordering expected;
-    };
-    const std::vector<Case> cases{
-        {"a", "b", std::weak_ordering::less},
-        {"Z", "a", std::weak_ordering::less},
-        {"ab", "a", std::weak_ordering::greater},
-        {"hkdevice:", "未知设备", std::weak_ordering::less},
-        // Composed and decomposed é are the same text.
-        {"caf\xC3\xA9", "cafe\xCC\x81", std::weak_ordering::equivalent},
-        // Compared after composition: "éx" after "éa", although 'e' is below the byte 0xC3.
-        {"e\xCC\x81x", "\xC3\xA9" "a", std::weak_ordering::greater},
-        // Scalar order, not UTF-16 order: U+FF5E before U+1F3A7 (a surrogate pair).
-        {"\xEF\xBD\x9E", "\xF0\x9F\x8E\xA7", std::weak_ordering::less},
-        // Invalid UTF-8 compares by bytes.
-        {"\xFF", "\xC3\xA9", std::weak_ordering::greater},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Text::compareCanonically(c.a, c.b), c.expected) << c.a << " vs " << c.b;
-        EXPECT_EQ(Text::compareCanonically(c.b, c.a), 0 <=> (c.expected <=> 0)) << c.b << " vs " << c.a;
-    }
-}
-
 TEST(Text, SecondsTextIsShortestRoundTripWithAFraction) {
     struct Case {
         double seconds;
@@ -109,6 +86,26 @@ TEST(Text, SecondsTextIsShortestRoundTripWithAFraction) {
     for (int i = 0; i < 1000; ++i) {
         const double value = dates(generator);
         EXPECT_EQ(std::stod(Text::secondsText(value)), value);
+    }
+}
+
+TEST(Text, CanonicalOrderComparesComposedScalars) {
+    struct Case {
+        std::string a;
+        std::string b;
+        std::strong_ordering expected;
+    };
+    const std::vector<Case> cases{
+        {"ab", "b", std::strong_ordering::less},
+        {"B", "a", std::strong_ordering::less},  // case-sensitive, by scalar value
+        {"a", "a", std::strong_ordering::equal},
+        {"\xC3\xA9", "e\xCC\x81", std::strong_ordering::equal},  // é precomposed and decomposed
+        {"e\xCC\x81", "f", std::strong_ordering::greater},        // é is U+00E9, after f
+        {"z", "\xE6\x9C\xAA", std::strong_ordering::less},
+        {"\xF0\x9F\x8E\xA7", "\xEF\xBD\x9E", std::strong_ordering::greater},  // U+1F3A7 after U+FF5E
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Text::compareCanonically(c.a, c.b), c.expected) << c.a << " vs " << c.b;
     }
 }
 

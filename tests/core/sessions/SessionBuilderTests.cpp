@@ -1,5 +1,7 @@
 #include "sessions/SessionBuilder.h"
 
+#include "core/support/RecordSpans.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,15 +14,14 @@
 namespace hushtally {
 namespace {
 
+using fixtures::secondsOf;
+using fixtures::Span;
+using fixtures::spans;
+
 // 2024-05-01 00:00:00 UTC: 736214400 s after 2001-01-01.
 constexpr double dayStart = 736214400;
 
 Date at(int hour, int minute, double second = 0) { return Date{dayStart + hour * 3600.0 + minute * 60.0 + second}; }
-
-// The id texts a reader can check by hand: the seconds since 2001 of whole-second dates end in ".0".
-std::string secondsOf(Date date) {
-    return std::to_string(static_cast<long long>(date.timeIntervalSinceReferenceDate)) + ".0";
-}
 
 const HeadphoneDevice headphoneX{"X", std::string("Acme"), std::string("X1")};
 const HeadphoneDevice headphoneY{"Y", std::string("Acme"), std::string("Y1")};
@@ -51,18 +52,6 @@ ListeningRecord make(const RecordSpec& spec) {
     return record;
 }
 
-struct Span {
-    std::string id;
-    Date start;
-    Date end;
-
-    friend bool operator==(const Span&, const Span&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const Span& span) {
-        return out << span.id << " [" << span.start.timeIntervalSinceReferenceDate << ", "
-                   << span.end.timeIntervalSinceReferenceDate << "]";
-    }
-};
-
 Span fragment(Date unclippedStart, Date start, Date end) {
     return Span{"session-fragment-" + secondsOf(unclippedStart), start, end};
 }
@@ -71,14 +60,6 @@ Span gapFiller(Date previousEnd, Date start, Date end) {
     return Span{"wear-gap-" + secondsOf(previousEnd), start, end};
 }
 Span gapFiller(Date start, Date end) { return gapFiller(start, start, end); }
-
-std::vector<Span> spans(const std::vector<ListeningRecord>& records) {
-    std::vector<Span> result;
-    for (const auto& record : records) {
-        result.push_back(Span{record.id, record.start, record.end});
-    }
-    return result;
-}
 
 const DateInterval nineToTen = DateInterval::between(at(9, 0), at(10, 0));
 const DateInterval tenToEleven = DateInterval::between(at(10, 0), at(11, 0));
