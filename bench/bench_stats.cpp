@@ -69,10 +69,11 @@ void measureAgainstFitting(benchmark::State& state, const Scenario& scenario, co
     std::size_t fitted = 0;
     for (auto _ : state) {
         fastestAnalysis = std::min(fastestAnalysis, secondsOf([&] {
-            auto analysis = StatsAnalyzer::build(records, scenario.range, scenario.annual, calendar, now, comparison,
-                                                 true, naming, Cancellation::never());
-            benchmark::DoNotOptimize(analysis.buckets.data());
-        }));
+                                       auto analysis =
+                                           StatsAnalyzer::build(records, scenario.range, scenario.annual, calendar, now,
+                                                                comparison, true, naming, Cancellation::never());
+                                       benchmark::DoNotOptimize(analysis.buckets.data());
+                                   }));
         state.PauseTiming();
         const double fitting = secondsOf([&] {
             auto result = SessionBuilder::fittedIntervals(records, scenario.range, now, Cancellation::never());

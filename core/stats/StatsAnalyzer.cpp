@@ -196,8 +196,8 @@ public:
             if (!annual_) {
                 noteLatest(device, index);
             }
-            const auto power = record.decibels ? std::optional(std::pow(10.0, *record.decibels / 10.0))
-                                               : std::optional<double>();
+            const auto power =
+                record.decibels ? std::optional(std::pow(10.0, *record.decibels / 10.0)) : std::optional<double>();
             while (bin < bins.size() && bins[bin].start < record.end) {
                 addPiece(bins[bin], record, device, power);
                 if (bins[bin].end >= record.end) {
@@ -226,14 +226,14 @@ public:
         std::map<std::string, DeviceCatalogEntry, std::less<>> catalog;
         for (DeviceId device = 0; device < latest_.size(); ++device) {
             const ListeningRecord& record = fitted[latest_[device]];
-            catalog.emplace(devices_.key(device),
-                            DeviceCatalogEntry{deviceName(record), record.deviceInfo.optional()});
+            catalog.emplace(devices_.key(device), DeviceCatalogEntry{deviceName(record), record.deviceInfo.optional()});
         }
         return catalog;
     }
 
-    std::vector<StatsAnalysis::Bucket> buckets(const std::vector<Span>& charts, Date now,
-                                               const std::map<std::string, DeviceCatalogEntry, std::less<>>& catalog) const {
+    std::vector<StatsAnalysis::Bucket> buckets(
+        const std::vector<Span>& charts, Date now,
+        const std::map<std::string, DeviceCatalogEntry, std::less<>>& catalog) const {
         std::vector<StatsAnalysis::Bucket> buckets;
         buckets.reserve(charts.size());
         for (std::size_t chart = 0; chart < charts.size(); ++chart) {
@@ -334,8 +334,7 @@ private:
 // One entry per calendar hour from the range's start to the earlier of now and the range's end; the
 // last one ends exactly there.
 std::vector<StatsAnalysis::TrendHour> trendHours(std::span<const ListeningRecord> fitted, Date rangeStart,
-                                                 Date rangeEnd, const Calendar& calendar, Date now,
-                                                 const Poll& poll) {
+                                                 Date rangeEnd, const Calendar& calendar, Date now, const Poll& poll) {
     std::unordered_map<double, RecordMath::HourlyReading> readings;
     for (std::size_t index = 0; index < fitted.size(); ++index) {
         poll.checkBefore(index, recordPollingStride);
@@ -367,9 +366,9 @@ std::vector<StatsAnalysis::TrendHour> trendHours(std::span<const ListeningRecord
 std::optional<double> previousDuration(std::span<const ListeningRecord> records, DateInterval comparison, Date now,
                                        const CancellationPredicate& cancellation, const Poll& poll) {
     double seconds = 0;
-    const bool finished = SessionBuilder::forEachFittedInterval(
-        records, comparison, now, cancellation,
-        [&](ListeningRecord&& fitted) { seconds += fitted.end - fitted.start; });
+    const bool finished =
+        SessionBuilder::forEachFittedInterval(records, comparison, now, cancellation,
+                                              [&](ListeningRecord&& fitted) { seconds += fitted.end - fitted.start; });
     if (!finished) {
         throw CancellationError();
     }
@@ -391,10 +390,10 @@ std::optional<DateInterval> comparisonRange(DateInterval before, CalendarCompone
     if (now >= before.end()) {
         return previous;
     }
-    const DateComponents elapsed = calendar.dateComponents(
-        {CalendarComponent::day, CalendarComponent::hour, CalendarComponent::minute, CalendarComponent::second,
-         CalendarComponent::nanosecond},
-        before.start, now);
+    const DateComponents elapsed =
+        calendar.dateComponents({CalendarComponent::day, CalendarComponent::hour, CalendarComponent::minute,
+                                 CalendarComponent::second, CalendarComponent::nanosecond},
+                                before.start, now);
     const auto reached = calendar.dateByAdding(elapsed, previous->start);
     if (!reached || !(*reached > previous->start)) {
         return std::nullopt;

@@ -44,9 +44,18 @@ TEST(DeviceUsage, RankedLongestFirstThenByKey) {
 
 TEST(DeviceUsage, TiesCompareKeysAfterComposition) {
     // "éa" (composed) sorts before "éb" (decomposed), although 'e' is below the composed é's first byte.
-    const std::vector<StatsAnalysis::DeviceUsage> totals{{"e\xCC\x81" "b", 5}, {"\xC3\xA9" "a", 5}};
-    EXPECT_EQ(pairs(StatsAnalysis::DeviceUsage::ranked(totals)),
-              (std::vector<Usage>{{"\xC3\xA9" "a", 5}, {"e\xCC\x81" "b", 5}}));
+    const std::vector<StatsAnalysis::DeviceUsage> totals{{"e\xCC\x81"
+                                                          "b",
+                                                          5},
+                                                         {"\xC3\xA9"
+                                                          "a",
+                                                          5}};
+    EXPECT_EQ(pairs(StatsAnalysis::DeviceUsage::ranked(totals)), (std::vector<Usage>{{"\xC3\xA9"
+                                                                                      "a",
+                                                                                      5},
+                                                                                     {"e\xCC\x81"
+                                                                                      "b",
+                                                                                      5}}));
 }
 
 TEST(StatsAnalysis, DerivedFigures) {
@@ -127,7 +136,8 @@ TEST(StatsAnalysisJson, ReadingChecksRequiredKeysOnly) {
              R"(,"buckets":[{"start":0,"end":1,"future":false,"longestSession":0,)"
              R"("recordedDays":0,"elapsedDays":0,"dailyDeviceUsage":[]}],"days":[],"dailyDeviceCatalog":{}})",
          false},
-        {"fractional count", "{" + summary +
+        {"fractional count",
+         "{" + summary +
              R"(,"buckets":[{"start":0,"end":1,"future":false,"sessionCount":1.5,"longestSession":0,)"
              R"("recordedDays":0,"elapsedDays":0,"dailyDeviceUsage":[]}],"days":[],"dailyDeviceCatalog":{}})",
          false},

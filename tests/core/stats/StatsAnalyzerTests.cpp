@@ -73,13 +73,17 @@ DateInterval interval(const Calendar& calendar, CalendarComponent component, Dat
 
 TEST(StatsAnalyzer, WeekFromMondayWithNowWednesdayAfterNoon) {
     const auto shanghai = calendarIn("Asia/Shanghai");
-    const auto wall = [&](int day, int hour, int minute = 0) { return wallClock(shanghai, 2024, 6, day, hour, minute); };
+    const auto wall = [&](int day, int hour, int minute = 0) {
+        return wallClock(shanghai, 2024, 6, day, hour, minute);
+    };
     // 2024-06-03 is a Monday.
-    const Period run{shanghai, interval(shanghai, CalendarComponent::weekOfYear, wall(5, 9)), wall(5, 12, 30),
-                  false, std::nullopt, true};
+    const Period run{.calendar = shanghai,
+                     .range = interval(shanghai, CalendarComponent::weekOfYear, wall(5, 9)),
+                     .now = wall(5, 12, 30),
+                     .trend = true};
     ASSERT_EQ(run.range.start, wall(3, 0));
-    const auto [analysis, calls] = analyse(run, {heard(wall(3, 10), wall(3, 11), "Buds", 60.0),
-                                                 heard(wall(5, 12), wall(5, 12, 45), "Buds", 70.0)});
+    const auto [analysis, calls] = analyse(
+        run, {heard(wall(3, 10), wall(3, 11), "Buds", 60.0), heard(wall(5, 12), wall(5, 12, 45), "Buds", 70.0)});
 
     ASSERT_EQ(analysis.buckets.size(), 7U);
     for (std::size_t day = 0; day < 7; ++day) {
@@ -125,8 +129,10 @@ TEST(StatsAnalyzer, TrendEndsAtNowExactlyAndFollowsDaylightSaving) {
     // The week of 2024-09-08, whose midnight the change to summer time skips: 23 hours that day.
     const Date monday = wallClock(santiago, 2024, 9, 2);
     const Date now = wallClock(santiago, 2024, 9, 9, 7, 15) + 0.000123;
-    const Period run{santiago, DateInterval::between(monday, wallClock(santiago, 2024, 9, 9)), now, false,
-                  std::nullopt, true};
+    const Period run{.calendar = santiago,
+                     .range = DateInterval::between(monday, wallClock(santiago, 2024, 9, 9)),
+                     .now = now,
+                     .trend = true};
     const auto [analysis, calls] = analyse(run, {});
     ASSERT_TRUE(analysis.trendHours);
     EXPECT_EQ(analysis.trendHours->size(), 7U * 24 - 1);
@@ -135,8 +141,11 @@ TEST(StatsAnalyzer, TrendEndsAtNowExactlyAndFollowsDaylightSaving) {
         EXPECT_EQ(hour.reading.duration, 0);
     }
 
-    const Period current{santiago, DateInterval::between(wallClock(santiago, 2024, 9, 9), wallClock(santiago, 2024, 9, 16)),
-                      now, false, std::nullopt, true};
+    const Period current{
+        .calendar = santiago,
+        .range = DateInterval::between(wallClock(santiago, 2024, 9, 9), wallClock(santiago, 2024, 9, 16)),
+        .now = now,
+        .trend = true};
     const auto hours = *analyse(current, {}).analysis.trendHours;
     ASSERT_EQ(hours.size(), 8U);
     EXPECT_EQ(hours.back().end, now);
@@ -176,7 +185,9 @@ TEST(StatsAnalyzer, AnnualYearHasMonthBucketsAndNoDeviceFigures) {
 
 TEST(StatsAnalyzer, SessionsArePerBucketAndContinueOnlyAcrossTouchingPiecesOfOneDevice) {
     const auto shanghai = calendarIn("Asia/Shanghai");
-    const auto wall = [&](int day, int hour, int minute = 0) { return wallClock(shanghai, 2024, 6, day, hour, minute); };
+    const auto wall = [&](int day, int hour, int minute = 0) {
+        return wallClock(shanghai, 2024, 6, day, hour, minute);
+    };
     const Date june10 = wall(10, 0);
     struct Case {
         std::string name;
@@ -187,7 +198,12 @@ TEST(StatsAnalyzer, SessionsArePerBucketAndContinueOnlyAcrossTouchingPiecesOfOne
         std::vector<double> longest;
     };
     const std::vector<Case> cases{
-        {"across midnight in a daily chart", false, {heard(wall(10, 23, 30), wall(11, 0, 30))}, 9, {1, 1}, {1800, 1800}},
+        {"across midnight in a daily chart",
+         false,
+         {heard(wall(10, 23, 30), wall(11, 0, 30))},
+         9,
+         {1, 1},
+         {1800, 1800}},
         {"across midnight in a monthly chart", true, {heard(wall(10, 23, 30), wall(11, 0, 30))}, 5, {1}, {3600}},
         {"touching records of two devices",
          false,
@@ -207,9 +223,13 @@ TEST(StatsAnalyzer, SessionsArePerBucketAndContinueOnlyAcrossTouchingPiecesOfOne
          9,
          {2},
          {1800}},
-        {"a longer later session", false,
-         {heard(wall(10, 8), wall(10, 8, 10)), heard(wall(10, 9), wall(10, 9, 20)), heard(wall(10, 9, 20), wall(10, 9, 40))},
-         9, {2}, {2400}},
+        {"a longer later session",
+         false,
+         {heard(wall(10, 8), wall(10, 8, 10)), heard(wall(10, 9), wall(10, 9, 20)),
+          heard(wall(10, 9, 20), wall(10, 9, 40))},
+         9,
+         {2},
+         {2400}},
     };
     for (const auto& c : cases) {
         const auto range = c.annual ? interval(shanghai, CalendarComponent::year, june10)
@@ -234,7 +254,8 @@ TEST(StatsAnalyzer, MostWornDeviceSkipsTheUnknownDeviceOnly) {
     };
     const std::vector<Case> cases{
         {"unknown first, known second",
-         {heard(wall(8), wall(9), std::nullopt), heard(wall(10), wall(10, 20), "Cans"), heard(wall(11), wall(11, 10), "Buds")},
+         {heard(wall(8), wall(9), std::nullopt), heard(wall(10), wall(10, 20), "Cans"),
+          heard(wall(11), wall(11, 10), "Buds")},
          "Cans",
          {"未知设备", "Cans", "Buds"}},
         {"only the unknown device", {heard(wall(8), wall(9), std::nullopt)}, std::nullopt, {"未知设备"}},
@@ -242,7 +263,9 @@ TEST(StatsAnalyzer, MostWornDeviceSkipsTheUnknownDeviceOnly) {
          {heard(wall(8), wall(9), "未知设备")},
          std::nullopt,
          {"未知设备"}},
-        {"equal time: the lower key", {heard(wall(8), wall(9), "Cans"), heard(wall(10), wall(11), "Buds")}, "Buds",
+        {"equal time: the lower key",
+         {heard(wall(8), wall(9), "Cans"), heard(wall(10), wall(11), "Buds")},
+         "Buds",
          {"Buds", "Cans"}},
     };
     for (const auto& c : cases) {
@@ -290,10 +313,11 @@ TEST(StatsAnalyzer, CatalogNamesEachKeyOnceFromItsLatestRecord) {
 TEST(StatsAnalyzer, LevelsPerBucketAreEnergyMeans) {
     const auto shanghai = calendarIn("Asia/Shanghai");
     const auto wall = [&](int day, int hour) { return wallClock(shanghai, 2024, 6, day, hour); };
-    const auto analysis = analyse(Period{shanghai, DateInterval::between(wall(10, 0), wall(12, 0)), wall(12, 0)},
-                                  {heard(wall(10, 8), wall(10, 9), "Buds", 60.0), heard(wall(10, 10), wall(10, 11), "Buds", 80.0),
-                                   heard(wall(10, 12), wall(10, 13), "Buds"), heard(wall(11, 8), wall(11, 9), "Buds")})
-                              .analysis;
+    const auto analysis =
+        analyse(Period{shanghai, DateInterval::between(wall(10, 0), wall(12, 0)), wall(12, 0)},
+                {heard(wall(10, 8), wall(10, 9), "Buds", 60.0), heard(wall(10, 10), wall(10, 11), "Buds", 80.0),
+                 heard(wall(10, 12), wall(10, 13), "Buds"), heard(wall(11, 8), wall(11, 9), "Buds")})
+            .analysis;
     const double expected = 10.0 * std::log10((1e6 + 1e8) / 2);
     EXPECT_NEAR(*analysis.buckets[0].averageLevel, expected, 1e-9);
     EXPECT_EQ(analysis.buckets[0].duration, 3 * 3600);
@@ -387,7 +411,8 @@ TEST(StatsAnalyzer, DaysFollowMidnightWhereADaylightSavingChangeSkipsIt) {
     EXPECT_EQ(daily.days[29], 1200);
 
     const auto annual =
-        analyse(Period{santiago, interval(santiago, CalendarComponent::year, wall(9, 15, 12)), wall(10, 5, 0), true}, records)
+        analyse(Period{santiago, interval(santiago, CalendarComponent::year, wall(9, 15, 12)), wall(10, 5, 0), true},
+                records)
             .analysis;
     EXPECT_EQ(annual.buckets[8].duration, 1800 + 1200);
     EXPECT_EQ(annual.buckets[8].recordedDays, 2);
@@ -397,7 +422,9 @@ TEST(StatsAnalyzer, DaysFollowMidnightWhereADaylightSavingChangeSkipsIt) {
 
 TEST(StatsAnalyzer, ComparisonRanges) {
     const auto shanghai = calendarIn("Asia/Shanghai");
-    const auto wall = [&](int year, int month, int day, int hour = 0) { return wallClock(shanghai, year, month, day, hour); };
+    const auto wall = [&](int year, int month, int day, int hour = 0) {
+        return wallClock(shanghai, year, month, day, hour);
+    };
     struct Case {
         std::string name;
         CalendarComponent period;
@@ -464,8 +491,9 @@ TEST(StatsAnalyzer, AStopMidRunThrowsAtEveryCheck) {
     const Date now = wallClock(shanghai, 2024, 6, 1);
     const auto comparison = StatsAnalyzer::comparisonRange(range, CalendarComponent::year, shanghai, now);
     const auto buildAsking = [&](const CancellationPredicate& cancellation) {
-        return StatsAnalyzer::build(records, range, false, shanghai, now, comparison, true,
-                                    [](const ListeningRecord&) { return std::string("name"); }, cancellation);
+        return StatsAnalyzer::build(
+            records, range, false, shanghai, now, comparison, true,
+            [](const ListeningRecord&) { return std::string("name"); }, cancellation);
     };
 
     int questions = 0;
@@ -481,12 +509,13 @@ TEST(StatsAnalyzer, AStopMidRunThrowsAtEveryCheck) {
 
     // A stop requested from the naming callback, in the middle of the run.
     std::stop_source source;
-    EXPECT_THROW(StatsAnalyzer::build(records, range, false, shanghai, now, comparison, false,
-                                      [&](const ListeningRecord&) {
-                                          source.request_stop();
-                                          return std::string("name");
-                                      },
-                                      Cancellation::whenStopRequested(source.get_token())),
+    EXPECT_THROW(StatsAnalyzer::build(
+                     records, range, false, shanghai, now, comparison, false,
+                     [&](const ListeningRecord&) {
+                         source.request_stop();
+                         return std::string("name");
+                     },
+                     Cancellation::whenStopRequested(source.get_token())),
                  CancellationError);
 }
 
