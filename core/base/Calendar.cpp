@@ -15,8 +15,10 @@ namespace {
 
 constexpr double millisecondsPerSecond = 1000.0;
 constexpr double millisecondsPerHour = 3600.0 * 1000.0;
-// Comfortably inside ICU's supported range; beyond it the calendar forms no dates.
-constexpr double maximumMilliseconds = 1.0e17;
+// About 142 000 years either way: whole milliseconds are exact doubles up to here, so a millisecond
+// can still be added to one (beyond 2^53 adding 1 changes nothing, and splitting a date would never
+// finish); inside ICU's range. Beyond it the calendar forms no dates.
+constexpr double maximumMilliseconds = 4503599627370496.0;  // 2^52
 
 // Milliseconds from 1970-01-01 to 2001-01-01.
 constexpr double referenceDateOffsetMilliseconds = Date::referenceDateOffsetFrom1970 * millisecondsPerSecond;

@@ -199,6 +199,24 @@ TEST(Calendar, RememberedHoursMatchFreshAnswersAcrossOffsetChanges) {
     }
 }
 
+TEST(Calendar, DatesAtTheEdgeOfItsRangeGiveAnswersOrNothing) {
+    // Far dates once made splitting into milliseconds loop for ever (adding 1 to 1e17 changes nothing).
+    const auto calendar = Calendar::gregorianUTC();
+    struct Case {
+        double unixSeconds;
+        bool formed;
+    };
+    const std::vector<Case> cases{{1e12, true}, {-1e12, true}, {4.5e12, true}, {1e13, false}, {1e14, false},
+                                  {-1e14, false}, {1e15, false}};
+    for (const auto& c : cases) {
+        const Date date = Date::fromUnixSeconds(c.unixSeconds);
+        EXPECT_EQ(calendar.dateByAdding(CalendarComponent::day, 1, date).has_value(), c.formed) << c.unixSeconds;
+        EXPECT_EQ(calendar.dateInterval(CalendarComponent::hour, date).has_value(), c.formed) << c.unixSeconds;
+        EXPECT_EQ(calendar.dateInterval(CalendarComponent::month, date).has_value(), c.formed) << c.unixSeconds;
+        EXPECT_EQ(calendar.component(CalendarComponent::year, date).has_value(), c.formed) << c.unixSeconds;
+    }
+}
+
 TEST(Calendar, CopiesAreIndependentAndInvalidDatesGiveNothing) {
     const auto berlin = calendarIn("Europe/Berlin");
     const Calendar copy = berlin;

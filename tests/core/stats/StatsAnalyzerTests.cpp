@@ -479,6 +479,37 @@ TEST(StatsAnalyzer, ComparisonAddsDaysInWallTimeThenHoursInAbsoluteTime) {
     }
 }
 
+TEST(StatsAnalyzer, RangesThatLeaveTheCalendarStillEnd) {
+    // The calendar forms no dates beyond 2^52 ms from 1970: the first day it cannot start from runs to
+    // the range's end, and so does the last month; the trend stops.
+    const auto utc = Calendar::gregorianUTC();
+    const Date edge = Date::fromUnixSeconds(std::ldexp(1.0, 52) / 1000);
+    struct Case {
+        std::string name;
+        DateInterval range;
+        std::size_t days;
+    };
+    const std::vector<Case> cases{
+        {"crossing the edge", DateInterval::between(utc.startOfDay(edge) - 2 * 86400.0, edge + 5 * 86400.0), 4},
+        {"beyond the edge", DateInterval::between(edge + 86400, edge + 5 * 86400.0), 1},
+    };
+    for (const auto& c : cases) {
+        for (const bool annual : {false, true}) {
+            const Date now = c.range.start + 86400 * 1.5;
+            const auto analysis =
+                analyse(Period{.calendar = utc, .range = c.range, .now = now, .annual = annual, .trend = true},
+                        {heard(c.range.start + 3600, c.range.start + 7200)})
+                    .analysis;
+            EXPECT_EQ(analysis.days.size(), c.days) << c.name;
+            ASSERT_FALSE(analysis.buckets.empty()) << c.name;
+            EXPECT_EQ(analysis.buckets.front().start, c.range.start) << c.name;
+            EXPECT_EQ(analysis.buckets.back().end, c.range.end()) << c.name;
+            EXPECT_EQ(analysis.summary.duration, 3600) << c.name;
+            EXPECT_LE(analysis.trendHours->size(), 36U) << c.name;
+        }
+    }
+}
+
 TEST(StatsAnalyzer, AStopMidRunThrowsAtEveryCheck) {
     const auto shanghai = calendarIn("Asia/Shanghai");
     const Date start = wallClock(shanghai, 2024, 1, 1);
