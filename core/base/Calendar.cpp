@@ -1,5 +1,6 @@
 #include "base/Calendar.h"
 
+#include <unicode/basictz.h>
 #include <unicode/gregocal.h>
 #include <unicode/timezone.h>
 
@@ -14,8 +15,10 @@ namespace {
 
 constexpr double millisecondsPerSecond = 1000.0;
 constexpr double millisecondsPerHour = 3600.0 * 1000.0;
-// Comfortably inside ICU's supported range; beyond it the calendar forms no dates.
-constexpr double maximumMilliseconds = 1.0e17;
+// About 142 000 years either way: whole milliseconds are exact doubles up to here, so a millisecond
+// can still be added to one (beyond 2^53 adding 1 changes nothing, and splitting a date would never
+// finish); inside ICU's range. Beyond it the calendar forms no dates.
+constexpr double maximumMilliseconds = 4503599627370496.0;  // 2^52
 
 // Milliseconds from 1970-01-01 to 2001-01-01.
 constexpr double referenceDateOffsetMilliseconds = Date::referenceDateOffsetFrom1970 * millisecondsPerSecond;
@@ -141,10 +144,13 @@ std::unique_ptr<icu::Calendar> makeGregorian(icu::TimeZone* zone, int firstWeekd
 }  // namespace
 
 Calendar::Calendar(std::unique_ptr<icu::Calendar> calendar) : calendar_(std::move(calendar)) {}
-Calendar::Calendar(const Calendar& other) : calendar_(other.calendar_->clone()) {}
+Calendar::Calendar(const Calendar& other)
+    : calendar_(other.calendar_->clone()), offsetSpan_(other.offsetSpan_), hour_(other.hour_) {}
 Calendar& Calendar::operator=(const Calendar& other) {
     if (this != &other) {
         calendar_.reset(other.calendar_->clone());
+        offsetSpan_ = other.offsetSpan_;
+        hour_ = other.hour_;
     }
     return *this;
 }
@@ -197,14 +203,37 @@ std::optional<int> Calendar::secondsFromGMT(Date date) const {
     if (!parts) {
         return std::nullopt;
     }
+    const UDate milliseconds = parts->wholeMilliseconds;
+    if (offsetSpan_ && offsetSpan_->from <= milliseconds && milliseconds < offsetSpan_->until) {
+        return offsetSpan_->seconds;
+    }
     int32_t raw = 0;
     int32_t daylight = 0;
     UErrorCode status = U_ZERO_ERROR;
-    engine().getTimeZone().getOffset(parts->wholeMilliseconds, false, raw, daylight, status);
+    engine().getTimeZone().getOffset(milliseconds, false, raw, daylight, status);
     if (U_FAILURE(status)) {
         return std::nullopt;
     }
-    return (raw + daylight) / 1000;
+    const int seconds = (raw + daylight) / 1000;
+    offsetSpan_ = offsetSpanAround(milliseconds, seconds);
+    return seconds;
+}
+
+std::optional<Calendar::OffsetSpan> Calendar::offsetSpanAround(double milliseconds, int seconds) const {
+    const auto* zone = dynamic_cast<const icu::BasicTimeZone*>(&engine().getTimeZone());
+    if (zone == nullptr) {
+        return std::nullopt;
+    }
+    OffsetSpan span{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(), seconds};
+    icu::TimeZoneTransition transition;
+    // The latest change at or before the instant and the first one after it.
+    if (zone->getPreviousTransition(milliseconds, true, transition)) {
+        span.from = transition.getTime();
+    }
+    if (zone->getNextTransition(milliseconds, false, transition)) {
+        span.until = transition.getTime();
+    }
+    return span;
 }
 
 Date Calendar::startOfDay(Date date) const {
@@ -277,13 +306,40 @@ std::optional<Date> Calendar::dateByAdding(const DateComponents& components, Dat
     return shifted.isFinite() ? std::optional(shifted) : std::nullopt;
 }
 
+std::optional<Calendar::Hour> Calendar::hourAround(Date date) const {
+    if (hour_ && hour_->interval.start <= date && date < hour_->interval.end()) {
+        return hour_;
+    }
+    const auto parts = split(date);
+    const auto offset = secondsFromGMT(date);
+    if (!parts || !offset) {
+        return std::nullopt;
+    }
+    // From the zone's offset at the instant, so half-hour zones and repeated hours come out right.
+    const double offsetMilliseconds = *offset * millisecondsPerSecond;
+    const double local = parts->wholeMilliseconds + offsetMilliseconds;
+    const double startLocal = std::floor(local / millisecondsPerHour) * millisecondsPerHour;
+    const double dayMilliseconds = 24.0 * millisecondsPerHour;
+    const double inDay = startLocal - std::floor(startLocal / dayMilliseconds) * dayMilliseconds;
+    const double start = startLocal - offsetMilliseconds;
+    const Hour hour{DateInterval{fromMilliseconds(start), 3600.0}, static_cast<int>(inDay / millisecondsPerHour)};
+    if (offsetSpan_ && offsetSpan_->from <= start && start + millisecondsPerHour <= offsetSpan_->until) {
+        hour_ = hour;
+    }
+    return hour;
+}
+
 std::optional<DateInterval> Calendar::dateInterval(CalendarComponent component, Date date) const {
+    if (component == CalendarComponent::hour) {
+        const auto hour = hourAround(date);
+        return hour ? std::optional(hour->interval) : std::nullopt;
+    }
     const auto parts = split(date);
     if (!parts) {
         return std::nullopt;
     }
     if (const auto unit = absoluteSeconds(component); unit && component != CalendarComponent::nanosecond) {
-        // Hours, minutes and seconds from the zone's offset at the instant.
+        // Minutes and seconds from the zone's offset at the instant.
         const auto offset = secondsFromGMT(date);
         if (!offset) {
             return std::nullopt;
@@ -345,20 +401,14 @@ std::optional<DateInterval> Calendar::dateInterval(CalendarComponent component, 
 }
 
 std::optional<int> Calendar::component(CalendarComponent component, Date date) const {
+    if (component == CalendarComponent::hour) {
+        // From the offset: this runs once per hour piece of every record.
+        const auto hour = hourAround(date);
+        return hour ? std::optional(hour->hourOfDay) : std::nullopt;
+    }
     const auto parts = split(date);
     if (!parts) {
         return std::nullopt;
-    }
-    if (component == CalendarComponent::hour) {
-        // From the offset: this runs once per hour piece of every record.
-        const auto offset = secondsFromGMT(date);
-        if (!offset) {
-            return std::nullopt;
-        }
-        const double local = parts->wholeMilliseconds + *offset * millisecondsPerSecond;
-        const double dayMilliseconds = 24.0 * millisecondsPerHour;
-        const double inDay = local - std::floor(local / dayMilliseconds) * dayMilliseconds;
-        return static_cast<int>(inDay / millisecondsPerHour);
     }
     auto& calendar = engine();
     UErrorCode status = U_ZERO_ERROR;

@@ -111,10 +111,30 @@ public:
     DateComponents dateComponents(std::initializer_list<CalendarComponent> components, Date from, Date to) const;
 
 private:
+    // The zone's offset between two of its transitions (whole milliseconds since 1970, `until`
+    // excluded). Passes over records in time order ask for the offsets of the same hours again and
+    // again, so the span of the last answer is kept.
+    struct OffsetSpan {
+        double from;
+        double until;
+        int seconds;
+    };
+
+    // An hour with its hour of the day. The last one handed out is kept while the zone's offset is
+    // the same over all of it, since a pass asks for each hour once per record piece.
+    struct Hour {
+        DateInterval interval;
+        int hourOfDay;
+    };
+
     explicit Calendar(std::unique_ptr<icu::Calendar> calendar);
     icu::Calendar& engine() const { return *calendar_; }
+    std::optional<OffsetSpan> offsetSpanAround(double milliseconds, int seconds) const;
+    std::optional<Hour> hourAround(Date date) const;
 
     std::unique_ptr<icu::Calendar> calendar_;
+    mutable std::optional<OffsetSpan> offsetSpan_;
+    mutable std::optional<Hour> hour_;
 };
 
 }  // namespace hushtally

@@ -44,12 +44,22 @@ std::string_view ListeningRecord::DeviceKeys::keyFor(const ListeningRecord& reco
     if (!record.deviceInfo) {
         return record.device ? std::string_view(*record.device) : unknownDeviceKey;
     }
-    if (info && info == record.deviceInfo) {
-        return key;
+    // The very same description first, then an equal one.
+    for (const auto& entry : remembered) {
+        if (entry.info.sharesStorageWith(record.deviceInfo)) {
+            return entry.key;
+        }
     }
-    info = record.deviceInfo;
-    key = info->id();
-    return key;
+    for (const auto& entry : remembered) {
+        if (entry.info && *entry.info == *record.deviceInfo) {
+            return entry.key;
+        }
+    }
+    Remembered& slot = remembered[next];
+    next = (next + 1) % rememberedCount;
+    slot.info = record.deviceInfo;
+    slot.key = slot.info->id();
+    return slot.key;
 }
 
 namespace Json {

@@ -5,6 +5,8 @@
 #include "base/Shared.h"
 #include "base/Uuid.h"
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,11 +54,17 @@ struct ListeningRecord {
 
     std::string deviceKey() const;
 
-    // Remembers the key of the last device description seen, so a pass over records of the same
-    // headphone in a row builds the key once.
+    // Remembers the keys of the last few device descriptions seen, so a pass over records that
+    // alternate between a few headphones builds each key once.
     struct DeviceKeys {
-        Shared<HeadphoneDevice> info;
-        std::string key;
+        struct Remembered {
+            Shared<HeadphoneDevice> info;
+            std::string key;
+        };
+        static constexpr std::size_t rememberedCount = 8;
+
+        std::array<Remembered, rememberedCount> remembered;
+        std::size_t next = 0;
 
         // The record's device key; valid until the next call or until the record goes away.
         std::string_view keyFor(const ListeningRecord& record);

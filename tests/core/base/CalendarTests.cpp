@@ -140,6 +140,83 @@ TEST(Calendar, DifferencesInDaysAndSmallerUnits) {
     EXPECT_EQ(berlin.dateByAdding(difference, from).value(), to);
 }
 
+TEST(Calendar, OffsetsStayRightWhateverOrderTheyAreAskedIn) {
+    // The calendar remembers the offset between two transitions; questions jump across them.
+    const auto berlin = calendarIn("Europe/Berlin");
+    struct Case {
+        Date instant;
+        int offset;
+    };
+    const Date spring = utc(2024, 3, 31, 1);  // 02:00 CET becomes 03:00 CEST
+    const Date autumn = utc(2024, 10, 27, 1);  // 03:00 CEST becomes 02:00 CET
+    const std::vector<Case> cases{
+        {spring - 0.0005, 3600}, {spring, 7200},         {spring - 0.001, 3600}, {spring + 0.0005, 7200},
+        {autumn - 0.001, 7200},  {autumn, 3600},         {spring + 3600, 7200},  {utc(1975, 6, 1), 3600},
+        {utc(1980, 6, 1), 7200}, {utc(2100, 1, 1), 3600}, {utc(2100, 7, 1), 7200}, {autumn - 1, 7200},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(berlin.secondsFromGMT(c.instant), c.offset) << c.instant.timeIntervalSinceReferenceDate;
+        EXPECT_EQ(calendarIn("Europe/Berlin").secondsFromGMT(c.instant), c.offset);
+    }
+    EXPECT_EQ(Calendar::gregorianUTC().secondsFromGMT(utc(2024, 3, 31, 1)), 0);
+    EXPECT_EQ(calendarIn("Asia/Shanghai").secondsFromGMT(utc(2024, 3, 31, 1)), 8 * 3600);
+}
+
+TEST(Calendar, RememberedHoursMatchFreshAnswersAcrossOffsetChanges) {
+    // A calendar that has answered before (and remembers its last hour and offset) against a copy of
+    // one that never has, walking forwards and backwards over days on which the offset changes.
+    struct Case {
+        std::string zone;
+        Date changeDay;
+    };
+    const std::vector<Case> cases{
+        {"Europe/Berlin", utc(2024, 3, 31)},
+        {"Europe/Berlin", utc(2024, 10, 27)},
+        {"America/Santiago", utc(2024, 9, 8)},
+        {"Australia/Lord_Howe", utc(2024, 10, 5, 12)},  // half an hour forward at 02:00 local
+        {"Australia/Lord_Howe", utc(2024, 4, 6, 12)},
+        {"Asia/Kolkata", utc(2024, 6, 1)},
+    };
+    for (const auto& c : cases) {
+        const auto untouched = calendarIn(c.zone);
+        auto remembering = calendarIn(c.zone);
+        const auto compare = [&](Date instant) {
+            const Calendar fresh = untouched;
+            EXPECT_EQ(remembering.dateInterval(CalendarComponent::hour, instant),
+                      fresh.dateInterval(CalendarComponent::hour, instant))
+                << c.zone << " " << instant.timeIntervalSinceReferenceDate;
+            EXPECT_EQ(remembering.component(CalendarComponent::hour, instant),
+                      Calendar(untouched).component(CalendarComponent::hour, instant))
+                << c.zone << " " << instant.timeIntervalSinceReferenceDate;
+            EXPECT_EQ(remembering.secondsFromGMT(instant), Calendar(untouched).secondsFromGMT(instant)) << c.zone;
+        };
+        for (double offset = -2 * 3600; offset < 28 * 3600; offset += 7 * 60 + 0.25) {
+            compare(c.changeDay + offset);
+        }
+        for (double offset = 28 * 3600; offset > -2 * 3600; offset -= 11 * 60 + 0.0004) {
+            compare(c.changeDay + offset);
+        }
+    }
+}
+
+TEST(Calendar, DatesAtTheEdgeOfItsRangeGiveAnswersOrNothing) {
+    // Far dates once made splitting into milliseconds loop for ever (adding 1 to 1e17 changes nothing).
+    const auto calendar = Calendar::gregorianUTC();
+    struct Case {
+        double unixSeconds;
+        bool formed;
+    };
+    const std::vector<Case> cases{{1e12, true}, {-1e12, true}, {4.5e12, true}, {1e13, false}, {1e14, false},
+                                  {-1e14, false}, {1e15, false}};
+    for (const auto& c : cases) {
+        const Date date = Date::fromUnixSeconds(c.unixSeconds);
+        EXPECT_EQ(calendar.dateByAdding(CalendarComponent::day, 1, date).has_value(), c.formed) << c.unixSeconds;
+        EXPECT_EQ(calendar.dateInterval(CalendarComponent::hour, date).has_value(), c.formed) << c.unixSeconds;
+        EXPECT_EQ(calendar.dateInterval(CalendarComponent::month, date).has_value(), c.formed) << c.unixSeconds;
+        EXPECT_EQ(calendar.component(CalendarComponent::year, date).has_value(), c.formed) << c.unixSeconds;
+    }
+}
+
 TEST(Calendar, CopiesAreIndependentAndInvalidDatesGiveNothing) {
     const auto berlin = calendarIn("Europe/Berlin");
     const Calendar copy = berlin;

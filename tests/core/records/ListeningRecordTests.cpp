@@ -54,23 +54,36 @@ TEST(DeviceKey, Forms) {
     EXPECT_EQ(HeadphoneDevice::appDeviceKey(appID), "hushtally-headphone:0F8FAD5B-D9CB-469F-A165-70867728950E");
 }
 
-TEST(DeviceKey, MemoRebuildsOnlyWhenTheDescriptionChanges) {
+TEST(DeviceKey, MemoBuildsTheKeyOfEachRecentDescriptionOnce) {
     auto a = record("a", 0, 1);
     a.deviceInfo = HeadphoneDevice{"Buds", "Acme", "X1", "one"};
     auto b = a;
     b.deviceInfo = HeadphoneDevice{"Buds", "Acme", "X1", "two"};  // same key, not equal
+    auto equalToA = a;
+    equalToA.deviceInfo = HeadphoneDevice{"Buds", "Acme", "X1", "one"};  // equal, stored apart
+    auto c = record("c", 0, 1);
+    c.deviceInfo = HeadphoneDevice{"Cans", "Acme", "Y1"};
     auto plain = record("p", 0, 1);
     plain.device = std::string("phone");
 
     ListeningRecord::DeviceKeys memo;
-    EXPECT_EQ(memo.keyFor(a), "hkdevice:4:acme|2:x1");
-    const auto remembered = memo.info;
+    const std::string_view first = memo.keyFor(a);
+    EXPECT_EQ(first, "hkdevice:4:acme|2:x1");
     EXPECT_EQ(memo.keyFor(plain), "phone");
-    EXPECT_TRUE(memo.info.sharesStorageWith(remembered)) << "a record without a description leaves the memo";
-    EXPECT_EQ(memo.keyFor(a), "hkdevice:4:acme|2:x1");
-    EXPECT_TRUE(memo.info.sharesStorageWith(remembered));
+    EXPECT_EQ(memo.keyFor(c), "hkdevice:4:acme|2:y1");
     EXPECT_EQ(memo.keyFor(b), "hkdevice:4:acme|2:x1");
-    EXPECT_EQ(*memo.info, *b.deviceInfo);
+    // A description met shortly before, or an equal one, reads the key built for it.
+    EXPECT_EQ(memo.keyFor(a).data(), first.data());
+    EXPECT_EQ(memo.keyFor(equalToA).data(), first.data());
+    EXPECT_EQ(memo.keyFor(c), "hkdevice:4:acme|2:y1");
+
+    // Beyond the remembered few, the oldest is built again.
+    for (std::size_t i = 0; i < ListeningRecord::DeviceKeys::rememberedCount; ++i) {
+        auto other = record("o", 0, 1);
+        other.deviceInfo = HeadphoneDevice{"Other", "Acme", "Z" + std::to_string(i)};
+        EXPECT_EQ(memo.keyFor(other), "hkdevice:4:acme|2:z" + std::to_string(i));
+    }
+    EXPECT_EQ(memo.keyFor(a), "hkdevice:4:acme|2:x1");
 }
 
 TEST(DeviceKey, DateComparisonsWithNaN) {
