@@ -1,7 +1,9 @@
-// Period statistics over a year of 200 000 records, against fitting the same records into the same
-// period in the same run: the goal is that a whole analysis (with its trend hours and comparison)
-// costs at most twice the fitting inside it. The figures are the fastest of the iterations.
+// Period statistics over a year of 200 000 records, and the all-time highlights over five years of
+// 500 000 records, each against fitting the same records in the same run: the goal is that an
+// analysis costs at most twice the fitting inside it. The figures are the fastest of the iterations;
+// both sides reuse freed heap pages, so both measure work on warm memory.
 #include "sessions/SessionBuilder.h"
+#include "stats/ListeningHighlights.h"
 #include "stats/StatsAnalyzer.h"
 #include "support/BenchSupport.h"
 
@@ -16,15 +18,8 @@
 namespace hushtally::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr std::size_t recordCount = 200000;
-
-double secondsOf(const std::function<void()>& work) {
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+constexpr double secondsPerYear = 365.25 * 86400;
 
 Calendar benchCalendar() { return Calendar::gregorian("Europe/Berlin").value(); }
 
@@ -36,20 +31,10 @@ DateInterval year2024(const Calendar& calendar) {
     return calendar.dateInterval(CalendarComponent::year, calendar.date(components).value()).value();
 }
 
-// The synthetic history squeezed into one year: every date is moved proportionally, so records keep
-// their overlaps and their order and get about 150 s of the year each.
+// The synthetic history squeezed into one year: records get about 150 s of the year each.
 std::vector<ListeningRecord> yearOfRecords(const DateInterval& year) {
     auto records = syntheticHistory({.records = recordCount});
-    Date first = records.front().start;
-    Date last = records.front().end;
-    for (const auto& record : records) {
-        last = later(last, record.end);
-    }
-    const double scale = (year.duration - 1) / (last - first);
-    for (auto& record : records) {
-        record.start = year.start + (record.start - first) * scale;
-        record.end = year.start + (record.end - first) * scale;
-    }
+    spreadOver(records, DateInterval{year.start, year.duration - 1});
     return records;
 }
 
@@ -118,8 +103,37 @@ void annualAnalysis(benchmark::State& state) {
     measureAgainstFitting(state, {year, true, CalendarComponent::year}, calendar, records, year.end());
 }
 
+void highlights(benchmark::State& state) {
+    keepFreedHeapPages();
+    auto records = syntheticHistory({.records = static_cast<std::size_t>(state.range(0))});
+    const Date origin = records.front().start;
+    spreadOver(records, DateInterval{origin, 5 * secondsPerYear});
+    const Date now = origin + 5 * secondsPerYear;
+    const auto calendar = benchCalendar();
+    double fastestHighlights = std::numeric_limits<double>::infinity();
+    double fastestFitting = std::numeric_limits<double>::infinity();
+    for (auto _ : state) {
+        fastestHighlights = std::min(fastestHighlights, secondsOf([&] {
+            const auto result = ListeningHighlightsAnalyzer::build(records, calendar, now, Cancellation::never());
+            benchmark::DoNotOptimize(result.longestStreak);
+        }));
+        state.PauseTiming();
+        fastestFitting = std::min(fastestFitting, secondsOf([&] {
+            const auto fitted = SessionBuilder::fittedIntervals(records, DateInterval::between(origin, now), now,
+                                                                Cancellation::never());
+            benchmark::DoNotOptimize(fitted.data());
+        }));
+        state.ResumeTiming();
+    }
+    const auto count = static_cast<double>(records.size());
+    state.counters["ns_per_record"] = fastestHighlights * 1e9 / count;
+    state.counters["fitting_ns_per_record"] = fastestFitting * 1e9 / count;
+    state.counters["highlights_ratio_to_fitting"] = fastestHighlights / fastestFitting;
+}
+
 BENCHMARK(monthlyAnalysis)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(annualAnalysis)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(highlights)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace hushtally::bench

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <chrono>
 #include <fstream>
 #include <random>
 #include <string>
@@ -50,6 +51,28 @@ std::vector<ListeningRecord> syntheticHistory(const HistoryShape& shape) {
         cursor = later(cursor, end + gap(generator));
     }
     return records;
+}
+
+void spreadOver(std::vector<ListeningRecord>& records, const DateInterval& span) {
+    if (records.empty()) {
+        return;
+    }
+    const Date first = records.front().start;
+    Date last = records.front().end;
+    for (const auto& record : records) {
+        last = later(last, record.end);
+    }
+    const double scale = span.duration / (last - first);
+    for (auto& record : records) {
+        record.start = span.start + (record.start - first) * scale;
+        record.end = span.start + (record.end - first) * scale;
+    }
+}
+
+double secondsOf(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 std::size_t heapBytesInUse() {

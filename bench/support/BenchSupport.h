@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace hushtally::bench {
@@ -20,6 +21,13 @@ struct HistoryShape {
 // A synthetic history in ascending start order: UUID ids, records of 1 to 30 minutes, shared device
 // descriptions and source texts as a decoded history has them.
 std::vector<ListeningRecord> syntheticHistory(const HistoryShape& shape);
+
+// The records moved proportionally so that they cover `span` from its start: they keep their order,
+// overlaps and proportions.
+void spreadOver(std::vector<ListeningRecord>& records, const DateInterval& span);
+
+// Wall-clock seconds of one run of `work`.
+double secondsOf(const std::function<void()>& work);
 
 // Heap bytes in use right now (allocated and not freed).
 std::size_t heapBytesInUse();
