@@ -162,36 +162,12 @@ public:
     }
 
 private:
-    struct Remembered {
-        const HeadphoneDevice* description = nullptr;
-        std::string key;
-    };
-    static constexpr std::size_t rememberedCount = 8;
-
     // Valid until the next call.
     std::string_view keyOf(const ListeningRecord* record) {
-        if (!record) {
-            return ListeningRecord::unknownDeviceKey;
-        }
-        if (!record->deviceInfo) {
-            return record->device ? std::string_view(*record->device) : ListeningRecord::unknownDeviceKey;
-        }
-        const HeadphoneDevice* description = &*record->deviceInfo;
-        for (const auto& entry : remembered_) {
-            if (entry.description == description) {
-                return entry.key;
-            }
-        }
-        Remembered& slot = remembered_[next_];
-        next_ = (next_ + 1) % rememberedCount;
-        slot.description = description;
-        slot.key.assign(keys_.keyFor(*record));
-        return slot.key;
+        return record ? keys_.keyFor(*record) : ListeningRecord::unknownDeviceKey;
     }
 
     ListeningRecord::DeviceKeys keys_;
-    std::array<Remembered, rememberedCount> remembered_;
-    std::size_t next_ = 0;
     std::string held_;
 };
 
