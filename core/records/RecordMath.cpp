@@ -39,12 +39,7 @@ void HourlyReading::add(double seconds, std::optional<double> power) {
     }
 }
 
-std::optional<double> HourlyReading::averageLevel() const {
-    if (!(levelDuration > 0)) {
-        return std::nullopt;
-    }
-    return 10.0 * std::log10(energy / levelDuration);
-}
+std::optional<double> HourlyReading::averageLevel() const { return energyMeanLevel(energy, levelDuration); }
 
 void SummaryAccumulator::add(const ListeningRecord& record) {
     // Runs continue only across records that touch exactly.
@@ -70,7 +65,7 @@ void SummaryAccumulator::add(const ListeningRecord& record) {
         return;
     }
     const double decibels = *record.decibels;
-    energy += seconds * std::pow(10.0, decibels / 10.0);
+    energy += seconds * *power(record);
     result.levelDuration += seconds;
     if (decibels < 65) {
         below65 += seconds;
@@ -83,8 +78,8 @@ void SummaryAccumulator::add(const ListeningRecord& record) {
 
 ListeningSummary SummaryAccumulator::summary() const {
     ListeningSummary summary = result;
-    if (summary.levelDuration > 0) {
-        summary.level = 10.0 * std::log10(energy / summary.levelDuration);
+    summary.level = energyMeanLevel(energy, summary.levelDuration);
+    if (summary.level) {
         summary.below65Duration = below65;
     }
     return summary;

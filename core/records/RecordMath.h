@@ -16,6 +16,16 @@
 // mean is 10·log10 of the energy over the seconds that carried a level.
 namespace hushtally::RecordMath {
 
+// The linear power 10^(dB/10) of a record's level; absent when it has none.
+inline std::optional<double> power(const ListeningRecord& record) {
+    return record.decibels ? std::optional(std::pow(10.0, *record.decibels / 10.0)) : std::nullopt;
+}
+
+// The energy-mean level 10·log10(energy / seconds); absent unless some time carried a level.
+inline std::optional<double> energyMeanLevel(double energy, double levelDuration) {
+    return levelDuration > 0 ? std::optional(10.0 * std::log10(energy / levelDuration)) : std::nullopt;
+}
+
 // Sums of one calendar hour of the day.
 struct HourlyReading {
     double duration = 0;
@@ -58,8 +68,7 @@ void forEachHour(const ListeningRecord& record, const std::optional<DateInterval
     if (!(lower < upper)) {
         return;
     }
-    const auto power =
-        record.decibels ? std::optional(std::pow(10.0, *record.decibels / 10.0)) : std::optional<double>();
+    const auto recordPower = power(record);
     Date cursor = lower;
     while (cursor < upper) {
         const auto hour = calendar.dateInterval(CalendarComponent::hour, cursor);
@@ -70,7 +79,7 @@ void forEachHour(const ListeningRecord& record, const std::optional<DateInterval
         if (!(pieceEnd > cursor)) {
             return;
         }
-        body(hour->start, pieceEnd - cursor, power);
+        body(hour->start, pieceEnd - cursor, recordPower);
         cursor = pieceEnd;
     }
 }

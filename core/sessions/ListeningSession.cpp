@@ -59,8 +59,7 @@ std::optional<ListeningSession> SessionAccumulator::add(const ListeningRecord& r
         playbackSources.push_back({record.sourceProductType.optional(), record.sourceName.optional()});
     }
     end = record.end;
-    const auto power = record.decibels ? std::optional(std::pow(10.0, *record.decibels / 10.0)) : std::nullopt;
-    reading.add(record.end - record.start, power);
+    reading.add(record.end - record.start, RecordMath::power(record));
     return closed;
 }
 

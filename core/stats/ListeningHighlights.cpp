@@ -192,9 +192,7 @@ public:
             open(fragment);
         }
         open_->end = fragment.end;
-        const auto power =
-            fragment.decibels ? std::optional(std::pow(10.0, *fragment.decibels / 10.0)) : std::nullopt;
-        open_->reading.add(fragment.end - fragment.start, power);
+        open_->reading.add(fragment.end - fragment.start, RecordMath::power(fragment));
     }
 
     // Closes the open session, if any.

@@ -196,8 +196,7 @@ public:
             if (!annual_) {
                 noteLatest(device, index);
             }
-            const auto power =
-                record.decibels ? std::optional(std::pow(10.0, *record.decibels / 10.0)) : std::optional<double>();
+            const auto power = RecordMath::power(record);
             while (bin < bins.size() && bins[bin].start < record.end) {
                 addPiece(bins[bin], record, device, power);
                 if (bins[bin].end >= record.end) {
@@ -247,9 +246,7 @@ public:
                 .future = charts[chart].start >= now,
                 .sessionCount = totals.sessionCount,
                 .longestSession = totals.longestSession,
-                .averageLevel = totals.levelDuration > 0
-                                    ? std::optional(10.0 * std::log10(totals.energy / totals.levelDuration))
-                                    : std::nullopt,
+                .averageLevel = RecordMath::energyMeanLevel(totals.energy, totals.levelDuration),
                 .recordedDays = totals.recordedDays,
                 .elapsedDays = totals.elapsedDays,
                 .mostWornDevice = std::move(mostWorn),
