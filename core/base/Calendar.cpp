@@ -279,6 +279,11 @@ std::optional<Date> Calendar::dateByAdding(CalendarComponent component, std::int
     return fromMilliseconds(result) + parts->remainderSeconds;
 }
 
+std::optional<Date> Calendar::startOfDayByAdding(std::int64_t days, Date date) const {
+    const auto moved = dateByAdding(CalendarComponent::day, days, date);
+    return moved ? std::optional(startOfDay(*moved)) : std::nullopt;
+}
+
 std::optional<Date> Calendar::dateByAdding(const DateComponents& components, Date date) const {
     std::optional<Date> result = date;
     const auto addWall = [&](CalendarComponent component, std::optional<int> value) {

@@ -93,6 +93,11 @@ public:
     // daylight-saving changes), in absolute time for hours and smaller; never wraps. Absent when the
     // calendar cannot form the result.
     std::optional<Date> dateByAdding(CalendarComponent component, std::int64_t value, Date date) const;
+    // The start of the day `days` calendar days from the day that contains `date`. Adding days keeps
+    // the wall time, so from a day that begins at 01:00 because a daylight-saving change skipped its
+    // midnight the addition alone lands at 01:00, and every later day would run from 01:00 to 01:00;
+    // the start of the day it lands in is the boundary. Absent when the calendar cannot form it.
+    std::optional<Date> startOfDayByAdding(std::int64_t days, Date date) const;
     // Adds year, month, week, day (wall time) first, then hour, minute, second and nanosecond
     // (absolute time).
     std::optional<Date> dateByAdding(const DateComponents& components, Date date) const;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <compare>
+#include <iosfwd>
 #include <optional>
 
 namespace hushtally {
@@ -43,6 +44,9 @@ struct Date {
     friend constexpr double operator-(Date a, Date b) { return a.timeIntervalSince(b); }
 };
 
+// Seconds since the reference date, for diagnostics (test failure messages).
+std::ostream& operator<<(std::ostream& stream, Date date);
+
 constexpr Date earlier(Date a, Date b) { return b < a ? b : a; }
 constexpr Date later(Date a, Date b) { return b > a ? b : a; }
 
@@ -65,5 +69,7 @@ struct DateInterval {
 
     friend constexpr bool operator==(const DateInterval&, const DateInterval&) = default;
 };
+
+std::ostream& operator<<(std::ostream& stream, const DateInterval& interval);
 
 }  // namespace hushtally

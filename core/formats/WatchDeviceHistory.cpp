@@ -13,14 +13,6 @@ namespace {
 constexpr std::int64_t daysBeforeTodayInWeek = 6;
 constexpr std::int64_t daysBeforeTodayInWindow = 29;
 
-// The start of the calendar day `days` days away from the day that starts at `dayStart`; the day
-// itself when the calendar cannot add. Adding days keeps the wall time, so from a day that begins
-// at 01:00 because its midnight was skipped it lands at 01:00 of the other day and would cut off
-// that day's first hour; the start of the day it lands in is what the periods count from.
-Date startOfDayAdding(const Calendar& calendar, std::int64_t days, Date dayStart) {
-    const auto moved = calendar.dateByAdding(CalendarComponent::day, days, dayStart);
-    return moved ? calendar.startOfDay(*moved) : dayStart;
-}
 
 void addSeconds(WatchDeviceHistory::Durations& durations, std::string_view key, double seconds) {
     if (const auto found = durations.find(key); found != durations.end()) {
@@ -124,7 +116,7 @@ WatchDeviceHistory WatchDeviceHistory::summarize(std::span<const ListeningRecord
                                                  Calendar calendar, const PresentationFunction& presentation,
                                                  const CancellationPredicate& cancellation) {
     const Date today = calendar.startOfDay(through);
-    const Date windowStart = startOfDayAdding(calendar, -daysBeforeTodayInWindow, today);
+    const Date windowStart = calendar.startOfDayByAdding(-daysBeforeTodayInWindow, today).value_or(today);
     Date rangeStart = today;
     for (const auto& record : records) {
         if (record.start < rangeStart) {
@@ -158,8 +150,8 @@ WatchDeviceHistory::Durations WatchDeviceHistory::durations(WatchDeviceRange ran
         return total;
     }
     const Date today = calendar.startOfDay(endingOn);
-    const Date start = startOfDayAdding(
-        calendar, range == WatchDeviceRange::week ? -daysBeforeTodayInWeek : -daysBeforeTodayInWindow, today);
+    const auto daysBack = range == WatchDeviceRange::week ? daysBeforeTodayInWeek : daysBeforeTodayInWindow;
+    const Date start = calendar.startOfDayByAdding(-daysBack, today).value_or(today);
     Durations sums;
     for (const auto& day : recentDays) {
         if (day.start.isAtOrAfter(start) && day.start.isAtOrBefore(today)) {

@@ -22,17 +22,6 @@ void throwIfCancelled(const CancellationPredicate& cancellation) {
     }
 }
 
-// The start of the day that lies `days` calendar days from the day that starts at `dayStart`. Adding
-// days keeps the wall time, so from a day that begins at 01:00 because a daylight-saving change
-// skipped its midnight the addition lands at 01:00, and every later day would run from 01:00 to
-// 01:00; the start of the day it lands in is the boundary.
-std::optional<Date> startOfDayByAdding(const Calendar& calendar, std::int64_t days, Date dayStart) {
-    const auto moved = calendar.dateByAdding(CalendarComponent::day, days, dayStart);
-    if (!moved) {
-        return std::nullopt;
-    }
-    return calendar.startOfDay(*moved);
-}
 
 std::optional<std::string_view> textOf(const SharedText& text) {
     return text ? std::optional<std::string_view>(*text) : std::nullopt;
@@ -137,7 +126,7 @@ private:
             return lastDay_;
         }
         const Date start = calendar_.startOfDay(cursor);
-        const auto next = startOfDayByAdding(calendar_, 1, start);
+        const auto next = calendar_.startOfDayByAdding(1, start);
         if (!next || !(*next > cursor)) {
             return std::nullopt;
         }
@@ -238,11 +227,11 @@ std::vector<StatsBucket> recentDays(const std::map<Date, double>& dailyDuration,
     std::vector<StatsBucket> buckets;
     buckets.reserve(recentDayCount);
     for (std::int64_t offset = 1 - recentDayCount; offset <= 0; ++offset) {
-        const auto day = startOfDayByAdding(calendar, offset, today);
+        const auto day = calendar.startOfDayByAdding(offset, today);
         if (!day || (startDay && *day < *startDay)) {
             continue;
         }
-        const auto end = startOfDayByAdding(calendar, 1, *day);
+        const auto end = calendar.startOfDayByAdding(1, *day);
         if (!end) {
             continue;
         }

@@ -39,17 +39,6 @@ Date earliestStart(std::span<const ListeningRecord> records, Date now, const Can
     return earliest;
 }
 
-// The start of the calendar day after the one that starts at `dayStart`. Adding a day keeps the wall
-// time, so from a day that begins at 01:00 because its midnight was skipped it lands at 01:00 of the
-// next day, and every later day would run from 01:00 to 01:00; the start of the day it lands in is
-// the boundary.
-std::optional<Date> nextDayStart(const Calendar& calendar, Date dayStart) {
-    const auto moved = calendar.dateByAdding(CalendarComponent::day, 1, dayStart);
-    if (!moved) {
-        return std::nullopt;
-    }
-    return calendar.startOfDay(*moved);
-}
 
 // A session while its fragments stream in, holding only what the highlights read: the session
 // value itself is made for the longest one alone.
@@ -162,7 +151,7 @@ private:
             return lastDay_;
         }
         const Date start = calendar_.startOfDay(cursor);
-        const auto next = nextDayStart(calendar_, start);
+        const auto next = calendar_.startOfDayByAdding(1, start);
         if (!next || !(*next > cursor)) {
             return std::nullopt;
         }
@@ -251,7 +240,7 @@ public:
 
 private:
     void extendRun(Date dayStart) {
-        if (previousDay_ && nextDayStart(calendar_, *previousDay_) == dayStart) {
+        if (previousDay_ && calendar_.startOfDayByAdding(1, *previousDay_) == dayStart) {
             ++runLength_;
         } else {
             runStart_ = dayStart;

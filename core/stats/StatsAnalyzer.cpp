@@ -112,9 +112,7 @@ private:
     DeviceId lastId_ = 0;
 };
 
-// The start of the next day, or absent when the calendar cannot form it. Adding a day keeps the
-// wall time, so a day that begins late because a daylight-saving change skipped its midnight would
-// shift every later day; the start of the day that the addition lands in does not.
+// The start of the next day, or absent when the calendar cannot form one after the cursor.
 std::optional<Date> nextDayStart(const Calendar& calendar, Date cursor) {
     const auto added = calendar.dateByAdding(CalendarComponent::day, 1, cursor);
     if (!added) {

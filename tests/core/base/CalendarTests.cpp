@@ -33,6 +33,9 @@ TEST(Calendar, StartOfDayWhenMidnightDoesNotExist) {
     EXPECT_EQ(day.duration, 23 * 3600.0);
     // Adding a day keeps wall time: from that day's first moment to 01:00 the next day.
     EXPECT_EQ(santiago.dateByAdding(CalendarComponent::day, 1, start).value(), utc(2024, 9, 9, 4));
+    // Stepping by days lands on day starts again.
+    EXPECT_EQ(santiago.startOfDayByAdding(1, start).value(), utc(2024, 9, 9, 3));
+    EXPECT_EQ(santiago.startOfDayByAdding(-1, utc(2024, 9, 9, 3)).value(), start);
 }
 
 TEST(Calendar, HourIntervalsAcrossDaylightSavingChanges) {

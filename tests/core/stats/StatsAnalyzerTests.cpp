@@ -15,14 +15,6 @@
 
 namespace hushtally {
 
-// Failures show dates as seconds since 2001 (internal linkage: found by argument lookup only here).
-[[maybe_unused]] static void PrintTo(const Date& date, std::ostream* out) {
-    *out << std::fixed << date.timeIntervalSinceReferenceDate;
-}
-[[maybe_unused]] static void PrintTo(const DateInterval& interval, std::ostream* out) {
-    *out << std::fixed << interval.start.timeIntervalSinceReferenceDate << " + " << interval.duration;
-}
-
 namespace {
 
 using fixtures::wallClock;
