@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <stop_token>
@@ -29,5 +30,18 @@ class CancellationError : public std::exception {
 public:
     const char* what() const noexcept override { return "The operation was cancelled."; }
 };
+
+inline void throwIfCancelled(const CancellationPredicate& cancellation) {
+    if (cancellation()) {
+        throw CancellationError();
+    }
+}
+
+// Asks only at every `stride`-th position of a pass, the first included.
+inline void throwIfCancelledAt(std::size_t position, std::size_t stride, const CancellationPredicate& cancellation) {
+    if (position % stride == 0) {
+        throwIfCancelled(cancellation);
+    }
+}
 
 }  // namespace hushtally

@@ -1,5 +1,7 @@
 #include "stats/DeviceHistoryAnalyzer.h"
 
+#include "stats/DayTotals.h"
+
 #include "base/Text.h"
 #include "records/RecordMath.h"
 #include "sessions/SessionBuilder.h"
@@ -15,12 +17,6 @@ namespace {
 constexpr std::size_t recordsPerCheck = 2048;
 constexpr std::size_t hoursPerDay = 24;
 constexpr std::int64_t recentDayCount = 30;
-
-void throwIfCancelled(const CancellationPredicate& cancellation) {
-    if (cancellation()) {
-        throw CancellationError();
-    }
-}
 
 
 std::optional<std::string_view> textOf(const SharedText& text) {
@@ -65,25 +61,20 @@ private:
 class HistoryTotals {
 public:
     HistoryTotals(const Calendar& calendar, const CancellationPredicate& cancellation)
-        : calendar_(calendar), cancellation_(cancellation) {}
+        : dailyDuration(calendar, cancellation) {}
 
     void add(const ListeningRecord& fragment) {
         summary.add(fragment);
         attributePlayback(fragment, fragment.end - fragment.start);
-        splitIntoDays(fragment);
+        dailyDuration.add(fragment.start, fragment.end);
     }
 
     RecordMath::SummaryAccumulator summary;
-    std::map<Date, double> dailyDuration;
+    DayTotals dailyDuration;
     std::map<std::string, PlaybackDeviceTotal, std::less<>> playbackDevices;
     double unattributedPlaybackDuration = 0;
 
 private:
-    struct Day {
-        Date start;
-        Date next;
-    };
-
     // A fragment with a source field that yields no name is unattributed, like one without any.
     void attributePlayback(const ListeningRecord& fragment, double seconds) {
         if (!fragment.sourceProductType && !fragment.sourceName) {
@@ -104,40 +95,7 @@ private:
             key, PlaybackDeviceTotal{.name = *name, .model = playbackDeviceModel(fragment), .duration = seconds});
     }
 
-    // Checks for cancellation at every day: a corrupt record centuries long makes very many of them.
-    void splitIntoDays(const ListeningRecord& fragment) {
-        Date cursor = fragment.start;
-        while (cursor < fragment.end) {
-            throwIfCancelled(cancellation_);
-            const auto day = dayContaining(cursor);
-            if (!day) {
-                return;
-            }
-            const Date segmentEnd = earlier(fragment.end, day->next);
-            dailyDuration[day->start] += segmentEnd - cursor;
-            cursor = segmentEnd;
-        }
-    }
-
-    // Absent when the calendar cannot form the next day's start after the cursor. Fragments come in
-    // time order, so most of them fall in the day of the last one.
-    std::optional<Day> dayContaining(Date cursor) {
-        if (lastDay_ && lastDay_->start <= cursor && cursor < lastDay_->next) {
-            return lastDay_;
-        }
-        const Date start = calendar_.startOfDay(cursor);
-        const auto next = calendar_.startOfDayByAdding(1, start);
-        if (!next || !(*next > cursor)) {
-            return std::nullopt;
-        }
-        lastDay_ = Day{.start = start, .next = *next};
-        return lastDay_;
-    }
-
-    const Calendar& calendar_;
-    const CancellationPredicate& cancellation_;
     PlaybackNaming naming_;
-    std::optional<Day> lastDay_;
 };
 
 void throwIfFittingCancelled(bool finished, const CancellationPredicate& cancellation) {
@@ -297,12 +255,12 @@ DeviceHistoryAnalysis analyse(std::optional<Date> startDay, const std::optional<
         .unattributedPlaybackDuration = totals.unattributedPlaybackDuration,
         .sessionCount = tally.count,
         .longest = tally.longest,
-        .recordedDays = static_cast<std::int64_t>(totals.dailyDuration.size()),
+        .recordedDays = static_cast<std::int64_t>(totals.dailyDuration.seconds().size()),
         .first = tally.first ? std::optional(tally.first->start) : std::nullopt,
         .last = tally.last ? std::optional(tally.last->end) : std::nullopt,
         .firstSession = std::move(tally.first),
         .lastSession = std::move(tally.last),
-        .recentDays = recentDays(totals.dailyDuration, startDay, calendar, now),
+        .recentDays = recentDays(totals.dailyDuration.seconds(), startDay, calendar, now),
         .hourlyDistribution = std::move(hourlyDistribution),
     };
 }
@@ -342,7 +300,7 @@ ProcessedHistory process(std::span<const ListeningRecord> records, std::string_v
         .intervals = std::move(intervals),
         .sessions = std::move(sessions),
         .summary = totals.summary.summary(),
-        .dailyDuration = std::move(totals.dailyDuration),
+        .dailyDuration = totals.dailyDuration.take(),
         .playbackDeviceDurations = std::move(totals.playbackDevices),
         .unattributedPlaybackDuration = totals.unattributedPlaybackDuration,
     };

@@ -1,5 +1,7 @@
 #include "stats/ListeningHighlights.h"
 
+#include "stats/DayTotals.h"
+
 #include "records/RecordMath.h"
 #include "sessions/SessionBuilder.h"
 
@@ -13,18 +15,6 @@ namespace {
 
 constexpr std::size_t recordsPerCheck = 2048;
 constexpr std::size_t itemsPerCheck = 1024;
-
-void throwIfCancelled(const CancellationPredicate& cancellation) {
-    if (cancellation()) {
-        throw CancellationError();
-    }
-}
-
-void throwIfCancelledAt(std::size_t position, std::size_t stride, const CancellationPredicate& cancellation) {
-    if (position % stride == 0) {
-        throwIfCancelled(cancellation);
-    }
-}
 
 // The earliest start of a record that starts before it ends; `now` when none starts earlier.
 Date earliestStart(std::span<const ListeningRecord> records, Date now, const CancellationPredicate& cancellation) {
@@ -102,7 +92,7 @@ private:
 class SessionPass {
 public:
     SessionPass(const Calendar& calendar, const CancellationPredicate& cancellation)
-        : calendar_(calendar), cancellation_(cancellation) {}
+        : cancellation_(cancellation), days_(calendar, cancellation) {}
 
     void add(const OpenSession& session) {
         throwIfCancelledAt(sessions_++, itemsPerCheck, cancellation_);
@@ -112,61 +102,22 @@ public:
         if (session.deviceKey != ListeningRecord::unknownDeviceKey) {
             devices_.add(session.deviceKey, session.duration());
         }
-        splitIntoDays(session);
+        days_.add(session.start, session.end);
     }
 
     std::optional<ListeningSession> longestSession() const {
         return longestSession_ ? std::optional(longestSession_->session()) : std::nullopt;
     }
     const DeviceTotals& devices() const { return devices_; }
-    const std::map<Date, ListeningHighlights::Day>& days() const { return days_; }
+    const std::map<Date, double>& days() const { return days_.seconds(); }
 
 private:
-    struct Bounds {
-        Date start;
-        Date next;
-        ListeningHighlights::Day* total;
-    };
-
-    // A cut that checks for cancellation at every piece: a corrupt record centuries old makes one
-    // session of very many days.
-    void splitIntoDays(const OpenSession& session) {
-        Date cursor = session.start;
-        while (cursor < session.end) {
-            throwIfCancelled(cancellation_);
-            const auto day = dayContaining(cursor);
-            if (!day) {
-                return;
-            }
-            const Date pieceEnd = earlier(day->next, session.end);
-            day->total->duration += pieceEnd - cursor;
-            cursor = pieceEnd;
-        }
-    }
-
-    // The bounds of the day that holds `cursor`, absent when the calendar cannot form the next day's
-    // start after it. Sessions come oldest first, so most pieces fall in the day of the last piece.
-    std::optional<Bounds> dayContaining(Date cursor) {
-        if (lastDay_ && lastDay_->start <= cursor && cursor < lastDay_->next) {
-            return lastDay_;
-        }
-        const Date start = calendar_.startOfDay(cursor);
-        const auto next = calendar_.startOfDayByAdding(1, start);
-        if (!next || !(*next > cursor)) {
-            return std::nullopt;
-        }
-        auto& total = days_.try_emplace(start, ListeningHighlights::Day{.date = start, .duration = 0}).first->second;
-        lastDay_ = Bounds{.start = start, .next = *next, .total = &total};
-        return lastDay_;
-    }
-
-    const Calendar& calendar_;
     const CancellationPredicate& cancellation_;
     std::size_t sessions_ = 0;
     std::optional<OpenSession> longestSession_;
     DeviceTotals devices_;
-    std::map<Date, ListeningHighlights::Day> days_;
-    std::optional<Bounds> lastDay_;
+    // The session's span, not its duration, is cut into the day totals.
+    DayTotals days_;
 };
 
 // Joins the fitted records into sessions as they stream in, with the session builder's boundaries
@@ -291,9 +242,9 @@ ListeningHighlights build(std::span<const ListeningRecord> records, Calendar cal
 
     DayPass dayPass(calendar);
     std::size_t position = 0;
-    for (const auto& [start, day] : sessionPass.days()) {
+    for (const auto& [start, seconds] : sessionPass.days()) {
         throwIfCancelledAt(position++, itemsPerCheck, cancellation);
-        dayPass.add(day);
+        dayPass.add(ListeningHighlights::Day{.date = start, .duration = seconds});
     }
 
     ListeningHighlights highlights{
