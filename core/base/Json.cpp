@@ -234,6 +234,12 @@ std::expected<Value, JsonError> parse(std::string_view text) {
     }
 }
 
+void appendSerialized(std::string& out, const Value& value) {
+    nlohmann::detail::serializer<Value> writer(nlohmann::detail::output_adapter<char, std::string>(out), ' ',
+                                               Value::error_handler_t::replace);
+    writer.dump(value, false, false, 0);
+}
+
 std::string serialized(const Value& value) {
     // Texts from outside (device names) may hold invalid UTF-8; they are written with replacement
     // characters rather than failing the whole file.

@@ -416,6 +416,172 @@ struct Coder<std::map<std::string, T, Compare>> {
 
 std::expected<Value, JsonError> parse(std::string_view text);
 std::string serialized(const Value& value);
+// Appends the value's text to `out`.
+void appendSerialized(std::string& out, const Value& value);
+
+namespace detail {
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+
+// Reads a top-level array element by element: each element is built as a small tree, decoded and
+// freed before the next, so a history of a million records never exists as one document tree.
+template <class T>
+class ArrayElementReader {
+public:
+    using number_integer_t = Value::number_integer_t;
+    using number_unsigned_t = Value::number_unsigned_t;
+    using number_float_t = Value::number_float_t;
+    using string_t = Value::string_t;
+    using binary_t = Value::binary_t;
+
+    std::vector<T> elements;
+    std::optional<JsonError> error;
+    bool sawArray = false;
+
+    bool null() { return scalar([](auto& dom) { return dom.null(); }); }
+    bool boolean(bool value) { return scalar([&](auto& dom) { return dom.boolean(value); }); }
+    bool number_integer(number_integer_t value) {
+        return scalar([&](auto& dom) { return dom.number_integer(value); });
+    }
+    bool number_unsigned(number_unsigned_t value) {
+        return scalar([&](auto& dom) { return dom.number_unsigned(value); });
+    }
+    bool number_float(number_float_t value, const string_t& text) {
+        return scalar([&](auto& dom) { return dom.number_float(value, text); });
+    }
+    bool string(string_t& value) { return scalar([&](auto& dom) { return dom.string(value); }); }
+    bool binary(binary_t& value) { return scalar([&](auto& dom) { return dom.binary(value); }); }
+
+    bool start_object(std::size_t size) { return open([&](auto& dom) { return dom.start_object(size); }); }
+    bool start_array(std::size_t size) {
+        if (depth_ == 0) {
+            depth_ = 1;
+            sawArray = true;
+            return true;
+        }
+        return open([&](auto& dom) { return dom.start_array(size); });
+    }
+    bool key(string_t& value) { return dom_->key(value); }
+    bool end_object() { return close([](auto& dom) { return dom.end_object(); }); }
+    bool end_array() {
+        if (depth_ == 1) {
+            depth_ = 0;
+            return true;
+        }
+        return close([](auto& dom) { return dom.end_array(); });
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& failure) {
+        error = JsonError{JsonError::Kind::invalidJson, "",
+                          std::string("The given data was not valid JSON. ") + failure.what()};
+        return false;
+    }
+
+private:
+    using DomBuilder = nlohmann::detail::json_sax_dom_parser<Value>;
+
+    template <class Event>
+    bool scalar(Event&& event) {
+        if (depth_ == 0) {
+            return notAnArray();
+        }
+        if (depth_ == 1) {
+            begin();
+            event(*dom_);
+            return finish();
+        }
+        return event(*dom_);
+    }
+    template <class Event>
+    bool open(Event&& event) {
+        if (depth_ == 0) {
+            return notAnArray();
+        }
+        if (depth_ == 1) {
+            begin();
+        }
+        ++depth_;
+        return event(*dom_);
+    }
+    template <class Event>
+    bool close(Event&& event) {
+        event(*dom_);
+        --depth_;
+        return depth_ == 1 ? finish() : true;
+    }
+
+    void begin() {
+        element_ = Value();
+        dom_.emplace(element_, true);
+    }
+
+    bool finish() {
+        dom_.reset();
+        try {
+            const CodingPath root;
+            const CodingPath elementPath(root, elements.size());
+            elements.push_back(Coder<T>::decode(Reader(element_, elementPath, context_)));
+        } catch (const CodingFailure& failure) {
+            error = failure.error();
+            return false;
+        }
+        return true;
+    }
+
+    bool notAnArray() {
+        error = JsonError{JsonError::Kind::typeMismatch, "", "Expected an array but found another value instead."};
+        return false;
+    }
+
+    std::size_t depth_ = 0;
+    Value element_;
+    std::optional<DomBuilder> dom_;
+    DecodeContext context_;
+};
+
+template <class T>
+std::expected<std::vector<T>, JsonError> decodeArray(std::string_view text) {
+    ArrayElementReader<T> reader;
+    try {
+        Value::sax_parse(text.begin(), text.end(), &reader);
+    } catch (const Value::exception& failure) {
+        return std::unexpected(JsonError{JsonError::Kind::invalidJson, "",
+                                         std::string("The given data was not valid JSON. ") + failure.what()});
+    }
+    if (reader.error) {
+        return std::unexpected(*reader.error);
+    }
+    if (!reader.sawArray) {
+        return std::unexpected(
+            JsonError{JsonError::Kind::typeMismatch, "", "Expected an array but found another value instead."});
+    }
+    return std::move(reader.elements);
+}
+
+// Writes a top-level array element by element, for the same reason.
+template <class T>
+std::expected<std::string, JsonError> encodeArray(const std::vector<T>& values) {
+    std::string out = "[";
+    try {
+        const CodingPath root;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const CodingPath elementPath(root, i);
+            if (i > 0) {
+                out += ',';
+            }
+            appendSerialized(out, Coder<T>::encode(values[i], elementPath));
+        }
+    } catch (const CodingFailure& failure) {
+        return std::unexpected(failure.error());
+    }
+    out += ']';
+    return out;
+}
+
+}  // namespace detail
 
 template <class T>
 std::expected<T, JsonError> decodeValue(const Value& value, DecodeContext& context) {
@@ -435,11 +601,15 @@ std::expected<T, JsonError> decodeValue(const Value& value) {
 
 template <class T>
 std::expected<T, JsonError> decode(std::string_view text) {
-    auto value = parse(text);
-    if (!value) {
-        return std::unexpected(value.error());
+    if constexpr (detail::IsVector<T>::value) {
+        return detail::decodeArray<typename T::value_type>(text);
+    } else {
+        auto value = parse(text);
+        if (!value) {
+            return std::unexpected(value.error());
+        }
+        return decodeValue<T>(*value);
     }
-    return decodeValue<T>(*value);
 }
 
 template <class T>
@@ -454,11 +624,15 @@ std::expected<Value, JsonError> encodeValue(const T& value) {
 
 template <class T>
 std::expected<std::string, JsonError> encode(const T& value) {
-    auto encoded = encodeValue(value);
-    if (!encoded) {
-        return std::unexpected(encoded.error());
+    if constexpr (detail::IsVector<T>::value) {
+        return detail::encodeArray(value);
+    } else {
+        auto encoded = encodeValue(value);
+        if (!encoded) {
+            return std::unexpected(encoded.error());
+        }
+        return serialized(*encoded);
     }
-    return serialized(*encoded);
 }
 
 }  // namespace hushtally::Json

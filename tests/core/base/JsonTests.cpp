@@ -133,3 +133,51 @@ TEST(Json, SameValueSameBytes) {
 
 }  // namespace
 }  // namespace hushtally
+
+namespace hushtally {
+namespace {
+
+TEST(Json, TopLevelArraysReadAndWriteElementByElement) {
+    using Kind = Json::JsonError::Kind;
+    const auto samples = Json::decode<std::vector<Sample>>(
+        R"([{"name":"a","count":1,"dates":[[1]],"extra":[[],{}]} , {"name":"b","count":2,"dates":[]}])");
+    ASSERT_FALSE(samples.has_value()) << "a nested array where a date belongs";
+    EXPECT_EQ(samples.error().codingPath, "[0].dates[0]");
+
+    const auto good = Json::decode<std::vector<Sample>>(
+        R"([{"name":"a","count":1,"dates":[1],"extra":[[],{"x":[null]}]} , {"name":"b","count":2,"dates":[]}])");
+    ASSERT_TRUE(good.has_value()) << good.error().description();
+    ASSERT_EQ(good->size(), 2u);
+    EXPECT_EQ((*good)[1].name, "b");
+    EXPECT_EQ(Json::encode(*good).value(),
+              R"([{"name":"a","count":1,"dates":[1.0]},{"name":"b","count":2,"dates":[]}])");
+
+    struct Case {
+        std::string json;
+        Kind kind;
+        std::string path;
+    };
+    const std::vector<Case> failures{
+        {R"({"name":"a"})", Kind::typeMismatch, ""},
+        {R"(7)", Kind::typeMismatch, ""},
+        {R"([{"name":"a","count":1,"dates":[]}, 5])", Kind::typeMismatch, "[1]"},
+        {R"([{"name":"a","count":1,"dates":[]}, {"count":1,"dates":[]}])", Kind::keyNotFound, "[1]"},
+        {R"([{"name":"a","count":1,"dates":[]})", Kind::invalidJson, ""},
+        {R"([] [])", Kind::invalidJson, ""},
+        {R"()", Kind::invalidJson, ""},
+    };
+    for (const auto& c : failures) {
+        const auto decoded = Json::decode<std::vector<Sample>>(c.json);
+        ASSERT_FALSE(decoded.has_value()) << c.json;
+        EXPECT_EQ(decoded.error().kind, c.kind) << c.json << ": " << decoded.error().description();
+        EXPECT_EQ(decoded.error().codingPath, c.path) << c.json;
+    }
+    EXPECT_EQ(Json::decode<std::vector<Sample>>("[]").value().size(), 0u);
+    EXPECT_EQ(Json::encode(std::vector<Sample>{}).value(), "[]");
+
+    const std::vector<Sample> withNaN{{"a", std::nan(""), 1, std::nullopt, {}, std::nullopt}};
+    EXPECT_EQ(Json::encode(withNaN).error().codingPath, "[0].level");
+}
+
+}  // namespace
+}  // namespace hushtally
