@@ -12,6 +12,10 @@
         <translation>Weniger als 1 Minute</translation>
     </message>
     <message>
+        <source>有线耳机</source>
+        <translation>Kabelgebundene Kopfhörer</translation>
+    </message>
+    <message>
         <source>AirPods 1</source>
         <translation>AirPods 1</translation>
     </message>

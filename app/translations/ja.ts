@@ -12,6 +12,10 @@
         <translation>1分未満</translation>
     </message>
     <message>
+        <source>有线耳机</source>
+        <translation>有線ヘッドフォン</translation>
+    </message>
+    <message>
         <source>AirPods 1</source>
         <translation>AirPods 1</translation>
     </message>

@@ -12,6 +12,10 @@
         <translation>不足 1 分鐘</translation>
     </message>
     <message>
+        <source>有线耳机</source>
+        <translation>有線耳機</translation>
+    </message>
+    <message>
         <source>AirPods 1</source>
         <translation>AirPods 1</translation>
     </message>
