@@ -17,7 +17,9 @@ using namespace hushtally;
 namespace {
 
 int reconcileMany(const char* path, int process, int count) {
-    const MacOutputIdentities identities{QString::fromUtf8(path)};
+    // The application waits about 2 s for the lock and then keeps its own map; here the two writers
+    // must always meet at the file, also on a machine too busy to hand the lock over within 2 s.
+    const MacOutputIdentities identities{QString::fromUtf8(path), std::chrono::minutes(2)};
     for (int call = 0; call < count; ++call) {
         using Identity = MacOutputIdentities::Identity;
         const Identity earliest{UUID::random(), Date{1e6 - (2.0 * call + process)}};
