@@ -203,5 +203,9 @@
         <source>难过</source>
         <translation>Traurig</translation>
     </message>
+    <message>
+        <source>未知耳机</source>
+        <translation>Unbekannter Kopfhörer</translation>
+    </message>
 </context>
 </TS>

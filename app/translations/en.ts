@@ -203,5 +203,9 @@
         <source>难过</source>
         <translation>Sad</translation>
     </message>
+    <message>
+        <source>未知耳机</source>
+        <translation>Unknown headphones</translation>
+    </message>
 </context>
 </TS>

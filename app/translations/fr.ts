@@ -203,5 +203,9 @@
         <source>难过</source>
         <translation>Triste</translation>
     </message>
+    <message>
+        <source>未知耳机</source>
+        <translation>Écouteurs inconnus</translation>
+    </message>
 </context>
 </TS>

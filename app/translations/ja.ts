@@ -203,5 +203,9 @@
         <source>难过</source>
         <translation>悲しい</translation>
     </message>
+    <message>
+        <source>未知耳机</source>
+        <translation>不明なヘッドフォン</translation>
+    </message>
 </context>
 </TS>

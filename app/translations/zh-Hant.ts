@@ -203,5 +203,9 @@
         <source>难过</source>
         <translation>難過</translation>
     </message>
+    <message>
+        <source>未知耳机</source>
+        <translation>未知耳機</translation>
+    </message>
 </context>
 </TS>
