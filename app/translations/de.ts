@@ -12,6 +12,10 @@
         <translation>Weniger als 1 Minute</translation>
     </message>
     <message>
+        <source>有线耳机</source>
+        <translation>Kabelgebundene Kopfhörer</translation>
+    </message>
+    <message>
         <source>上次读数，%@</source>
         <translation>Letzter Messwert, %@</translation>
     </message>

@@ -12,6 +12,10 @@
         <translation>Less than 1 minute</translation>
     </message>
     <message>
+        <source>有线耳机</source>
+        <translation>Wired Headphones</translation>
+    </message>
+    <message>
         <source>上次读数，%@</source>
         <translation>Last reading, %@</translation>
     </message>

@@ -12,6 +12,10 @@
         <translation>Moins d’une minute</translation>
     </message>
     <message>
+        <source>有线耳机</source>
+        <translation>Écouteurs filaires</translation>
+    </message>
+    <message>
         <source>上次读数，%@</source>
         <translation>Dernière mesure, %@</translation>
     </message>

@@ -12,6 +12,10 @@
         <translation>1分未満</translation>
     </message>
     <message>
+        <source>有线耳机</source>
+        <translation>有線ヘッドフォン</translation>
+    </message>
+    <message>
         <source>上次读数，%@</source>
         <translation>前回の読み取り、%@</translation>
     </message>

@@ -12,6 +12,10 @@
         <translation>不足 1 分鐘</translation>
     </message>
     <message>
+        <source>有线耳机</source>
+        <translation>有線耳機</translation>
+    </message>
+    <message>
         <source>上次读数，%@</source>
         <translation>上次讀數，%@</translation>
     </message>
