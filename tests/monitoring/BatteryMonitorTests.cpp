@@ -2,7 +2,7 @@
 #include "monitoring/HeadphoneBatteryMonitor.h"
 #include "platform/EventHub.h"
 #include "platform/UserDefaults.h"
-#include "support/MonitoringTestSupport.h"
+#include "support/BatteryTestSupport.h"
 
 #include <QPointer>
 

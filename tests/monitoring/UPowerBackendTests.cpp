@@ -2,7 +2,7 @@
 #include "monitoring/UPowerBackend.h"
 #include "platform/EventHub.h"
 #include "platform/UserDefaults.h"
-#include "support/MonitoringTestSupport.h"
+#include "support/BatteryTestSupport.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,78 +1,63 @@
 #pragma once
 
-#include "monitoring/BatteryTimer.h"
-#include "monitoring/PowerSourceReader.h"
+#include "monitoring/MacOutputDevice.h"
+#include "platform/Files.h"
+#include "platform/support/PlatformTestSupport.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
 #include <QString>
 
-#include <chrono>
-#include <functional>
-#include <optional>
-#include <ostream>
-#include <vector>
+#include <gtest/gtest.h>
 
-// Readable QString values in test failures.
-inline void PrintTo(const QString& text, std::ostream* stream) { *stream << '"' << text.toStdString() << '"'; }
+#include <sys/stat.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace hushtally::testing {
 
-// Readings handed out as the test sets them; counts the passes.
-class FakePowerSources : public PowerSourceReader {
-public:
-    std::vector<HeadphoneBattery::Reading> readings() override {
-        ++passes;
-        return current;
-    }
-    void change(std::vector<HeadphoneBattery::Reading> readings) {
-        current = std::move(readings);
-        emit powerSourcesChanged();
-    }
-
-    std::vector<HeadphoneBattery::Reading> current;
-    int passes = 0;
-};
-
-// Remembers what was scheduled; the test fires it.
-class FakeTimer : public BatteryTimer {
-public:
-    struct Scheduled {
-        std::chrono::milliseconds interval;
-        bool repeating;
-        std::chrono::milliseconds tolerance;
-    };
-    void schedule(std::chrono::milliseconds interval, bool repeating, std::chrono::milliseconds tolerance) override {
-        scheduled = Scheduled{interval, repeating, tolerance};
-        ++scheduleCount;
-    }
-    void cancel() override {
-        scheduled.reset();
-        ++cancelCount;
-    }
-    void fire() { emit fired(); }
-
-    std::optional<Scheduled> scheduled;
-    int scheduleCount = 0;
-    int cancelCount = 0;
-};
-
-// Runs the event loop until `condition` holds or the time is up.
-inline bool processEventsUntil(const std::function<bool()>& condition, int milliseconds = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+// UUIDs 00000000-0000-0000-0000-000000000001, …02, … in order, so expected values can name them.
+inline UUID numberedUUID(std::uint8_t number) {
+    UUID::Bytes bytes{};
+    bytes[15] = number;
+    return UUID(bytes);
 }
 
-// Runs the event loop for a while, for checks that something does not happen.
-inline void processEventsFor(int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+struct NumberedUUIDs {
+    std::shared_ptr<std::uint8_t> next = std::make_shared<std::uint8_t>(1);
+    RandomUUID source() const {
+        return [next = next] { return numberedUUID((*next)++); };
+    }
+    int used() const { return *next - 1; }
+};
+
+// Puts something at a path where a file is expected: given bytes, or a folder.
+using Placement = std::function<void(const QString&)>;
+inline Placement fileWith(QByteArray text) {
+    return [text](const QString& at) { ASSERT_TRUE(Files::writeAtomically(at, text)); };
 }
+inline void folderAt(const QString& at) { ASSERT_TRUE(QDir().mkpath(at)); }
+
+inline QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// What identifies one version of a file: a replaced file has a new inode, a rewritten one a new time.
+struct FileVersion {
+    ino_t inode = 0;
+    timespec modified{};
+
+    static std::optional<FileVersion> of(const QString& path) {
+        struct stat status {};
+        if (::stat(QFile::encodeName(path).constData(), &status) != 0) return std::nullopt;
+        return FileVersion{status.st_ino, status.st_mtim};
+    }
+    friend bool operator==(const FileVersion& a, const FileVersion& b) {
+        return a.inode == b.inode && a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
+    }
+};
 
 }  // namespace hushtally::testing
