@@ -5,7 +5,8 @@
 //         "mac-output:p<process>-<i>"    a key no other call offers,
 //         "mac-output:earliest"          a fresh identity with an ever earlier first record;
 //       and prints one line per call: the identity it got for the shared key, then the identity
-//       and first record it offered for the earliest key.
+//       and first record it offered for the earliest key. It waits for the lock as long as it takes
+//       (a loaded machine can stall a writer's disk syncs for seconds); the bounded wait has its own test.
 #include "monitoring/MacOutputIdentities.h"
 
 #include <cstdio>
@@ -17,8 +18,6 @@ using namespace hushtally;
 namespace {
 
 int reconcileMany(const char* path, int process, int count) {
-    // The application waits about 2 s for the lock and then keeps its own map; here the two writers
-    // must always meet at the file, also on a machine too busy to hand the lock over within 2 s.
     const MacOutputIdentities identities{QString::fromUtf8(path), std::chrono::minutes(2)};
     for (int call = 0; call < count; ++call) {
         using Identity = MacOutputIdentities::Identity;
