@@ -1,0 +1,24 @@
+// The link tests run inside one QCoreApplication, created before the first test on the main thread.
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class QtTestEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { application_ = std::make_unique<QCoreApplication>(argc_, argv_); }
+    void TearDown() override { application_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[16] = "link_tests";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QCoreApplication> application_;
+};
+
+[[maybe_unused]] const auto* const registeredEnvironment = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment);
+
+}  // namespace
