@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -15,8 +16,9 @@
 #include <gtest/gtest.h>
 
 namespace hushtally {
-namespace {
+namespace store_tests {
 
+using Store = hushtally::MacPhoneHistoryStore;
 using namespace std::chrono_literals;
 using testing::processEventsFor;
 using testing::processEventsUntil;
@@ -41,10 +43,10 @@ QByteArray contents(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class MacPhoneHistoryStoreTest : public ::testing::Test {
+class MacPhoneHistoryStore : public ::testing::Test {
 protected:
-    std::unique_ptr<MacPhoneHistoryStore> makeStore(std::chrono::milliseconds deadline = 60s) {
-        return std::make_unique<MacPhoneHistoryStore>(MacPhoneHistoryStore::Services{
+    std::unique_ptr<Store> makeStore(std::chrono::milliseconds deadline = 60s) {
+        return std::make_unique<Store>(Store::Services{
             .defaults = *defaults_,
             .file = file(),
             .keyring = keyring_,
@@ -58,7 +60,7 @@ protected:
     }
 
     // A store that answered its keyring and listens with a fresh code.
-    std::unique_ptr<MacPhoneHistoryStore> listeningStore(std::chrono::milliseconds deadline = 60s) {
+    std::unique_ptr<Store> listeningStore(std::chrono::milliseconds deadline = 60s) {
         auto store = makeStore(deadline);
         store->start();
         store->ensurePairingCode();
@@ -66,12 +68,12 @@ protected:
         return store;
     }
 
-    static bool waitForStatus(const MacPhoneHistoryStore& store, const char* key) {
+    static bool waitForStatus(const Store& store, const char* key) {
         return processEventsUntil([&] { return store.status() == L10n::string(key); });
     }
 
     static std::expected<std::optional<LocalHistoryPeer>, LocalHistoryLink::LinkFailure> send(
-        const MacPhoneHistoryStore& store, const std::string& json, std::optional<std::string> code = std::nullopt) {
+        const Store& store, const std::string& json, std::optional<std::string> code = std::nullopt) {
         testing::PhoneClient phone(*store.listeningPort(), code.value_or(*store.pairingCode()));
         EXPECT_TRUE(phone.waitUntilSettled());
         return phone.exchange(json);
@@ -87,7 +89,7 @@ protected:
     QThreadPool pool_;
 };
 
-TEST_F(MacPhoneHistoryStoreTest, StartingTwiceLoadsOnceAndListensOnce) {
+TEST_F(MacPhoneHistoryStore, StartingTwiceLoadsOnceAndListensOnce) {
     keyring_.item = LocalHistoryLink::makePairingCode();
     ASSERT_TRUE(Files::writeAtomically(file(), QByteArray::fromStdString(snapshotJson(phoneA))));
     auto store = makeStore();
@@ -103,7 +105,7 @@ TEST_F(MacPhoneHistoryStoreTest, StartingTwiceLoadsOnceAndListensOnce) {
     EXPECT_EQ(announcements_.names.front().second, *store->listeningPort());
 }
 
-TEST_F(MacPhoneHistoryStoreTest, WithoutACodeItLoadsButListensOnlyOnceACodeIsMade) {
+TEST_F(MacPhoneHistoryStore, WithoutACodeItLoadsButListensOnlyOnceACodeIsMade) {
     auto store = makeStore();
     store->start();
     processEventsFor(50);
@@ -116,7 +118,7 @@ TEST_F(MacPhoneHistoryStoreTest, WithoutACodeItLoadsButListensOnlyOnceACodeIsMad
     ASSERT_TRUE(store->pairingCode());
     EXPECT_EQ(store->pairingCode()->size(), 44u);
     EXPECT_EQ(keyring_.item, store->pairingCode());
-    EXPECT_FALSE(defaults_->value(MacPhoneHistoryStore::pairingCodeKey));  // the keyring only
+    EXPECT_FALSE(defaults_->value(Store::pairingCodeKey));  // the keyring only
 
     const auto code = *store->pairingCode();
     const auto port = store->listeningPort();
@@ -127,7 +129,7 @@ TEST_F(MacPhoneHistoryStoreTest, WithoutACodeItLoadsButListensOnlyOnceACodeIsMad
     EXPECT_EQ(keyring_.writeCount, 2);        // written again, unchanged
 }
 
-TEST_F(MacPhoneHistoryStoreTest, AStoredSnapshotIsKeptAsReceivedAndAnswered) {
+TEST_F(MacPhoneHistoryStore, AStoredSnapshotIsKeptAsReceivedAndAnswered) {
     auto store = listeningStore();
     const std::int64_t revision = store->revision();
 
@@ -142,8 +144,8 @@ TEST_F(MacPhoneHistoryStoreTest, AStoredSnapshotIsKeptAsReceivedAndAnswered) {
     ASSERT_TRUE(store->snapshot());
     EXPECT_EQ(store->snapshot()->phoneName, " Ada's iPhone ");
     EXPECT_EQ(store->pairedPhone(), (LocalHistoryPeer{"Ada's iPhone", now_}));
-    EXPECT_EQ(defaults_->stringValue(MacPhoneHistoryStore::phoneIDKey), phoneA);
-    EXPECT_TRUE(defaults_->dataValue(MacPhoneHistoryStore::pairedPhoneKey));
+    EXPECT_EQ(defaults_->stringValue(Store::phoneIDKey), phoneA);
+    EXPECT_TRUE(defaults_->dataValue(Store::pairedPhoneKey));
 
     now_ = now_ + 60;
     const auto plain = send(*store, snapshotJson(phoneA));
@@ -153,7 +155,7 @@ TEST_F(MacPhoneHistoryStoreTest, AStoredSnapshotIsKeptAsReceivedAndAnswered) {
     EXPECT_EQ(store->revision(), revision + 2);
 }
 
-TEST_F(MacPhoneHistoryStoreTest, RefusedSnapshotsGetNoReplyAndChangeNothing) {
+TEST_F(MacPhoneHistoryStore, RefusedSnapshotsGetNoReplyAndChangeNothing) {
     auto store = listeningStore();
     ASSERT_TRUE(send(*store, snapshotJson(phoneA)));
     const std::int64_t revision = store->revision();
@@ -186,14 +188,14 @@ TEST_F(MacPhoneHistoryStoreTest, RefusedSnapshotsGetNoReplyAndChangeNothing) {
     // After unpairing and a new code, the other phone is welcome.
     store->unpair();
     EXPECT_FALSE(store->status());
-    EXPECT_FALSE(defaults_->value(MacPhoneHistoryStore::phoneIDKey));
+    EXPECT_FALSE(defaults_->value(Store::phoneIDKey));
     store->ensurePairingCode();
     ASSERT_TRUE(waitForStatus(*store, waiting));
     ASSERT_TRUE(send(*store, snapshotJson(phoneB)));
     EXPECT_EQ(store->snapshot()->phoneID.uuidString(), phoneB);
 }
 
-TEST_F(MacPhoneHistoryStoreTest, SoundReductionIsCarriedOverOnlyWhenAbsent) {
+TEST_F(MacPhoneHistoryStore, SoundReductionIsCarriedOverOnlyWhenAbsent) {
     auto store = listeningStore();
     const std::string samples = R"("soundReduction":[{"start":1,"end":2,"depth":20.5,"environment":63}])";
     ASSERT_TRUE(send(*store, snapshotJson(phoneA, samples)));
@@ -210,7 +212,7 @@ TEST_F(MacPhoneHistoryStoreTest, SoundReductionIsCarriedOverOnlyWhenAbsent) {
     EXPECT_EQ(store->snapshot()->soundReduction, std::vector<PhoneSoundReductionSample>{});
 }
 
-TEST_F(MacPhoneHistoryStoreTest, OneConnectionAtATimeAndSilentOnesEndAtTheDeadline) {
+TEST_F(MacPhoneHistoryStore, OneConnectionAtATimeAndSilentOnesEndAtTheDeadline) {
     auto store = listeningStore(600ms);
     testing::PhoneClient first(*store->listeningPort(), *store->pairingCode());
     ASSERT_TRUE(first.waitUntilSettled());
@@ -227,7 +229,7 @@ TEST_F(MacPhoneHistoryStoreTest, OneConnectionAtATimeAndSilentOnesEndAtTheDeadli
     ASSERT_TRUE(send(*store, snapshotJson(phoneA)));     // and frees the place
 }
 
-TEST_F(MacPhoneHistoryStoreTest, AWrongKeyOrIdentityGetsNoConnection) {
+TEST_F(MacPhoneHistoryStore, AWrongKeyOrIdentityGetsNoConnection) {
     auto store = listeningStore();
     testing::PhoneClient wrongKey(*store->listeningPort(), LocalHistoryLink::makePairingCode(),
                                   QByteArray::fromStdString(LocalHistoryLink::identity(*LocalHistoryLink::pairingKey(*store->pairingCode()))));
@@ -242,7 +244,7 @@ TEST_F(MacPhoneHistoryStoreTest, AWrongKeyOrIdentityGetsNoConnection) {
     ASSERT_TRUE(send(*store, snapshotJson(phoneA)));  // the right phone still gets through
 }
 
-TEST_F(MacPhoneHistoryStoreTest, UnpairingDuringATransferCutsItOffSilently) {
+TEST_F(MacPhoneHistoryStore, UnpairingDuringATransferCutsItOffSilently) {
     auto store = listeningStore();
     testing::PhoneClient phone(*store->listeningPort(), *store->pairingCode());
     ASSERT_TRUE(phone.waitUntilSettled());
@@ -258,7 +260,7 @@ TEST_F(MacPhoneHistoryStoreTest, UnpairingDuringATransferCutsItOffSilently) {
     EXPECT_FALSE(QFile::exists(file()));
 }
 
-TEST_F(MacPhoneHistoryStoreTest, AFileFailingTheCheckAtStartIsKeptUntilReplaced) {
+TEST_F(MacPhoneHistoryStore, AFileFailingTheCheckAtStartIsKeptUntilReplaced) {
     ASSERT_TRUE(Files::writeAtomically(file(), QByteArray::fromStdString(snapshotJson(phoneA).replace(11, 1, "2"))));
     auto store = listeningStore();
     processEventsFor(50);
@@ -270,7 +272,7 @@ TEST_F(MacPhoneHistoryStoreTest, AFileFailingTheCheckAtStartIsKeptUntilReplaced)
     EXPECT_EQ(store->revision(), 1);
 }
 
-TEST_F(MacPhoneHistoryStoreTest, ClearingTheLocalCopyAdvancesTheRevisionEvenWithoutAFile) {
+TEST_F(MacPhoneHistoryStore, ClearingTheLocalCopyAdvancesTheRevisionEvenWithoutAFile) {
     auto store = makeStore();
     store->clearLocalCopy();
     EXPECT_EQ(store->revision(), 1);
@@ -299,19 +301,19 @@ TEST_F(MacPhoneHistoryStoreTest, ClearingTheLocalCopyAdvancesTheRevisionEvenWith
     EXPECT_EQ(store->revision(), 3);
 }
 
-TEST_F(MacPhoneHistoryStoreTest, APairedPhoneLostFromTheSettingsIsRestoredFromTheSnapshot) {
+TEST_F(MacPhoneHistoryStore, APairedPhoneLostFromTheSettingsIsRestoredFromTheSnapshot) {
     keyring_.item = LocalHistoryLink::makePairingCode();
-    ASSERT_TRUE(defaults_->set(MacPhoneHistoryStore::phoneIDKey, std::string(phoneA)));
+    ASSERT_TRUE(defaults_->set(Store::phoneIDKey, std::string(phoneA)));
     ASSERT_TRUE(Files::writeAtomically(file(), QByteArray::fromStdString(snapshotJson(phoneA, R"("phoneName":"Ada")", 790000123))));
     auto store = makeStore();
     store->start();
     ASSERT_TRUE(processEventsUntil([&] { return store->pairedPhone().has_value(); }));
     EXPECT_EQ(store->pairedPhone(), (LocalHistoryPeer{"Ada", Date{790000123}}));
-    EXPECT_TRUE(defaults_->dataValue(MacPhoneHistoryStore::pairedPhoneKey));
+    EXPECT_TRUE(defaults_->dataValue(Store::pairedPhoneKey));
 
     // Another phone's snapshot is loaded but restores nothing.
-    ASSERT_TRUE(defaults_->remove(MacPhoneHistoryStore::pairedPhoneKey));
-    ASSERT_TRUE(defaults_->set(MacPhoneHistoryStore::phoneIDKey, std::string(phoneB)));
+    ASSERT_TRUE(defaults_->remove(Store::pairedPhoneKey));
+    ASSERT_TRUE(defaults_->set(Store::phoneIDKey, std::string(phoneB)));
     auto other = makeStore();
     other->start();
     ASSERT_TRUE(processEventsUntil([&] { return other->snapshot() != nullptr; }));
@@ -319,9 +321,9 @@ TEST_F(MacPhoneHistoryStoreTest, APairedPhoneLostFromTheSettingsIsRestoredFromTh
     EXPECT_FALSE(other->pairedPhone());
 }
 
-TEST_F(MacPhoneHistoryStoreTest, ACodeFromTheSettingsMovesIntoTheKeyringOnlyWhenItTakesIt) {
+TEST_F(MacPhoneHistoryStore, ACodeFromTheSettingsMovesIntoTheKeyringOnlyWhenItTakesIt) {
     const std::string code = LocalHistoryLink::makePairingCode();
-    ASSERT_TRUE(defaults_->set(MacPhoneHistoryStore::pairingCodeKey, code));
+    ASSERT_TRUE(defaults_->set(Store::pairingCodeKey, code));
 
     keyring_.writeError = KeyringError{KeyringError::Kind::denied, "locked"};
     auto refused = makeStore();
@@ -329,7 +331,7 @@ TEST_F(MacPhoneHistoryStoreTest, ACodeFromTheSettingsMovesIntoTheKeyringOnlyWhen
     ASSERT_TRUE(waitForStatus(*refused, cannotListen));
     EXPECT_FALSE(refused->pairingCode());
     EXPECT_FALSE(refused->listeningPort());
-    EXPECT_EQ(defaults_->stringValue(MacPhoneHistoryStore::pairingCodeKey), code);  // kept for a later move
+    EXPECT_EQ(defaults_->stringValue(Store::pairingCodeKey), code);  // kept for a later move
 
     keyring_.writeError.reset();
     auto moved = makeStore();
@@ -337,10 +339,10 @@ TEST_F(MacPhoneHistoryStoreTest, ACodeFromTheSettingsMovesIntoTheKeyringOnlyWhen
     ASSERT_TRUE(waitForStatus(*moved, waiting));
     EXPECT_EQ(moved->pairingCode(), code);
     EXPECT_EQ(keyring_.item, code);
-    EXPECT_FALSE(defaults_->value(MacPhoneHistoryStore::pairingCodeKey));
+    EXPECT_FALSE(defaults_->value(Store::pairingCodeKey));
 }
 
-TEST_F(MacPhoneHistoryStoreTest, KeyringFailuresNeverLeaveAPhoneWithACodeThatIsLost) {
+TEST_F(MacPhoneHistoryStore, KeyringFailuresNeverLeaveAPhoneWithACodeThatIsLost) {
     // No keyring: no code this run, no listener, a status, and the code never in the log.
     std::vector<QString> log;
     static std::vector<QString>* sink = nullptr;
@@ -397,7 +399,7 @@ TEST_F(MacPhoneHistoryStoreTest, KeyringFailuresNeverLeaveAPhoneWithACodeThatIsL
     keyring_.writeError.reset();
 }
 
-TEST_F(MacPhoneHistoryStoreTest, AnUnpairingWhoseRemovalFailedDoesNotComeBackPaired) {
+TEST_F(MacPhoneHistoryStore, AnUnpairingWhoseRemovalFailedDoesNotComeBackPaired) {
     auto store = listeningStore();
     const std::string code = *store->pairingCode();
     keyring_.removeError = KeyringError{KeyringError::Kind::denied, "locked"};
@@ -419,13 +421,13 @@ TEST_F(MacPhoneHistoryStoreTest, AnUnpairingWhoseRemovalFailedDoesNotComeBackPai
     processEventsFor(50);
     EXPECT_FALSE(later->pairingCode());
     EXPECT_FALSE(keyring_.item);
-    EXPECT_FALSE(defaults_->value(MacPhoneHistoryStore::revokedIdentityKey));
+    EXPECT_FALSE(defaults_->value(Store::revokedIdentityKey));
     later->ensurePairingCode();
     ASSERT_TRUE(waitForStatus(*later, waiting));
     EXPECT_NE(later->pairingCode(), code);
 }
 
-TEST_F(MacPhoneHistoryStoreTest, AFailedAnnouncementIsAListenerFailure) {
+TEST_F(MacPhoneHistoryStore, AFailedAnnouncementIsAListenerFailure) {
     announcements_.fails = true;
     auto store = makeStore();
     store->start();
@@ -439,5 +441,106 @@ TEST_F(MacPhoneHistoryStoreTest, AFailedAnnouncementIsAListenerFailure) {
     EXPECT_TRUE(store->listeningPort());
 }
 
-}  // namespace
+
+// The phone's side played by OpenSSL's own client: TLS 1.2 with the pre-shared key, frames on its
+// standard input, the reply on its standard output.
+class OpensslPhone {
+public:
+    OpensslPhone(quint16 port, const std::string& code, std::optional<std::string> identity = std::nullopt) {
+        const auto key = *LocalHistoryLink::pairingKey(code);
+        const QByteArray hexKey = QByteArray(reinterpret_cast<const char*>(key.data()), static_cast<qsizetype>(key.size())).toHex();
+        process_.start(QStringLiteral("openssl"),
+                       {QStringLiteral("s_client"), QStringLiteral("-connect"), QStringLiteral("127.0.0.1:%1").arg(port),
+                        QStringLiteral("-tls1_2"), QStringLiteral("-cipher"), QStringLiteral("PSK-AES128-GCM-SHA256"),
+                        QStringLiteral("-psk"), QString::fromLatin1(hexKey), QStringLiteral("-psk_identity"),
+                        QString::fromStdString(identity.value_or(LocalHistoryLink::identity(key))), QStringLiteral("-quiet"),
+                        QStringLiteral("-nocommands")});
+        process_.waitForStarted();
+    }
+    ~OpensslPhone() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+
+    void send(const std::string& bytes) {
+        process_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    // Waits (serving the event loop) until the client ended; its standard output.
+    std::optional<QByteArray> finish(int milliseconds = 5000) {
+        if (!processEventsUntil([&] { return process_.state() == QProcess::NotRunning; }, milliseconds)) return std::nullopt;
+        return process_.readAllStandardOutput();
+    }
+    bool isRunning() const { return process_.state() != QProcess::NotRunning; }
+
+private:
+    QProcess process_;
+};
+
+std::string framed(const std::string& body) { return LocalHistoryLink::frameHeader(static_cast<std::uint32_t>(body.size())) + body; }
+
+TEST_F(MacPhoneHistoryStore, OpensslAsThePhoneGetsTheOneByteReplyAndTheFileAppears) {
+    auto store = listeningStore();
+    OpensslPhone phone(*store->listeningPort(), *store->pairingCode());
+    phone.send(framed(snapshotJson(phoneA)));
+    const auto output = phone.finish();
+    ASSERT_TRUE(output);
+    EXPECT_EQ(*output, QByteArray("\x01"));
+    EXPECT_EQ(contents(file()).toStdString(), snapshotJson(phoneA));
+    EXPECT_EQ(QFile::permissions(file()), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+TEST_F(MacPhoneHistoryStore, OpensslWithAPhoneNameGetsThePeerFrame) {
+    auto store = listeningStore();
+    OpensslPhone phone(*store->listeningPort(), *store->pairingCode());
+    phone.send(framed(snapshotJson(phoneA, R"("phoneName":"")")));
+    const auto output = phone.finish();
+    ASSERT_TRUE(output);
+    const std::string peer = R"({"name":"Studio Mac","syncedAt":800000000.5})";
+    EXPECT_EQ(output->toStdString(), "\x02" + framed(peer));
+    EXPECT_EQ(store->pairedPhone(), (LocalHistoryPeer{"iPhone", now_}));  // an empty name falls back
+}
+
+TEST_F(MacPhoneHistoryStore, OpensslWithAWrongIdentityOrKeyStoresNothing) {
+    auto store = listeningStore();
+    OpensslPhone wrongIdentity(*store->listeningPort(), *store->pairingCode(), "Hushtally-0123456789abcdef");
+    wrongIdentity.send(framed(snapshotJson(phoneA)));
+    const auto refused = wrongIdentity.finish();
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->isEmpty());
+
+    const auto rightIdentity = LocalHistoryLink::identity(*LocalHistoryLink::pairingKey(*store->pairingCode()));
+    OpensslPhone wrongKey(*store->listeningPort(), LocalHistoryLink::makePairingCode(), rightIdentity);
+    wrongKey.send(framed(snapshotJson(phoneA)));
+    const auto alsoRefused = wrongKey.finish();
+    ASSERT_TRUE(alsoRefused);
+    EXPECT_TRUE(alsoRefused->isEmpty());
+    EXPECT_FALSE(QFile::exists(file()));
+    EXPECT_FALSE(store->snapshot());
+}
+
+TEST_F(MacPhoneHistoryStore, OpensslSecondPhoneIsCutOffWhileTheFirstIsServedAndASilentOneEndsAtTheDeadline) {
+    auto store = listeningStore(1500ms);
+    OpensslPhone first(*store->listeningPort(), *store->pairingCode());
+    ASSERT_TRUE(processEventsUntil([&] { return store->status() == L10n::string("正在接收 iPhone 历史…"); }));
+    OpensslPhone second(*store->listeningPort(), *store->pairingCode());
+    const auto cutOff = second.finish(1000);
+    ASSERT_TRUE(cutOff);  // ended well before the deadline
+    EXPECT_TRUE(cutOff->isEmpty());
+    EXPECT_TRUE(first.isRunning());
+    first.send(framed(snapshotJson(phoneA)));
+    EXPECT_EQ(first.finish(), QByteArray("\x01"));
+
+    OpensslPhone silent(*store->listeningPort(), *store->pairingCode());
+    ASSERT_TRUE(processEventsUntil([&] { return store->status() == L10n::string("正在接收 iPhone 历史…"); }));
+    processEventsFor(500);
+    EXPECT_TRUE(silent.isRunning());
+    const auto released = silent.finish(3000);
+    ASSERT_TRUE(released);
+    EXPECT_TRUE(released->isEmpty());
+    EXPECT_EQ(store->revision(), 1);
+}
+
+}  // namespace store_tests
 }  // namespace hushtally
