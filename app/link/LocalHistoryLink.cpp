@@ -10,16 +10,6 @@
 
 namespace hushtally::LocalHistoryLink {
 
-std::string_view description(LinkError error) {
-    switch (error) {
-        case LinkError::incompleteFrame: return "the connection ended before the frame was complete";
-        case LinkError::invalidFrame: return "invalid frame";
-        case LinkError::invalidSnapshot: return "the snapshot failed its checks";
-        case LinkError::unpairedPhone: return "the snapshot comes from another phone";
-    }
-    return "link error";
-}
-
 std::string makePairingCode() {
     Bytes key(pairingKeySize);
     // The system generator reads the kernel's entropy source: the key is the TLS secret.

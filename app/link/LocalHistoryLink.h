@@ -32,7 +32,15 @@ enum class LinkError {
     unpairedPhone,    // the snapshot comes from another phone than the one stored last
 };
 
-std::string_view description(LinkError error);
+constexpr std::string_view description(LinkError error) {
+    switch (error) {
+        case LinkError::incompleteFrame: return "the connection ended before the frame was complete";
+        case LinkError::invalidFrame: return "invalid frame";
+        case LinkError::invalidSnapshot: return "the snapshot failed its checks";
+        case LinkError::unpairedPhone: return "the snapshot comes from another phone";
+    }
+    return "link error";
+}
 
 inline constexpr std::size_t pairingKeySize = 32;
 using PairingKey = std::array<std::uint8_t, pairingKeySize>;

@@ -18,6 +18,11 @@ constexpr std::array<std::string_view, 9> fieldNames = {
 
 bool isNull(std::string_view value) { return value == "null"; }
 
+// Ends decoding at the first member that fails.
+struct MemberFailure {
+    JsonError error;
+};
+
 // Reads the snapshot's members one by one from their spans of the text.
 class MemberDecoder {
 public:
@@ -27,12 +32,12 @@ public:
     T required(std::string_view key) {
         const Json::ObjectMember* member = Json::findMember(members_, key);
         if (member == nullptr) {
-            throw Json::CodingFailure(JsonError{JsonError::Kind::keyNotFound, "",
-                                                "No value associated with key \"" + std::string(key) + "\"."});
+            throw MemberFailure{JsonError{JsonError::Kind::keyNotFound, "",
+                                                "No value associated with key \"" + std::string(key) + "\"."}};
         }
         if (isNull(member->value)) {
-            throw Json::CodingFailure(
-                JsonError{JsonError::Kind::valueNotFound, std::string(key), "Expected a value but found null instead."});
+            throw MemberFailure{
+                JsonError{JsonError::Kind::valueNotFound, std::string(key), "Expected a value but found null instead."}};
         }
         return decoded<T>(*member);
     }
@@ -51,7 +56,7 @@ public:
         for (const auto& member : members_) {
             if (std::ranges::find(fieldNames, member.key) != fieldNames.end()) continue;
             if (auto valid = Json::validateIgnored(member.value); !valid) {
-                throw Json::CodingFailure(Json::atMember(valid.error(), member.key));
+                throw MemberFailure{Json::atMember(valid.error(), member.key)};
             }
         }
     }
@@ -61,7 +66,7 @@ private:
     T decoded(const Json::ObjectMember& member) {
         auto value = Json::decode<T>(member.value);
         if (!value) {
-            throw Json::CodingFailure(Json::atMember(value.error(), member.key));
+            throw MemberFailure{Json::atMember(value.error(), member.key)};
         }
         return std::move(*value);
     }
@@ -89,8 +94,8 @@ std::expected<PhoneHistorySnapshot, JsonError> decodeSnapshot(std::string_view b
         };
         decoder.validateOthers();
         return snapshot;
-    } catch (const Json::CodingFailure& failure) {
-        return std::unexpected(failure.error());
+    } catch (const MemberFailure& failure) {
+        return std::unexpected(failure.error);
     }
 }
 
@@ -138,7 +143,9 @@ std::expected<std::string, Json::JsonError> encoded(const PhoneHistorySnapshot& 
     auto member = [&](std::string_view key, std::expected<std::string, JsonError> value) -> bool {
         if (!value) return false;
         if (out.size() > 1) out += ',';
-        out += Json::serialized(Json::Value(std::string(key)));
+        out += '"';
+        out += key;  // the field names need no escaping
+        out += '"';
         out += ':';
         out += *value;
         return true;

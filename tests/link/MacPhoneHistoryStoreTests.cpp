@@ -32,7 +32,7 @@ constexpr const char* cannotListen = "无法启动局域网接收";
 
 std::string snapshotJson(const char* phone, const std::string& extra = "", double capturedAt = 790000000) {
     std::string json = std::string(R"({"version":1,"phoneID":")") + phone + R"(","capturedAt":)" +
-                       Json::serialized(Json::Value(capturedAt)) +
+                       Json::encode(capturedAt).value() +
                        R"(,"records":[{"id":"r1","start":1000,"end":1600,"decibels":71.5}],"wearEdits":[],"devices":{})";
     if (!extra.empty()) json += "," + extra;
     return json + "}";

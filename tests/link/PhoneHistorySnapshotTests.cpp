@@ -23,7 +23,7 @@ std::string snapshotJson(const std::string& extra = "", const std::string& recor
 }
 
 std::string record(double start, double end) {
-    return R"({"id":"r","start":)" + Json::serialized(Json::Value(start)) + R"(,"end":)" + Json::serialized(Json::Value(end)) + "}";
+    return R"({"id":"r","start":)" + Json::encode(start).value() + R"(,"end":)" + Json::encode(end).value() + "}";
 }
 
 // The outcome as one comparable word: "ok", the JSON error kind, or "invalidSnapshot".
