@@ -35,5 +35,9 @@
         <source>等待 iPhone 发送</source>
         <translation>Warten auf das iPhone</translation>
     </message>
+    <message>
+        <source>有线耳机</source>
+        <translation>Kabelgebundene Kopfhörer</translation>
+    </message>
 </context>
 </TS>

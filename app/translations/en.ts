@@ -35,5 +35,9 @@
         <source>等待 iPhone 发送</source>
         <translation>Waiting for the iPhone to send</translation>
     </message>
+    <message>
+        <source>有线耳机</source>
+        <translation>Wired Headphones</translation>
+    </message>
 </context>
 </TS>

@@ -35,5 +35,9 @@
         <source>等待 iPhone 发送</source>
         <translation>En attente de l’envoi depuis l’iPhone</translation>
     </message>
+    <message>
+        <source>有线耳机</source>
+        <translation>Écouteurs filaires</translation>
+    </message>
 </context>
 </TS>

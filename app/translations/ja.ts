@@ -35,5 +35,9 @@
         <source>等待 iPhone 发送</source>
         <translation>iPhone からの送信を待っています</translation>
     </message>
+    <message>
+        <source>有线耳机</source>
+        <translation>有線ヘッドフォン</translation>
+    </message>
 </context>
 </TS>

@@ -35,5 +35,9 @@
         <source>等待 iPhone 发送</source>
         <translation>等待 iPhone 傳送</translation>
     </message>
+    <message>
+        <source>有线耳机</source>
+        <translation>有線耳機</translation>
+    </message>
 </context>
 </TS>
