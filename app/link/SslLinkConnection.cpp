@@ -10,6 +10,9 @@ constexpr int gracefulCloseMilliseconds = 5000;
 }  // namespace
 
 SslLinkConnection::SslLinkConnection(QSslSocket* socket) : socket_(socket) {
+    // The connection outlives the listener that accepted it: a listener that fails or is replaced
+    // leaves the served exchange alone.
+    socket->setParent(this);
     socket->setReadBufferSize(readBufferSize);
     connect(socket, &QSslSocket::encrypted, this, [this] {
         ready_ = true;
@@ -100,6 +103,7 @@ void SslLinkConnection::close(bool graceful) {
     if (socket == nullptr) return;
     socket_ = nullptr;
     socket->disconnect(this);
+    socket->setParent(nullptr);  // a graceful close may take longer than this object lives
     if (graceful && socket->state() == QAbstractSocket::ConnectedState) {
         connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
         QTimer::singleShot(gracefulCloseMilliseconds, socket, [socket] {

@@ -427,6 +427,18 @@ TEST_F(MacPhoneHistoryStore, AnUnpairingWhoseRemovalFailedDoesNotComeBackPaired)
     EXPECT_NE(later->pairingCode(), code);
 }
 
+TEST_F(MacPhoneHistoryStore, AListenerThatFailsLaterLeavesTheServedExchangeAlone) {
+    auto store = listeningStore();
+    testing::PhoneClient phone(*store->listeningPort(), *store->pairingCode());
+    ASSERT_TRUE(phone.waitUntilSettled());
+    announcements_.failAll();
+    ASSERT_TRUE(waitForStatus(*store, cannotListen));
+    EXPECT_FALSE(store->listeningPort());
+    processEventsFor(50);
+    EXPECT_TRUE(phone.exchange(snapshotJson(phoneA)));
+    EXPECT_EQ(store->revision(), 1);
+}
+
 TEST_F(MacPhoneHistoryStore, AFailedAnnouncementIsAListenerFailure) {
     announcements_.fails = true;
     auto store = makeStore();

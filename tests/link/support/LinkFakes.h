@@ -94,14 +94,20 @@ public:
 };
 
 // Records what is announced; registers (or fails) from the event loop as the real one does.
+class FakeAnnouncer;
 struct Announcements {
     std::vector<std::pair<QString, quint16>> names;
     bool fails = false;
+    std::vector<QPointer<FakeAnnouncer>> announcers;
+    // The announcing service went away: every announcement fails now.
+    void failAll();
 };
 
 class FakeAnnouncer : public ServiceAnnouncer {
 public:
-    explicit FakeAnnouncer(Announcements& announcements) : announcements_(announcements) {}
+    explicit FakeAnnouncer(Announcements& announcements) : announcements_(announcements) {
+        announcements.announcers.emplace_back(this);
+    }
     void announce(const QString& name, const QString& type, quint16 port) override {
         announcements_.names.emplace_back(name + QLatin1Char('.') + type, port);
         const bool fails = announcements_.fails;
@@ -117,6 +123,12 @@ public:
 private:
     Announcements& announcements_;
 };
+
+inline void Announcements::failAll() {
+    for (const auto& announcer : announcers) {
+        if (announcer) emit announcer->failed(QStringLiteral("the service went away"));
+    }
+}
 
 // The phone's side of a connection to 127.0.0.1: TLS 1.2 with the pre-shared key of `code`.
 class PhoneClient {

@@ -1,4 +1,4 @@
-// The platform tests run inside one QCoreApplication, created before the first test on the main thread.
+// The platform and link tests run inside one QCoreApplication, created before the first test on the main thread.
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
