@@ -62,12 +62,13 @@ public:
         return value;
     }
 
-    std::optional<std::string> text() {
+    template <class Sequence = std::string>
+    std::optional<Sequence> text() {
         const auto size = number(4);
         if (!size || *size > remaining()) return std::nullopt;
-        std::string value(reinterpret_cast<const char*>(bytes_.data() + position_), *size);
+        const auto* begin = bytes_.data() + position_;
         position_ += *size;
-        return value;
+        return Sequence(begin, begin + *size);
     }
 
 private:
@@ -92,7 +93,7 @@ std::optional<CloudValue> readValue(Reader& reader) {
         if (auto value = reader.text()) return CloudValue(std::move(*value));
         return std::nullopt;
     case Kind::asset:
-        if (auto value = reader.text()) return CloudValue(CloudAsset{Bytes(value->begin(), value->end())});
+        if (auto value = reader.text<Bytes>()) return CloudValue(CloudAsset{std::move(*value)});
         return std::nullopt;
     }
     return std::nullopt;

@@ -91,14 +91,14 @@ std::optional<TokenPosition> parseToken(const CloudChangeToken& token) {
     return TokenPosition{numbers[1], numbers[2]};
 }
 
-CloudResult<CloudRecord> recordFromStorage(const StoredRecord& stored, const CloudZoneID& zone) {
+CloudResult<CloudRecord> recordFromStorage(StoredRecord stored, const CloudZoneID& zone) {
     auto fields = CloudFieldCoding::decoded(stored.fields);
     if (!fields) {
         return std::unexpected(CloudErrors::make(CloudErrorCode::serverRejectedRequest, "The stored record is damaged",
                                                  CloudUnderlyingError{"CloudRecordStore", 1, fields.error()}));
     }
-    return CloudRecord{CloudRecordID{stored.recordName, zone}, stored.recordType, std::move(*fields),
-                       stored.changeTag};
+    return CloudRecord{CloudRecordID{std::move(stored.recordName), zone}, std::move(stored.recordType),
+                       std::move(*fields), std::move(stored.changeTag)};
 }
 
 // Commits a transaction whose work succeeded and should be kept; rolls back otherwise.
@@ -209,12 +209,15 @@ CloudResult<CloudZoneChanges> CloudRequests::fetchZoneChanges(const CloudZoneID&
     page.moreComing = static_cast<int>(read->size()) > pageSize_;
     if (page.moreComing) read->resize(static_cast<std::size_t>(pageSize_));
     std::int64_t last = after;
-    for (const auto& row : *read) {
+    page.changedRecords.reserve(read->size());
+    for (auto& row : *read) {
         last = row.changeNumber;
-        CloudRecordID recordID{row.recordName, zone};
         if (row.deleted) {
-            page.deletedRecordIDs.push_back(std::move(recordID));
-        } else if (auto record = recordFromStorage(row, zone)) {
+            page.deletedRecordIDs.push_back(CloudRecordID{std::move(row.recordName), zone});
+            continue;
+        }
+        CloudRecordID recordID{row.recordName, zone};
+        if (auto record = recordFromStorage(std::move(row), zone)) {
             page.changedRecords.push_back(std::move(*record));
         } else {
             page.unreadableRecords.push_back(CloudItemError{std::move(recordID), std::move(record.error())});
@@ -259,7 +262,7 @@ CloudResult<CloudResult<CloudRecord>> CloudRequests::save(CloudStorage& storage,
                 CloudErrors::make(CloudErrorCode::unknownItem, "The record no longer exists on the server")));
         }
         if (isStored && record.recordChangeTag != (*existing)->changeTag) {
-            auto serverRecord = recordFromStorage(**existing, record.recordID.zoneID);
+            auto serverRecord = recordFromStorage(std::move(**existing), record.recordID.zoneID);
             return ItemResult(std::unexpected(CloudErrors::serverRecordChanged(
                 serverRecord ? std::optional(std::move(*serverRecord)) : std::nullopt)));
         }

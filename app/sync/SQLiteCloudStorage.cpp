@@ -12,6 +12,8 @@ namespace {
 
 constexpr int layoutVersion = 1;
 
+// Records keep rowids on purpose: a write replaces the row, which takes the next rowid, so rows in
+// change order lie in rowid order and a zone read walks the table forwards instead of jumping.
 constexpr const char* createLayout = R"sql(
 CREATE TABLE cloud_zones (
     zone_key INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -27,7 +29,7 @@ CREATE TABLE cloud_records (
     deleted INTEGER NOT NULL,
     fields BLOB NOT NULL,
     PRIMARY KEY (zone_key, record_name)
-) WITHOUT ROWID;
+);
 CREATE INDEX cloud_records_by_change ON cloud_records (zone_key, change_number);
 CREATE TABLE cloud_account (
     only_row INTEGER PRIMARY KEY CHECK (only_row = 1),
