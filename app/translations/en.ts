@@ -227,5 +227,57 @@
         <source>难过</source>
         <translation>Sad</translation>
     </message>
+    <message>
+        <source>未知耳机</source>
+        <translation>Unknown headphones</translation>
+    </message>
+    <message>
+        <source>上次读数，%@</source>
+        <translation>Last reading, %@</translation>
+    </message>
+    <message>
+        <source>充电盒</source>
+        <translation>Case</translation>
+    </message>
+    <message>
+        <source>右耳</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>实时</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>左耳</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>每小时</source>
+        <translation>Hourly</translation>
+    </message>
+    <message>
+        <source>电量 %@</source>
+        <translation>Battery %@</translation>
+    </message>
+    <message>
+        <source>电量圆环</source>
+        <translation>Battery Rings</translation>
+    </message>
+    <message>
+        <source>电量胶囊</source>
+        <translation>Battery Capsules</translation>
+    </message>
+    <message>
+        <source>耳机</source>
+        <translation>Headphones</translation>
+    </message>
+    <message>
+        <source>耳机电量检测.关闭</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
 </context>
 </TS>

@@ -227,5 +227,57 @@
         <source>难过</source>
         <translation>Triste</translation>
     </message>
+    <message>
+        <source>未知耳机</source>
+        <translation>Écouteurs inconnus</translation>
+    </message>
+    <message>
+        <source>上次读数，%@</source>
+        <translation>Dernière mesure, %@</translation>
+    </message>
+    <message>
+        <source>充电盒</source>
+        <translation>Boîtier</translation>
+    </message>
+    <message>
+        <source>右耳</source>
+        <translation>Droite</translation>
+    </message>
+    <message>
+        <source>实时</source>
+        <translation>En direct</translation>
+    </message>
+    <message>
+        <source>左耳</source>
+        <translation>Gauche</translation>
+    </message>
+    <message>
+        <source>每小时</source>
+        <translation>Toutes les heures</translation>
+    </message>
+    <message>
+        <source>电量 %@</source>
+        <translation>Batterie %@</translation>
+    </message>
+    <message>
+        <source>电量圆环</source>
+        <translation>Anneaux de batterie</translation>
+    </message>
+    <message>
+        <source>电量胶囊</source>
+        <translation>Capsules de batterie</translation>
+    </message>
+    <message>
+        <source>耳机</source>
+        <translation>Écouteurs</translation>
+    </message>
+    <message>
+        <source>耳机电量检测.关闭</source>
+        <translation>Désactivé</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
 </context>
 </TS>

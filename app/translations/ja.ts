@@ -227,5 +227,57 @@
         <source>难过</source>
         <translation>悲しい</translation>
     </message>
+    <message>
+        <source>未知耳机</source>
+        <translation>不明なヘッドフォン</translation>
+    </message>
+    <message>
+        <source>上次读数，%@</source>
+        <translation>前回の読み取り、%@</translation>
+    </message>
+    <message>
+        <source>充电盒</source>
+        <translation>ケース</translation>
+    </message>
+    <message>
+        <source>右耳</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>实时</source>
+        <translation>リアルタイム</translation>
+    </message>
+    <message>
+        <source>左耳</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>每小时</source>
+        <translation>1時間ごと</translation>
+    </message>
+    <message>
+        <source>电量 %@</source>
+        <translation>バッテリー %@</translation>
+    </message>
+    <message>
+        <source>电量圆环</source>
+        <translation>バッテリーリング</translation>
+    </message>
+    <message>
+        <source>电量胶囊</source>
+        <translation>バッテリーカプセル</translation>
+    </message>
+    <message>
+        <source>耳机</source>
+        <translation>ヘッドフォン</translation>
+    </message>
+    <message>
+        <source>耳机电量检测.关闭</source>
+        <translation>オフ</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>、</translation>
+    </message>
 </context>
 </TS>

@@ -227,5 +227,57 @@
         <source>难过</source>
         <translation>難過</translation>
     </message>
+    <message>
+        <source>未知耳机</source>
+        <translation>未知耳機</translation>
+    </message>
+    <message>
+        <source>上次读数，%@</source>
+        <translation>上次讀數，%@</translation>
+    </message>
+    <message>
+        <source>充电盒</source>
+        <translation>充電盒</translation>
+    </message>
+    <message>
+        <source>右耳</source>
+        <translation>右耳</translation>
+    </message>
+    <message>
+        <source>实时</source>
+        <translation>即時</translation>
+    </message>
+    <message>
+        <source>左耳</source>
+        <translation>左耳</translation>
+    </message>
+    <message>
+        <source>每小时</source>
+        <translation>每小時</translation>
+    </message>
+    <message>
+        <source>电量 %@</source>
+        <translation>電量 %@</translation>
+    </message>
+    <message>
+        <source>电量圆环</source>
+        <translation>電量圓環</translation>
+    </message>
+    <message>
+        <source>电量胶囊</source>
+        <translation>電量膠囊</translation>
+    </message>
+    <message>
+        <source>耳机</source>
+        <translation>耳機</translation>
+    </message>
+    <message>
+        <source>耳机电量检测.关闭</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>，</translation>
+    </message>
 </context>
 </TS>
