@@ -12,6 +12,30 @@
         <translation>Weniger als 1 Minute</translation>
     </message>
     <message>
+        <source>历史接收失败，请在 iPhone 重试</source>
+        <translation>Empfang des Verlaufs fehlgeschlagen. Bitte auf dem iPhone erneut versuchen.</translation>
+    </message>
+    <message>
+        <source>已接收 iPhone 历史</source>
+        <translation>iPhone-Verlauf empfangen</translation>
+    </message>
+    <message>
+        <source>无法启动局域网接收</source>
+        <translation>Empfang im lokalen Netzwerk kann nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>无法清除本机副本</source>
+        <translation>Lokale Kopie kann nicht gelöscht werden</translation>
+    </message>
+    <message>
+        <source>正在接收 iPhone 历史…</source>
+        <translation>iPhone-Verlauf wird empfangen …</translation>
+    </message>
+    <message>
+        <source>等待 iPhone 发送</source>
+        <translation>Warten auf das iPhone</translation>
+    </message>
+    <message>
         <source>有线耳机</source>
         <translation>Kabelgebundene Kopfhörer</translation>
     </message>
