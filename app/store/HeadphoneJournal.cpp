@@ -162,6 +162,12 @@ std::map<std::string, std::string> resolvedMerges(const HeadphoneJournal& journa
     return DeviceSyncState::resolvedMergeKeys(merges);
 }
 
+std::optional<SyncedHeadphoneList> syncedHeadphoneList(const HeadphoneJournal& journal) {
+    const auto entry = journal.remote.entries.find(std::string(SyncedHeadphoneList::entryID));
+    if (entry == journal.remote.entries.end()) return std::nullopt;
+    return decodePayload<SyncedHeadphoneList>(entry->second.payload);
+}
+
 namespace {
 
 std::map<std::string, DeviceSyncEntry> durationEntries(const DeviceSyncState& state) {

@@ -4,6 +4,7 @@
 #include "base/Date.h"
 #include "base/Json.h"
 #include "models/HeadphonePreferences.h"
+#include "models/SyncedHeadphoneList.h"
 #include "sync/DeviceSyncEntry.h"
 #include "sync/DeviceSyncState.h"
 
@@ -104,6 +105,10 @@ std::map<Field, Bytes> preferencePayloads(const HeadphonePreferences& preference
 
 // Merged key → surviving key, from the remote "merge" entries that decode, chains and cycles resolved.
 std::map<std::string, std::string> resolvedMerges(const HeadphoneJournal& journal);
+
+// The account's headphone list that another machine published: the remote "headphoneList:all" entry
+// decoded; none without the entry, without payload, or when it does not decode. An empty list is a list.
+std::optional<SyncedHeadphoneList> syncedHeadphoneList(const HeadphoneJournal& journal);
 
 // What a change from `before` to `after` means for the two revision counters.
 struct Change {

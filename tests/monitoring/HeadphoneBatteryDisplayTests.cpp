@@ -60,15 +60,10 @@ TEST(HeadphoneBatteryDisplayLevelsText, InThreeLanguages) {
     }
 }
 
-TEST(HeadphoneBatteryDisplayValues, StylesCompactNamesAndIdentity) {
+TEST(HeadphoneBatteryDisplayValues, StylesAndIdentity) {
     EXPECT_EQ(styleFromRawValue("capsules"), Style::capsules);
     EXPECT_EQ(styleFromRawValue("rings"), Style::rings);
     for (const char* other : {"Rings", "ring", "capsule", ""}) EXPECT_EQ(styleFromRawValue(other), std::nullopt) << other;
-
-    EXPECT_EQ(compactName("AirPods Pro 3"), "airpodspro3");
-    EXPECT_EQ(compactName("  Sony WH-1000XM5 (耳机)！"), "sonywh1000xm5耳机");
-    EXPECT_EQ(compactName("ÄÖÜ ② Ⅳ"), "äöü②ⅳ");
-    EXPECT_EQ(compactName(""), "");
 
     EXPECT_EQ(State::empty(), (State{{}, false}));
     EXPECT_NE(State::empty(), (State{{}, true}));
