@@ -91,8 +91,12 @@ void MacHeadphoneStore::assertMainThread() const {
 }
 
 void MacHeadphoneStore::load() {
-    if (defaults_.boolValue(syncsDurationsKey) == false) (void)defaults_.remove(durationSyncStartKey);
-    (void)defaults_.remove(syncsDurationsKey);
+    // Removing a key that is not there would still cost a synced write on every start.
+    const auto syncsDurations = defaults_.value(syncsDurationsKey);
+    if (syncsDurations == DefaultsValue(false) && defaults_.value(durationSyncStartKey)) {
+        (void)defaults_.remove(durationSyncStartKey);
+    }
+    if (syncsDurations) (void)defaults_.remove(syncsDurationsKey);
 
     const auto stored = defaults_.dataValue(journalKey);
     if (!stored) {
