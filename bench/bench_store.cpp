@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <fstream>
 #include <random>
 #include <string>
 
@@ -23,17 +22,6 @@ constexpr std::size_t journalEntries = 10000;
 constexpr std::size_t headphones = 50;
 constexpr std::size_t artworks = 4;
 constexpr std::size_t artworkBytes = 150 * 1024;
-
-std::size_t peakResidentBytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("VmHWM:")) return std::stoull(line.substr(6)) * 1024;
-    }
-    return 0;
-}
-
-void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 UUID uuid(std::mt19937_64& random) {
     UUID::Bytes raw{};
