@@ -36,6 +36,36 @@ struct DayStats {
     }
 };
 
+// Day boundaries for dates that mostly come in time order: a history's pieces fall on the same day
+// again and again, and asking the calendar for every one of them would cost more than the fitting.
+class DaySteps {
+public:
+    explicit DaySteps(const Calendar& calendar) : calendar_(calendar) {}
+
+    Date startOfDay(Date date) {
+        if (!(start_ && next_ && *start_ <= date && date < *next_)) {
+            start_ = calendar_.startOfDay(date);
+            next_ = calendar_.startOfDayByAdding(1, *start_);
+        }
+        return *start_;
+    }
+
+    // The start of the next day after the day starting at `dayStart`; absent when the calendar
+    // cannot form it.
+    std::optional<Date> dayAfter(Date dayStart) {
+        if (start_ != dayStart) {
+            start_ = dayStart;
+            next_ = calendar_.startOfDayByAdding(1, dayStart);
+        }
+        return next_;
+    }
+
+private:
+    const Calendar& calendar_;
+    std::optional<Date> start_;
+    std::optional<Date> next_;
+};
+
 // Day starts as keys: every one comes from the calendar, so equal days are equal numbers.
 using DayTable = std::unordered_map<double, DayStats>;
 
@@ -206,6 +236,7 @@ private:
         SessionBoundaries sessions = deviceSessions();
         std::int64_t sessionCount = 0;
         std::unordered_set<double> recordedDays;
+        DaySteps days(calendar_);
         SessionBuilder::forEachFittedInterval(
             group, range, Date::distantFuture(), cancellation_,
             [&](ListeningRecord&& piece) {
@@ -218,12 +249,10 @@ private:
                     energy += *power * seconds;
                 }
                 if (sessions.startsSession(piece)) ++sessionCount;
-                for (Date day = calendar_.startOfDay(piece.start); day < piece.end;) {
+                for (std::optional<Date> day = days.startOfDay(piece.start); day && *day < piece.end;
+                     day = days.dayAfter(*day)) {
                     if (cancellation_()) return;
-                    recordedDays.insert(day.timeIntervalSinceReferenceDate);
-                    const auto next = calendar_.startOfDayByAdding(1, day);
-                    if (!next) return;
-                    day = *next;
+                    recordedDays.insert(day->timeIntervalSinceReferenceDate);
                 }
             },
             SessionBuilder::FittedIds::omitted);
