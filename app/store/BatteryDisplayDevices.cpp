@@ -2,6 +2,7 @@
 
 #include "records/DeviceCatalog.h"
 #include "store/MacHeadphoneStore.h"
+#include "store/SyncedHeadphones.h"
 
 namespace hushtally {
 namespace {

@@ -4,7 +4,6 @@
 #include "base/Date.h"
 #include "base/Json.h"
 #include "models/HeadphonePreferences.h"
-#include "models/SyncedHeadphoneList.h"
 #include "sync/DeviceSyncEntry.h"
 #include "sync/DeviceSyncState.h"
 
@@ -102,13 +101,6 @@ std::optional<Bytes> encodePayload(const T& value) {
 // One headphone's preferences as payloads of the preference fields (at most four; artwork and the
 // artwork selection never appear). The history start is stored as midnight UTC of its day in `zone`.
 std::map<Field, Bytes> preferencePayloads(const HeadphonePreferences& preferences, std::string_view zone);
-
-// Merged key → surviving key, from the remote "merge" entries that decode, chains and cycles resolved.
-std::map<std::string, std::string> resolvedMerges(const HeadphoneJournal& journal);
-
-// The account's headphone list that another machine published: the remote "headphoneList:all" entry
-// decoded; none without the entry, without payload, or when it does not decode. An empty list is a list.
-std::optional<SyncedHeadphoneList> syncedHeadphoneList(const HeadphoneJournal& journal);
 
 // What a change from `before` to `after` means for the two revision counters.
 struct Change {
