@@ -19,7 +19,12 @@ Item {
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
 
-    CardSurfaceModel { id: layers }
+    CardSurfaceModel {
+        id: layers
+        glass: KitSettings.glass
+        reduceTransparency: KitSettings.reduceTransparency
+        increasedContrast: KitSettings.increasedContrast
+    }
 
     Rectangle {
         anchors.fill: parent
