@@ -1,5 +1,7 @@
 // Record fitting and the summary over it, against the cost of sorting the run's boundaries: the
-// goal is that fitting costs at most four times a std::sort of 2N doubles, measured in the same run.
+// goal is that fitting costs at most four times a std::sort of 2N doubles, measured in the same run
+// (two times once streaming callers skip the ids). And fitting records that all overlap one another
+// against as many that overlap nothing: the goal is at most three times the cost.
 // The figures are the fastest of the iterations; the sort gets a copy of 2N random dates made
 // outside its timing, and `fitting` and `fittingAndSummary` reuse freed heap pages likewise, so both
 // sides measure work on warm memory.
@@ -98,9 +100,47 @@ void fittingAndSummary(benchmark::State& state) {
     });
 }
 
+// `count` records of the synthetic history laid out so that every record overlaps every other (each
+// starts a second after the previous one and all run across one common second), or so that none
+// overlaps another.
+std::vector<ListeningRecord> laidOut(std::size_t count, bool overlapping) {
+    auto records = syntheticHistory({.records = count, .overlappingSources = false});
+    const Date origin = records.front().start;
+    for (std::size_t index = 0; index < records.size(); ++index) {
+        const auto offset = static_cast<double>(index);
+        records[index].start = origin + offset * (overlapping ? 1.0 : 100.0);
+        records[index].end = overlapping ? origin + static_cast<double>(count) + offset + 1 : records[index].start + 60;
+    }
+    return records;
+}
+
+void overlappingAgainstSorted(benchmark::State& state) {
+    keepFreedHeapPages();
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const auto overlapping = laidOut(count, true);
+    const auto sorted = laidOut(count, false);
+    const auto fit = [](const std::vector<ListeningRecord>& records) {
+        return secondsOf([&] {
+            const auto fitted = SessionBuilder::fittedIntervals(records, wholeHistory(records), Date::distantFuture(),
+                                                                Cancellation::never());
+            benchmark::DoNotOptimize(fitted.data());
+        });
+    };
+    double fastestOverlapping = std::numeric_limits<double>::infinity();
+    double fastestSorted = std::numeric_limits<double>::infinity();
+    for (auto _ : state) {
+        fastestOverlapping = std::min(fastestOverlapping, fit(overlapping));
+        fastestSorted = std::min(fastestSorted, fit(sorted));
+    }
+    state.counters["overlapping_ns_per_record"] = fastestOverlapping * 1e9 / static_cast<double>(count);
+    state.counters["sorted_ns_per_record"] = fastestSorted * 1e9 / static_cast<double>(count);
+    state.counters["ratio_overlapping_to_sorted"] = fastestOverlapping / fastestSorted;
+}
+
 BENCHMARK(fittingOnFreshPages)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(fitting)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(fittingAndSummary)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(overlappingAgainstSorted)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace hushtally::bench

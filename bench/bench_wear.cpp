@@ -1,6 +1,8 @@
 // The wear timeline over a main and a secondary history with a few dozen edits, and sessions over a
 // fitted history. Both should cost the same per record at 100k as at 10k records (linear passes; the
-// only sort of the whole timeline is the final one).
+// only sort of the whole timeline is the final one). And the timeline with a thousand edits against
+// the same timeline without any: the goal is at most three times the cost, since each edit finds the
+// records it reaches by a lookup.
 #include "sessions/ListeningSession.h"
 #include "sessions/SessionBuilder.h"
 #include "support/BenchSupport.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <span>
 #include <vector>
 
 namespace hushtally::bench {
@@ -76,8 +79,33 @@ void sessions(benchmark::State& state) {
     });
 }
 
+void thousandEdits(benchmark::State& state) {
+    keepFreedHeapPages();
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const auto main = syntheticHistory({.records = count, .overlappingSources = false});
+    const auto secondary = syntheticHistory({.records = count, .overlappingSources = false, .seed = 7});
+    const auto edits = editsOver(spanOf(main), 1000);
+    const Date through = spanOf(main).end();
+    const auto timeline = [&](std::span<const WearEdit> applied) {
+        return bench::secondsOf([&] {
+            const auto result = WearTimeline::applying(applied, main, secondary, through);
+            benchmark::DoNotOptimize(result.data());
+        });
+    };
+    double fastestEdited = std::numeric_limits<double>::infinity();
+    double fastestUnedited = std::numeric_limits<double>::infinity();
+    for (auto _ : state) {
+        fastestEdited = std::min(fastestEdited, timeline(edits));
+        fastestUnedited = std::min(fastestUnedited, timeline({}));
+    }
+    state.counters["edited_ns_per_record"] = fastestEdited * 1e9 / static_cast<double>(2 * count);
+    state.counters["unedited_ns_per_record"] = fastestUnedited * 1e9 / static_cast<double>(2 * count);
+    state.counters["ratio_1000_edits_to_none"] = fastestEdited / fastestUnedited;
+}
+
 BENCHMARK(wearTimeline)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(sessions)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(thousandEdits)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace hushtally::bench

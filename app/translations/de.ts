@@ -11,5 +11,9 @@
         <source>不足 1 分钟</source>
         <translation>Weniger als 1 Minute</translation>
     </message>
+    <message>
+        <source>有线耳机</source>
+        <translation>Kabelgebundene Kopfhörer</translation>
+    </message>
 </context>
 </TS>

@@ -11,5 +11,9 @@
         <source>不足 1 分钟</source>
         <translation>Less than 1 minute</translation>
     </message>
+    <message>
+        <source>有线耳机</source>
+        <translation>Wired Headphones</translation>
+    </message>
 </context>
 </TS>

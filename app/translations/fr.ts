@@ -11,5 +11,9 @@
         <source>不足 1 分钟</source>
         <translation>Moins d’une minute</translation>
     </message>
+    <message>
+        <source>有线耳机</source>
+        <translation>Écouteurs filaires</translation>
+    </message>
 </context>
 </TS>

@@ -11,5 +11,9 @@
         <source>不足 1 分钟</source>
         <translation>1分未満</translation>
     </message>
+    <message>
+        <source>有线耳机</source>
+        <translation>有線ヘッドフォン</translation>
+    </message>
 </context>
 </TS>

@@ -11,5 +11,9 @@
         <source>不足 1 分钟</source>
         <translation>不足 1 分鐘</translation>
     </message>
+    <message>
+        <source>有线耳机</source>
+        <translation>有線耳機</translation>
+    </message>
 </context>
 </TS>

@@ -16,8 +16,9 @@ std::size_t bandIndex(double decibels) {
 
 template <class Body>
 void forEachFitted(std::span<const ListeningRecord> records, DateInterval interval, Body&& body) {
-    SessionBuilder::forEachFittedInterval(records, interval, Date::distantFuture(), Cancellation::never(),
-                                          [&](ListeningRecord&& record) { body(record); });
+    SessionBuilder::forEachFittedInterval(
+        records, interval, Date::distantFuture(), Cancellation::never(),
+        [&](ListeningRecord&& record) { body(record); }, SessionBuilder::FittedIds::omitted);
 }
 
 std::vector<double> durations(const std::vector<HourlyReading>& readings) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,7 +45,8 @@ std::optional<Window> windowFor(DateInterval interval, Date through) {
 }
 
 bool isSelected(const ListeningRecord& record, const Window& window) {
-    return record.start < record.end && record.start < window.end && record.end > window.start;
+    return record.start < record.end && record.end - record.start <= longestRecord && record.start < window.end &&
+           record.end > window.start;
 }
 
 // Positions of the selected records, one per id: a later record with an id already seen replaces the
@@ -176,10 +178,189 @@ struct Active {
     std::size_t position;
 };
 
+// Orders the active records as a heap whose top ends first. Which of several records ending at one
+// instant leaves first does not matter: no fragment is cut between boundaries at one instant.
+struct EndsLater {
+    bool operator()(const Active& a, const Active& b) const { return a.cappedEnd > b.cappedEnd; }
+};
+
+// What a fragment takes from a large active set, kept up to date as records start and end, so that a
+// fragment costs a few heap steps however many records overlap it; the answers are those of a walk
+// over the whole set. Extremes come from heaps whose entries of records that have ended are dropped
+// when they reach the top; texts are numbered once per run and counted by number.
+class ActiveTallies {
+public:
+    explicit ActiveTallies(std::span<const ListeningRecord> records) : records_(records) {}
+
+    void add(const Active& active) {
+        if (isActive_.empty()) {
+            isActive_.assign(records_.size(), false);
+            deviceOf_.resize(records_.size());
+            sourceOf_.resize(records_.size());
+        }
+        const std::size_t position = active.position;
+        const ListeningRecord& record = records_[position];
+        isActive_[position] = true;
+        if (record.decibels && isKeptLevel(*record.decibels)) {
+            ++keptLevels_;
+            push(lowestLevel_, Ranked{*record.decibels, position}, std::greater<>{});
+            push(highestLevel_, Ranked{*record.decibels, position}, std::less<>{});
+        }
+        deviceOf_[position] = numberOf(devices_, keys_.keyFor(record));
+        count(deviceCounts_, deviceOf_[position], distinctDevices_, +1);
+        if (const SharedText& identity = sourceIdentity(record)) {
+            sourceOf_[position] = numberOf(sources_, std::string_view(*identity));
+            count(sourceCounts_, sourceOf_[position], distinctSources_, +1);
+        } else {
+            ++withoutSource_;
+        }
+        push(earliest_, position, std::greater<>{});
+        push(longest_, Ranked{active.cappedEnd.timeIntervalSinceReferenceDate, position}, RunsLonger{});
+        if (record.wearTimeIsFinal != true) {
+            ++notFinal_;
+        }
+    }
+
+    void remove(const Active& active) {
+        const std::size_t position = active.position;
+        const ListeningRecord& record = records_[position];
+        isActive_[position] = false;
+        if (record.decibels && isKeptLevel(*record.decibels)) {
+            --keptLevels_;
+        }
+        count(deviceCounts_, deviceOf_[position], distinctDevices_, -1);
+        if (sourceIdentity(record)) {
+            count(sourceCounts_, sourceOf_[position], distinctSources_, -1);
+        } else {
+            --withoutSource_;
+        }
+        if (record.wearTimeIsFinal != true) {
+            --notFinal_;
+        }
+    }
+
+    // Forgets the records still active, which the caller goes on walking.
+    void clear(std::span<const Active> active) {
+        std::ranges::for_each(active, [&](const Active& entry) { remove(entry); });
+        lowestLevel_.clear();
+        highestLevel_.clear();
+        earliest_.clear();
+        longest_.clear();
+    }
+
+    // Exactly one distinct kept level among the records that carry one.
+    std::optional<double> commonLevel() {
+        if (keptLevels_ == 0) {
+            return std::nullopt;
+        }
+        const double lowest = top(lowestLevel_, std::greater<>{}).value;
+        const double highest = top(highestLevel_, std::less<>{}).value;
+        return lowest == highest ? std::optional(lowest) : std::nullopt;
+    }
+
+    // With one key, the record that runs longest; the lowest position among those.
+    const ListeningRecord* commonDevice() {
+        return distinctDevices_ == 1 ? &records_[top(longest_, RunsLonger{}).position] : nullptr;
+    }
+
+    // With one identity and none missing, the record at the lowest position.
+    const ListeningRecord* commonSource() {
+        return withoutSource_ == 0 && distinctSources_ == 1 ? &records_[top(earliest_, std::greater<>{})] : nullptr;
+    }
+
+    bool allFinal() const { return notFinal_ == 0; }
+
+private:
+    struct Ranked {
+        double value;
+        std::size_t position;
+
+        friend auto operator<=>(const Ranked&, const Ranked&) = default;
+    };
+
+    // Heap order that puts the latest end on top, the lowest position first among equal ends.
+    struct RunsLonger {
+        bool operator()(const Ranked& a, const Ranked& b) const {
+            return a.value < b.value || (a.value == b.value && a.position > b.position);
+        }
+    };
+
+    static std::size_t positionOf(std::size_t position) { return position; }
+    static std::size_t positionOf(const Ranked& entry) { return entry.position; }
+
+    template <class Entry, class Order>
+    static void push(std::vector<Entry>& heap, const Entry& entry, Order order) {
+        heap.push_back(entry);
+        std::ranges::push_heap(heap, order);
+    }
+
+    // The top entry of a record that is still active; the heap holds at least one.
+    template <class Entry, class Order>
+    const Entry& top(std::vector<Entry>& heap, Order order) const {
+        while (!isActive_[positionOf(heap.front())]) {
+            std::ranges::pop_heap(heap, order);
+            heap.pop_back();
+        }
+        return heap.front();
+    }
+
+    template <class Key, class Numbers>
+    static std::uint32_t numberOf(Numbers& numbers, Key key) {
+        if (const auto found = numbers.find(key); found != numbers.end()) {
+            return found->second;
+        }
+        const auto number = static_cast<std::uint32_t>(numbers.size());
+        numbers.emplace(typename Numbers::key_type(key), number);
+        return number;
+    }
+
+    static void count(std::vector<std::size_t>& counts, std::uint32_t number, std::size_t& distinct, int step) {
+        if (number >= counts.size()) {
+            counts.resize(number + 1, 0);
+        }
+        if (step > 0 && counts[number]++ == 0) {
+            ++distinct;
+        } else if (step < 0 && --counts[number] == 0) {
+            --distinct;
+        }
+    }
+
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+
+    std::span<const ListeningRecord> records_;
+    ListeningRecord::DeviceKeys keys_;
+    // By input position, for every record once tallying has begun.
+    std::vector<bool> isActive_;
+    std::vector<std::uint32_t> deviceOf_;
+    std::vector<std::uint32_t> sourceOf_;
+
+    std::size_t keptLevels_ = 0;
+    std::vector<Ranked> lowestLevel_;
+    std::vector<Ranked> highestLevel_;
+    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> devices_;
+    std::vector<std::size_t> deviceCounts_;
+    std::size_t distinctDevices_ = 0;
+    std::unordered_map<std::string_view, std::uint32_t> sources_;
+    std::vector<std::size_t> sourceCounts_;
+    std::size_t distinctSources_ = 0;
+    std::size_t withoutSource_ = 0;
+    std::vector<std::size_t> earliest_;
+    std::vector<Ranked> longest_;
+    std::size_t notFinal_ = 0;
+};
+
 // Builds the fragment of a stretch from what all the records active over it agree on.
 class FragmentBuilder {
 public:
     explicit FragmentBuilder(std::span<const ListeningRecord> records) : records_(records) {}
+
+    Fragment fragment(Date start, Date end, ActiveTallies& tallies) const {
+        return Fragment{start, end, tallies.commonLevel(), tallies.commonDevice(), tallies.commonSource(),
+                        tallies.allFinal()};
+    }
 
     Fragment fragment(Date start, Date end, const std::vector<Active>& active) {
         if (active.size() == 1) {
@@ -262,7 +443,10 @@ private:
     DeviceKeyComparison keys_;
 };
 
-std::string idText(std::string_view prefix, Date date) {
+std::string idText(std::string_view prefix, Date date, FittedIds ids) {
+    if (ids == FittedIds::omitted) {
+        return {};
+    }
     const std::string seconds = Text::secondsText(date.timeIntervalSinceReferenceDate);
     std::string id;
     id.reserve(prefix.size() + seconds.size());
@@ -274,7 +458,8 @@ std::string idText(std::string_view prefix, Date date) {
 template <class Sink>
 class Emitter {
 public:
-    Emitter(const Window& window, DeviceKeyComparison& keys, Sink& sink) : window_(window), keys_(keys), sink_(sink) {}
+    Emitter(const Window& window, FittedIds ids, DeviceKeyComparison& keys, Sink& sink)
+        : window_(window), ids_(ids), keys_(keys), sink_(sink) {}
 
     void pass(const Fragment& fragment) {
         if (bridgesGapTo(fragment)) {
@@ -310,7 +495,7 @@ private:
         const ListeningRecord& device = *pending_->deviceFrom;
         const bool sameSource = sourceIdentity(pending_->sourceFrom) == sourceIdentity(next.sourceFrom);
         ListeningRecord filler{
-            .id = idText(gapFillerIdPrefix, pending_->end),
+            .id = idText(gapFillerIdPrefix, pending_->end, ids_),
             .start = span->first,
             .end = span->second,
             .device = device.device,
@@ -329,7 +514,7 @@ private:
             return;
         }
         ListeningRecord record{
-            .id = idText(fragmentIdPrefix, fragment.start),
+            .id = idText(fragmentIdPrefix, fragment.start, ids_),
             .start = span->first,
             .end = span->second,
             .decibels = fragment.decibels,
@@ -352,6 +537,7 @@ private:
     }
 
     const Window& window_;
+    FittedIds ids_;
     DeviceKeyComparison& keys_;
     Sink& sink_;
     std::optional<Fragment> pending_;
@@ -398,35 +584,56 @@ std::optional<std::vector<Boundary>> startBoundaries(std::span<const ListeningRe
     return starts;
 }
 
-// Walks the start boundaries in time order and takes the end boundaries from the small set of active
+// Walks the start boundaries in time order and takes the end boundaries from a heap of the active
 // records as they come due. Boundaries at one instant are all applied before the next fragment is cut.
+// A fragment over a few active records walks them; over many, it reads tallies kept as records come
+// and go, which are built when the set grows large and dropped when it is small again.
 template <class Sink>
 Outcome sweep(std::span<const ListeningRecord> records, const std::vector<Boundary>& starts, const Window& window,
               const CancellationPoll& poll, FragmentBuilder& fragments, Emitter<Sink>& emitter) {
+    constexpr std::size_t walkedAtMost = 16;
+    constexpr std::size_t talliedAtLeast = 4;
     std::vector<Active> active;
+    ActiveTallies tallies(records);
+    bool tallying = false;
     std::size_t nextStart = 0;
     std::size_t applied = 0;
     Date cursor = starts.empty() ? Date{} : starts.front().date;
     while (nextStart < starts.size() || !active.empty()) {
-        const auto firstEnding = std::min_element(
-            active.begin(), active.end(), [](const Active& a, const Active& b) { return a.cappedEnd < b.cappedEnd; });
         const bool startsNext =
-            nextStart < starts.size() && (active.empty() || starts[nextStart].date <= firstEnding->cappedEnd);
-        const Date date = startsNext ? starts[nextStart].date : firstEnding->cappedEnd;
+            nextStart < starts.size() && (active.empty() || starts[nextStart].date <= active.front().cappedEnd);
+        const Date date = startsNext ? starts[nextStart].date : active.front().cappedEnd;
         if (poll.cancelledBefore(applied++)) {
             return Outcome::cancelled;
         }
         if (date != cursor) {
-            if (!active.empty()) {
+            if (tallying && active.size() < talliedAtLeast) {
+                tallies.clear(active);
+                tallying = false;
+            } else if (!tallying && active.size() > walkedAtMost) {
+                std::ranges::for_each(active, [&](const Active& entry) { tallies.add(entry); });
+                tallying = true;
+            }
+            if (tallying) {
+                emitter.pass(fragments.fragment(cursor, date, tallies));
+            } else if (!active.empty()) {
                 emitter.pass(fragments.fragment(cursor, date, active));
             }
             cursor = date;
         }
         if (startsNext) {
             const auto position = starts[nextStart++].recordIndex;
-            active.push_back(Active{earlier(records[position].end, window.end), position});
+            const Active started{earlier(records[position].end, window.end), position};
+            if (tallying) {
+                tallies.add(started);
+            }
+            active.push_back(started);
+            std::ranges::push_heap(active, EndsLater{});
         } else {
-            *firstEnding = active.back();
+            std::ranges::pop_heap(active, EndsLater{});
+            if (tallying) {
+                tallies.remove(active.back());
+            }
             active.pop_back();
         }
     }
@@ -435,7 +642,7 @@ Outcome sweep(std::span<const ListeningRecord> records, const std::vector<Bounda
 
 template <class Sink>
 Outcome run(std::span<const ListeningRecord> records, DateInterval interval, Date through,
-            const CancellationPredicate& cancellation, Sink& sink) {
+            const CancellationPredicate& cancellation, FittedIds ids, Sink& sink) {
     const CancellationPoll poll(cancellation);
     if (poll.cancelledNow()) {
         return Outcome::cancelled;
@@ -457,7 +664,7 @@ Outcome run(std::span<const ListeningRecord> records, DateInterval interval, Dat
         sink.expect(starts->size());
     }
     FragmentBuilder fragments(records);
-    Emitter<Sink> emitter(*window, fragments.keys(), sink);
+    Emitter<Sink> emitter(*window, ids, fragments.keys(), sink);
     if (sweep(records, *starts, *window, poll, fragments, emitter) == Outcome::cancelled) {
         return Outcome::cancelled;
     }
@@ -475,9 +682,9 @@ struct Collector {
 }  // namespace
 
 std::vector<ListeningRecord> fittedIntervals(std::span<const ListeningRecord> records, DateInterval interval,
-                                             Date through, const CancellationPredicate& cancellation) {
+                                             Date through, const CancellationPredicate& cancellation, FittedIds ids) {
     Collector collector;
-    if (run(records, interval, through, cancellation, collector) == Outcome::cancelled) {
+    if (run(records, interval, through, cancellation, ids, collector) == Outcome::cancelled) {
         return {};
     }
     return std::move(collector.fitted);
@@ -485,8 +692,8 @@ std::vector<ListeningRecord> fittedIntervals(std::span<const ListeningRecord> re
 
 bool forEachFittedInterval(std::span<const ListeningRecord> records, DateInterval interval, Date through,
                            const CancellationPredicate& cancellation,
-                           const std::function<void(ListeningRecord&&)>& body) {
-    return run(records, interval, through, cancellation, body) == Outcome::finished;
+                           const std::function<void(ListeningRecord&&)>& body, FittedIds ids) {
+    return run(records, interval, through, cancellation, ids, body) == Outcome::finished;
 }
 
 }  // namespace hushtally::SessionBuilder

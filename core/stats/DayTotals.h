@@ -11,7 +11,7 @@ namespace hushtally {
 
 // Seconds per calendar day, keyed by the day's start: spans of time are cut at the calendar's day
 // boundaries. Spans come in time order, so the bounds of the last day are remembered. Checks for
-// cancellation at every piece, since a corrupt record centuries long makes very many days; stops
+// cancellation at every piece, since a session of fitted records can run for many days; stops
 // cutting a span where the calendar cannot form the next day.
 class DayTotals {
 public:

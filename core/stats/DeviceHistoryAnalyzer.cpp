@@ -127,7 +127,7 @@ DateInterval analysedInterval(std::span<const ListeningRecord> records, std::opt
 template <class Action>
 void forEachDeviceFragment(std::span<const ListeningRecord> records, std::string_view deviceKey,
                            std::optional<Date> startingAt, Date now, const CancellationPredicate& cancellation,
-                           Action&& action) {
+                           SessionBuilder::FittedIds ids, Action&& action) {
     throwIfCancelled(cancellation);
     if (records.empty()) {
         return;
@@ -139,7 +139,7 @@ void forEachDeviceFragment(std::span<const ListeningRecord> records, std::string
             if (deviceKeys.keyFor(fragment) == deviceKey) {
                 action(std::move(fragment));
             }
-        });
+        }, ids);
     throwIfFittingCancelled(finished, cancellation);
 }
 
@@ -155,7 +155,7 @@ void forEachShareFragment(std::span<const ListeningRecord> records, std::string_
             if (deviceKeys.keyFor(fragment) == deviceKey) {
                 action(std::move(fragment));
             }
-        });
+        }, SessionBuilder::FittedIds::omitted);
     throwIfFittingCancelled(finished, cancellation);
 }
 
@@ -272,7 +272,8 @@ DeviceHistoryAnalysis build(std::span<const ListeningRecord> records, std::strin
                             Calendar calendar, Date now, const CancellationPredicate& cancellation) {
     const auto startDay = startDate ? std::optional(calendar.startOfDay(*startDate)) : std::nullopt;
     return analyse(startDay, distributionRange, calendar, now, cancellation, [&](auto&& action) {
-        forEachDeviceFragment(records, deviceKey, startDay, now, cancellation, action);
+        forEachDeviceFragment(records, deviceKey, startDay, now, cancellation, SessionBuilder::FittedIds::omitted,
+                              action);
     });
 }
 
@@ -290,7 +291,9 @@ ProcessedHistory process(std::span<const ListeningRecord> records, std::string_v
                          const CancellationPredicate& cancellation) {
     HistoryTotals totals(calendar, cancellation);
     std::vector<ListeningRecord> intervals;
-    forEachDeviceFragment(records, deviceKey, startingAt, now, cancellation, [&](ListeningRecord&& fragment) {
+    // The fragments are handed back, ids and all.
+    forEachDeviceFragment(records, deviceKey, startingAt, now, cancellation, SessionBuilder::FittedIds::built,
+                          [&](ListeningRecord&& fragment) {
         totals.add(fragment);
         intervals.push_back(std::move(fragment));
     });

@@ -234,7 +234,7 @@ ListeningHighlights build(std::span<const ListeningRecord> records, Calendar cal
     SessionStream sessions(sessionPass);
     const bool finished = SessionBuilder::forEachFittedInterval(
         records, DateInterval::between(earliest, now), now, cancellation,
-        [&](ListeningRecord&& fragment) { sessions.add(fragment); });
+        [&](ListeningRecord&& fragment) { sessions.add(fragment); }, SessionBuilder::FittedIds::omitted);
     if (!finished || cancellation()) {
         throw CancellationError();
     }

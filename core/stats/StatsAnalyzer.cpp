@@ -125,11 +125,13 @@ std::optional<Date> nextDayStart(const Calendar& calendar, Date cursor) {
 }
 
 // Calendar days covering the range from its start, the last one cut at the range's end. Where the
-// calendar gives no next day, the last entry runs to the range's end.
-std::vector<Span> dayList(Date rangeStart, Date rangeEnd, const Calendar& calendar) {
+// calendar gives no next day, the last entry runs to the range's end. A range can span millennia, so
+// listing checks for cancellation as it goes.
+std::vector<Span> dayList(Date rangeStart, Date rangeEnd, const Calendar& calendar, const Poll& poll) {
     std::vector<Span> days;
     Date cursor = rangeStart;
     while (cursor < rangeEnd) {
+        poll.checkBefore(days.size(), dayPollingStride);
         const Date next = nextDayStart(calendar, cursor).value_or(rangeEnd);
         const Date end = rangeEnd < next ? rangeEnd : next;
         days.push_back(Span{cursor, end});
@@ -139,10 +141,11 @@ std::vector<Span> dayList(Date rangeStart, Date rangeEnd, const Calendar& calend
 }
 
 // The range cut at calendar month boundaries; the first and last months are cut to the range.
-std::vector<Span> monthList(Date rangeStart, Date rangeEnd, const Calendar& calendar) {
+std::vector<Span> monthList(Date rangeStart, Date rangeEnd, const Calendar& calendar, const Poll& poll) {
     std::vector<Span> months;
     Date cursor = rangeStart;
     while (cursor < rangeEnd) {
+        poll.checkBefore(months.size(), dayPollingStride);
         const auto month = calendar.dateInterval(CalendarComponent::month, cursor);
         const Date monthEnd = month && month->end() > cursor ? month->end() : rangeEnd;
         const Date end = rangeEnd < monthEnd ? rangeEnd : monthEnd;
@@ -362,8 +365,9 @@ std::optional<double> previousDuration(std::span<const ListeningRecord> records,
                                        const CancellationPredicate& cancellation, const Poll& poll) {
     double seconds = 0;
     const bool finished =
-        SessionBuilder::forEachFittedInterval(records, comparison, now, cancellation,
-                                              [&](ListeningRecord&& fitted) { seconds += fitted.end - fitted.start; });
+        SessionBuilder::forEachFittedInterval(
+            records, comparison, now, cancellation,
+            [&](ListeningRecord&& fitted) { seconds += fitted.end - fitted.start; }, SessionBuilder::FittedIds::omitted);
     if (!finished) {
         throw CancellationError();
     }
@@ -403,11 +407,11 @@ StatsAnalysis build(std::span<const ListeningRecord> records, DateInterval range
     poll.check();
     const Date rangeStart = range.start;
     const Date rangeEnd = range.end();
-    const auto days = dayList(rangeStart, rangeEnd, calendar);
-    const auto charts = annual ? monthList(rangeStart, rangeEnd, calendar) : days;
+    const auto days = dayList(rangeStart, rangeEnd, calendar, poll);
+    const auto charts = annual ? monthList(rangeStart, rangeEnd, calendar, poll) : days;
     const auto layout = layDays(days, charts, now, poll);
 
-    const auto fitted = SessionBuilder::fittedIntervals(records, range, now, cancellation);
+    const auto fitted = SessionBuilder::fittedIntervals(records, range, now, cancellation, SessionBuilder::FittedIds::omitted);
     poll.check();
 
     StatsAnalysis analysis;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -128,23 +129,46 @@ std::vector<ListeningRecord> uncoveredParts(std::span<const ListeningRecord> mai
     return parts;
 }
 
-// Everything listening between `start` and `end` cut away; records that only touch the stretch stay.
-std::vector<ListeningRecord> cuttingOut(std::vector<ListeningRecord>&& working, Date start, Date end) {
-    std::vector<ListeningRecord> result;
-    result.reserve(working.size() + 1);
-    for (auto& record : working) {
-        if (!(record.start < end && record.end > start)) {
-            result.push_back(std::move(record));
-            continue;
-        }
-        if (record.start < start) {
-            result.push_back(partOf(record, record.start, start));
-        }
-        if (record.end > end) {
-            result.push_back(partOf(record, end, record.end));
-        }
+// The working timeline while edits are applied: records that overlap nothing, keyed by their start,
+// so an edit finds the records it reaches by a tree lookup instead of a walk over the whole list.
+using Timeline = std::map<Date, ListeningRecord>;
+
+// The first record that ends after `date` (or at it, when touching records count). Records that
+// overlap nothing end in the order they start, so at most two steps back from the first record that
+// starts after `date`.
+Timeline::iterator firstReaching(Timeline& timeline, Date date, bool touching) {
+    const auto reaches = [&](const ListeningRecord& record) {
+        return record.end > date || (touching && record.end == date);
+    };
+    auto found = timeline.upper_bound(date);
+    while (found != timeline.begin() && reaches(std::prev(found)->second)) {
+        --found;
     }
-    return result;
+    return found;
+}
+
+void insert(Timeline& timeline, ListeningRecord&& record) {
+    const Date start = record.start;
+    timeline.insert_or_assign(start, std::move(record));
+}
+
+// Everything listening between `start` and `end` cut away; records that only touch the stretch stay.
+void cuttingOut(Timeline& timeline, Date start, Date end) {
+    std::vector<ListeningRecord> remainders;
+    auto record = firstReaching(timeline, start, false);
+    while (record != timeline.end() && record->second.start < end) {
+        const ListeningRecord& covered = record->second;
+        if (covered.start < start) {
+            remainders.push_back(partOf(covered, covered.start, start));
+        }
+        if (covered.end > end) {
+            remainders.push_back(partOf(covered, end, covered.end));
+        }
+        record = timeline.erase(record);
+    }
+    for (auto& remainder : remainders) {
+        insert(timeline, std::move(remainder));
+    }
 }
 
 // The device of the neighbours when they all have one device key, credited as the earliest of them
@@ -189,16 +213,14 @@ private:
 };
 
 // Fills what no record covers between the edit's start and `end`. The records already there are not
-// changed: they keep their device, level and sources.
-void filling(std::vector<ListeningRecord>& working, const WearEdit& edit, Date end) {
+// changed: they keep their device, level and sources. Neighbours are the records that reach into
+// the stretch or touch it, in time order.
+void filling(Timeline& timeline, const WearEdit& edit, Date end) {
     std::vector<const ListeningRecord*> neighbours;
-    for (const auto& record : working) {
-        if (record.end >= edit.start && record.start <= end) {
-            neighbours.push_back(&record);
-        }
+    for (auto record = firstReaching(timeline, edit.start, true);
+         record != timeline.end() && record->second.start <= end; ++record) {
+        neighbours.push_back(&record->second);
     }
-    std::stable_sort(neighbours.begin(), neighbours.end(),
-                     [](const auto* a, const auto* b) { return byStart(*a, *b); });
     const ManualRecords manual(edit.assignedDevice ? edit.assignedDevice : commonDevice(neighbours));
 
     std::vector<ListeningRecord> made;
@@ -214,12 +236,46 @@ void filling(std::vector<ListeningRecord>& working, const WearEdit& edit, Date e
     if (cursor < end) {
         manual.append(cursor, end, made);
     }
-    working.insert(working.end(), std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+    for (auto& record : made) {
+        insert(timeline, std::move(record));
+    }
 }
 
 std::vector<ListeningRecord> fitted(std::span<const ListeningRecord> records, const Span& span, Date through) {
     return SessionBuilder::fittedIntervals(records, DateInterval::between(span.lower, span.upper), through,
                                            Cancellation::never());
+}
+
+// An edit that does not end after it starts would cut one record into two overlapping remainders
+// and count their common time twice.
+bool isApplied(const WearEdit& edit, Date through) { return edit.start < through && endsAfterStart(edit); }
+
+// The edits in list order over the fitted records (in time order, overlapping nothing); the result
+// is in time order too.
+std::vector<ListeningRecord> applyingEdits(std::span<const WearEdit> edits, std::vector<ListeningRecord>&& records,
+                                           Date through) {
+    Timeline timeline;
+    for (auto& record : records) {
+        const Date start = record.start;
+        timeline.emplace_hint(timeline.end(), start, std::move(record));
+    }
+    for (const auto& edit : edits) {
+        if (!isApplied(edit, through)) {
+            continue;
+        }
+        const Date clippedEnd = earlier(edit.end, through);
+        if (edit.isListening) {
+            filling(timeline, edit, clippedEnd);
+        } else {
+            cuttingOut(timeline, edit.start, clippedEnd);
+        }
+    }
+    std::vector<ListeningRecord> result;
+    result.reserve(timeline.size());
+    for (auto& [start, record] : timeline) {
+        result.push_back(std::move(record));
+    }
+    return result;
 }
 
 }  // namespace
@@ -262,25 +318,18 @@ std::vector<ListeningRecord> applying(std::span<const WearEdit> edits, std::span
 
     auto working = fitted(records, span, through);
     if (!adding.empty()) {
+        // Both lists are in time order and the parts lie where no main record does.
         auto parts = uncoveredParts(working, fitted(adding, span, through));
-        working.insert(working.end(), std::make_move_iterator(parts.begin()), std::make_move_iterator(parts.end()));
+        std::vector<ListeningRecord> merged;
+        merged.reserve(working.size() + parts.size());
+        std::ranges::merge(std::make_move_iterator(working.begin()), std::make_move_iterator(working.end()),
+                           std::make_move_iterator(parts.begin()), std::make_move_iterator(parts.end()),
+                           std::back_inserter(merged), byStart);
+        working = std::move(merged);
     }
-
-    for (const auto& edit : edits) {
-        // An edit that does not end after it starts would cut one record into two overlapping
-        // remainders and count their common time twice.
-        if (!(edit.start < through) || !endsAfterStart(edit)) {
-            continue;
-        }
-        const Date clippedEnd = earlier(edit.end, through);
-        if (edit.isListening) {
-            filling(working, edit, clippedEnd);
-        } else {
-            working = cuttingOut(std::move(working), edit.start, clippedEnd);
-        }
+    if (std::ranges::any_of(edits, [&](const WearEdit& edit) { return isApplied(edit, through); })) {
+        working = applyingEdits(edits, std::move(working), through);
     }
-
-    std::stable_sort(working.begin(), working.end(), byStart);
     for (auto& record : working) {
         record.wearTimeIsFinal = true;
     }

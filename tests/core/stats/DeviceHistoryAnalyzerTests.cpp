@@ -1,5 +1,7 @@
 #include "stats/DeviceHistoryAnalyzer.h"
 
+#include "sessions/SessionBuilder.h"
+
 #include "core/support/WallClock.h"
 
 #include <gtest/gtest.h>
@@ -335,8 +337,9 @@ TEST(DeviceHistoryAnalyzer, DaysFollowMidnightWhereADaylightSavingChangeSkipsIt)
 TEST(DeviceHistoryAnalyzer, CancelledRunsReturnNothing) {
     const auto utc = Calendar::gregorianUTC();
     const Date now = wallClock(utc, 2024, 6, 3, 12);
-    // A corrupt record twenty years long, cut into days one by one.
-    const std::vector<ListeningRecord> records{heard(wallClock(utc, 2004, 6, 3), now), heard(now - 600, now, "Cans")};
+    // A week-long record, the longest that fitting takes, cut into days one by one.
+    const std::vector<ListeningRecord> records{heard(now - SessionBuilder::longestRecord, now),
+                                               heard(now - 600, now, "Cans")};
     std::stop_source stop;
     stop.request_stop();
     const auto stopped = Cancellation::whenStopRequested(stop.get_token());
@@ -354,10 +357,11 @@ TEST(DeviceHistoryAnalyzer, CancelledRunsReturnNothing) {
         return false;
     };
     const auto history = DeviceHistoryAnalyzer::build(records, "Buds", std::nullopt, std::nullopt, utc, now, counting);
-    EXPECT_EQ(history.recordedDays, 7306);
-    EXPECT_GT(checks, 7306);
+    EXPECT_EQ(history.recordedDays, 8);
+    EXPECT_GT(checks, 8);
 
-    for (const int allowedChecks : {1, 2, 3, 50, 7000}) {
+    const int allChecks = checks;
+    for (int allowedChecks = 1; allowedChecks < allChecks; ++allowedChecks) {
         SCOPED_TRACE(allowedChecks);
         checks = 0;
         const CancellationPredicate later = [&] { return ++checks > allowedChecks; };

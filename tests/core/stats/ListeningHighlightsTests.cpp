@@ -246,17 +246,27 @@ TEST(ListeningHighlights, CancelledAtAnyCheckFailsWithNothingPartial) {
     }
 }
 
-// A corrupt record two centuries old makes one session of some 80 000 days; the day split checks
-// for cancellation at every one of them.
+// A week-long record, the longest that fitting takes, makes one session of eight day pieces; the day
+// split checks for cancellation at every one of them.
 TEST(ListeningHighlights, CancelledWhileSplittingAVeryLongSession) {
     const auto utc = Calendar::gregorianUTC();
     const Date now = wallClock(utc, 2024, 3, 10, 12);
-    const std::vector<ListeningRecord> records{listening("k", wallClock(utc, 1800, 1, 1), now)};
-    int asked = 0;
-    const int splitChecks = 50000;
-    const CancellationPredicate cancelling = [&] { return ++asked > splitChecks; };
-    EXPECT_THROW((void)ListeningHighlightsAnalyzer::build(records, utc, now, cancelling), CancellationError);
-    EXPECT_EQ(asked, splitChecks + 1);
+    const auto asksFor = [&](double length) {
+        int asked = 0;
+        const std::vector<ListeningRecord> records{listening("k", now - length, now)};
+        (void)ListeningHighlightsAnalyzer::build(records, utc, now, [&] { return ++asked < 0; });
+        return asked;
+    };
+    const int asked = asksFor(SessionBuilder::longestRecord);
+    EXPECT_GE(asked - asksFor(3600), 7);
+
+    const std::vector<ListeningRecord> records{listening("k", now - SessionBuilder::longestRecord, now)};
+    for (int allowed = 0; allowed < asked; ++allowed) {
+        int asking = 0;
+        EXPECT_THROW((void)ListeningHighlightsAnalyzer::build(records, utc, now, [&] { return asking++ >= allowed; }),
+                     CancellationError);
+        EXPECT_EQ(asking, allowed + 1);
+    }
 }
 
 TEST(ListeningHighlights, JsonForm) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cmath>
 #include <cstddef>
 #include <map>
@@ -540,6 +542,32 @@ TEST(StatsAnalyzer, AStopMidRunThrowsAtEveryCheck) {
                      },
                      Cancellation::whenStopRequested(source.get_token())),
                  CancellationError);
+}
+
+// Ten thousand years of days are millions of entries: a cancel must be seen while they are listed,
+// not after. The heap in use when the predicate is asked the second time shows how far the run got.
+TEST(StatsAnalyzer, ACancelIsSeenWhileTheDaysOfAHugeRangeAreListed) {
+    const auto utc = Calendar::gregorianUTC();
+    const Date now = wallClock(utc, 2024, 3, 10);
+    const auto range = DateInterval::between(now - 10000 * 365.2425 * 86400, now);
+    const auto heapInUse = [] {
+        const auto info = mallinfo2();
+        return static_cast<long long>(info.uordblks + info.hblkhd);
+    };
+    for (const bool annual : {false, true}) {
+        int asked = 0;
+        long long heapAtFirst = 0;
+        long long heapAtSecond = 0;
+        EXPECT_THROW(StatsAnalyzer::build(
+                         {}, range, annual, utc, now, std::nullopt, false,
+                         [](const ListeningRecord&) { return std::string("name"); },
+                         [&] {
+                             (++asked == 1 ? heapAtFirst : heapAtSecond) = heapInUse();
+                             return asked >= 2;
+                         }),
+                     CancellationError);
+        EXPECT_LT(heapAtSecond - heapAtFirst, 1 << 20) << annual;
+    }
 }
 
 }  // namespace
