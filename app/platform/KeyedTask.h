@@ -43,7 +43,8 @@ struct TaskFailure {
 // result still on its way.
 //
 // No exception of the work reaches the event loop: a CancellationError ends the task as a stop does,
-// any other exception reaches `deliver` as a TaskFailure.
+// any other exception reaches `deliver` as a TaskFailure. `deliver` itself runs inside the event loop
+// and must not throw.
 //
 // Use it from one thread only, the one with the event loop that receives the results.
 template <class Key, class Result>

@@ -414,7 +414,7 @@ struct Coder<std::map<std::string, T, Compare>> {
 
 // Entry points.
 
-std::expected<Value, JsonError> parse(std::string_view text);
+[[nodiscard]] std::expected<Value, JsonError> parse(std::string_view text);
 std::string serialized(const Value& value);
 // Appends the value's text to `out`.
 void appendSerialized(std::string& out, const Value& value);
@@ -543,7 +543,7 @@ private:
 };
 
 template <class T>
-std::expected<std::vector<T>, JsonError> decodeArray(std::string_view text) {
+[[nodiscard]] std::expected<std::vector<T>, JsonError> decodeArray(std::string_view text) {
     ArrayElementReader<T> reader;
     try {
         Value::sax_parse(text.begin(), text.end(), &reader);
@@ -563,7 +563,7 @@ std::expected<std::vector<T>, JsonError> decodeArray(std::string_view text) {
 
 // Writes a top-level array element by element, for the same reason.
 template <class T>
-std::expected<std::string, JsonError> encodeArray(const std::vector<T>& values) {
+[[nodiscard]] std::expected<std::string, JsonError> encodeArray(const std::vector<T>& values) {
     std::string out = "[";
     try {
         const CodingPath root;
@@ -584,7 +584,7 @@ std::expected<std::string, JsonError> encodeArray(const std::vector<T>& values) 
 }  // namespace detail
 
 template <class T>
-std::expected<T, JsonError> decodeValue(const Value& value, DecodeContext& context) {
+[[nodiscard]] std::expected<T, JsonError> decodeValue(const Value& value, DecodeContext& context) {
     try {
         const CodingPath root;
         return Coder<T>::decode(Reader(value, root, context));
@@ -594,13 +594,13 @@ std::expected<T, JsonError> decodeValue(const Value& value, DecodeContext& conte
 }
 
 template <class T>
-std::expected<T, JsonError> decodeValue(const Value& value) {
+[[nodiscard]] std::expected<T, JsonError> decodeValue(const Value& value) {
     DecodeContext context;
     return decodeValue<T>(value, context);
 }
 
 template <class T>
-std::expected<T, JsonError> decode(std::string_view text) {
+[[nodiscard]] std::expected<T, JsonError> decode(std::string_view text) {
     if constexpr (detail::IsVector<T>::value) {
         return detail::decodeArray<typename T::value_type>(text);
     } else {
@@ -613,7 +613,7 @@ std::expected<T, JsonError> decode(std::string_view text) {
 }
 
 template <class T>
-std::expected<Value, JsonError> encodeValue(const T& value) {
+[[nodiscard]] std::expected<Value, JsonError> encodeValue(const T& value) {
     try {
         const CodingPath root;
         return Coder<T>::encode(value, root);
@@ -623,7 +623,7 @@ std::expected<Value, JsonError> encodeValue(const T& value) {
 }
 
 template <class T>
-std::expected<std::string, JsonError> encode(const T& value) {
+[[nodiscard]] std::expected<std::string, JsonError> encode(const T& value) {
     if constexpr (detail::IsVector<T>::value) {
         return detail::encodeArray(value);
     } else {

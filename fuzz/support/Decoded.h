@@ -15,13 +15,13 @@ enum class RoundTrip {
 };
 
 // The value the input decodes to through the public entry point, when it does.
-template <class T>
-std::optional<T> decoded(std::string_view input, RoundTrip roundTrip = RoundTrip::encodable) {
+template <class T, RoundTrip roundTrip = RoundTrip::encodable>
+std::optional<T> decoded(std::string_view input) {
     auto value = Json::decode<T>(input);
     if (!value) return std::nullopt;
     const auto text = Json::encode(*value);
     require(text.has_value(), "a decoded value cannot be encoded again");
-    if (roundTrip == RoundTrip::exact) {
+    if constexpr (roundTrip == RoundTrip::exact) {
         const auto again = Json::decode<T>(*text);
         require(again.has_value() && *again == *value, "a value changes on its way through its encoder");
     }

@@ -8,7 +8,7 @@
 namespace hushtally::fuzz {
 
 void run(std::string_view input) {
-    const auto records = decoded<std::vector<ListeningRecord>>(input, RoundTrip::exact);
+    const auto records = decoded<std::vector<ListeningRecord>, RoundTrip::exact>(input);
     if (!records) return;
     for (const auto& key : DeviceCatalog::keys(*records)) {
         require(DeviceCatalog::latestRecord(key, *records).has_value(), "a device key without a record");

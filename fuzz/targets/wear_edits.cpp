@@ -6,7 +6,7 @@
 namespace hushtally::fuzz {
 
 void run(std::string_view input) {
-    const auto edits = decoded<std::vector<WearEdit>>(input, RoundTrip::exact);
+    const auto edits = decoded<std::vector<WearEdit>, RoundTrip::exact>(input);
     if (!edits) return;
     // The user's list is built edit by edit.
     std::vector<WearEdit> list;

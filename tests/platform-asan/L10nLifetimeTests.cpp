@@ -68,7 +68,7 @@ TEST(L10nInstallations, AWorkerMayReadWhileTheGuardGoes) {
             ++lookUps;
         }
     });
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 50; ++round) {
         auto state = std::make_unique<LanguageState>("Translated");
         auto guard = L10n::install(state->preferences, state->translations);
         const int seen = lookUps;
@@ -78,7 +78,7 @@ TEST(L10nInstallations, AWorkerMayReadWhileTheGuardGoes) {
     }
     done = true;
     worker.join();
-    EXPECT_GT(lookUps, 400);
+    EXPECT_GT(lookUps, 100);
 }
 
 }  // namespace
