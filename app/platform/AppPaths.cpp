@@ -36,11 +36,13 @@ QString defaultsFile(const QString& container, const char* domain) {
 AppPaths AppPaths::fromEnvironment() {
     const QString data = xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share"));
     const QString cache = xdgFolder("XDG_CACHE_HOME", QStringLiteral(".cache"));
+    const QString config = xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config"));
     return AppPaths{
         .applicationSupport = data + QStringLiteral("/Hushtally"),
         .sharedContainer = data + QLatin1Char('/') + QString::fromLatin1(appGroupIdentifier),
         .caches = cache + QStringLiteral("/Hushtally"),
         .runtime = runtimeFolder(),
+        .configuration = config + QStringLiteral("/Hushtally"),
     };
 }
 
@@ -51,6 +53,7 @@ AppPaths AppPaths::under(const QString& root) {
         .sharedContainer = base + QStringLiteral("/data/") + QString::fromLatin1(appGroupIdentifier),
         .caches = base + QStringLiteral("/cache/Hushtally"),
         .runtime = base + QStringLiteral("/runtime"),
+        .configuration = base + QStringLiteral("/config/Hushtally"),
     };
 }
 

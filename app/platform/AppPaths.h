@@ -20,6 +20,7 @@ struct AppPaths {
     QString sharedContainer;     // $XDG_DATA_HOME/group.hushtally.Hushtally, shared with the widget host
     QString caches;              // $XDG_CACHE_HOME/Hushtally
     QString runtime;             // $XDG_RUNTIME_DIR, else $XDG_STATE_HOME/Hushtally/runtime (private)
+    QString configuration;       // $XDG_CONFIG_HOME/Hushtally: settings a person writes by hand
 
     // From the environment: an XDG variable counts only when it holds an absolute path; otherwise the
     // XDG defaults under $HOME apply.

@@ -59,10 +59,6 @@ QString zeroPadded(QString text, qsizetype width) {
     return text;
 }
 
-QString compactDuration(std::int64_t minutes) {
-    return QStringLiteral("%1 h %2 min").arg(minutes / 60).arg(minutes % 60);
-}
-
 }  // namespace
 
 // The installations alive, oldest first. Look-ups hold the lock shared for their whole read; a guard
@@ -193,8 +189,15 @@ QString L10n::durationText(double seconds) {
     icu::UnicodeString text;
     icu::FieldPosition field;
     format.formatMeasures(measures.data(), static_cast<std::int32_t>(measures.size()), text, field, status);
-    if (U_FAILURE(status) || text.isEmpty()) return compactDuration(minutes);
+    if (U_FAILURE(status) || text.isEmpty()) return compactDurationText(clamped);
     return fromIcu(text);
+}
+
+QString L10n::compactDurationText(double seconds) {
+    if (seconds > 0 && seconds < 60) return QStringLiteral("0 h <1 min");
+    const double clamped = std::isnan(seconds) ? 0 : std::clamp(seconds, 0.0, largestDuration);
+    const auto minutes = static_cast<std::int64_t>(clamped / 60);
+    return QStringLiteral("%1 h %2 min").arg(minutes / 60).arg(minutes % 60);
 }
 
 LocalizedDateFormatter L10n::dateFormatter(std::string_view dateTemplate, const Calendar& calendar) {

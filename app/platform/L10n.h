@@ -78,6 +78,10 @@ public:
     // whole hours and minutes in full words in the application's locale, leading zero units dropped
     // ("1 hour, 5 minutes", "5 minutes", "0 minutes"); negative as zero.
     static QString durationText(double seconds);
+    // A compact duration that needs no locale data, also durationText's fallback: "0 h <1 min" for
+    // more than 0 and less than 60 seconds, else whole hours and minutes as "1 h 2 min"; negative and
+    // not-a-number as zero.
+    static QString compactDurationText(double seconds);
 
     // A formatter with the best pattern for the ICU skeleton `dateTemplate` (such as "MMMd" or "Hm")
     // in the application's locale, with the calendar's time zone and week rules.

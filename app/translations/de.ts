@@ -15,5 +15,193 @@
         <source>有线耳机</source>
         <translation>Kabelgebundene Kopfhörer</translation>
     </message>
+    <message>
+        <source>AirPods 1</source>
+        <translation>AirPods 1</translation>
+    </message>
+    <message>
+        <source>AirPods 2</source>
+        <translation>AirPods 2</translation>
+    </message>
+    <message>
+        <source>AirPods 3</source>
+        <translation>AirPods 3</translation>
+    </message>
+    <message>
+        <source>AirPods 4 (ANC)</source>
+        <translation>AirPods 4 (ANC)</translation>
+    </message>
+    <message>
+        <source>AirPods 4</source>
+        <translation>AirPods 4</translation>
+    </message>
+    <message>
+        <source>AirPods 5</source>
+        <translation>AirPods 5</translation>
+    </message>
+    <message>
+        <source>AirPods 5（配无线充电盒）</source>
+        <translation>AirPods 5 (mit kabellosem Ladecase)</translation>
+    </message>
+    <message>
+        <source>AirPods Max 1 (USB-C)</source>
+        <translation>AirPods Max 1 (USB-C)</translation>
+    </message>
+    <message>
+        <source>AirPods Max 1</source>
+        <translation>AirPods Max 1</translation>
+    </message>
+    <message>
+        <source>AirPods Max 1（闪电）</source>
+        <translation>AirPods Max 1 (Lightning)</translation>
+    </message>
+    <message>
+        <source>AirPods Max 2</source>
+        <translation>AirPods Max 2</translation>
+    </message>
+    <message>
+        <source>AirPods Pro 1</source>
+        <translation>AirPods Pro 1</translation>
+    </message>
+    <message>
+        <source>AirPods Pro 2</source>
+        <translation>AirPods Pro 2</translation>
+    </message>
+    <message>
+        <source>AirPods Pro 2（配 MagSafe 充电盒 (USB-C)）</source>
+        <translation>AirPods Pro 2 (MagSafe Ladecase, USB-C)</translation>
+    </message>
+    <message>
+        <source>AirPods Pro 2（配 MagSafe 闪电充电盒）</source>
+        <translation>AirPods Pro 2 (MagSafe Ladecase, Lightning)</translation>
+    </message>
+    <message>
+        <source>AirPods Pro 3</source>
+        <translation>AirPods Pro 3</translation>
+    </message>
+    <message>
+        <source>Apple 健康</source>
+        <translation>Apple Health</translation>
+    </message>
+    <message>
+        <source>Mac 输出</source>
+        <translation>Mac-Ausgabe</translation>
+    </message>
+    <message>
+        <source>不舒服</source>
+        <translation>Unwohl</translation>
+    </message>
+    <message>
+        <source>兴奋</source>
+        <translation>Begeistert</translation>
+    </message>
+    <message>
+        <source>午夜色</source>
+        <translation>Mitternacht</translation>
+    </message>
+    <message>
+        <source>天蓝色</source>
+        <translation>Himmelblau</translation>
+    </message>
+    <message>
+        <source>委屈</source>
+        <translation>Gekränkt</translation>
+    </message>
+    <message>
+        <source>平静</source>
+        <translation>Ruhig</translation>
+    </message>
+    <message>
+        <source>幸福</source>
+        <translation>Glücklich</translation>
+    </message>
+    <message>
+        <source>开心</source>
+        <translation>Fröhlich</translation>
+    </message>
+    <message>
+        <source>悲催</source>
+        <translation>Pech gehabt</translation>
+    </message>
+    <message>
+        <source>愤怒</source>
+        <translation>Wütend</translation>
+    </message>
+    <message>
+        <source>手动修正</source>
+        <translation>Manuelle Korrektur</translation>
+    </message>
+    <message>
+        <source>无聊</source>
+        <translation>Gelangweilt</translation>
+    </message>
+    <message>
+        <source>星光色</source>
+        <translation>Polarstern</translation>
+    </message>
+    <message>
+        <source>有心事</source>
+        <translation>Nachdenklich</translation>
+    </message>
+    <message>
+        <source>未知设备</source>
+        <translation>Unbekanntes Gerät</translation>
+    </message>
+    <message>
+        <source>橙色</source>
+        <translation>Orange</translation>
+    </message>
+    <message>
+        <source>深空灰色</source>
+        <translation>Space Grau</translation>
+    </message>
+    <message>
+        <source>烦躁</source>
+        <translation>Gereizt</translation>
+    </message>
+    <message>
+        <source>焦虑</source>
+        <translation>Besorgt</translation>
+    </message>
+    <message>
+        <source>状态好</source>
+        <translation>In Form</translation>
+    </message>
+    <message>
+        <source>生气</source>
+        <translation>Verärgert</translation>
+    </message>
+    <message>
+        <source>疲惫</source>
+        <translation>Müde</translation>
+    </message>
+    <message>
+        <source>粉色</source>
+        <translation>Pink</translation>
+    </message>
+    <message>
+        <source>紫色</source>
+        <translation>Violett</translation>
+    </message>
+    <message>
+        <source>绿色</source>
+        <translation>Grün</translation>
+    </message>
+    <message>
+        <source>耳机（%@）</source>
+        <translation>Kopfhörer (%@)</translation>
+    </message>
+    <message>
+        <source>蓝色</source>
+        <translation>Blau</translation>
+    </message>
+    <message>
+        <source>银色</source>
+        <translation>Silber</translation>
+    </message>
+    <message>
+        <source>难过</source>
+        <translation>Traurig</translation>
+    </message>
 </context>
 </TS>

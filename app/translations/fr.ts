@@ -15,5 +15,193 @@
         <source>有线耳机</source>
         <translation>Écouteurs filaires</translation>
     </message>
+    <message>
+        <source>AirPods 1</source>
+        <translation>AirPods 1</translation>
+    </message>
+    <message>
+        <source>AirPods 2</source>
+        <translation>AirPods 2</translation>
+    </message>
+    <message>
+        <source>AirPods 3</source>
+        <translation>AirPods 3</translation>
+    </message>
+    <message>
+        <source>AirPods 4 (ANC)</source>
+        <translation>AirPods 4 (ANC)</translation>
+    </message>
+    <message>
+        <source>AirPods 4</source>
+        <translation>AirPods 4</translation>
+    </message>
+    <message>
+        <source>AirPods 5</source>
+        <translation>AirPods 5</translation>
+    </message>
+    <message>
+        <source>AirPods 5（配无线充电盒）</source>
+        <translation>AirPods 5 (boîtier de charge sans fil)</translation>
+    </message>
+    <message>
+        <source>AirPods Max 1 (USB-C)</source>
+        <translation>AirPods Max 1 (USB-C)</translation>
+    </message>
+    <message>
+        <source>AirPods Max 1</source>
+        <translation>AirPods Max 1</translation>
+    </message>
+    <message>
+        <source>AirPods Max 1（闪电）</source>
+        <translation>AirPods Max 1 (Lightning)</translation>
+    </message>
+    <message>
+        <source>AirPods Max 2</source>
+        <translation>AirPods Max 2</translation>
+    </message>
+    <message>
+        <source>AirPods Pro 1</source>
+        <translation>AirPods Pro 1</translation>
+    </message>
+    <message>
+        <source>AirPods Pro 2</source>
+        <translation>AirPods Pro 2</translation>
+    </message>
+    <message>
+        <source>AirPods Pro 2（配 MagSafe 充电盒 (USB-C)）</source>
+        <translation>AirPods Pro 2 (boîtier MagSafe, USB-C)</translation>
+    </message>
+    <message>
+        <source>AirPods Pro 2（配 MagSafe 闪电充电盒）</source>
+        <translation>AirPods Pro 2 (boîtier MagSafe, Lightning)</translation>
+    </message>
+    <message>
+        <source>AirPods Pro 3</source>
+        <translation>AirPods Pro 3</translation>
+    </message>
+    <message>
+        <source>Apple 健康</source>
+        <translation>Apple Santé</translation>
+    </message>
+    <message>
+        <source>Mac 输出</source>
+        <translation>Sortie Mac</translation>
+    </message>
+    <message>
+        <source>不舒服</source>
+        <translation>Pas bien</translation>
+    </message>
+    <message>
+        <source>兴奋</source>
+        <translation>Enthousiaste</translation>
+    </message>
+    <message>
+        <source>午夜色</source>
+        <translation>Minuit</translation>
+    </message>
+    <message>
+        <source>天蓝色</source>
+        <translation>Bleu ciel</translation>
+    </message>
+    <message>
+        <source>委屈</source>
+        <translation>Blessé</translation>
+    </message>
+    <message>
+        <source>平静</source>
+        <translation>Calme</translation>
+    </message>
+    <message>
+        <source>幸福</source>
+        <translation>Comblé</translation>
+    </message>
+    <message>
+        <source>开心</source>
+        <translation>Joyeux</translation>
+    </message>
+    <message>
+        <source>悲催</source>
+        <translation>Pas de chance</translation>
+    </message>
+    <message>
+        <source>愤怒</source>
+        <translation>Furieux</translation>
+    </message>
+    <message>
+        <source>手动修正</source>
+        <translation>Correction manuelle</translation>
+    </message>
+    <message>
+        <source>无聊</source>
+        <translation>Ennuyé</translation>
+    </message>
+    <message>
+        <source>星光色</source>
+        <translation>Lumière stellaire</translation>
+    </message>
+    <message>
+        <source>有心事</source>
+        <translation>Pensif</translation>
+    </message>
+    <message>
+        <source>未知设备</source>
+        <translation>Appareil inconnu</translation>
+    </message>
+    <message>
+        <source>橙色</source>
+        <translation>Orange</translation>
+    </message>
+    <message>
+        <source>深空灰色</source>
+        <translation>Gris sidéral</translation>
+    </message>
+    <message>
+        <source>烦躁</source>
+        <translation>Agacé</translation>
+    </message>
+    <message>
+        <source>焦虑</source>
+        <translation>Anxieux</translation>
+    </message>
+    <message>
+        <source>状态好</source>
+        <translation>En forme</translation>
+    </message>
+    <message>
+        <source>生气</source>
+        <translation>En colère</translation>
+    </message>
+    <message>
+        <source>疲惫</source>
+        <translation>Fatigué</translation>
+    </message>
+    <message>
+        <source>粉色</source>
+        <translation>Rose</translation>
+    </message>
+    <message>
+        <source>紫色</source>
+        <translation>Violet</translation>
+    </message>
+    <message>
+        <source>绿色</source>
+        <translation>Vert</translation>
+    </message>
+    <message>
+        <source>耳机（%@）</source>
+        <translation>Écouteurs (%@)</translation>
+    </message>
+    <message>
+        <source>蓝色</source>
+        <translation>Bleu</translation>
+    </message>
+    <message>
+        <source>银色</source>
+        <translation>Argent</translation>
+    </message>
+    <message>
+        <source>难过</source>
+        <translation>Triste</translation>
+    </message>
 </context>
 </TS>

@@ -15,5 +15,193 @@
         <source>有线耳机</source>
         <translation>有線ヘッドフォン</translation>
     </message>
+    <message>
+        <source>AirPods 1</source>
+        <translation>AirPods 1</translation>
+    </message>
+    <message>
+        <source>AirPods 2</source>
+        <translation>AirPods 2</translation>
+    </message>
+    <message>
+        <source>AirPods 3</source>
+        <translation>AirPods 3</translation>
+    </message>
+    <message>
+        <source>AirPods 4 (ANC)</source>
+        <translation>AirPods 4（ANC）</translation>
+    </message>
+    <message>
+        <source>AirPods 4</source>
+        <translation>AirPods 4</translation>
+    </message>
+    <message>
+        <source>AirPods 5</source>
+        <translation>AirPods 5</translation>
+    </message>
+    <message>
+        <source>AirPods 5（配无线充电盒）</source>
+        <translation>AirPods 5（ワイヤレス充電ケース）</translation>
+    </message>
+    <message>
+        <source>AirPods Max 1 (USB-C)</source>
+        <translation>AirPods Max 1 (USB-C)</translation>
+    </message>
+    <message>
+        <source>AirPods Max 1</source>
+        <translation>AirPods Max 1</translation>
+    </message>
+    <message>
+        <source>AirPods Max 1（闪电）</source>
+        <translation>AirPods Max 1（Lightning）</translation>
+    </message>
+    <message>
+        <source>AirPods Max 2</source>
+        <translation>AirPods Max 2</translation>
+    </message>
+    <message>
+        <source>AirPods Pro 1</source>
+        <translation>AirPods Pro 1</translation>
+    </message>
+    <message>
+        <source>AirPods Pro 2</source>
+        <translation>AirPods Pro 2</translation>
+    </message>
+    <message>
+        <source>AirPods Pro 2（配 MagSafe 充电盒 (USB-C)）</source>
+        <translation>AirPods Pro 2（MagSafe 充電ケース、USB-C）</translation>
+    </message>
+    <message>
+        <source>AirPods Pro 2（配 MagSafe 闪电充电盒）</source>
+        <translation>AirPods Pro 2（MagSafe 充電ケース、Lightning）</translation>
+    </message>
+    <message>
+        <source>AirPods Pro 3</source>
+        <translation>AirPods Pro 3</translation>
+    </message>
+    <message>
+        <source>Apple 健康</source>
+        <translation>Apple ヘルスケア</translation>
+    </message>
+    <message>
+        <source>Mac 输出</source>
+        <translation>Mac 出力</translation>
+    </message>
+    <message>
+        <source>不舒服</source>
+        <translation>体調不良</translation>
+    </message>
+    <message>
+        <source>兴奋</source>
+        <translation>ワクワク</translation>
+    </message>
+    <message>
+        <source>午夜色</source>
+        <translation>ミッドナイト</translation>
+    </message>
+    <message>
+        <source>天蓝色</source>
+        <translation>スカイブルー</translation>
+    </message>
+    <message>
+        <source>委屈</source>
+        <translation>くやしい</translation>
+    </message>
+    <message>
+        <source>平静</source>
+        <translation>穏やか</translation>
+    </message>
+    <message>
+        <source>幸福</source>
+        <translation>しあわせ</translation>
+    </message>
+    <message>
+        <source>开心</source>
+        <translation>うれしい</translation>
+    </message>
+    <message>
+        <source>悲催</source>
+        <translation>ついてない</translation>
+    </message>
+    <message>
+        <source>愤怒</source>
+        <translation>激怒</translation>
+    </message>
+    <message>
+        <source>手动修正</source>
+        <translation>手動修正</translation>
+    </message>
+    <message>
+        <source>无聊</source>
+        <translation>退屈</translation>
+    </message>
+    <message>
+        <source>星光色</source>
+        <translation>スターライト</translation>
+    </message>
+    <message>
+        <source>有心事</source>
+        <translation>考えごと</translation>
+    </message>
+    <message>
+        <source>未知设备</source>
+        <translation>不明なデバイス</translation>
+    </message>
+    <message>
+        <source>橙色</source>
+        <translation>オレンジ</translation>
+    </message>
+    <message>
+        <source>深空灰色</source>
+        <translation>スペースグレイ</translation>
+    </message>
+    <message>
+        <source>烦躁</source>
+        <translation>イライラ</translation>
+    </message>
+    <message>
+        <source>焦虑</source>
+        <translation>不安</translation>
+    </message>
+    <message>
+        <source>状态好</source>
+        <translation>絶好調</translation>
+    </message>
+    <message>
+        <source>生气</source>
+        <translation>怒り</translation>
+    </message>
+    <message>
+        <source>疲惫</source>
+        <translation>お疲れ</translation>
+    </message>
+    <message>
+        <source>粉色</source>
+        <translation>ピンク</translation>
+    </message>
+    <message>
+        <source>紫色</source>
+        <translation>パープル</translation>
+    </message>
+    <message>
+        <source>绿色</source>
+        <translation>グリーン</translation>
+    </message>
+    <message>
+        <source>耳机（%@）</source>
+        <translation>ヘッドフォン（%@）</translation>
+    </message>
+    <message>
+        <source>蓝色</source>
+        <translation>ブルー</translation>
+    </message>
+    <message>
+        <source>银色</source>
+        <translation>シルバー</translation>
+    </message>
+    <message>
+        <source>难过</source>
+        <translation>悲しい</translation>
+    </message>
 </context>
 </TS>

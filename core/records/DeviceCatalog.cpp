@@ -155,6 +155,12 @@ bool isAppleManufacturer(std::string_view manufacturer) {
 
 bool isKnownModelName(std::string_view name) { return modelTable().names.contains(name); }
 
+std::vector<std::string_view> modelNames() {
+    std::vector<std::string_view> names;
+    for (const auto& row : modelRows) names.push_back(row.name);
+    return names;
+}
+
 std::optional<Identity> identity(std::string_view uncachedKey) {
     if (!uncachedKey.starts_with(HeadphoneDevice::describedKeyPrefix)) {
         return std::nullopt;

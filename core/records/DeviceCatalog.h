@@ -31,6 +31,10 @@ bool isAppleManufacturer(std::string_view manufacturer);
 // Exactly one of the model names (case and spacing as stored).
 bool isKnownModelName(std::string_view name);
 
+// Every model name of the table, in table order. The application keeps its own list of them as
+// translation keys and checks it against this one.
+std::vector<std::string_view> modelNames();
+
 // The parts of a "hkdevice:" key. Keys arrive from other machines, so anything that is not exactly
 // two well-formed length-prefixed parts with a non-empty model gives nothing.
 std::optional<Identity> identity(std::string_view uncachedKey);

@@ -411,7 +411,8 @@ StatsAnalysis build(std::span<const ListeningRecord> records, DateInterval range
     const auto charts = annual ? monthList(rangeStart, rangeEnd, calendar, poll) : days;
     const auto layout = layDays(days, charts, now, poll);
 
-    const auto fitted = SessionBuilder::fittedIntervals(records, range, now, cancellation, SessionBuilder::FittedIds::omitted);
+    // The naming callback is handed fitted records, ids and all.
+    const auto fitted = SessionBuilder::fittedIntervals(records, range, now, cancellation);
     poll.check();
 
     StatsAnalysis analysis;

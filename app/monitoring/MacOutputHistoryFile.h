@@ -1,0 +1,58 @@
+#pragma once
+
+#include "base/Json.h"
+#include "monitoring/MacOutputHistory.h"
+#include "platform/AppPaths.h"
+
+#include <QString>
+
+#include <expected>
+#include <optional>
+#include <string>
+
+namespace hushtally {
+
+struct MacOutputHistoryFileError {
+    enum class Kind {
+        unreadable,    // something is at the path but cannot be read (a folder, an I/O error)
+        undecodable,   // the bytes are not a history (empty, not JSON, a missing key, a wrong type)
+        refused,       // a write while the file is unreadable or before it was read
+        encodeFailed,  // the history cannot be written as JSON
+        writeFailed,   // the file could not be replaced; the old one stays
+    };
+    Kind kind;
+    std::string message;
+    // What the JSON coder reported, for `undecodable` and `encodeFailed`.
+    std::optional<Json::JsonError> json;
+};
+
+// "mac-output.json", the only copy of what this computer recorded. A read ends in one of three ways:
+// no file (an empty history, nothing to report), a decoded history, or an error; after an error every
+// write is refused until a later read succeeds, so an unreadable file is never replaced by the
+// smaller history recorded since. A write is also refused before the first read, which is what
+// guarantees that a history being written was built on what the file held.
+class MacOutputHistoryFile {
+public:
+    static constexpr const char* fileName = "mac-output.json";
+
+    explicit MacOutputHistoryFile(QString path) : path_(std::move(path)) {}
+    // The file in the application's support folder.
+    static MacOutputHistoryFile in(const AppPaths& paths);
+
+    // The stored history; absent when there is no file yet.
+    [[nodiscard]] std::expected<std::optional<MacOutputHistory>, MacOutputHistoryFileError> read();
+    // Replaces the file as a whole, readable by its owner only.
+    [[nodiscard]] std::expected<void, MacOutputHistoryFileError> write(const MacOutputHistory& history) const;
+
+    // The last read failed: nothing may be written.
+    bool isUnavailable() const { return state_ == State::unavailable; }
+    const QString& path() const { return path_; }
+
+private:
+    enum class State { unread, available, unavailable };
+
+    QString path_;
+    State state_ = State::unread;
+};
+
+}  // namespace hushtally

@@ -1,0 +1,84 @@
+#include "sync/CloudContainer.h"
+
+#include "sync/PostgresCloudStorage.h"
+#include "sync/SQLiteCloudStorage.h"
+#include "sync/ThreadedCloudDatabase.h"
+
+#include <QFile>
+
+namespace hushtally {
+
+namespace {
+
+// A connection string is a line or a few; anything longer is not one.
+constexpr qint64 longestConfiguration = 64 * 1024;
+
+struct Configuration {
+    bool present = false;
+    std::string connectionString;
+};
+
+CloudResult<Configuration> readConfiguration(const QString& path) {
+    QFile file(path);
+    if (!file.exists()) return Configuration{};
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::unexpected(CloudErrors::make(CloudErrorCode::badContainer,
+                                                 "Cannot read the cloud database configuration",
+                                                 CloudUnderlyingError{"Files", 0, file.errorString().toStdString()}));
+    }
+    const QByteArray content = file.read(longestConfiguration + 1);
+    if (content.size() > longestConfiguration) {
+        return std::unexpected(
+            CloudErrors::make(CloudErrorCode::badContainer, "The cloud database configuration is too long"));
+    }
+    std::string connectionString;
+    for (const QByteArray& line : content.split('\n')) {
+        const QByteArray text = line.trimmed();
+        if (text.isEmpty() || text.startsWith('#')) continue;
+        if (!connectionString.empty()) connectionString += ' ';
+        connectionString += text.toStdString();
+    }
+    return Configuration{!connectionString.empty(), std::move(connectionString)};
+}
+
+PostgresCloudStorage::Timing timingOf(const CloudDatabaseOptions& options) {
+    return PostgresCloudStorage::Timing{options.requestDeadline, options.connectTimeout};
+}
+
+}  // namespace
+
+QString CloudContainer::configurationFile(const AppPaths& paths) {
+    return paths.configuration + QStringLiteral("/cloud-database.conf");
+}
+
+QString CloudContainer::databaseFile(const AppPaths& paths) {
+    return paths.applicationSupport + QStringLiteral("/CloudDatabase.sqlite");
+}
+
+std::unique_ptr<CloudDatabase> CloudContainer::open(const AppPaths& paths, const CloudDatabaseOptions& options) {
+    const QString configuration = configurationFile(paths);
+    auto openStorage = [configuration, database = databaseFile(paths),
+                        options]() -> CloudResult<std::unique_ptr<CloudStorage>> {
+        auto read = readConfiguration(configuration);
+        if (!read) return std::unexpected(read.error());
+        if (!read->present) return SQLiteCloudStorage::open(database, options.busyTimeout);
+        return PostgresCloudStorage::open(read->connectionString, timingOf(options));
+    };
+    return std::make_unique<ThreadedCloudDatabase>(std::move(openStorage), options.pageSize, configuration);
+}
+
+std::unique_ptr<CloudDatabase> CloudContainer::openSQLite(const QString& path, const CloudDatabaseOptions& options) {
+    return std::make_unique<ThreadedCloudDatabase>(
+        [path, options] { return SQLiteCloudStorage::open(path, options.busyTimeout); }, options.pageSize);
+}
+
+std::unique_ptr<CloudDatabase> CloudContainer::openPostgres(std::string connectionString,
+                                                            const CloudDatabaseOptions& options) {
+    return std::make_unique<ThreadedCloudDatabase>(
+        [connectionString = std::move(connectionString), options] {
+            return PostgresCloudStorage::open(connectionString, timingOf(options));
+        },
+        options.pageSize);
+}
+
+}  // namespace hushtally

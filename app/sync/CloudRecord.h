@@ -1,0 +1,75 @@
+#pragma once
+
+#include "base/Base64.h"
+#include "base/Date.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace hushtally {
+
+// The owner name by which the signed-in user names the zones of their own private database.
+inline constexpr std::string_view cloudDefaultOwnerName = "__defaultOwner__";
+
+// A record zone of the private database: a named set of records with its own change history.
+struct CloudZoneID {
+    std::string zoneName;
+    std::string ownerName{cloudDefaultOwnerName};
+
+    friend bool operator==(const CloudZoneID&, const CloudZoneID&) = default;
+};
+
+struct CloudRecordID {
+    std::string recordName;
+    CloudZoneID zoneID;
+
+    friend bool operator==(const CloudRecordID&, const CloudRecordID&) = default;
+};
+
+// File content attached to a record. The databases keep the bytes with the record itself, so an
+// asset read back always has its content.
+struct CloudAsset {
+    Bytes bytes;
+
+    friend bool operator==(const CloudAsset&, const CloudAsset&) = default;
+};
+
+// A typed field value. Numbers keep whether they were written as integers or doubles; dates and
+// doubles come back with exactly the bits they were written with; texts byte for byte (U+0000
+// included).
+using CloudValue = std::variant<std::int64_t, double, std::string, Date, CloudAsset>;
+
+struct CloudRecord {
+    CloudRecordID recordID;
+    std::string recordType;
+    std::map<std::string, CloudValue, std::less<>> fields;
+    // Present exactly on records that came from the database: it names the stored version, and a
+    // save with it succeeds only while that version is still the stored one.
+    std::optional<std::string> recordChangeTag;
+
+    const CloudValue* value(std::string_view key) const {
+        const auto found = fields.find(key);
+        return found == fields.end() ? nullptr : &found->second;
+    }
+    template <class T>
+    const T* valueAs(std::string_view key) const {
+        const CloudValue* stored = value(key);
+        return stored == nullptr ? nullptr : std::get_if<T>(stored);
+    }
+
+    friend bool operator==(const CloudRecord&, const CloudRecord&) = default;
+};
+
+// Where a zone-change read stopped; handed back to read only what changed after it. Opaque to
+// callers.
+struct CloudChangeToken {
+    std::string data;
+
+    friend bool operator==(const CloudChangeToken&, const CloudChangeToken&) = default;
+};
+
+}  // namespace hushtally

@@ -1,0 +1,492 @@
+#include "sync/PostgresCloudStorage.h"
+
+#include <libpq-fe.h>
+#include <poll.h>
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <span>
+
+namespace hushtally {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int layoutVersion = 1;
+// Serialises the first set-up of the tables between roles that connect at the same time.
+constexpr std::int64_t layoutLockKey = 0x4855534854414c59;  // "HUSHTALY"
+
+constexpr Oid int8Type = 20;
+constexpr Oid textType = 25;
+constexpr Oid byteaType = 17;
+constexpr Oid boolType = 16;
+
+constexpr const char* createLayout = R"sql(
+CREATE TABLE cloud_layout (version integer NOT NULL);
+INSERT INTO cloud_layout VALUES (1);
+CREATE TABLE cloud_zones (
+    zone_key bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+    owner name NOT NULL DEFAULT current_user,
+    name text NOT NULL,
+    next_change bigint NOT NULL DEFAULT 0,
+    UNIQUE (owner, name)
+);
+CREATE TABLE cloud_records (
+    zone_key bigint NOT NULL REFERENCES cloud_zones (zone_key) ON DELETE CASCADE,
+    owner name NOT NULL DEFAULT current_user,
+    record_name text NOT NULL,
+    record_type text NOT NULL,
+    change_tag text NOT NULL,
+    change_number bigint NOT NULL,
+    deleted boolean NOT NULL,
+    fields bytea NOT NULL,
+    PRIMARY KEY (zone_key, record_name)
+);
+CREATE INDEX cloud_records_by_change ON cloud_records (zone_key, change_number);
+CREATE TABLE cloud_accounts (
+    owner name PRIMARY KEY DEFAULT current_user,
+    user_record_name text NOT NULL
+);
+ALTER TABLE cloud_zones ENABLE ROW LEVEL SECURITY;
+ALTER TABLE cloud_zones FORCE ROW LEVEL SECURITY;
+CREATE POLICY own_rows ON cloud_zones USING (owner = current_user) WITH CHECK (owner = current_user);
+ALTER TABLE cloud_records ENABLE ROW LEVEL SECURITY;
+ALTER TABLE cloud_records FORCE ROW LEVEL SECURITY;
+CREATE POLICY own_rows ON cloud_records USING (owner = current_user) WITH CHECK (owner = current_user);
+ALTER TABLE cloud_accounts ENABLE ROW LEVEL SECURITY;
+ALTER TABLE cloud_accounts FORCE ROW LEVEL SECURITY;
+CREATE POLICY own_rows ON cloud_accounts USING (owner = current_user) WITH CHECK (owner = current_user);
+GRANT SELECT ON cloud_layout TO PUBLIC;
+GRANT SELECT, INSERT, UPDATE, DELETE ON cloud_zones, cloud_records, cloud_accounts TO PUBLIC;
+)sql";
+
+constexpr const char* recordColumns =
+    "SELECT record_name, record_type, change_tag, change_number, deleted, fields FROM cloud_records ";
+
+// One bound parameter, sent in binary form.
+struct Parameter {
+    Oid type;
+    std::string bytes;
+
+    static Parameter integer(std::int64_t value) {
+        const auto bits = std::bit_cast<std::uint64_t>(value);
+        std::string bytes(8, '\0');
+        for (int index = 0; index < 8; ++index) bytes[static_cast<std::size_t>(index)] = static_cast<char>(bits >> (56 - 8 * index));
+        return Parameter{int8Type, std::move(bytes)};
+    }
+    static Parameter text(std::string_view value) { return Parameter{textType, std::string(value)}; }
+    static Parameter blob(const Bytes& value) { return Parameter{byteaType, std::string(value.begin(), value.end())}; }
+    static Parameter boolean(bool value) { return Parameter{boolType, std::string(1, value ? '\1' : '\0')}; }
+};
+
+struct ResultDeleter {
+    void operator()(PGresult* result) const { PQclear(result); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+// Reading binary result columns.
+struct Row {
+    const PGresult* result;
+    int row;
+
+    std::string text(int column) const {
+        return std::string(PQgetvalue(result, row, column), static_cast<std::size_t>(PQgetlength(result, row, column)));
+    }
+    Bytes bytes(int column) const {
+        const auto* data = reinterpret_cast<const std::uint8_t*>(PQgetvalue(result, row, column));
+        return Bytes(data, data + PQgetlength(result, row, column));
+    }
+    std::int64_t integer(int column) const {
+        const auto* data = reinterpret_cast<const std::uint8_t*>(PQgetvalue(result, row, column));
+        std::uint64_t bits = 0;
+        for (int index = 0; index < 8; ++index) bits = (bits << 8) | data[index];
+        return std::bit_cast<std::int64_t>(bits);
+    }
+    bool boolean(int column) const { return PQgetvalue(result, row, column)[0] != 0; }
+    StoredRecord storedRecord() const {
+        return StoredRecord{text(0), text(1), text(2), integer(3), boolean(4), bytes(5)};
+    }
+};
+
+CloudErrorCode codeForState(std::string_view state) {
+    if (state == "53300" || state == "57P01" || state == "57P02" || state == "57P03") {
+        return CloudErrorCode::serviceUnavailable;  // too many connections, shutting down, starting up
+    }
+    if (state == "42501") return CloudErrorCode::permissionFailure;
+    if (state == "40001" || state == "40P01" || state == "55P03") return CloudErrorCode::zoneBusy;
+    if (state.starts_with("08") || state == "57014") return CloudErrorCode::networkFailure;
+    return CloudErrorCode::serverRejectedRequest;  // full disk, damaged data and whatever else the server refuses
+}
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+CloudError serverError(const PGresult* result, std::string_view what) {
+    const char* stateField = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    const std::string state = stateField == nullptr ? std::string() : stateField;
+    const char* messageField = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+    const std::string message = messageField == nullptr ? trimmed(PQresultErrorMessage(result)) : messageField;
+    const bool numeric = !state.empty() && std::ranges::all_of(state, [](char c) { return c >= '0' && c <= '9'; });
+    return CloudErrors::make(codeForState(state), std::string(what) + ": " + message,
+                             CloudUnderlyingError{"PostgreSQL", numeric ? std::stoll(state) : 0,
+                                                  "SQLSTATE " + state + ": " + message});
+}
+
+CloudError connectionError(std::string_view description, std::string detail = {}) {
+    return CloudErrors::make(CloudErrorCode::networkFailure, std::string(description),
+                             CloudUnderlyingError{"PostgreSQL", 0, std::move(detail)});
+}
+
+// A connection the server refused, from libpq's message (the server sends no code that libpq hands
+// out for a failed login): a full or stopping server is busy, a refused role has no account.
+CloudError loginError(PGconn* connection) {
+    const std::string message = trimmed(PQerrorMessage(connection));
+    const auto has = [&](std::string_view part) { return message.find(part) != std::string::npos; };
+    CloudUnderlyingError underlying{"PostgreSQL", 0, message};
+    if (PQconnectionNeedsPassword(connection)) {
+        return CloudErrors::make(CloudErrorCode::notAuthenticated, "The server asked for a password", underlying);
+    }
+    if (!has("FATAL:")) return CloudErrors::make(CloudErrorCode::networkFailure, "The server cannot be reached", underlying);
+    if (has("too many") || has("the database system is")) {
+        return CloudErrors::make(CloudErrorCode::serviceUnavailable, "The server is busy", underlying);
+    }
+    if (has("permission denied")) {
+        return CloudErrors::make(CloudErrorCode::permissionFailure, "The role may not use this database", underlying);
+    }
+    if (has("database \"") && has("does not exist")) {
+        return CloudErrors::make(CloudErrorCode::badContainer, "The cloud database does not exist", underlying);
+    }
+    return CloudErrors::make(CloudErrorCode::notAuthenticated, "The server refused the login", underlying);
+}
+
+class Storage final : public CloudStorage {
+public:
+    Storage(PostgresParameters parameters, PostgresCloudStorage::Timing timing)
+        : parameters_(std::move(parameters)), timing_(timing) {}
+    ~Storage() override { disconnect(); }
+
+    void startRequest() override { deadline_ = Clock::now() + timing_.requestDeadline; }
+
+    CloudResult<CloudAccountStatus> accountStatus() override {
+        if (auto connected = ensureConnected(); !connected) {
+            if (connected.error().code == CloudErrorCode::notAuthenticated) return CloudAccountStatus::noAccount;
+            return std::unexpected(connected.error());
+        }
+        return CloudAccountStatus::available;
+    }
+
+    CloudResult<std::string> userRecordName(const std::string& candidate) override {
+        if (auto begun = beginWrite(); !begun) return std::unexpected(begun.error());
+        auto name = [&]() -> CloudResult<std::string> {
+            const Parameter insert[] = {Parameter::text(candidate)};
+            if (auto stored = run("INSERT INTO cloud_accounts (user_record_name) VALUES ($1) ON CONFLICT DO NOTHING",
+                                  insert, "Cannot store the account");
+                !stored) {
+                return std::unexpected(stored.error());
+            }
+            auto read = run("SELECT user_record_name FROM cloud_accounts WHERE owner = current_user", {},
+                            "Cannot read the account");
+            if (!read) return std::unexpected(read.error());
+            if (PQntuples(read->get()) != 1) return candidate;
+            return Row{read->get(), 0}.text(0);
+        }();
+        if (!name) {
+            rollback();
+            return name;
+        }
+        if (auto committed = commit(); !committed) return std::unexpected(committed.error());
+        return name;
+    }
+
+    CloudResult<void> beginWrite() override { return begin("BEGIN ISOLATION LEVEL READ COMMITTED"); }
+    CloudResult<void> beginRead() override { return begin("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"); }
+
+    CloudResult<void> commit() override {
+        auto done = run("COMMIT", {}, "Cannot commit");
+        inTransaction_ = false;
+        if (!done) return std::unexpected(done.error());
+        return {};
+    }
+
+    void rollback() override {
+        if (inTransaction_ && connection_ != nullptr && PQtransactionStatus(connection_) != PQTRANS_IDLE) {
+            (void)run("ROLLBACK", {}, "Cannot roll back");
+        }
+        inTransaction_ = false;
+    }
+
+    CloudResult<std::optional<std::int64_t>> zoneKey(std::string_view zoneName) override {
+        const Parameter parameters[] = {Parameter::text(zoneName)};
+        auto result = run("SELECT zone_key FROM cloud_zones WHERE owner = current_user AND name = $1", parameters,
+                          "Cannot read the zone");
+        if (!result) return std::unexpected(result.error());
+        if (PQntuples(result->get()) == 0) return std::optional<std::int64_t>();
+        return Row{result->get(), 0}.integer(0);
+    }
+
+    CloudResult<void> createZone(std::string_view zoneName) override {
+        const Parameter parameters[] = {Parameter::text(zoneName)};
+        auto result = run("INSERT INTO cloud_zones (name) VALUES ($1) ON CONFLICT (owner, name) DO NOTHING",
+                          parameters, "Cannot create the zone");
+        if (!result) return std::unexpected(result.error());
+        return {};
+    }
+
+    CloudResult<bool> deleteZone(std::string_view zoneName) override {
+        const Parameter parameters[] = {Parameter::text(zoneName)};
+        auto result = run("DELETE FROM cloud_zones WHERE owner = current_user AND name = $1", parameters,
+                          "Cannot delete the zone");
+        if (!result) return std::unexpected(result.error());
+        return std::strcmp(PQcmdTuples(result->get()), "0") != 0;
+    }
+
+    CloudResult<std::optional<ZoneChange>> takeChangeNumber(std::string_view zoneName) override {
+        const Parameter parameters[] = {Parameter::text(zoneName)};
+        auto result = run(
+            "UPDATE cloud_zones SET next_change = next_change + 1 WHERE owner = current_user AND name = $1 "
+            "RETURNING zone_key, next_change",
+            parameters, "Cannot number the change");
+        if (!result) return std::unexpected(result.error());
+        if (PQntuples(result->get()) == 0) return std::optional<ZoneChange>();
+        const Row row{result->get(), 0};
+        return ZoneChange{row.integer(0), row.integer(1)};
+    }
+
+    CloudResult<std::optional<StoredRecord>> record(std::int64_t zoneKey, std::string_view recordName) override {
+        const Parameter parameters[] = {Parameter::integer(zoneKey), Parameter::text(recordName)};
+        const std::string sql = std::string(recordColumns) + "WHERE zone_key = $1 AND record_name = $2";
+        auto result = run(sql.c_str(), parameters, "Cannot read the record");
+        if (!result) return std::unexpected(result.error());
+        if (PQntuples(result->get()) == 0) return std::optional<StoredRecord>();
+        return Row{result->get(), 0}.storedRecord();
+    }
+
+    CloudResult<void> writeRecord(std::int64_t zoneKey, const StoredRecord& record) override {
+        const Parameter parameters[] = {
+            Parameter::integer(zoneKey),         Parameter::text(record.recordName),
+            Parameter::text(record.recordType),  Parameter::text(record.changeTag),
+            Parameter::integer(record.changeNumber), Parameter::boolean(record.deleted),
+            Parameter::blob(record.fields),
+        };
+        auto result = run(
+            "INSERT INTO cloud_records (zone_key, record_name, record_type, change_tag, change_number, deleted, "
+            "fields) VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (zone_key, record_name) DO UPDATE SET "
+            "record_type = excluded.record_type, change_tag = excluded.change_tag, "
+            "change_number = excluded.change_number, deleted = excluded.deleted, fields = excluded.fields",
+            parameters, "Cannot write the record");
+        if (!result) return std::unexpected(result.error());
+        return {};
+    }
+
+    CloudResult<std::vector<StoredRecord>> changesAfter(std::int64_t zoneKey, std::int64_t changeNumber,
+                                                        int limit) override {
+        const Parameter parameters[] = {Parameter::integer(zoneKey), Parameter::integer(changeNumber),
+                                        Parameter::integer(limit)};
+        const std::string sql =
+            std::string(recordColumns) + "WHERE zone_key = $1 AND change_number > $2 ORDER BY change_number LIMIT $3";
+        auto result = run(sql.c_str(), parameters, "Cannot read the changes");
+        if (!result) return std::unexpected(result.error());
+        std::vector<StoredRecord> rows;
+        const int count = PQntuples(result->get());
+        rows.reserve(static_cast<std::size_t>(count));
+        for (int row = 0; row < count; ++row) rows.push_back(Row{result->get(), row}.storedRecord());
+        return rows;
+    }
+
+private:
+    CloudResult<void> begin(const char* sql) {
+        if (auto connected = ensureConnected(); !connected) return connected;
+        auto done = run(sql, {}, "Cannot start a transaction");
+        if (!done) return std::unexpected(done.error());
+        inTransaction_ = true;
+        return {};
+    }
+
+    CloudResult<void> ensureConnected() {
+        if (connection_ != nullptr && PQstatus(connection_) == CONNECTION_OK) return {};
+        disconnect();
+        if (auto connected = connect(); !connected) {
+            disconnect();
+            return connected;
+        }
+        if (layoutChecked_) return {};
+        if (auto layout = checkLayout(); !layout) {
+            disconnect();
+            return layout;
+        }
+        layoutChecked_ = true;
+        return {};
+    }
+
+    CloudResult<void> connect() {
+        std::vector<const char*> keywords;
+        std::vector<const char*> values;
+        for (const auto& [keyword, value] : parameters_) {
+            keywords.push_back(keyword.c_str());
+            values.push_back(value.c_str());
+        }
+        keywords.push_back(nullptr);
+        values.push_back(nullptr);
+        connection_ = PQconnectStartParams(keywords.data(), values.data(), 0);
+        if (connection_ == nullptr) return std::unexpected(connectionError("Cannot start a connection"));
+        if (PQstatus(connection_) == CONNECTION_BAD) return std::unexpected(loginError(connection_));
+        const auto connectDeadline = std::min(deadline_, Clock::now() + timing_.connectTimeout);
+        PostgresPollingStatusType status = PGRES_POLLING_WRITING;
+        while (status != PGRES_POLLING_OK) {
+            if (status == PGRES_POLLING_FAILED) return std::unexpected(loginError(connection_));
+            const short events = status == PGRES_POLLING_READING ? POLLIN : POLLOUT;
+            if (!waitForSocket(events, connectDeadline)) {
+                return std::unexpected(connectionError("The server did not answer in time"));
+            }
+            status = PQconnectPoll(connection_);
+        }
+        if (PQsetnonblocking(connection_, 1) != 0) return std::unexpected(connectionError("Cannot use the connection"));
+        return {};
+    }
+
+    CloudResult<void> checkLayout() {
+        auto exists = run("SELECT to_regclass('cloud_layout') IS NOT NULL", {}, "Cannot read the tables");
+        if (!exists) return std::unexpected(exists.error());
+        if (!Row{exists->get(), 0}.boolean(0)) {
+            if (auto made = makeLayout(); !made) return made;
+        }
+        auto version = run("SELECT max(version)::int8 FROM cloud_layout", {}, "Cannot read the tables");
+        if (!version) return std::unexpected(version.error());
+        const std::int64_t stored = PQgetisnull(version->get(), 0, 0) ? 0 : Row{version->get(), 0}.integer(0);
+        if (stored > layoutVersion) {
+            return std::unexpected(CloudErrors::make(
+                CloudErrorCode::serverRejectedRequest, "The cloud database was set up by a newer version of Hushtally",
+                CloudUnderlyingError{"CloudRecordStore", stored, "layout version " + std::to_string(stored)}));
+        }
+        return {};
+    }
+
+    CloudResult<void> makeLayout() {
+        const Parameter lockKey[] = {Parameter::integer(layoutLockKey)};
+        const auto steps = [&]() -> CloudResult<void> {
+            if (auto begun = run("BEGIN", {}, "Cannot set up the tables"); !begun) return std::unexpected(begun.error());
+            if (auto locked = run("SELECT pg_advisory_xact_lock($1)", lockKey, "Cannot set up the tables"); !locked) {
+                return std::unexpected(locked.error());
+            }
+            auto exists = run("SELECT to_regclass('cloud_layout') IS NOT NULL", {}, "Cannot read the tables");
+            if (!exists) return std::unexpected(exists.error());
+            if (!Row{exists->get(), 0}.boolean(0)) {
+                if (auto made = run(createLayout, {}, "Cannot set up the tables", true); !made) {
+                    return std::unexpected(made.error());
+                }
+            }
+            if (auto committed = run("COMMIT", {}, "Cannot set up the tables"); !committed) {
+                return std::unexpected(committed.error());
+            }
+            return {};
+        };
+        auto done = steps();
+        if (!done && connection_ != nullptr && PQtransactionStatus(connection_) != PQTRANS_IDLE) {
+            (void)run("ROLLBACK", {}, "Cannot roll back");
+        }
+        return done;
+    }
+
+    bool waitForSocket(short events, Clock::time_point until) {
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (left <= 0) return false;
+            pollfd descriptor{PQsocket(connection_), events, 0};
+            const int ready = ::poll(&descriptor, 1, static_cast<int>(left));
+            if (ready > 0) return true;
+            if (ready < 0 && errno != EINTR) return false;
+        }
+    }
+
+    // Drops the connection after a failure that may have left it in an unknown state; the next
+    // request connects anew (a transaction in progress is then lost, and the server rolls it back).
+    CloudError lost(CloudError error) {
+        disconnect();
+        return error;
+    }
+
+    // Runs one statement with bound parameters, or (as `script`) several statements without any.
+    CloudResult<Result> run(const char* sql, std::span<const Parameter> parameters, std::string_view what,
+                            bool script = false) {
+        if (connection_ == nullptr) return std::unexpected(connectionError("The connection to the server was lost"));
+        std::vector<Oid> types;
+        std::vector<const char*> values;
+        std::vector<int> lengths;
+        std::vector<int> formats;
+        for (const auto& parameter : parameters) {
+            types.push_back(parameter.type);
+            values.push_back(parameter.bytes.data());
+            lengths.push_back(static_cast<int>(parameter.bytes.size()));
+            formats.push_back(1);
+        }
+        const int count = static_cast<int>(parameters.size());
+        const int sent = script ? PQsendQuery(connection_, sql)
+                                : PQsendQueryParams(connection_, sql, count, types.data(), values.data(),
+                                                    lengths.data(), formats.data(), 1);
+        if (sent == 0) {
+            return std::unexpected(lost(connectionError("The connection to the server was lost",
+                                                        trimmed(PQerrorMessage(connection_)))));
+        }
+        for (int flushed = PQflush(connection_); flushed != 0; flushed = PQflush(connection_)) {
+            if (flushed < 0) return std::unexpected(lost(connectionError("The connection to the server was lost")));
+            if (!waitForSocket(POLLOUT | POLLIN, deadline_)) {
+                return std::unexpected(lost(connectionError("The server did not answer in time")));
+            }
+            if (PQconsumeInput(connection_) == 0) {
+                return std::unexpected(lost(connectionError("The connection to the server was lost")));
+            }
+        }
+        Result outcome;
+        for (;;) {
+            while (PQisBusy(connection_) != 0) {
+                if (!waitForSocket(POLLIN, deadline_)) {
+                    return std::unexpected(lost(connectionError("The server did not answer in time")));
+                }
+                if (PQconsumeInput(connection_) == 0) {
+                    return std::unexpected(lost(connectionError("The connection to the server was lost",
+                                                                trimmed(PQerrorMessage(connection_)))));
+                }
+            }
+            Result next(PQgetResult(connection_));
+            if (!next) break;
+            // Keep the first failure, else the last result.
+            if (!outcome || PQresultStatus(outcome.get()) != PGRES_FATAL_ERROR) outcome = std::move(next);
+        }
+        if (!outcome) return std::unexpected(lost(connectionError("The server sent no result")));
+        const auto status = PQresultStatus(outcome.get());
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return outcome;
+        CloudError error = serverError(outcome.get(), what);
+        if (PQstatus(connection_) != CONNECTION_OK || error.code == CloudErrorCode::networkFailure) {
+            return std::unexpected(lost(std::move(error)));
+        }
+        return std::unexpected(std::move(error));
+    }
+
+    void disconnect() {
+        if (connection_ != nullptr) PQfinish(connection_);
+        connection_ = nullptr;
+        inTransaction_ = false;
+    }
+
+    PostgresParameters parameters_;
+    PostgresCloudStorage::Timing timing_;
+    PGconn* connection_ = nullptr;
+    Clock::time_point deadline_ = Clock::now();
+    bool inTransaction_ = false;
+    bool layoutChecked_ = false;
+};
+
+}  // namespace
+
+CloudResult<std::unique_ptr<CloudStorage>> PostgresCloudStorage::open(std::string_view connectionString,
+                                                                      Timing timing) {
+    auto parameters = postgresConnectionParameters(connectionString, timing.connectTimeout);
+    if (!parameters) return std::unexpected(parameters.error());
+    return std::unique_ptr<CloudStorage>(std::make_unique<Storage>(std::move(*parameters), timing));
+}
+
+}  // namespace hushtally

@@ -1,0 +1,82 @@
+#include "sync/ThreadedCloudDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace hushtally {
+
+
+ThreadedCloudDatabase::ThreadedCloudDatabase(CloudRequests::OpenStorage open, int pageSize,
+                                             const QString& configurationFile)
+    : configurationFile_(configurationFile),
+      requests_(std::make_unique<CloudRequests>(std::move(open), pageSize)) {
+    pool_.setMaxThreadCount(1);
+    // The connection lives on the thread; keeping the thread keeps its per-thread state simple.
+    pool_.setExpiryTimeout(-1);
+    if (!configurationFile_.isEmpty()) watchConfiguration();
+}
+
+ThreadedCloudDatabase::~ThreadedCloudDatabase() {
+    pool_.clear();
+    pool_.waitForDone();
+}
+
+ThreadedCloudDatabase::FileState ThreadedCloudDatabase::configurationState() const {
+    const QFileInfo info(configurationFile_);
+    return FileState{info.exists(), info.size(), info.lastModified()};
+}
+
+void ThreadedCloudDatabase::watchConfiguration() {
+    configurationSeen_ = configurationState();
+    // The folder shows the file appearing or being replaced; the file shows edits in place.
+    const QString folder = QFileInfo(configurationFile_).absolutePath();
+    QDir().mkpath(folder);
+    watcher_.addPath(folder);
+    if (configurationSeen_.exists) watcher_.addPath(configurationFile_);
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this,
+            &ThreadedCloudDatabase::configurationMayHaveChanged);
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &ThreadedCloudDatabase::configurationMayHaveChanged);
+}
+
+void ThreadedCloudDatabase::configurationMayHaveChanged() {
+    const FileState now = configurationState();
+    // A replaced file drops out of the watch; watch the new one.
+    if (now.exists && !watcher_.files().contains(configurationFile_)) watcher_.addPath(configurationFile_);
+    if (now == configurationSeen_) return;
+    configurationSeen_ = now;
+    emit accountChanged();
+}
+
+QFuture<CloudResult<CloudAccountStatus>> ThreadedCloudDatabase::accountStatus() {
+    return QtConcurrent::run(&pool_, [requests = requests_.get()] { return requests->accountStatus(); });
+}
+
+QFuture<CloudResult<std::string>> ThreadedCloudDatabase::userRecordName() {
+    return QtConcurrent::run(&pool_, [requests = requests_.get()] { return requests->userRecordName(); });
+}
+
+QFuture<CloudResult<CloudZoneID>> ThreadedCloudDatabase::saveZone(const CloudZoneID& zone) {
+    return QtConcurrent::run(&pool_, [requests = requests_.get(), zone] { return requests->saveZone(zone); });
+}
+
+QFuture<CloudResult<void>> ThreadedCloudDatabase::deleteZone(const CloudZoneID& zone) {
+    return QtConcurrent::run(&pool_, [requests = requests_.get(), zone] { return requests->deleteZone(zone); });
+}
+
+QFuture<CloudResult<CloudZoneChanges>> ThreadedCloudDatabase::fetchZoneChanges(const CloudZoneID& zone,
+                                                                               std::optional<CloudChangeToken> token) {
+    return QtConcurrent::run(&pool_, [requests = requests_.get(), zone, token = std::move(token)] {
+        return requests->fetchZoneChanges(zone, token);
+    });
+}
+
+QFuture<CloudResult<CloudModifyResult>> ThreadedCloudDatabase::modifyRecords(
+    std::vector<CloudRecord> recordsToSave, std::vector<CloudRecordID> recordIDsToDelete) {
+    return QtConcurrent::run(&pool_, [requests = requests_.get(), save = std::move(recordsToSave),
+                                      remove = std::move(recordIDsToDelete)] {
+        return requests->modifyRecords(save, remove);
+    });
+}
+
+}  // namespace hushtally

@@ -1,0 +1,89 @@
+// Saving the output history: the recorder encodes and atomically replaces "mac-output.json" at most
+// every 10 s while music plays, so this cost recurs for as long as the program runs. The baseline is
+// writing the same bytes to a plain file, without encoding and without syncing to disk.
+#include "monitoring/MacOutputHistoryFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace hushtally::bench {
+namespace {
+
+// Listenings of a few minutes on three outputs, sampled every 2 s as the recorder does.
+MacOutputHistory recordedHistory(std::size_t recordCount) {
+    std::mt19937_64 generator(42);
+    const RandomUUID randomUUID = [&generator] { return UUID::random(generator); };
+    std::uniform_int_distribution<int> samples(30, 600);
+    const std::vector<MacOutputDevice> outputs{
+        {"mac-output:bluez_sink.AC_80_0A_11_22_33.a2dp_sink", "AirPods Max", "AirPods Max", std::nullopt},
+        {"mac-output:alsa_output.usb-Phones-00.analog-stereo", "USB Phones", std::nullopt, std::nullopt},
+        {"mac-output:alsa_output.pci-0000_00_1f.3.analog-stereo", "Headphones", std::nullopt, std::nullopt},
+    };
+    MacOutputHistory history;
+    Date t{7e8};
+    while (history.records.size() < recordCount) {
+        const auto& output = outputs[history.records.size() % outputs.size()];
+        history.upsertDevice(output, randomUUID);
+        for (int sample = samples(generator); sample > 0; --sample) {
+            history.extendOrStart(output, t, randomUUID);
+            t = t + 2.0;
+        }
+        history.extendOrStart(std::nullopt, t, randomUUID);
+        t = t + 600.0;
+    }
+    return history;
+}
+
+void saveHistory(benchmark::State& state) {
+    const auto history = recordedHistory(static_cast<std::size_t>(state.range(0)));
+    QTemporaryDir folder;
+    MacOutputHistoryFile file(QDir(folder.path()).filePath(QStringLiteral("Hushtally/mac-output.json")));
+    if (!file.read()) {
+        state.SkipWithError("cannot read the history file");
+        return;
+    }
+    const std::string text = Json::encode(history).value();
+    const QString plainPath = QDir(folder.path()).filePath(QStringLiteral("plain.json"));
+
+    double encodeSeconds = 0;
+    double saveSeconds = 0;
+    double plainSeconds = 0;
+    const auto timed = [](auto&& work) {
+        const auto started = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
+    for (auto _ : state) {
+        encodeSeconds += timed([&] { benchmark::DoNotOptimize(Json::encode(history)); });
+        saveSeconds += timed([&] {
+            if (!file.write(history)) state.SkipWithError("cannot write the history file");
+        });
+        plainSeconds += timed([&] {
+            QFile plain(plainPath);
+            if (!plain.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                plain.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+                state.SkipWithError("cannot write the plain file");
+            }
+        });
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["records"] = static_cast<double>(history.records.size());
+    state.counters["file_bytes"] = static_cast<double>(text.size());
+    state.counters["encode_ms"] = 1000 * encodeSeconds / runs;
+    // Encoding plus the atomic replacement (temporary file, fsync, rename, folder fsync).
+    state.counters["save_ms"] = 1000 * saveSeconds / runs;
+    state.counters["plain_write_ms"] = 1000 * plainSeconds / runs;
+    state.counters["save_ratio_to_plain_write"] = saveSeconds / plainSeconds;
+}
+
+BENCHMARK(saveHistory)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+}  // namespace hushtally::bench
+
+BENCHMARK_MAIN();
