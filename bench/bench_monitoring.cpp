@@ -2,6 +2,10 @@
 // every 10 s while music plays, so this cost recurs for as long as the program runs. The baseline is
 // writing the same bytes to a plain file, without encoding and without syncing to disk.
 #include "monitoring/MacOutputHistoryFile.h"
+#include "monitoring/MacOutputRecorder.h"
+#include "monitoring/PulseOutputFacts.h"
+#include "monitoring/PulseTestDaemon.h"
+#include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,6 +86,71 @@ void saveHistory(benchmark::State& state) {
 }
 
 BENCHMARK(saveHistory)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+class NoSync final : public OutputSyncRequests {
+public:
+    bool isEnabled() const override { return false; }
+    void scheduleSync() override {}
+};
+
+class NothingRemoved final : public RemovedOutputs {
+public:
+    bool isRemoved(const std::string&, const std::optional<std::string>&) const override { return false; }
+};
+
+// The recorder's cost while nothing plays, which is most of the day: one tick is the probe's questions
+// to a real audio server (the headphone is the default output, so all three are asked) and applying the
+// answer to a history of 5,000 records; every fifth tick takes the idle save path (the ten seconds are
+// up, nothing changed, nothing is written). The baseline is one bare server-information round trip on
+// the same connection: three of them are the floor.
+void idleTick(benchmark::State& state) {
+    testing::PulseTestDaemon daemon("device.description=TestPhones device.form_factor=headphone device.bus=usb");
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("mac-output.json"));
+    {
+        MacOutputHistoryFile file(path);
+        if (!file.read() || !file.write(recordedHistory(5000))) {
+            state.SkipWithError("cannot prepare the history file");
+            return;
+        }
+    }
+    auto defaults = UserDefaults::inMemory();
+    NoSync sync;
+    NothingRemoved removals;
+    std::mt19937_64 generator(7);
+    Date now{8e8};
+    auto facts = std::make_shared<PulseOutputFacts>();
+    MacOutputRecorder recorder(MacOutputRecorder::Services{
+        *defaults, std::make_shared<PulseOutputProber>(), MacOutputHistoryFile(path), MacOutputIdentities(), removals,
+        sync, nullptr, [&now] { return now; }, [] { return Calendar::gregorianUTC(); },
+        [&generator] { return UUID::random(generator); }});
+    recorder.start();
+
+    double tickSeconds = 0;
+    double roundTripSeconds = 0;
+    std::int64_t tick = 0;
+    const auto timed = [](auto&& work) {
+        const auto started = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
+    for (auto _ : state) {
+        now = now + (++tick % 5 == 0 ? 10.0 : 2.0);
+        tickSeconds += timed([&] {
+            const auto result = probeOutput(*facts, true, recorder.excludedIDs());
+            recorder.applySample(result, recorder.generation());
+        });
+        roundTripSeconds += timed([&] {
+            if (!facts->serverInfoRoundTrip()) state.SkipWithError("the audio server did not answer");
+        });
+    }
+    state.counters["records"] = static_cast<double>(recorder.records().size());
+    state.counters["idle_tick_us"] = 1e6 * tickSeconds / static_cast<double>(state.iterations());
+    state.counters["roundtrip_us"] = 1e6 * roundTripSeconds / static_cast<double>(state.iterations());
+    state.counters["idle_tick_ratio_to_roundtrip"] = tickSeconds / roundTripSeconds;
+}
+
+BENCHMARK(idleTick)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 }  // namespace
 }  // namespace hushtally::bench

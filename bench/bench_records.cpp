@@ -1,7 +1,13 @@
-// Encoding and decoding whole listening histories, and what a decoded record costs in memory.
+// Encoding and decoding whole listening histories, and what a decoded record costs in memory; and
+// both against simdjson parsing the same text into its DOM in the same run (the reader's floor): the
+// goal is that decoding and encoding each cost at most three such parses.
 #include "support/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <algorithm>
+#include <limits>
 
 namespace hushtally::bench {
 namespace {
@@ -62,9 +68,42 @@ void copyHistory(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(records.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The fastest of the iterations on each side; freed heap pages are kept, so every side works on
+// warm memory rather than timing the first touch of fresh pages.
+void historyAgainstParse(benchmark::State& state) {
+    keepFreedHeapPages();
+    const auto records = syntheticHistory({.records = static_cast<std::size_t>(state.range(0))});
+    const std::string text = Json::encode(records).value();
+    const simdjson::padded_string padded(text);
+    double fastestParse = std::numeric_limits<double>::infinity();
+    double fastestDecode = std::numeric_limits<double>::infinity();
+    double fastestEncode = std::numeric_limits<double>::infinity();
+    for (auto _ : state) {
+        fastestParse = std::min(fastestParse, secondsOf([&] {
+                                    simdjson::dom::parser parser;
+                                    auto document = parser.parse(padded);
+                                    benchmark::DoNotOptimize(document.error());
+                                }));
+        fastestDecode = std::min(fastestDecode, secondsOf([&] {
+                                     auto decoded = Json::decode<std::vector<ListeningRecord>>(text);
+                                     benchmark::DoNotOptimize(decoded);
+                                 }));
+        fastestEncode = std::min(fastestEncode, secondsOf([&] {
+                                     auto encoded = Json::encode(records);
+                                     benchmark::DoNotOptimize(encoded);
+                                 }));
+    }
+    state.counters["parse_ms"] = fastestParse * 1e3;
+    state.counters["decode_ms"] = fastestDecode * 1e3;
+    state.counters["encode_ms"] = fastestEncode * 1e3;
+    state.counters["decode_ratio_to_parse"] = fastestDecode / fastestParse;
+    state.counters["encode_ratio_to_parse"] = fastestEncode / fastestParse;
+}
+
 BENCHMARK(encodeHistory)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(decodeHistory)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(copyHistory)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(historyAgainstParse)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace hushtally::bench

@@ -1,6 +1,11 @@
 #include "monitoring/MacOutputDevice.h"
 
+#include "models/AirPodsMax.h"
+#include "models/PreviewHeadphone.h"
+#include "models/SyncedHeadphoneModel.h"
 #include "records/ListeningRecord.h"
+
+#include <algorithm>
 
 namespace hushtally {
 
@@ -9,6 +14,61 @@ std::optional<std::string> MacOutputDevice::cloudKey() const {
         return std::nullopt;
     }
     return HeadphoneDevice::appDeviceKey(*syncID);
+}
+
+namespace {
+
+std::optional<SyncedHeadphoneModel> syncedModel(const MacOutputDevice& device) {
+    if (device.modelName) {
+        if (auto model = SyncedHeadphoneModels::forDeviceKey(*device.modelName)) {
+            return model;
+        }
+    }
+    return SyncedHeadphoneModels::forDeviceKey(device.name);
+}
+
+const PreviewHeadphone* sampleOf(std::optional<SyncedHeadphoneModel> model) {
+    if (!model) {
+        return nullptr;
+    }
+    const auto& samples = PreviewHeadphone::samples();
+    const auto sample = std::ranges::find(samples, SyncedHeadphoneModels::rawValue(*model), &PreviewHeadphone::modelName);
+    return sample == samples.end() ? nullptr : &*sample;
+}
+
+std::optional<std::string> artworkAssetOf(const MacOutputDevice& device) {
+    if (device.modelName) {
+        if (auto asset = AirPodsMaxPalettes::artworkAsset(*device.modelName, std::nullopt, std::nullopt)) {
+            return asset;
+        }
+    }
+    return AirPodsMaxPalettes::artworkAsset(device.name, std::nullopt, std::nullopt);
+}
+
+}  // namespace
+
+PreviewHeadphone MacOutputDevice::previewHeadphone() const {
+    const PreviewHeadphone* sample = sampleOf(syncedModel(*this));
+    const HeadphoneDevice info{name, std::nullopt, modelName, std::nullopt, std::nullopt};
+    const auto product = AirPodsMaxPalettes::productName(name, info);
+    const auto palette = product ? AirPodsMaxPalettes::detect(*product) : std::nullopt;
+
+    std::optional<AirPodsMaxColor> color;
+    if (sample && sample->defaultColor) {
+        color = sample->defaultColor;
+    } else if (palette) {
+        color = AirPodsMaxPalettes::defaultColor(*palette);
+    }
+    return PreviewHeadphone{
+        id,
+        name,
+        sample ? sample->defaultArtwork : artworkAssetOf(*this).value_or(""),
+        sample ? sample->defaultTone : AuraTone::blue,
+        color,
+        std::nullopt,
+        info,
+        HeadphonePreferences{},
+    };
 }
 
 namespace Json {

@@ -9,6 +9,8 @@
 
 namespace hushtally {
 
+struct PreviewHeadphone;
+
 // Where fresh identities come from: random UUIDs in the application, a fixed sequence in tests.
 using RandomUUID = std::function<UUID()>;
 
@@ -26,6 +28,10 @@ struct MacOutputDevice {
     // "hushtally-headphone:" and the sync identity: the key under which the headphone store and cloud
     // sync know the output. Absent until the output has an identity.
     std::optional<std::string> cloudKey() const;
+
+    // How the pages show the output: as the built-in sample of the AirPods model its model name (else
+    // its name) stands for, else with the picture and colour its names give, under its own name.
+    PreviewHeadphone previewHeadphone() const;
 
     friend bool operator==(const MacOutputDevice&, const MacOutputDevice&) = default;
 };

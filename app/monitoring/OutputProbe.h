@@ -93,4 +93,11 @@ bool isPlaying(std::uint32_t sink, const std::vector<SinkInputFacts>& inputs);
 // the device is still returned, playing is false and the streams are not asked for.
 OutputProbeResult probeOutput(OutputFactsSource& source, bool recording, const std::set<std::string>& excluded);
 
+// The probe as the recorder runs it, away from the main thread and one call at a time.
+class OutputProber {
+public:
+    virtual ~OutputProber() = default;
+    virtual OutputProbeResult probe(bool recording, const std::set<std::string>& excluded) = 0;
+};
+
 }  // namespace hushtally

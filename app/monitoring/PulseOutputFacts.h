@@ -29,4 +29,15 @@ private:
     std::unique_ptr<Connection> connection_;
 };
 
+// The probe over the audio server.
+class PulseOutputProber final : public OutputProber {
+public:
+    OutputProbeResult probe(bool recording, const std::set<std::string>& excluded) override {
+        return probeOutput(facts_, recording, excluded);
+    }
+
+private:
+    PulseOutputFacts facts_;
+};
+
 }  // namespace hushtally

@@ -216,6 +216,7 @@ struct UserDefaults::Connection {
     sqlite3* database = nullptr;
     mutable std::mutex mutex;
     std::function<void()> beforeCommit;
+    bool failsWrites = false;
     // Reads are frequent (every localised text reads the language setting): prepared once.
     std::unique_ptr<Statement> selectValue;
 
@@ -327,6 +328,11 @@ std::expected<void, DefaultsError> UserDefaults::set(std::string_view key, const
 
 std::expected<void, DefaultsError> UserDefaults::remove(std::string_view key) { return write(key, std::nullopt); }
 
+void UserDefaults::setFailsWrites(bool fails) {
+    const std::lock_guard lock(connection_->mutex);
+    connection_->failsWrites = fails;
+}
+
 void UserDefaults::setBeforeCommitHook(std::function<void()> hook) {
     const std::lock_guard lock(connection_->mutex);
     connection_->beforeCommit = std::move(hook);
@@ -338,6 +344,7 @@ std::expected<void, DefaultsError> UserDefaults::write(std::string_view key, con
     {
         const std::lock_guard lock(connection_->mutex);
         sqlite3* database = connection_->database;
+        if (connection_->failsWrites) return std::unexpected(DefaultsError{Kind::writeFailed, "writes are switched off"});
         if (!execute(database, "BEGIN IMMEDIATE")) return std::unexpected(failure(Kind::writeFailed, database, "cannot begin"));
         const auto rollback = [database](DefaultsError error) {
             execute(database, "ROLLBACK");

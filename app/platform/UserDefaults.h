@@ -98,6 +98,9 @@ public:
     // Runs inside every write transaction after the row is written and before the commit. Lets tests
     // stop a process at the worst moment; unset in the application.
     void setBeforeCommitHook(std::function<void()> hook);
+    // Makes every later write fail as a full disk would, so tests can reach their callers' failure
+    // paths; unset in the application.
+    void setFailsWrites(bool fails);
 
 signals:
     void valueChanged(const QString& key);

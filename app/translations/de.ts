@@ -12,6 +12,30 @@
         <translation>Weniger als 1 Minute</translation>
     </message>
     <message>
+        <source>历史接收失败，请在 iPhone 重试</source>
+        <translation>Empfang des Verlaufs fehlgeschlagen. Bitte auf dem iPhone erneut versuchen.</translation>
+    </message>
+    <message>
+        <source>已接收 iPhone 历史</source>
+        <translation>iPhone-Verlauf empfangen</translation>
+    </message>
+    <message>
+        <source>无法启动局域网接收</source>
+        <translation>Empfang im lokalen Netzwerk kann nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>无法清除本机副本</source>
+        <translation>Lokale Kopie kann nicht gelöscht werden</translation>
+    </message>
+    <message>
+        <source>正在接收 iPhone 历史…</source>
+        <translation>iPhone-Verlauf wird empfangen …</translation>
+    </message>
+    <message>
+        <source>等待 iPhone 发送</source>
+        <translation>Warten auf das iPhone</translation>
+    </message>
+    <message>
         <source>有线耳机</source>
         <translation>Kabelgebundene Kopfhörer</translation>
     </message>
@@ -202,6 +226,94 @@
     <message>
         <source>难过</source>
         <translation>Traurig</translation>
+    </message>
+    <message>
+        <source>未知耳机</source>
+        <translation>Unbekannter Kopfhörer</translation>
+    </message>
+    <message>
+        <source>上次读数，%@</source>
+        <translation>Letzter Messwert, %@</translation>
+    </message>
+    <message>
+        <source>充电盒</source>
+        <translation>Case</translation>
+    </message>
+    <message>
+        <source>右耳</source>
+        <translation>Rechts</translation>
+    </message>
+    <message>
+        <source>实时</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>左耳</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>每小时</source>
+        <translation>Stündlich</translation>
+    </message>
+    <message>
+        <source>电量 %@</source>
+        <translation>Batterie %@</translation>
+    </message>
+    <message>
+        <source>电量圆环</source>
+        <translation>Batterieringe</translation>
+    </message>
+    <message>
+        <source>电量胶囊</source>
+        <translation>Batteriekapseln</translation>
+    </message>
+    <message>
+        <source>耳机</source>
+        <translation>Kopfhörer</translation>
+    </message>
+    <message>
+        <source>耳机电量检测.关闭</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>当前耳机已删除</source>
+        <translation>Aktuelle Kopfhörer entfernt</translation>
+    </message>
+    <message>
+        <source>当前耳机记录已关闭</source>
+        <translation>Aufzeichnung für diese Kopfhörer aus</translation>
+    </message>
+    <message>
+        <source>无法读取本机记录</source>
+        <translation>Aufzeichnungen dieses Computers nicht lesbar</translation>
+    </message>
+    <message>
+        <source>暂时无法保存本机记录</source>
+        <translation>Aufzeichnungen können gerade nicht gesichert werden</translation>
+    </message>
+    <message>
+        <source>正在记录 · %@</source>
+        <translation>Aufzeichnung · %@</translation>
+    </message>
+    <message>
+        <source>等待播放 · %@</source>
+        <translation>Warten auf Wiedergabe · %@</translation>
+    </message>
+    <message>
+        <source>等待耳机输出</source>
+        <translation>Warten auf Kopfhörerausgang</translation>
+    </message>
+    <message>
+        <source>记录已关闭</source>
+        <translation>Aufzeichnung aus</translation>
+    </message>
+    <message>
+        <source>记录已暂停</source>
+        <translation>Aufzeichnung pausiert</translation>
     </message>
 </context>
 </TS>

@@ -12,6 +12,30 @@
         <translation>Less than 1 minute</translation>
     </message>
     <message>
+        <source>历史接收失败，请在 iPhone 重试</source>
+        <translation>Receiving the history failed. Please try again on the iPhone.</translation>
+    </message>
+    <message>
+        <source>已接收 iPhone 历史</source>
+        <translation>iPhone history received</translation>
+    </message>
+    <message>
+        <source>无法启动局域网接收</source>
+        <translation>Cannot start receiving on the local network</translation>
+    </message>
+    <message>
+        <source>无法清除本机副本</source>
+        <translation>Cannot clear the local copy</translation>
+    </message>
+    <message>
+        <source>正在接收 iPhone 历史…</source>
+        <translation>Receiving iPhone history…</translation>
+    </message>
+    <message>
+        <source>等待 iPhone 发送</source>
+        <translation>Waiting for the iPhone to send</translation>
+    </message>
+    <message>
         <source>有线耳机</source>
         <translation>Wired Headphones</translation>
     </message>
@@ -202,6 +226,94 @@
     <message>
         <source>难过</source>
         <translation>Sad</translation>
+    </message>
+    <message>
+        <source>未知耳机</source>
+        <translation>Unknown headphones</translation>
+    </message>
+    <message>
+        <source>上次读数，%@</source>
+        <translation>Last reading, %@</translation>
+    </message>
+    <message>
+        <source>充电盒</source>
+        <translation>Case</translation>
+    </message>
+    <message>
+        <source>右耳</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>实时</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>左耳</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>每小时</source>
+        <translation>Hourly</translation>
+    </message>
+    <message>
+        <source>电量 %@</source>
+        <translation>Battery %@</translation>
+    </message>
+    <message>
+        <source>电量圆环</source>
+        <translation>Battery Rings</translation>
+    </message>
+    <message>
+        <source>电量胶囊</source>
+        <translation>Battery Capsules</translation>
+    </message>
+    <message>
+        <source>耳机</source>
+        <translation>Headphones</translation>
+    </message>
+    <message>
+        <source>耳机电量检测.关闭</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>当前耳机已删除</source>
+        <translation>Current headphones removed</translation>
+    </message>
+    <message>
+        <source>当前耳机记录已关闭</source>
+        <translation>Recording off for these headphones</translation>
+    </message>
+    <message>
+        <source>无法读取本机记录</source>
+        <translation>Can't read this computer's records</translation>
+    </message>
+    <message>
+        <source>暂时无法保存本机记录</source>
+        <translation>Can't save this computer's records right now</translation>
+    </message>
+    <message>
+        <source>正在记录 · %@</source>
+        <translation>Recording · %@</translation>
+    </message>
+    <message>
+        <source>等待播放 · %@</source>
+        <translation>Waiting for playback · %@</translation>
+    </message>
+    <message>
+        <source>等待耳机输出</source>
+        <translation>Waiting for headphone output</translation>
+    </message>
+    <message>
+        <source>记录已关闭</source>
+        <translation>Recording off</translation>
+    </message>
+    <message>
+        <source>记录已暂停</source>
+        <translation>Recording paused</translation>
     </message>
 </context>
 </TS>

@@ -12,6 +12,30 @@
         <translation>Moins d’une minute</translation>
     </message>
     <message>
+        <source>历史接收失败，请在 iPhone 重试</source>
+        <translation>La réception de l’historique a échoué. Réessayez sur l’iPhone.</translation>
+    </message>
+    <message>
+        <source>已接收 iPhone 历史</source>
+        <translation>Historique de l’iPhone reçu</translation>
+    </message>
+    <message>
+        <source>无法启动局域网接收</source>
+        <translation>Impossible de démarrer la réception sur le réseau local</translation>
+    </message>
+    <message>
+        <source>无法清除本机副本</source>
+        <translation>Impossible d’effacer la copie locale</translation>
+    </message>
+    <message>
+        <source>正在接收 iPhone 历史…</source>
+        <translation>Réception de l’historique de l’iPhone…</translation>
+    </message>
+    <message>
+        <source>等待 iPhone 发送</source>
+        <translation>En attente de l’envoi depuis l’iPhone</translation>
+    </message>
+    <message>
         <source>有线耳机</source>
         <translation>Écouteurs filaires</translation>
     </message>
@@ -202,6 +226,94 @@
     <message>
         <source>难过</source>
         <translation>Triste</translation>
+    </message>
+    <message>
+        <source>未知耳机</source>
+        <translation>Écouteurs inconnus</translation>
+    </message>
+    <message>
+        <source>上次读数，%@</source>
+        <translation>Dernière mesure, %@</translation>
+    </message>
+    <message>
+        <source>充电盒</source>
+        <translation>Boîtier</translation>
+    </message>
+    <message>
+        <source>右耳</source>
+        <translation>Droite</translation>
+    </message>
+    <message>
+        <source>实时</source>
+        <translation>En direct</translation>
+    </message>
+    <message>
+        <source>左耳</source>
+        <translation>Gauche</translation>
+    </message>
+    <message>
+        <source>每小时</source>
+        <translation>Toutes les heures</translation>
+    </message>
+    <message>
+        <source>电量 %@</source>
+        <translation>Batterie %@</translation>
+    </message>
+    <message>
+        <source>电量圆环</source>
+        <translation>Anneaux de batterie</translation>
+    </message>
+    <message>
+        <source>电量胶囊</source>
+        <translation>Capsules de batterie</translation>
+    </message>
+    <message>
+        <source>耳机</source>
+        <translation>Écouteurs</translation>
+    </message>
+    <message>
+        <source>耳机电量检测.关闭</source>
+        <translation>Désactivé</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>当前耳机已删除</source>
+        <translation>Écouteurs actuels supprimés</translation>
+    </message>
+    <message>
+        <source>当前耳机记录已关闭</source>
+        <translation>Enregistrement désactivé pour ces écouteurs</translation>
+    </message>
+    <message>
+        <source>无法读取本机记录</source>
+        <translation>Impossible de lire les enregistrements de cet ordinateur</translation>
+    </message>
+    <message>
+        <source>暂时无法保存本机记录</source>
+        <translation>Impossible d'enregistrer pour le moment</translation>
+    </message>
+    <message>
+        <source>正在记录 · %@</source>
+        <translation>Enregistrement · %@</translation>
+    </message>
+    <message>
+        <source>等待播放 · %@</source>
+        <translation>En attente de lecture · %@</translation>
+    </message>
+    <message>
+        <source>等待耳机输出</source>
+        <translation>En attente d'une sortie casque</translation>
+    </message>
+    <message>
+        <source>记录已关闭</source>
+        <translation>Enregistrement désactivé</translation>
+    </message>
+    <message>
+        <source>记录已暂停</source>
+        <translation>Enregistrement en pause</translation>
     </message>
 </context>
 </TS>

@@ -12,6 +12,30 @@
         <translation>1分未満</translation>
     </message>
     <message>
+        <source>历史接收失败，请在 iPhone 重试</source>
+        <translation>履歴の受信に失敗しました。iPhone で再試行してください</translation>
+    </message>
+    <message>
+        <source>已接收 iPhone 历史</source>
+        <translation>iPhone の履歴を受信しました</translation>
+    </message>
+    <message>
+        <source>无法启动局域网接收</source>
+        <translation>ローカルネットワークでの受信を開始できません</translation>
+    </message>
+    <message>
+        <source>无法清除本机副本</source>
+        <translation>このコンピュータのコピーを消去できません</translation>
+    </message>
+    <message>
+        <source>正在接收 iPhone 历史…</source>
+        <translation>iPhone の履歴を受信中…</translation>
+    </message>
+    <message>
+        <source>等待 iPhone 发送</source>
+        <translation>iPhone からの送信を待っています</translation>
+    </message>
+    <message>
         <source>有线耳机</source>
         <translation>有線ヘッドフォン</translation>
     </message>
@@ -202,6 +226,94 @@
     <message>
         <source>难过</source>
         <translation>悲しい</translation>
+    </message>
+    <message>
+        <source>未知耳机</source>
+        <translation>不明なヘッドフォン</translation>
+    </message>
+    <message>
+        <source>上次读数，%@</source>
+        <translation>前回の読み取り、%@</translation>
+    </message>
+    <message>
+        <source>充电盒</source>
+        <translation>ケース</translation>
+    </message>
+    <message>
+        <source>右耳</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>实时</source>
+        <translation>リアルタイム</translation>
+    </message>
+    <message>
+        <source>左耳</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>每小时</source>
+        <translation>1時間ごと</translation>
+    </message>
+    <message>
+        <source>电量 %@</source>
+        <translation>バッテリー %@</translation>
+    </message>
+    <message>
+        <source>电量圆环</source>
+        <translation>バッテリーリング</translation>
+    </message>
+    <message>
+        <source>电量胶囊</source>
+        <translation>バッテリーカプセル</translation>
+    </message>
+    <message>
+        <source>耳机</source>
+        <translation>ヘッドフォン</translation>
+    </message>
+    <message>
+        <source>耳机电量检测.关闭</source>
+        <translation>オフ</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>当前耳机已删除</source>
+        <translation>現在のヘッドフォンは削除済み</translation>
+    </message>
+    <message>
+        <source>当前耳机记录已关闭</source>
+        <translation>このヘッドフォンの記録はオフ</translation>
+    </message>
+    <message>
+        <source>无法读取本机记录</source>
+        <translation>このコンピュータの記録を読み込めません</translation>
+    </message>
+    <message>
+        <source>暂时无法保存本机记录</source>
+        <translation>現在この記録を保存できません</translation>
+    </message>
+    <message>
+        <source>正在记录 · %@</source>
+        <translation>記録中 · %@</translation>
+    </message>
+    <message>
+        <source>等待播放 · %@</source>
+        <translation>再生待ち · %@</translation>
+    </message>
+    <message>
+        <source>等待耳机输出</source>
+        <translation>ヘッドフォン出力を待機中</translation>
+    </message>
+    <message>
+        <source>记录已关闭</source>
+        <translation>記録はオフ</translation>
+    </message>
+    <message>
+        <source>记录已暂停</source>
+        <translation>記録を一時停止中</translation>
     </message>
 </context>
 </TS>

@@ -12,6 +12,30 @@
         <translation>不足 1 分鐘</translation>
     </message>
     <message>
+        <source>历史接收失败，请在 iPhone 重试</source>
+        <translation>歷史接收失敗，請在 iPhone 重試</translation>
+    </message>
+    <message>
+        <source>已接收 iPhone 历史</source>
+        <translation>已接收 iPhone 歷史</translation>
+    </message>
+    <message>
+        <source>无法启动局域网接收</source>
+        <translation>無法啟動區域網路接收</translation>
+    </message>
+    <message>
+        <source>无法清除本机副本</source>
+        <translation>無法清除本機副本</translation>
+    </message>
+    <message>
+        <source>正在接收 iPhone 历史…</source>
+        <translation>正在接收 iPhone 歷史…</translation>
+    </message>
+    <message>
+        <source>等待 iPhone 发送</source>
+        <translation>等待 iPhone 傳送</translation>
+    </message>
+    <message>
         <source>有线耳机</source>
         <translation>有線耳機</translation>
     </message>
@@ -202,6 +226,94 @@
     <message>
         <source>难过</source>
         <translation>難過</translation>
+    </message>
+    <message>
+        <source>未知耳机</source>
+        <translation>未知耳機</translation>
+    </message>
+    <message>
+        <source>上次读数，%@</source>
+        <translation>上次讀數，%@</translation>
+    </message>
+    <message>
+        <source>充电盒</source>
+        <translation>充電盒</translation>
+    </message>
+    <message>
+        <source>右耳</source>
+        <translation>右耳</translation>
+    </message>
+    <message>
+        <source>实时</source>
+        <translation>即時</translation>
+    </message>
+    <message>
+        <source>左耳</source>
+        <translation>左耳</translation>
+    </message>
+    <message>
+        <source>每小时</source>
+        <translation>每小時</translation>
+    </message>
+    <message>
+        <source>电量 %@</source>
+        <translation>電量 %@</translation>
+    </message>
+    <message>
+        <source>电量圆环</source>
+        <translation>電量圓環</translation>
+    </message>
+    <message>
+        <source>电量胶囊</source>
+        <translation>電量膠囊</translation>
+    </message>
+    <message>
+        <source>耳机</source>
+        <translation>耳機</translation>
+    </message>
+    <message>
+        <source>耳机电量检测.关闭</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>，</translation>
+    </message>
+    <message>
+        <source>当前耳机已删除</source>
+        <translation>目前耳機已刪除</translation>
+    </message>
+    <message>
+        <source>当前耳机记录已关闭</source>
+        <translation>目前耳機記錄已關閉</translation>
+    </message>
+    <message>
+        <source>无法读取本机记录</source>
+        <translation>無法讀取本機記錄</translation>
+    </message>
+    <message>
+        <source>暂时无法保存本机记录</source>
+        <translation>暫時無法儲存本機記錄</translation>
+    </message>
+    <message>
+        <source>正在记录 · %@</source>
+        <translation>正在記錄 · %@</translation>
+    </message>
+    <message>
+        <source>等待播放 · %@</source>
+        <translation>等待播放 · %@</translation>
+    </message>
+    <message>
+        <source>等待耳机输出</source>
+        <translation>等待耳機輸出</translation>
+    </message>
+    <message>
+        <source>记录已关闭</source>
+        <translation>記錄已關閉</translation>
+    </message>
+    <message>
+        <source>记录已暂停</source>
+        <translation>記錄已暫停</translation>
     </message>
 </context>
 </TS>

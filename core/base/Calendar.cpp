@@ -54,6 +54,33 @@ std::optional<SplitDate> split(Date date) {
     return SplitDate{milliseconds, date - fromMilliseconds(milliseconds)};
 }
 
+// An instant in nanoseconds since 2001 with 40 bits of fraction: exact for every date the calendar
+// forms (up to 2^42 s, a double's 53 bits times 10^9 shifted by at most 30 bits stay below 2^113);
+// for instants so close to 2001 that their bits reach below 2^-40 ns, those bits are dropped.
+__extension__ using FixedNanoseconds = __int128;
+constexpr int fixedFractionBits = 40;
+
+FixedNanoseconds fixedNanoseconds(Date date) {
+    int exponent = 0;
+    const double fraction = std::frexp(date.timeIntervalSinceReferenceDate, &exponent);
+    const auto mantissa = static_cast<std::int64_t>(std::ldexp(fraction, 53));
+    const FixedNanoseconds scaled = static_cast<FixedNanoseconds>(mantissa) * 1'000'000'000;
+    const int shift = exponent - 53 + fixedFractionBits;
+    if (shift >= 0) {
+        return scaled << shift;
+    }
+    return shift < -120 ? 0 : scaled >> -shift;
+}
+
+// To the nearest nanosecond, halves away from zero.
+std::int64_t roundedNanoseconds(FixedNanoseconds fixed) {
+    constexpr FixedNanoseconds half = FixedNanoseconds{1} << (fixedFractionBits - 1);
+    if (fixed < 0) {
+        return -static_cast<std::int64_t>((-fixed + half) >> fixedFractionBits);
+    }
+    return static_cast<std::int64_t>((fixed + half) >> fixedFractionBits);
+}
+
 // The whole millisecond ICU measures a difference to: one short of (or past) `to` when its fraction
 // is smaller (or larger) than the start's, so that no unit is counted that the full instants do not
 // span and every component carries the sign of the difference.
@@ -522,10 +549,14 @@ DateComponents Calendar::dateComponents(std::initializer_list<CalendarComponent>
         slot(result, component) = difference;
     }
     if (contains(components, CalendarComponent::nanosecond)) {
+        // What the other components leave: the time from `from` to `to` less the whole
+        // milliseconds they span, exactly (each remainder alone is off by up to half a step of the
+        // date's double, some 60 ns today).
         const UDate reached = calendar.getTime(status);
-        const double seconds = (end->wholeMilliseconds - reached) / millisecondsPerSecond +
-                               (end->remainderSeconds - start->remainderSeconds);
-        result.nanosecond = std::llround(seconds * 1e9);
+        const auto spannedMilliseconds = static_cast<std::int64_t>(reached - start->wholeMilliseconds);
+        const FixedNanoseconds left = fixedNanoseconds(to) - fixedNanoseconds(from) -
+                                      (static_cast<FixedNanoseconds>(spannedMilliseconds) * 1'000'000 << fixedFractionBits);
+        result.nanosecond = roundedNanoseconds(left);
     }
     return result;
 }

@@ -5,39 +5,42 @@
 #include "base/Shared.h"
 #include "base/Uuid.h"
 
-#include <nlohmann/json.hpp>
-
-#include <cmath>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <exception>
-#include <initializer_list>
 #include <expected>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
-// Strict JSON coding of stored values. nlohmann's defaults are looser than our stored formats allow
-// (it reads `true` as a number, truncates 3.7 to an integer and writes NaN as null, which would make
-// a whole history unreadable), so every stored type goes through these coders instead:
+// Strict JSON coding of stored values. Loose readers accept what our stored formats must not
+// (`true` as a number, 3.7 truncated to an integer, NaN written as null, which would make a whole
+// history unreadable), so every stored type goes through these coders instead:
 // - keys are written in field order, absent optionals are omitted;
 // - on reading, a missing key or null is absent for optionals and an error for required keys, wrong
-//   JSON types fail, unknown keys are ignored;
+//   JSON types fail, unknown keys are ignored, a repeated key counts with its last value;
 // - encoding a NaN or infinite number fails instead of writing null;
 // - errors are typed and carry the coding path ("records[3].deviceInfo.name").
 //
 // A stored type T gets a specialisation of Json::Coder<T> with
-//   static Value encode(const T&, const CodingPath&);
+//   static Value encode(const T&, const CodingPath& path);
 //   static T decode(const Reader&);
+// Encoding writes text as it goes, never a tree: an object is written by
+// `return ObjectWriter(path).field(...).optional(...).take();`, which appends to the output the
+// path belongs to, and a coder of a scalar returns it (`return std::string(...);`) for the caller
+// to write. Decoding reads members and elements of a parsed document through Reader.
 namespace hushtally::Json {
-
-using Value = nlohmann::ordered_json;
 
 struct JsonError {
     enum class Kind {
@@ -57,22 +60,31 @@ struct JsonError {
     friend bool operator==(const JsonError&, const JsonError&) = default;
 };
 
+// Documents nested deeper than this are refused as invalid JSON.
+inline constexpr std::size_t maxDepth = 1024;
+
 // One step of the path from the document's top to the value being coded. Steps live on the stack
 // of the coder that walks the document, so a path must not outlive the call that made it; its text
-// is built only when an error needs it.
+// is built only when an error needs it. While encoding, every step knows the text being written.
 class CodingPath {
 public:
     CodingPath() = default;
-    CodingPath(const CodingPath& parent, std::string_view key) : parent_(&parent), key_(key), kind_(Kind::key) {}
-    CodingPath(const CodingPath& parent, std::size_t index) : parent_(&parent), index_(index), kind_(Kind::index) {}
+    explicit CodingPath(std::string& output) : output_(&output) {}
+    CodingPath(const CodingPath& parent, std::string_view key)
+        : parent_(&parent), output_(parent.output_), key_(key), kind_(Kind::key) {}
+    CodingPath(const CodingPath& parent, std::size_t index)
+        : parent_(&parent), output_(parent.output_), index_(index), kind_(Kind::index) {}
     CodingPath(const CodingPath&) = delete;
     CodingPath& operator=(const CodingPath&) = delete;
 
     std::string text() const;
+    // The text being written; only paths of an encoding run have one.
+    std::string& output() const;
 
 private:
     enum class Kind { root, key, index };
     const CodingPath* parent_ = nullptr;
+    std::string* output_ = nullptr;
     std::string_view key_;
     std::size_t index_ = 0;
     Kind kind_ = Kind::root;
@@ -90,6 +102,92 @@ private:
 };
 
 [[noreturn]] void fail(JsonError::Kind kind, const CodingPath& path, std::string message);
+
+// A value in a parsed document: a position on the parser's tape (one 64-bit word per value: the
+// type in the top byte, the payload below; numbers take a second word; a container's payload holds
+// the position after its end). Valid while the document lives; copying it copies three words.
+class Element {
+public:
+    Element() = default;
+    Element(const std::uint64_t* tape, const std::uint8_t* strings, std::size_t index)
+        : tape_(tape), strings_(strings), index_(index) {}
+
+    bool isNull() const { return type() == 'n'; }
+    bool isBool() const { return type() == 't' || type() == 'f'; }
+    bool isString() const { return type() == '"'; }
+    bool isObject() const { return type() == '{'; }
+    bool isArray() const { return type() == '['; }
+    bool isNumber() const { return isInt64() || isUInt64() || isDouble(); }
+    // A number is exactly one of these: an integer that fits Int64, a larger one that fits UInt64,
+    // or a number written with a fraction or exponent (or too large for 64 bits).
+    bool isInt64() const { return type() == 'l'; }
+    bool isUInt64() const { return type() == 'u'; }
+    bool isDouble() const { return type() == 'd'; }
+
+    bool boolValue() const { return type() == 't'; }
+    std::int64_t int64Value() const { return std::bit_cast<std::int64_t>(tape_[index_ + 1]); }
+    std::uint64_t uint64Value() const { return tape_[index_ + 1]; }
+    double doubleValue() const { return std::bit_cast<double>(tape_[index_ + 1]); }
+    // Any number as a double (large integers round to the nearest double).
+    double numberValue() const {
+        if (isDouble()) {
+            return doubleValue();
+        }
+        return isUInt64() ? static_cast<double>(uint64Value()) : static_cast<double>(int64Value());
+    }
+    std::string_view stringValue() const {
+        const std::uint8_t* at = strings_ + payload();
+        std::uint32_t length = 0;
+        std::memcpy(&length, at, sizeof length);
+        return {reinterpret_cast<const char*>(at + sizeof length), length};
+    }
+
+    // Children of an array (elements) or an object (key, value, key, value, …).
+    Element firstChild() const { return at(index_ + 1); }
+    bool isEndOf(const Element& container) const { return index_ + 1 == container.afterEnd(); }
+    Element next() const { return at(afterValue()); }
+
+    std::string_view typeName() const;
+
+private:
+    char type() const { return static_cast<char>(tape_[index_] >> 56); }
+    std::uint64_t payload() const { return tape_[index_] & 0x00FF'FFFF'FFFF'FFFFull; }
+    std::size_t afterEnd() const { return static_cast<std::size_t>(tape_[index_] & 0xFFFF'FFFFull); }
+    std::size_t afterValue() const {
+        switch (type()) {
+            case '{':
+            case '[': return afterEnd();
+            case 'l':
+            case 'u':
+            case 'd': return index_ + 2;
+            default: return index_ + 1;
+        }
+    }
+    Element at(std::size_t index) const { return Element(tape_, strings_, index); }
+
+    const std::uint64_t* tape_ = nullptr;
+    const std::uint8_t* strings_ = nullptr;
+    std::size_t index_ = 0;
+};
+
+// A whole parsed document.
+class Document {
+public:
+    Document(Document&&) noexcept;
+    Document& operator=(Document&&) noexcept;
+    ~Document();
+
+    // Refuses, as invalidJson, every text that is not exactly one JSON value (with white space
+    // around it): a byte-order mark, a NUL byte, invalid UTF-8, nesting deeper than maxDepth.
+    [[nodiscard]] static std::expected<Document, JsonError> parse(std::string_view text);
+
+    Element root() const;
+
+private:
+    struct Parsed;
+    explicit Document(std::unique_ptr<Parsed> parsed);
+    std::unique_ptr<Parsed> parsed_;
+};
 
 // State shared by one decoding run: equal texts and recent equal values share their storage, so a
 // history of a million records holds each device description and source text once.
@@ -157,22 +255,25 @@ struct Coder;
 
 class Reader {
 public:
-    Reader(const Value& value, const CodingPath& path, DecodeContext& context)
+    Reader(const Element& value, const CodingPath& path, DecodeContext& context)
         : value_(value), path_(path), context_(context) {}
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
 
-    const Value& value() const { return value_; }
+    const Element& value() const { return value_; }
     const CodingPath& path() const { return path_; }
     DecodeContext& context() const { return context_; }
 
     [[noreturn]] void fail(JsonError::Kind kind, std::string message) const { Json::fail(kind, path_, std::move(message)); }
     [[noreturn]] void typeMismatch(std::string_view expected) const;
 
-    bool isNull() const { return value_.is_null(); }
+    bool isNull() const { return value_.isNull(); }
     void expectObject() const;
     void expectArray() const;
 
-    // The member under `key` of this object, or null when absent.
-    const Value* find(std::string_view key) const;
+    // The member under `key` of this object (its last one if the key repeats), or null when absent.
+    // Valid while this reader lives.
+    const Element* find(std::string_view key) const;
 
     template <class T>
     T decode() const {
@@ -181,12 +282,12 @@ public:
 
     template <class T>
     T required(std::string_view key) const {
-        const Value* member = find(key);
+        const Element* member = find(key);
         if (member == nullptr) {
             fail(JsonError::Kind::keyNotFound, "No value associated with key \"" + std::string(key) + "\".");
         }
         const CodingPath childPath(path_, key);
-        if (member->is_null()) {
+        if (member->isNull()) {
             Json::fail(JsonError::Kind::valueNotFound, childPath, "Expected a value but found null instead.");
         }
         return Coder<T>::decode(Reader(*member, childPath, context_));
@@ -194,8 +295,8 @@ public:
 
     template <class T>
     std::optional<T> optional(std::string_view key) const {
-        const Value* member = find(key);
-        if (member == nullptr || member->is_null()) {
+        const Element* member = find(key);
+        if (member == nullptr || member->isNull()) {
             return std::nullopt;
         }
         const CodingPath childPath(path_, key);
@@ -205,20 +306,29 @@ public:
     // An optional member kept as a shared value (texts and descriptions that repeat across records).
     template <class T>
     Shared<T> shared(std::string_view key) const {
-        const Value* member = find(key);
-        if (member == nullptr || member->is_null()) {
+        const Element* member = find(key);
+        if (member == nullptr || member->isNull()) {
             return std::nullopt;
         }
         const CodingPath childPath(path_, key);
         return Coder<Shared<T>>::decode(Reader(*member, childPath, context_));
     }
 
+    // The number of elements of this array.
+    std::size_t elementCount() const;
+
     // Calls body(const Reader& element, std::size_t index) for each element of this array.
     template <class Body>
     void forEachElement(Body&& body) const {
+        forEachElementFrom(0, std::forward<Body>(body));
+    }
+
+    // The same, numbering the elements from `firstIndex` in their coding paths and in the calls.
+    template <class Body>
+    void forEachElementFrom(std::size_t firstIndex, Body&& body) const {
         expectArray();
-        std::size_t index = 0;
-        for (const auto& element : value_) {
+        std::size_t index = firstIndex;
+        for (Element element = value_.firstChild(); !element.isEndOf(value_); element = element.next()) {
             const CodingPath childPath(path_, index);
             body(Reader(element, childPath, context_), index);
             ++index;
@@ -226,35 +336,180 @@ public:
     }
 
     // Calls body(std::string_view key, const Reader& member) for each member of this object, in
-    // document order.
+    // document order; a repeated key is visited once, where it first appears, with its last value.
     template <class Body>
     void forEachMember(Body&& body) const {
-        expectObject();
-        for (const auto& [key, member] : value_.get_ref<const Value::object_t&>()) {
+        const Members& members = indexedMembers();
+        for (const auto& [first, last] : members.distinctKeys()) {
+            const std::string_view key = members.key(first);
             const CodingPath childPath(path_, key);
-            body(std::string_view(key), Reader(member, childPath, context_));
+            body(key, Reader(members.value(last), childPath, context_));
         }
     }
 
     // The member of an object that encodes an enumeration case with values. Only members named
     // after a case count (others are ignored); zero or several case members fail as a type mismatch
     // at this object, with the platform coder's text.
-    std::pair<std::string_view, const Value*> singleMember(std::initializer_list<std::string_view> caseNames) const;
+    std::pair<std::string_view, const Element*> singleMember(std::initializer_list<std::string_view> caseNames) const;
 
 private:
-    const Value& value_;
+    // The members of an object, listed once on first use: records are read by key, a few dozen
+    // look-ups per object.
+    class Members {
+    public:
+        // Not defaulted: clang cannot tell whether a defaulted constructor of a nested class with member
+        // initialisers exists before the enclosing class is complete, and std::optional asks it there.
+        Members() {}
+        Members(const Members&) = delete;
+        Members& operator=(const Members&) = delete;
+        void index(const Element& object);
+        std::size_t size() const { return count_; }
+        std::string_view key(std::size_t i) const { return {keys_[i], keyLengths_[i]}; }
+        const Element& value(std::size_t i) const { return values_[i]; }
+        const Element* find(std::string_view key) const;
+        // For each key in order of first appearance: where it first and last appears.
+        std::vector<std::pair<std::size_t, std::size_t>> distinctKeys() const;
+
+    private:
+        static constexpr std::size_t inlineCount = 24;
+        void grow();
+
+        std::size_t count_ = 0;
+        std::size_t capacity_ = inlineCount;
+        const char** keys_ = inlineKeys_;
+        std::uint32_t* keyLengths_ = inlineKeyLengths_;
+        Element* values_ = inlineValues_;
+        std::unique_ptr<const char*[]> heapKeys_;
+        std::unique_ptr<std::uint32_t[]> heapKeyLengths_;
+        std::unique_ptr<Element[]> heapValues_;
+        const char* inlineKeys_[inlineCount];
+        std::uint32_t inlineKeyLengths_[inlineCount];
+        Element inlineValues_[inlineCount];
+    };
+
+    const Members& indexedMembers() const;
+
+    Element value_;
     const CodingPath& path_;
     DecodeContext& context_;
+    mutable std::optional<Members> members_;
 };
+
+// What a coder's encode returns: either nothing more to write (an object or array whose text is
+// already in the output) or a scalar for the caller to write. Never a tree.
+class Value {
+public:
+    enum class Kind { written, null, boolean, integer, unsignedInteger, number, text };
+
+    Value() : kind_(Kind::null) {}
+    Value(std::nullptr_t) : kind_(Kind::null) {}
+    template <class Number>
+        requires std::is_arithmetic_v<Number>
+    Value(Number value) {
+        if constexpr (std::is_same_v<Number, bool>) {
+            kind_ = Kind::boolean;
+            boolean_ = value;
+        } else if constexpr (std::is_floating_point_v<Number>) {
+            kind_ = Kind::number;
+            number_ = static_cast<double>(value);
+        } else if constexpr (std::is_signed_v<Number>) {
+            kind_ = Kind::integer;
+            integer_ = value;
+        } else {
+            kind_ = Kind::unsignedInteger;
+            unsigned_ = value;
+        }
+    }
+    Value(std::string text) : kind_(Kind::text), text_(std::move(text)) {}
+    Value(std::string_view text) : kind_(Kind::text), text_(text) {}
+    Value(const char* text) : kind_(Kind::text), text_(text) {}
+
+    static Value written() {
+        Value value;
+        value.kind_ = Kind::written;
+        return value;
+    }
+
+    Kind kind() const { return kind_; }
+    bool boolean() const { return boolean_; }
+    std::int64_t integer() const { return integer_; }
+    std::uint64_t unsignedInteger() const { return unsigned_; }
+    double number() const { return number_; }
+    const std::string& text() const { return text_; }
+
+private:
+    Kind kind_ = Kind::null;
+    union {
+        bool boolean_;
+        std::int64_t integer_;
+        std::uint64_t unsigned_;
+        double number_ = 0;
+    };
+    std::string text_;
+};
+
+// Writing text. Texts are escaped as JSON requires; invalid UTF-8 (device names from outside)
+// is written with replacement characters rather than failing the whole file. Numbers are written
+// as the shortest text that reads back to the same double ("3.0" for whole numbers); a non-finite
+// number fails with invalidValue at `path`.
+namespace Text {
+void appendString(std::string& out, std::string_view text);
+void appendNumber(std::string& out, double value, const CodingPath& path);
+void appendInteger(std::string& out, std::int64_t value);
+void appendUnsigned(std::string& out, std::uint64_t value);
+void appendUUID(std::string& out, const UUID& value);
+void appendValue(std::string& out, const Value& value, const CodingPath& path);
+void appendKey(std::string& out, std::string_view key, bool first);
+}  // namespace Text
+
+namespace detail {
+
+// A long array that is the whole text reserves room for the rest after its first few elements:
+// growing a text of hundreds of megabytes step by step copies it again and again.
+inline constexpr std::size_t sampledElements = 64;
+void reserveForRest(std::string& out, std::size_t written, std::size_t total);
+
+template <class T>
+struct IsShared : std::false_type {};
+template <class T>
+struct IsShared<Shared<T>> : std::true_type {};
+
+// Writes one value at `path`: the common scalars straight to the text, anything else through its
+// coder.
+template <class T>
+void encodeInto(const T& value, const CodingPath& path) {
+    std::string& out = path.output();
+    if constexpr (std::is_same_v<T, std::string>) {
+        Text::appendString(out, value);
+    } else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, Date>) {
+        Text::appendNumber(out, static_cast<double>(Coder<T>::encode(value, path).number()), path);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        out += value ? "true" : "false";
+    } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, std::int64_t>) {
+        Text::appendInteger(out, value);
+    } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+        Text::appendUnsigned(out, value);
+    } else if constexpr (std::is_same_v<T, UUID>) {
+        Text::appendUUID(out, value);
+    } else if constexpr (IsShared<T>::value) {
+        encodeInto(*value, path);
+    } else {
+        Text::appendValue(out, Coder<T>::encode(value, path), path);
+    }
+}
+
+}  // namespace detail
 
 class ObjectWriter {
 public:
-    explicit ObjectWriter(const CodingPath& path) : path_(path), object_(Value::object()) {}
+    explicit ObjectWriter(const CodingPath& path) : path_(path), out_(path.output()) { out_ += '{'; }
 
     template <class T>
     ObjectWriter& field(std::string_view key, const T& value) {
+        Text::appendKey(out_, key, first_);
+        first_ = false;
         const CodingPath childPath(path_, key);
-        append(key, Coder<T>::encode(value, childPath));
+        detail::encodeInto(value, childPath);
         return *this;
     }
 
@@ -274,22 +529,26 @@ public:
         return *this;
     }
 
-    // A member that is already encoded.
-    ObjectWriter& raw(std::string_view key, Value value) {
-        append(key, std::move(value));
+    // A member whose value is a scalar already at hand.
+    ObjectWriter& raw(std::string_view key, const Value& value) {
+        Text::appendKey(out_, key, first_);
+        first_ = false;
+        const CodingPath childPath(path_, key);
+        Text::appendValue(out_, value, childPath);
         return *this;
     }
 
     const CodingPath& path() const { return path_; }
-    Value take() { return std::move(object_); }
-
-private:
-    void append(std::string_view key, Value value) {
-        object_.get_ref<Value::object_t&>().emplace_back(std::string(key), std::move(value));
+    // Closes the object.
+    Value take() {
+        out_ += '}';
+        return Value::written();
     }
 
+private:
     const CodingPath& path_;
-    Value object_;
+    std::string& out_;
+    bool first_ = true;
 };
 
 // Primitive coders.
@@ -361,10 +620,10 @@ struct Coder<Shared<T>> {
     static Value encode(const Shared<T>& value, const CodingPath& path) { return Coder<T>::encode(*value, path); }
     static Shared<T> decode(const Reader& reader) {
         if constexpr (std::is_same_v<T, std::string>) {
-            if (!reader.value().is_string()) {
+            if (!reader.value().isString()) {
                 reader.typeMismatch("a string");
             }
-            return reader.context().sharedText(reader.value().template get_ref<const std::string&>());
+            return reader.context().sharedText(reader.value().stringValue());
         } else {
             return reader.context().shared(Coder<T>::decode(reader));
         }
@@ -374,19 +633,25 @@ struct Coder<Shared<T>> {
 template <class T>
 struct Coder<std::vector<T>> {
     static Value encode(const std::vector<T>& values, const CodingPath& path) {
-        Value array = Value::array();
-        auto& elements = array.get_ref<Value::array_t&>();
-        elements.reserve(values.size());
+        std::string& out = path.output();
+        const bool wholeText = out.empty();
+        out += '[';
         for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i > 0) {
+                out += ',';
+            }
             const CodingPath childPath(path, i);
-            elements.push_back(Coder<T>::encode(values[i], childPath));
+            detail::encodeInto(values[i], childPath);
+            if (wholeText && i + 1 == detail::sampledElements) {
+                detail::reserveForRest(out, i + 1, values.size());
+            }
         }
-        return array;
+        out += ']';
+        return Value::written();
     }
     static std::vector<T> decode(const Reader& reader) {
         std::vector<T> values;
-        reader.expectArray();
-        values.reserve(reader.value().size());
+        values.reserve(reader.elementCount());
         reader.forEachElement([&](const Reader& element, std::size_t) { values.push_back(Coder<T>::decode(element)); });
         return values;
     }
@@ -414,10 +679,7 @@ struct Coder<std::map<std::string, T, Compare>> {
 
 // Entry points.
 
-[[nodiscard]] std::expected<Value, JsonError> parse(std::string_view text);
-std::string serialized(const Value& value);
-// Appends the value's text to `out`.
-void appendSerialized(std::string& out, const Value& value);
+[[nodiscard]] std::expected<Document, JsonError> parse(std::string_view text);
 
 namespace detail {
 
@@ -426,165 +688,53 @@ struct IsVector : std::false_type {};
 template <class T>
 struct IsVector<std::vector<T>> : std::true_type {};
 
-// Reads a top-level array element by element: each element is built as a small tree, decoded and
-// freed before the next, so a history of a million records never exists as one document tree.
-template <class T>
-class ArrayElementReader {
+// Reads a top-level array in batches of elements: each batch is parsed, decoded and freed before
+// the next, so a history of a million records never exists as one document tree beside the
+// records. Elements before a damaged one are decoded first, so an element's own error wins over a
+// syntax error after it.
+class ArrayBatches {
 public:
-    using number_integer_t = Value::number_integer_t;
-    using number_unsigned_t = Value::number_unsigned_t;
-    using number_float_t = Value::number_float_t;
-    using string_t = Value::string_t;
-    using binary_t = Value::binary_t;
+    explicit ArrayBatches(std::string_view text);
+    ArrayBatches(const ArrayBatches&) = delete;
+    ArrayBatches& operator=(const ArrayBatches&) = delete;
+    ~ArrayBatches();
 
-    std::vector<T> elements;
-    std::optional<JsonError> error;
-    bool sawArray = false;
-
-    bool null() { return scalar([](auto& dom) { return dom.null(); }); }
-    bool boolean(bool value) { return scalar([&](auto& dom) { return dom.boolean(value); }); }
-    bool number_integer(number_integer_t value) {
-        return scalar([&](auto& dom) { return dom.number_integer(value); });
-    }
-    bool number_unsigned(number_unsigned_t value) {
-        return scalar([&](auto& dom) { return dom.number_unsigned(value); });
-    }
-    bool number_float(number_float_t value, const string_t& text) {
-        return scalar([&](auto& dom) { return dom.number_float(value, text); });
-    }
-    bool string(string_t& value) { return scalar([&](auto& dom) { return dom.string(value); }); }
-    bool binary(binary_t& value) { return scalar([&](auto& dom) { return dom.binary(value); }); }
-
-    bool start_object(std::size_t size) { return open([&](auto& dom) { return dom.start_object(size); }); }
-    bool start_array(std::size_t size) {
-        if (depth_ == 0) {
-            depth_ = 1;
-            sawArray = true;
-            return true;
-        }
-        return open([&](auto& dom) { return dom.start_array(size); });
-    }
-    bool key(string_t& value) { return dom_->key(value); }
-    bool end_object() { return close([](auto& dom) { return dom.end_object(); }); }
-    bool end_array() {
-        if (depth_ == 1) {
-            depth_ = 0;
-            return true;
-        }
-        return close([](auto& dom) { return dom.end_array(); });
-    }
-
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& failure) {
-        error = JsonError{JsonError::Kind::invalidJson, "",
-                          std::string("The given data was not valid JSON. ") + failure.what()};
-        return false;
-    }
+    // The next few elements as one parsed array; nothing at the end of the text.
+    std::expected<std::optional<Element>, JsonError> next();
 
 private:
-    using DomBuilder = nlohmann::detail::json_sax_dom_parser<Value>;
-
-    template <class Event>
-    bool scalar(Event&& event) {
-        if (depth_ == 0) {
-            return notAnArray();
-        }
-        if (depth_ == 1) {
-            begin();
-            event(*dom_);
-            return finish();
-        }
-        return event(*dom_);
-    }
-    template <class Event>
-    bool open(Event&& event) {
-        if (depth_ == 0) {
-            return notAnArray();
-        }
-        if (depth_ == 1) {
-            begin();
-        }
-        ++depth_;
-        return event(*dom_);
-    }
-    template <class Event>
-    bool close(Event&& event) {
-        event(*dom_);
-        --depth_;
-        return depth_ == 1 ? finish() : true;
-    }
-
-    void begin() {
-        element_ = Value();
-        dom_.emplace(element_, true);
-    }
-
-    bool finish() {
-        dom_.reset();
-        try {
-            const CodingPath root;
-            const CodingPath elementPath(root, elements.size());
-            elements.push_back(Coder<T>::decode(Reader(element_, elementPath, context_)));
-        } catch (const CodingFailure& failure) {
-            error = failure.error();
-            return false;
-        }
-        return true;
-    }
-
-    bool notAnArray() {
-        error = JsonError{JsonError::Kind::typeMismatch, "", "Expected an array but found another value instead."};
-        return false;
-    }
-
-    std::size_t depth_ = 0;
-    Value element_;
-    std::optional<DomBuilder> dom_;
-    DecodeContext context_;
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 template <class T>
 [[nodiscard]] std::expected<std::vector<T>, JsonError> decodeArray(std::string_view text) {
-    ArrayElementReader<T> reader;
+    ArrayBatches batches(text);
+    std::vector<T> elements;
+    DecodeContext context;
     try {
-        Value::sax_parse(text.begin(), text.end(), &reader);
-    } catch (const Value::exception& failure) {
-        return std::unexpected(JsonError{JsonError::Kind::invalidJson, "",
-                                         std::string("The given data was not valid JSON. ") + failure.what()});
-    }
-    if (reader.error) {
-        return std::unexpected(*reader.error);
-    }
-    if (!reader.sawArray) {
-        return std::unexpected(
-            JsonError{JsonError::Kind::typeMismatch, "", "Expected an array but found another value instead."});
-    }
-    return std::move(reader.elements);
-}
-
-// Writes a top-level array element by element, for the same reason.
-template <class T>
-[[nodiscard]] std::expected<std::string, JsonError> encodeArray(const std::vector<T>& values) {
-    std::string out = "[";
-    try {
-        const CodingPath root;
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            const CodingPath elementPath(root, i);
-            if (i > 0) {
-                out += ',';
+        while (true) {
+            const auto batch = batches.next();
+            if (!batch) {
+                return std::unexpected(batch.error());
             }
-            appendSerialized(out, Coder<T>::encode(values[i], elementPath));
+            if (!*batch) {
+                return elements;
+            }
+            const CodingPath root;
+            Reader(**batch, root, context).forEachElementFrom(elements.size(), [&](const Reader& element, std::size_t) {
+                elements.push_back(Coder<T>::decode(element));
+            });
         }
     } catch (const CodingFailure& failure) {
         return std::unexpected(failure.error());
     }
-    out += ']';
-    return out;
 }
 
 }  // namespace detail
 
 template <class T>
-[[nodiscard]] std::expected<T, JsonError> decodeValue(const Value& value, DecodeContext& context) {
+[[nodiscard]] std::expected<T, JsonError> decodeValue(const Element& value, DecodeContext& context) {
     try {
         const CodingPath root;
         return Coder<T>::decode(Reader(value, root, context));
@@ -594,9 +744,9 @@ template <class T>
 }
 
 template <class T>
-[[nodiscard]] std::expected<T, JsonError> decodeValue(const Value& value) {
+[[nodiscard]] std::expected<T, JsonError> decodeValue(const Document& document) {
     DecodeContext context;
-    return decodeValue<T>(value, context);
+    return decodeValue<T>(document.root(), context);
 }
 
 template <class T>
@@ -604,35 +754,25 @@ template <class T>
     if constexpr (detail::IsVector<T>::value) {
         return detail::decodeArray<typename T::value_type>(text);
     } else {
-        auto value = parse(text);
-        if (!value) {
-            return std::unexpected(value.error());
+        auto document = parse(text);
+        if (!document) {
+            return std::unexpected(document.error());
         }
-        return decodeValue<T>(*value);
+        return decodeValue<T>(*document);
     }
 }
 
+// Writes one value (a top-level array too, element by element) straight to text.
 template <class T>
-[[nodiscard]] std::expected<Value, JsonError> encodeValue(const T& value) {
+[[nodiscard]] std::expected<std::string, JsonError> encode(const T& value) {
+    std::string out;
     try {
-        const CodingPath root;
-        return Coder<T>::encode(value, root);
+        const CodingPath root(out);
+        detail::encodeInto(value, root);
     } catch (const CodingFailure& failure) {
         return std::unexpected(failure.error());
     }
-}
-
-template <class T>
-[[nodiscard]] std::expected<std::string, JsonError> encode(const T& value) {
-    if constexpr (detail::IsVector<T>::value) {
-        return detail::encodeArray(value);
-    } else {
-        auto encoded = encodeValue(value);
-        if (!encoded) {
-            return std::unexpected(encoded.error());
-        }
-        return serialized(*encoded);
-    }
+    return out;
 }
 
 }  // namespace hushtally::Json

@@ -9,6 +9,7 @@ using Selection = WidgetArchiveAssets::Selection;
 using Json::CodingPath;
 using Json::JsonError;
 using Json::Reader;
+using Json::Element;
 using Json::Value;
 
 constexpr std::string_view invalidURLMessage = "Invalid URL string.";
@@ -62,11 +63,11 @@ SelectedImages imagesOf(const Selection& selection) {
 // A selected image: one that is missing, not a string or not Base64 is treated as missing, so one
 // broken image does not cost the widget every other image.
 std::optional<Bytes> selectedImage(const Reader& object, std::string_view key) {
-    const Value* member = object.find(key);
-    if (member == nullptr || !member->is_string()) {
+    const Element* member = object.find(key);
+    if (member == nullptr || !member->isString()) {
         return std::nullopt;
     }
-    return Base64::decoded(member->get_ref<const std::string&>());
+    return Base64::decoded(member->stringValue());
 }
 
 // The key and colour are required and checked for every device; the images are read only for a
@@ -97,8 +98,8 @@ std::optional<std::vector<WidgetArchiveAssets::Device>> selectedDevices(const Re
     if (selection.deviceKeys().empty()) {
         return std::nullopt;
     }
-    const Value* member = reader.find("devices");
-    if (member == nullptr || member->is_null()) {
+    const Element* member = reader.find("devices");
+    if (member == nullptr || member->isNull()) {
         return std::nullopt;
     }
     const CodingPath path(reader.path(), "devices");
@@ -118,8 +119,8 @@ std::optional<std::map<std::string, Bytes>> selectedMoods(const Reader& reader, 
     if (stickers == nullptr || stickers->moods.empty()) {
         return std::nullopt;
     }
-    const Value* member = reader.find("moods");
-    if (member == nullptr || !member->is_object()) {
+    const Element* member = reader.find("moods");
+    if (member == nullptr || !member->isObject()) {
         return std::nullopt;
     }
     const CodingPath path(reader.path(), "moods");
@@ -158,17 +159,17 @@ bool WidgetArchiveAssets::Selection::isEmpty() const {
 
 std::expected<WidgetArchiveAssets, Json::JsonError> WidgetArchiveAssets::decode(
     std::string_view bytes, const std::optional<Selection>& selecting) {
-    const auto value = Json::parse(bytes);
-    if (!value) {
-        return std::unexpected(value.error());
+    const auto document = Json::parse(bytes);
+    if (!document) {
+        return std::unexpected(document.error());
     }
     if (!selecting) {
-        return Json::decodeValue<WidgetArchiveAssets>(*value);
+        return Json::decodeValue<WidgetArchiveAssets>(*document);
     }
     try {
         const CodingPath root;
         Json::DecodeContext context;
-        return decodeSelected(Reader(*value, root, context), *selecting);
+        return decodeSelected(Reader(document->root(), root, context), *selecting);
     } catch (const Json::CodingFailure& failure) {
         return std::unexpected(failure.error());
     }

@@ -5,7 +5,8 @@
 //         "mac-output:p<process>-<i>"    a key no other call offers,
 //         "mac-output:earliest"          a fresh identity with an ever earlier first record;
 //       and prints one line per call: the identity it got for the shared key, then the identity
-//       and first record it offered for the earliest key.
+//       and first record it offered for the earliest key. It waits for the lock as long as it takes
+//       (a loaded machine can stall a writer's disk syncs for seconds); the bounded wait has its own test.
 #include "monitoring/MacOutputIdentities.h"
 
 #include <cstdio>
@@ -17,7 +18,7 @@ using namespace hushtally;
 namespace {
 
 int reconcileMany(const char* path, int process, int count) {
-    const MacOutputIdentities identities{QString::fromUtf8(path)};
+    const MacOutputIdentities identities{QString::fromUtf8(path), std::chrono::minutes(2)};
     for (int call = 0; call < count; ++call) {
         using Identity = MacOutputIdentities::Identity;
         const Identity earliest{UUID::random(), Date{1e6 - (2.0 * call + process)}};

@@ -1,3 +1,4 @@
+#include "models/PreviewHeadphone.h"
 #include "monitoring/MacOutputHistory.h"
 #include "support/MonitoringTestSupport.h"
 
@@ -297,6 +298,45 @@ TEST(MacOutputDevice, CloudKey) {
     EXPECT_EQ(output("a").cloudKey(), std::nullopt);
     const auto withIdentity = output("a", "A", {}, UUID::parse("0f8fad5b-d9cb-469f-a165-70867728950e"));
     EXPECT_EQ(withIdentity.cloudKey(), "hushtally-headphone:0F8FAD5B-D9CB-469F-A165-70867728950E");
+}
+
+TEST(MacOutputDevice, PreviewHeadphone) {
+    struct Case {
+        std::string name;
+        MacOutputDevice device;
+        std::string artwork;
+        AuraTone tone;
+        std::optional<AirPodsMaxColor> color;
+    };
+    const std::vector<Case> cases{
+        {"the model name picks the sample", output("max", "Living Room", "AirPods Max 2"), "AirPodsMaxPurplePhoto",
+         AuraTone::violet, AirPodsMaxColor::purple},
+        {"the name when there is no model name", output("pro", "AirPods Pro 3"), "AirPodsPro3Photo", AuraTone::blue,
+         std::nullopt},
+        {"the name, ignoring case, when the model name picks none", output("pods", "airpods 4", "Unknown Model"),
+         "AirPods4Photo", AuraTone::mint, std::nullopt},
+        {"an unknown headphone", output("usb", "USB Phones", "UH-1"), "", AuraTone::blue, std::nullopt},
+        {"a known picture without sample", output("pro2", "AirPods Pro 2"), "AirPodsPro2Photo", AuraTone::blue,
+         std::nullopt},
+        {"known only by its palette, from the model name", output("kitchen", "Kitchen", "AirPods Max Lightning"),
+         "AirPodsMaxSilverPhoto", AuraTone::blue, AirPodsMaxColor::silver},
+        {"known only by its palette, from the name", output("max1", "AirPods Max"), "AirPodsMaxStarlightPhoto",
+         AuraTone::blue, AirPodsMaxColor::starlight},
+    };
+    for (const auto& c : cases) {
+        auto device = c.device;
+        device.syncID = numberedUUID(1);
+        const PreviewHeadphone preview = device.previewHeadphone();
+        EXPECT_EQ(preview.id, device.id) << c.name;
+        EXPECT_EQ(preview.modelName, device.name) << c.name;
+        EXPECT_EQ(preview.defaultArtwork, c.artwork) << c.name;
+        EXPECT_EQ(preview.defaultTone, c.tone) << c.name;
+        EXPECT_EQ(preview.defaultColor, c.color) << c.name;
+        EXPECT_EQ(preview.cloudKey, std::nullopt) << c.name;  // linking is the store's business
+        EXPECT_EQ(preview.batteryDeviceInfo, (HeadphoneDevice{device.name, std::nullopt, device.modelName}))
+            << c.name;
+        EXPECT_EQ(preview.preferences, HeadphonePreferences{}) << c.name;
+    }
 }
 
 TEST(MacOutputHistory, JsonForm) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
+#include <random>
 
 namespace hushtally {
 namespace {
@@ -125,6 +127,56 @@ TEST(Calendar, DifferencesOfFractionalInstantsKeepOneSign) {
     EXPECT_NEAR(static_cast<double>(*backward.nanosecond), -999400000.0, 200.0);
     const auto whole = berlin.dateComponents({CalendarComponent::second}, from, to + 0.001);
     EXPECT_EQ(whole.second, 1);
+}
+
+// The nanoseconds a difference leaves, from the exact values of the two doubles: each is
+// mantissa * 2^exponent, so with a common power of two below both the arithmetic is on integers.
+// Instants at least 2^20 s from 2001 and below 2^31 s keep every number below 2^127.
+std::int64_t exactNanosecondsLeft(Date from, Date to, std::int64_t wholeSeconds) {
+    __extension__ using Int128 = __int128;
+    constexpr int commonExponent = -32;
+    const auto scaled = [&](double seconds) {
+        int exponent = 0;
+        const auto mantissa = static_cast<std::int64_t>(std::ldexp(std::frexp(seconds, &exponent), 53));
+        return static_cast<Int128>(mantissa) << (exponent - 53 - commonExponent);
+    };
+    const Int128 left = (scaled(to.timeIntervalSinceReferenceDate) - scaled(from.timeIntervalSinceReferenceDate) -
+                         (static_cast<Int128>(wholeSeconds) << -commonExponent)) *
+                        1'000'000'000;
+    const Int128 half = Int128{1} << (-commonExponent - 1);
+    const Int128 magnitude = ((left < 0 ? -left : left) + half) >> -commonExponent;
+    return static_cast<std::int64_t>(left < 0 ? -magnitude : magnitude);
+}
+
+TEST(Calendar, NanosecondsOfADifferenceAreExact) {
+    const auto calendar = Calendar::gregorianUTC();
+    const std::initializer_list<CalendarComponent> units{CalendarComponent::day, CalendarComponent::hour,
+                                                         CalendarComponent::minute, CalendarComponent::second,
+                                                         CalendarComponent::nanosecond};
+    const auto example = calendar.dateComponents(units, Date{698544000.0}, Date{699081869.3551633});
+    EXPECT_EQ(example.day, 6);
+    EXPECT_EQ(example.hour, 5);
+    EXPECT_EQ(example.minute, 24);
+    EXPECT_EQ(example.second, 29);
+    EXPECT_EQ(example.nanosecond, 355163336);
+
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> instant(utc(1950, 1, 1).timeIntervalSinceReferenceDate,
+                                                   utc(2060, 1, 1).timeIntervalSinceReferenceDate);
+    const auto farFrom2001 = [](Date date) { return std::fabs(date.timeIntervalSinceReferenceDate) >= 1048576.0; };
+    for (int i = 0; i < 2000; ++i) {
+        // Half the pairs far apart, half within two days, where the nanoseconds matter most.
+        const Date from{instant(random)};
+        const Date to{i % 2 == 0 ? instant(random) : from.timeIntervalSinceReferenceDate + instant(random) / 1e4};
+        if (!farFrom2001(from) || !farFrom2001(to)) {
+            continue;
+        }
+        const auto difference = calendar.dateComponents(units, from, to);
+        const std::int64_t wholeSeconds =
+            ((*difference.day * 24 + *difference.hour) * 60 + *difference.minute) * std::int64_t{60} + *difference.second;
+        ASSERT_EQ(*difference.nanosecond, exactNanosecondsLeft(from, to, wholeSeconds))
+            << std::setprecision(17) << from.timeIntervalSinceReferenceDate << " to " << to.timeIntervalSinceReferenceDate;
+    }
 }
 
 TEST(Calendar, DifferencesInDaysAndSmallerUnits) {

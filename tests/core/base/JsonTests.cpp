@@ -110,10 +110,10 @@ TEST(Json, UnsignedNumbersNeverPassThroughADouble) {
 TEST(Json, SingleCaseMemberAmongTheCaseNames) {
     const auto caseOf = [](std::string_view text) -> std::expected<std::string, JsonError> {
         try {
-            const auto value = Json::parse(text).value();
+            const auto document = Json::parse(text).value();
             const Json::CodingPath root;
             Json::DecodeContext context;
-            return std::string(Json::Reader(value, root, context).singleMember({"a", "b"}).first);
+            return std::string(Json::Reader(document.root(), root, context).singleMember({"a", "b"}).first);
         } catch (const Json::CodingFailure& failure) {
             return std::unexpected(failure.error());
         }

@@ -2,6 +2,8 @@
 
 #include "WidgetFixtures.h"
 
+#include "core/support/JsonTree.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,7 +20,7 @@ using Source = WidgetArchiveAssets::ArtworkSource;
 
 constexpr std::string_view invalidCaseCount = "Invalid number of keys found, expected one.";
 
-Json::Value archiveJson() { return Json::parse(Json::encode(WidgetFixtures::archive()).value()).value(); }
+JsonTree archiveJson() { return JsonTree::parse(Json::encode(WidgetFixtures::archive()).value()); }
 
 Device bare(std::string key, std::int64_t accent) { return Device{std::move(key), accent}; }
 
@@ -29,15 +31,15 @@ struct Failure {
 };
 
 TEST(WidgetArchiveAssets, SelectiveAndPlainDecoding) {
-    const auto noChange = [](Json::Value&) {};
-    const auto brokenSticker = [](Json::Value& file) {
+    const auto noChange = [](JsonTree&) {};
+    const auto brokenSticker = [](JsonTree& file) {
         file["devices"][0]["stickerPNG"] = "not base64!";
         file["moods"]["happy"] = "@@@@";
     };
-    const Json::Value twoCases{{"custom", {{"number", 1}, {"modified", 0}}}, {"remote", {{"_0", "https://a"}}}};
+    const JsonTree twoCases{{"custom", {{"number", 1}, {"modified", 0}}}, {"remote", {{"_0", "https://a"}}}};
     struct Case {
         std::string name;
-        std::function<void(Json::Value&)> spoil;
+        std::function<void(JsonTree&)> spoil;
         std::optional<Selection> selection;
         std::variant<WidgetArchiveAssets, Failure> expected;
     };
@@ -66,7 +68,7 @@ TEST(WidgetArchiveAssets, SelectiveAndPlainDecoding) {
          WidgetArchiveAssets{std::vector<Device>{}, std::nullopt}},
         {"unselected members are never examined",
          [&](auto& file) {
-             file["devices"][0]["artworkSource"] = Json::Value::object();
+             file["devices"][0]["artworkSource"] = JsonTree::object();
              file["devices"][1]["artworkSource"] = twoCases;
              file["devices"][2]["backgroundPNG"] = "%%%";
              file["moods"]["calm"] = 1;
@@ -109,9 +111,9 @@ TEST(WidgetArchiveAssets, SelectiveAndPlainDecoding) {
          std::nullopt, Failure{JsonError::Kind::dataCorrupted, "moods.happy"}},
     };
     for (const auto& c : cases) {
-        Json::Value file = archiveJson();
+        JsonTree file = archiveJson();
         c.spoil(file);
-        const auto decoded = WidgetArchiveAssets::decode(Json::serialized(file), c.selection);
+        const auto decoded = WidgetArchiveAssets::decode(file.dump(), c.selection);
         if (const auto* expected = std::get_if<WidgetArchiveAssets>(&c.expected)) {
             ASSERT_TRUE(decoded.has_value()) << c.name << ": " << decoded.error().description();
             EXPECT_TRUE(*decoded == *expected) << c.name << ": " << Json::encode(*decoded).value();

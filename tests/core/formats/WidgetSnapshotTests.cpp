@@ -2,6 +2,8 @@
 
 #include "WidgetFixtures.h"
 
+#include "core/support/JsonTree.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -118,10 +120,10 @@ TEST(WidgetSnapshot, ReadsKeysInAnyOrderNullsAsAbsentAndValuesAsTheyStand) {
 }
 
 TEST(WidgetSnapshot, DecodingFailsAsAWholeOnMissingOrMistypedValues) {
-    const Json::Value valid = Json::parse(encoded(WidgetFixtures::snapshot())).value();
+    const JsonTree valid = JsonTree::parse(encoded(WidgetFixtures::snapshot()));
     struct Case {
         std::string pointer;
-        std::optional<Json::Value> replacement;  // absent: the key is removed
+        std::optional<JsonTree> replacement;  // absent: the key is removed
         JsonError::Kind kind;
         std::string path;
     };
@@ -130,14 +132,14 @@ TEST(WidgetSnapshot, DecodingFailsAsAWholeOnMissingOrMistypedValues) {
         {"/generatedAt", nullptr, JsonError::Kind::valueNotFound, "generatedAt"},
         {"/generatedAt", "2024-04-10", JsonError::Kind::typeMismatch, "generatedAt"},
         {"/languageCode", 1, JsonError::Kind::typeMismatch, "languageCode"},
-        {"/days", Json::Value::object(), JsonError::Kind::typeMismatch, "days"},
+        {"/days", JsonTree::object(), JsonError::Kind::typeMismatch, "days"},
         {"/days/3/sessionCount", std::nullopt, JsonError::Kind::keyNotFound, "days[3]"},
         {"/days/3/sessionCount", 2.5, JsonError::Kind::typeMismatch, "days[3].sessionCount"},
         {"/days/3/hourly/1", "1", JsonError::Kind::typeMismatch, "days[3].hourly[1]"},
         {"/days/3/duration", true, JsonError::Kind::typeMismatch, "days[3].duration"},
-        {"/days/4/longestInterval", Json::Value{{"start", 1}}, JsonError::Kind::keyNotFound, "days[4].longestInterval"},
+        {"/days/4/longestInterval", JsonTree{{"start", 1}}, JsonError::Kind::keyNotFound, "days[4].longestInterval"},
         {"/days/4/averageLevel", "loud", JsonError::Kind::typeMismatch, "days[4].averageLevel"},
-        {"/days/0", Json::Value::array(), JsonError::Kind::typeMismatch, "days[0]"},
+        {"/days/0", JsonTree::array(), JsonError::Kind::typeMismatch, "days[0]"},
         {"/archiveDevices/0/week", std::nullopt, JsonError::Kind::keyNotFound, "archiveDevices[0]"},
         {"/archiveDevices/0/accentHex", 1.5, JsonError::Kind::typeMismatch, "archiveDevices[0].accentHex"},
         {"/archiveDevices/0/today/recordedDays", true, JsonError::Kind::typeMismatch,
@@ -146,14 +148,14 @@ TEST(WidgetSnapshot, DecodingFailsAsAWholeOnMissingOrMistypedValues) {
         {"/archiveDevices", "none", JsonError::Kind::typeMismatch, "archiveDevices"},
     };
     for (const auto& c : cases) {
-        Json::Value broken = valid;
-        const Json::Value::json_pointer pointer(c.pointer);
+        JsonTree broken = valid;
+        const JsonTree::json_pointer pointer(c.pointer);
         if (c.replacement) {
             broken[pointer] = *c.replacement;
         } else {
             broken[pointer.parent_pointer()].erase(pointer.back());
         }
-        const auto decoded = Json::decode<WidgetSnapshot>(Json::serialized(broken));
+        const auto decoded = Json::decode<WidgetSnapshot>(broken.dump());
         ASSERT_FALSE(decoded.has_value()) << c.pointer;
         EXPECT_EQ(decoded.error().kind, c.kind) << c.pointer << ": " << decoded.error().description();
         EXPECT_EQ(decoded.error().codingPath, c.path) << c.pointer;

@@ -1,4 +1,4 @@
-// The platform tests run inside one QCoreApplication, created before the first test on the main thread.
+// Each test program of the Qt layers runs inside one QCoreApplication, created before the first test on the main thread.
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>

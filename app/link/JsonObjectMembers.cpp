@@ -1,0 +1,178 @@
+#include "link/JsonObjectMembers.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace hushtally::Json {
+namespace {
+
+struct IgnoredValue {};
+
+// Looking at the first byte of a text that is not an object, without decoding it as a whole.
+struct NotAnObject {};
+
+}  // namespace
+
+template <>
+struct Coder<IgnoredValue> {
+    static IgnoredValue decode(const Reader&) { return {}; }
+};
+
+template <>
+struct Coder<NotAnObject> {
+    static NotAnObject decode(const Reader& reader) {
+        reader.expectObject();
+        return {};
+    }
+};
+
+namespace {
+
+JsonError invalid(std::string_view detail) {
+    return JsonError{JsonError::Kind::invalidJson, "", "The given data was not valid JSON. " + std::string(detail)};
+}
+
+bool isWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+class Scanner {
+public:
+    explicit Scanner(std::string_view text) : text_(text) {}
+
+    void skipWhitespace() {
+        while (position_ < text_.size() && isWhitespace(text_[position_])) ++position_;
+    }
+    bool atEnd() const { return position_ >= text_.size(); }
+    char peek() const { return text_[position_]; }
+    bool consume(char c) {
+        if (atEnd() || text_[position_] != c) return false;
+        ++position_;
+        return true;
+    }
+
+    // The span of the string, value or scalar that starts here; the scanner moves past it.
+    std::optional<std::string_view> string() {
+        const std::size_t start = position_;
+        if (!consume('"')) return std::nullopt;
+        if (!skipStringRest()) return std::nullopt;
+        return text_.substr(start, position_ - start);
+    }
+
+    std::optional<std::string_view> value() {
+        if (atEnd()) return std::nullopt;
+        const std::size_t start = position_;
+        const char first = peek();
+        if (first == '"') return string();
+        if (first == '{' || first == '[') {
+            if (!skipNested()) return std::nullopt;
+        } else {
+            while (!atEnd() && !isWhitespace(peek()) && peek() != ',' && peek() != '}' && peek() != ']') ++position_;
+            if (position_ == start) return std::nullopt;
+        }
+        return text_.substr(start, position_ - start);
+    }
+
+private:
+    // After the opening quote: up to and past the closing one.
+    bool skipStringRest() {
+        for (;;) {
+            const std::size_t stop = text_.find_first_of("\"\\", position_);
+            if (stop == std::string_view::npos) return false;
+            if (text_[stop] == '"') {
+                position_ = stop + 1;
+                return true;
+            }
+            position_ = stop + 2;  // an escape takes the next byte with it
+            if (position_ > text_.size()) return false;
+        }
+    }
+
+    // Brackets are only counted here; whether they pair up is the decoder's check of the span.
+    bool skipNested() {
+        std::size_t depth = 0;
+        while (!atEnd()) {
+            const char c = text_[position_++];
+            if (c == '"') {
+                if (!skipStringRest()) return false;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (--depth == 0) return true;
+            }
+        }
+        return false;
+    }
+
+    std::string_view text_;
+    std::size_t position_ = 0;
+};
+
+JsonError notAnObject(std::string_view text, char first) {
+    if (first == '[') {
+        const auto elements = decode<std::vector<IgnoredValue>>(text);
+        return elements ? JsonError{JsonError::Kind::typeMismatch, "", "Expected an object but found an array instead."}
+                        : elements.error();
+    }
+    const auto probe = decode<NotAnObject>(text);
+    return probe ? invalid("") : probe.error();
+}
+
+}  // namespace
+
+std::expected<std::vector<ObjectMember>, JsonError> objectMembers(std::string_view text) {
+    Scanner scanner(text);
+    scanner.skipWhitespace();
+    if (scanner.atEnd()) return std::unexpected(invalid("The document is empty."));
+    if (scanner.peek() != '{') return std::unexpected(notAnObject(text, scanner.peek()));
+    scanner.consume('{');
+    std::vector<ObjectMember> members;
+    scanner.skipWhitespace();
+    if (!scanner.consume('}')) {
+        for (;;) {
+            scanner.skipWhitespace();
+            const auto keyText = scanner.string();
+            if (!keyText) return std::unexpected(invalid("Expected a member name."));
+            auto key = decode<std::string>(*keyText);
+            if (!key) return std::unexpected(invalid("A member name is not a valid string."));
+            scanner.skipWhitespace();
+            if (!scanner.consume(':')) return std::unexpected(invalid("Expected ':' after a member name."));
+            scanner.skipWhitespace();
+            const auto value = scanner.value();
+            if (!value) return std::unexpected(invalid("Expected a value."));
+            members.push_back(ObjectMember{std::move(*key), *value});
+            scanner.skipWhitespace();
+            if (scanner.consume(',')) continue;
+            if (scanner.consume('}')) break;
+            return std::unexpected(invalid("Expected ',' or '}' after a member."));
+        }
+    }
+    scanner.skipWhitespace();
+    if (!scanner.atEnd()) return std::unexpected(invalid("Unexpected text after the object."));
+    return members;
+}
+
+const ObjectMember* findMember(const std::vector<ObjectMember>& members, std::string_view key) {
+    const auto found = std::find_if(members.rbegin(), members.rend(),
+                                    [&](const ObjectMember& member) { return member.key == key; });
+    return found == members.rend() ? nullptr : &*found;
+}
+
+std::expected<void, JsonError> validateIgnored(std::string_view value) {
+    if (!value.empty() && value.front() == '[') {
+        if (auto elements = decode<std::vector<IgnoredValue>>(value); !elements) return std::unexpected(elements.error());
+        return {};
+    }
+    if (auto decoded = decode<IgnoredValue>(value); !decoded) return std::unexpected(decoded.error());
+    return {};
+}
+
+JsonError atMember(JsonError error, std::string_view key) {
+    std::string path(key);
+    if (!error.codingPath.empty()) {
+        if (error.codingPath.front() != '[') path += '.';
+        path += error.codingPath;
+    }
+    error.codingPath = std::move(path);
+    return error;
+}
+
+}  // namespace hushtally::Json

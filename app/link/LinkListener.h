@@ -1,0 +1,64 @@
+#pragma once
+
+#include "link/LocalHistoryLink.h"
+#include "link/ServiceAnnouncer.h"
+#include "link/SslLinkConnection.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QSslConfiguration>
+
+#include <expected>
+#include <memory>
+
+namespace hushtally {
+
+class PskServer;
+
+namespace LocalHistoryLink {
+
+// What both ends use: TLS 1.2 only, the one pre-shared-key suite, no certificates; the key's bytes
+// as the secret and its identity as the pre-shared-key identity.
+struct Parameters {
+    QSslConfiguration tls;
+    QByteArray identity;
+    QByteArray key;
+};
+Parameters parameters(const PairingKey& key);
+
+}  // namespace LocalHistoryLink
+
+// The computer's side of the link: a TLS listener on a port the system picks, announced under the
+// key's identity. `ready` once it listens and the announcement is registered, `failed` when the
+// announcement fails. Every TCP connection it accepts is handed on at once as `newConnection`,
+// before its handshake, so that the receiver decides on it (and its deadline) from the first moment.
+// A peer is admitted only with the same identity and key.
+class LinkListener : public QObject {
+    Q_OBJECT
+
+public:
+    // Fails when the port cannot be opened.
+    static std::expected<std::unique_ptr<LinkListener>, QString> create(const LocalHistoryLink::PairingKey& key,
+                                                                         const QHostAddress& address,
+                                                                         std::unique_ptr<ServiceAnnouncer> announcer,
+                                                                         int handshakeTimeoutMilliseconds);
+    ~LinkListener() override;
+
+    // Announces the service; reports `ready` or `failed`.
+    void start();
+    quint16 port() const;
+
+signals:
+    void ready();
+    void failed();
+    void newConnection(std::shared_ptr<hushtally::SslLinkConnection> connection);
+
+private:
+    LinkListener(LocalHistoryLink::Parameters parameters, std::unique_ptr<ServiceAnnouncer> announcer);
+
+    LocalHistoryLink::Parameters parameters_;
+    std::unique_ptr<PskServer> server_;
+    std::unique_ptr<ServiceAnnouncer> announcer_;
+};
+
+}  // namespace hushtally

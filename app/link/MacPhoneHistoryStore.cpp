@@ -1,0 +1,443 @@
+#include "link/MacPhoneHistoryStore.h"
+
+#include "link/LinkExchange.h"
+#include "link/LinkListener.h"
+#include "link/PairingKeyring.h"
+#include "link/SslLinkConnection.h"
+#include "platform/Files.h"
+#include "platform/L10n.h"
+#include "platform/Logging.h"
+#include "platform/UserDefaults.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+Q_LOGGING_CATEGORY(logPhoneHistory, "hushtally.Hushtally.phone-history")
+
+namespace hushtally {
+namespace {
+
+constexpr std::string_view phoneFallbackName = "iPhone";
+constexpr std::string_view computerFallbackName = "Mac";
+
+// A snapshot decoded away from the main thread, with the bytes it came from.
+struct Decoded {
+    std::shared_ptr<const PhoneHistorySnapshot> snapshot;
+    std::shared_ptr<const std::string> bytes;
+    QString failure;
+};
+
+Decoded decodeOffMainThread(std::shared_ptr<const std::string> bytes) {
+    auto checked = decodeChecked(*bytes);
+    if (!checked) {
+        return Decoded{nullptr, nullptr, QString::fromStdString(description(checked.error()))};
+    }
+    return Decoded{std::make_shared<const PhoneHistorySnapshot>(std::move(*checked)), std::move(bytes), {}};
+}
+
+struct Encoded {
+    std::shared_ptr<const std::string> bytes;
+    QString failure;
+};
+
+Encoded encodeOffMainThread(std::shared_ptr<const PhoneHistorySnapshot> snapshot) {
+    auto text = encoded(*snapshot);
+    if (!text) return Encoded{nullptr, QString::fromStdString(text.error().description())};
+    return Encoded{std::make_shared<const std::string>(std::move(*text)), {}};
+}
+
+// A new snapshot without sound-reduction samples takes over those of the current one from the same
+// phone; none when nothing is carried over.
+std::shared_ptr<const PhoneHistorySnapshot> carryingOver(const std::shared_ptr<const PhoneHistorySnapshot>& received,
+                                                         const std::shared_ptr<const PhoneHistorySnapshot>& current) {
+    if (received->soundReduction || !current || current->phoneID != received->phoneID || !current->soundReduction) {
+        return nullptr;
+    }
+    auto carried = std::make_shared<PhoneHistorySnapshot>(*received);
+    carried->soundReduction = current->soundReduction;
+    return carried;
+}
+
+Decoded loadFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return Decoded{nullptr, nullptr, file.errorString()};
+    }
+    const QByteArray bytes = file.readAll();
+    return decodeOffMainThread(std::make_shared<const std::string>(bytes.constData(), bytes.size()));
+}
+
+QString failureStatus() { return L10n::string("历史接收失败，请在 iPhone 重试"); }
+QString listenerFailureStatus() { return L10n::string("无法启动局域网接收"); }
+
+std::string canonicalPhoneID(const UUID& phoneID) { return phoneID.uuidString(); }
+
+std::optional<std::string> identityOf(const std::string& code) {
+    const auto key = LocalHistoryLink::pairingKey(code);
+    return key ? std::optional(LocalHistoryLink::identity(*key)) : std::nullopt;
+}
+
+}  // namespace
+
+MacPhoneHistoryStore::MacPhoneHistoryStore(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
+    if (services_.pool == nullptr) services_.pool = QThreadPool::globalInstance();
+    readPairingCode();
+}
+
+MacPhoneHistoryStore::~MacPhoneHistoryStore() {
+    lifetime_.reset();
+    if (connection_) connection_->close(false);
+}
+
+std::optional<quint16> MacPhoneHistoryStore::listeningPort() const {
+    return listener_ ? std::optional(listener_->port()) : std::nullopt;
+}
+
+// The keyring.
+
+QCoro::Task<> MacPhoneHistoryStore::readPairingCode() {
+    const Lifetime alive = lifetime_;
+    const std::uint64_t generation = pairingGeneration_;
+    keyringState_ = KeyringState::reading;
+    auto stored = co_await services_.keyring.read();
+    if (alive.expired()) co_return;
+    if (generation != pairingGeneration_) {
+        // Unpaired while the keyring answered: whatever it held is being removed.
+        keyringState_ = KeyringState::answered;
+        co_return;
+    }
+    if (!stored) {
+        keyringState_ = KeyringState::failed;
+        ensureRequested_ = false;
+        qCWarning(logPhoneHistory).noquote()
+            << Log::message("The pairing code cannot be read from the keyring: %{public}s",
+                            {QString::fromStdString(stored.error().message)});
+        setStatus(listenerFailureStatus());
+        co_return;
+    }
+    keyringState_ = KeyringState::answered;
+    std::optional<std::string> code = std::move(*stored);
+    if (code && isRevoked(*code)) {
+        forgetStoredCode(identityOf(*code));
+        code.reset();
+    }
+    const auto keptInDefaults = services_.defaults.stringValue(pairingCodeKey);
+    if (!code && keptInDefaults) {
+        // A code from before the keyring: moved there, and removed from the settings only once the
+        // keyring holds it.
+        auto written = co_await services_.keyring.write(*keptInDefaults);
+        if (alive.expired()) co_return;
+        if (generation != pairingGeneration_) {
+            if (written) forgetStoredCode(identityOf(*keptInDefaults));
+            co_return;
+        }
+        if (!written) {
+            qCWarning(logPhoneHistory).noquote()
+                << Log::message("The pairing code cannot be moved into the keyring: %{public}s",
+                                {QString::fromStdString(written.error().message)});
+            setStatus(listenerFailureStatus());
+            co_return;
+        }
+        code = *keptInDefaults;
+    }
+    if (code && services_.defaults.value(pairingCodeKey)) {
+        // The keyring holds the code; a copy in the settings would only be the secret in the clear.
+        (void)services_.defaults.remove(pairingCodeKey);
+    }
+    if (code) {
+        setPairingCode(code);
+        if (const auto data = services_.defaults.dataValue(pairedPhoneKey)) {
+            const std::string_view json(reinterpret_cast<const char*>(data->data()), data->size());
+            if (auto peer = Json::decode<LocalHistoryPeer>(json)) setPairedPhone(*peer);
+        }
+        restorePairedPhone();
+        if (hasStarted_ && !listener_) startListener(*code);
+    }
+    if (std::exchange(ensureRequested_, false)) ensurePairingCode();
+}
+
+bool MacPhoneHistoryStore::isRevoked(const std::string& code) const {
+    const auto revoked = services_.defaults.stringValue(revokedIdentityKey);
+    return revoked && identityOf(code) == revoked;
+}
+
+void MacPhoneHistoryStore::ensurePairingCode() {
+    if (writingCode_) return;
+    switch (keyringState_) {
+        case KeyringState::reading:
+            ensureRequested_ = true;
+            return;
+        case KeyringState::failed:
+            // Only an answer of the keyring tells whether a code exists; a new one is never made
+            // over a code that a locked keyring may still hold.
+            ensureRequested_ = true;
+            readPairingCode();
+            return;
+        case KeyringState::answered:
+            writePairingCode();
+            return;
+    }
+}
+
+QCoro::Task<> MacPhoneHistoryStore::writePairingCode() {
+    const Lifetime alive = lifetime_;
+    const std::uint64_t generation = pairingGeneration_;
+    const std::string code = pairingCode_ ? *pairingCode_ : LocalHistoryLink::makePairingCode();
+    writingCode_ = true;
+    auto written = co_await services_.keyring.write(code);
+    if (alive.expired()) co_return;
+    writingCode_ = false;
+    if (generation != pairingGeneration_) {
+        // Unpaired while the keyring wrote: the code must not come back at the next start.
+        if (written) forgetStoredCode(identityOf(code));
+        co_return;
+    }
+    if (!written) {
+        qCWarning(logPhoneHistory).noquote()
+            << Log::message("The pairing code cannot be stored in the keyring: %{public}s",
+                            {QString::fromStdString(written.error().message)});
+        setStatus(listenerFailureStatus());
+        co_return;
+    }
+    setPairingCode(code);
+    if (!listener_) startListener(code);
+}
+
+QCoro::Task<> MacPhoneHistoryStore::forgetStoredCode(std::optional<std::string> identity) {
+    const Lifetime alive = lifetime_;
+    UserDefaults& defaults = services_.defaults;
+    if (identity) (void)defaults.set(revokedIdentityKey, *identity);
+    auto removed = co_await services_.keyring.remove();
+    if (alive.expired()) co_return;
+    if (!removed) {
+        qCWarning(logPhoneHistory).noquote()
+            << Log::message("The pairing code cannot be removed from the keyring; it stays revoked: %{public}s",
+                            {QString::fromStdString(removed.error().message)});
+        co_return;
+    }
+    if (identity && defaults.stringValue(revokedIdentityKey) == identity) (void)defaults.remove(revokedIdentityKey);
+}
+
+// The stored snapshot.
+
+void MacPhoneHistoryStore::start() {
+    if (std::exchange(hasStarted_, true)) return;
+    load(revision_);
+    if (pairingCode_ && !listener_) startListener(*pairingCode_);
+}
+
+QCoro::Task<> MacPhoneHistoryStore::load(std::int64_t rememberedRevision) {
+    const Lifetime alive = lifetime_;
+    const Decoded loaded = co_await QtConcurrent::run(services_.pool, loadFile, services_.file);
+    if (alive.expired() || !loaded.snapshot) co_return;
+    if (revision_ != rememberedRevision) co_return;
+    setSnapshot(loaded.snapshot);
+    advanceRevision();
+    restorePairedPhone();
+}
+
+void MacPhoneHistoryStore::restorePairedPhone() {
+    if (!pairingCode_ || pairedPhone_ || !snapshot_) return;
+    if (services_.defaults.stringValue(phoneIDKey) != canonicalPhoneID(snapshot_->phoneID)) return;
+    persistPairedPhone(
+        LocalHistoryPeer{LocalHistoryLink::cleanedName(snapshot_->phoneName, phoneFallbackName), snapshot_->capturedAt});
+}
+
+void MacPhoneHistoryStore::clearLocalCopy() {
+    if (QFileInfo::exists(services_.file) && !QFile::remove(services_.file)) {
+        setStatus(L10n::string("无法清除本机副本"));
+        return;
+    }
+    setSnapshot(nullptr);
+    advanceRevision();
+}
+
+void MacPhoneHistoryStore::unpair() {
+    dropListener();
+    if (connection_) releaseConnection(connectionSerial_);
+    ++pairingGeneration_;
+    const auto identity = pairingCode_ ? identityOf(*pairingCode_) : std::nullopt;
+    setPairingCode(std::nullopt);
+    setPairedPhone(std::nullopt);
+    setStatus(std::nullopt);
+    for (const char* key : {pairingCodeKey, phoneIDKey, pairedPhoneKey}) (void)services_.defaults.remove(key);
+    // Whatever the keyring held is being removed: the next code is a new one.
+    keyringState_ = KeyringState::answered;
+    forgetStoredCode(identity);
+}
+
+// The listener.
+
+void MacPhoneHistoryStore::startListener(const std::string& code) {
+    const auto key = LocalHistoryLink::pairingKey(code);
+    if (!key) return;
+    const int handshakeTimeout = static_cast<int>(services_.connectionDeadline.count());
+    auto created = LinkListener::create(*key, services_.listenAddress, services_.makeAnnouncer(), handshakeTimeout);
+    if (!created) {
+        qCWarning(logPhoneHistory).noquote()
+            << Log::message("The listener cannot be created: %{public}s", {created.error()});
+        setStatus(listenerFailureStatus());
+        return;
+    }
+    listener_ = std::move(*created);
+    const std::uint64_t serial = ++listenerSerial_;
+    connect(listener_.get(), &LinkListener::ready, this, [this, serial] {
+        if (serial == listenerSerial_ && listener_) setStatus(L10n::string("等待 iPhone 发送"));
+    });
+    connect(listener_.get(), &LinkListener::failed, this, [this, serial] {
+        if (serial != listenerSerial_ || !listener_) return;
+        qCWarning(logPhoneHistory) << "The listener failed; it starts again only when a code is requested.";
+        dropListener();
+        setStatus(listenerFailureStatus());
+    });
+    connect(listener_.get(), &LinkListener::newConnection, this,
+            [this, serial](const std::shared_ptr<SslLinkConnection>& connection) { accept(connection, serial); });
+    listener_->start();
+}
+
+void MacPhoneHistoryStore::dropListener() {
+    ++listenerSerial_;
+    if (!listener_) return;
+    // Possibly inside one of its own signals: it goes once they returned.
+    listener_->disconnect(this);
+    listener_.release()->deleteLater();
+}
+
+// The served connection.
+
+void MacPhoneHistoryStore::accept(const std::shared_ptr<SslLinkConnection>& connection, std::uint64_t listenerSerial) {
+    if (listenerSerial != listenerSerial_ || connection_) {
+        connection->close(false);
+        return;
+    }
+    connection_ = connection;
+    const std::uint64_t serial = ++connectionSerial_;
+    connect(connection.get(), &SslLinkConnection::ready, this, [this, serial] {
+        if (isCurrent(serial)) receive(connection_, serial);
+    });
+    connect(connection.get(), &SslLinkConnection::failed, this, [this, serial] { releaseConnection(serial); });
+    QTimer::singleShot(services_.connectionDeadline, this, [this, serial] { releaseConnection(serial); });
+}
+
+bool MacPhoneHistoryStore::isCurrent(std::uint64_t connectionSerial) const {
+    return connection_ && connectionSerial == connectionSerial_;
+}
+
+void MacPhoneHistoryStore::releaseConnection(std::uint64_t connectionSerial, bool graceful) {
+    if (!isCurrent(connectionSerial)) return;
+    auto connection = std::move(connection_);
+    connection->disconnect(this);
+    connection->close(graceful);
+}
+
+void MacPhoneHistoryStore::failReceipt(std::uint64_t connectionSerial, const QString& reason) {
+    if (!isCurrent(connectionSerial)) return;
+    qCWarning(logPhoneHistory).noquote() << Log::message("The phone's history was refused: %{public}s", {reason});
+    setStatus(failureStatus());
+    releaseConnection(connectionSerial);
+}
+
+QCoro::Task<> MacPhoneHistoryStore::receive(std::shared_ptr<SslLinkConnection> connection, std::uint64_t serial) {
+    const Lifetime alive = lifetime_;
+    setStatus(L10n::string("正在接收 iPhone 历史…"));
+
+    auto body = co_await LocalHistoryLink::receiveFrame(*connection, LocalHistoryLink::maximumSnapshotSize);
+    if (alive.expired() || !isCurrent(serial)) co_return;
+    if (!body) co_return failReceipt(serial, QString::fromStdString(LocalHistoryLink::description(body.error())));
+
+    auto receivedBytes = std::make_shared<const std::string>(std::move(*body));
+    const Decoded received = co_await QtConcurrent::run(services_.pool, decodeOffMainThread, receivedBytes);
+    if (alive.expired() || !isCurrent(serial)) co_return;
+    if (!received.snapshot) co_return failReceipt(serial, received.failure);
+
+    const auto boundPhone = services_.defaults.stringValue(phoneIDKey);
+    if (boundPhone && *boundPhone != canonicalPhoneID(received.snapshot->phoneID)) {
+        co_return failReceipt(serial, QString::fromUtf8(LocalHistoryLink::description(LocalHistoryLink::LinkError::unpairedPhone).data()));
+    }
+
+    std::shared_ptr<const PhoneHistorySnapshot> snapshot = received.snapshot;
+    std::shared_ptr<const std::string> bytes = received.bytes;
+    std::shared_ptr<const PhoneHistorySnapshot> carried = carryingOver(snapshot, snapshot_);
+    if (carried) {
+        // Encoded anew, with the earlier samples, so that the file holds them too.
+        const Encoded reencoded = co_await QtConcurrent::run(services_.pool, encodeOffMainThread, carried);
+        if (alive.expired() || !isCurrent(serial)) co_return;
+        if (!reencoded.bytes) co_return failReceipt(serial, reencoded.failure);
+        snapshot = carried;
+        bytes = reencoded.bytes;
+    }
+
+    const auto folder = Files::ensureFolder(QFileInfo(services_.file).absolutePath());
+    if (!folder) co_return failReceipt(serial, QString::fromStdString(folder.error().message));
+    const auto written = Files::writeAtomically(services_.file, QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size())));
+    if (!written) co_return failReceipt(serial, QString::fromStdString(written.error().message));
+
+    (void)services_.defaults.set(phoneIDKey, canonicalPhoneID(snapshot->phoneID));
+    const Date storedAt = services_.now();
+    persistPairedPhone(LocalHistoryPeer{LocalHistoryLink::cleanedName(snapshot->phoneName, phoneFallbackName), storedAt});
+    const bool sendsPeer = snapshot->phoneName.has_value();
+    setSnapshot(std::move(snapshot));
+    advanceRevision();
+
+    const auto computerName = co_await services_.computerName();
+    if (alive.expired() || !isCurrent(serial)) co_return;
+    const LocalHistoryPeer computer{LocalHistoryLink::cleanedName(computerName, computerFallbackName), storedAt};
+    const auto replied = co_await LocalHistoryLink::sendReply(*connection, computer, sendsPeer);
+    if (alive.expired()) co_return;
+    if (isCurrent(serial)) {
+        if (replied) {
+            setStatus(L10n::string("已接收 iPhone 历史"));
+        } else {
+            qCWarning(logPhoneHistory).noquote() << Log::message(
+                "The reply to the phone failed: %{public}s", {QString::fromStdString(LocalHistoryLink::description(replied.error()))});
+            setStatus(failureStatus());
+        }
+    }
+    releaseConnection(serial, replied.has_value());
+}
+
+void MacPhoneHistoryStore::persistPairedPhone(const LocalHistoryPeer& peer) {
+    setPairedPhone(peer);
+    if (auto json = Json::encode(peer)) {
+        (void)services_.defaults.set(pairedPhoneKey, Bytes(json->begin(), json->end()));
+    }
+}
+
+// Published values: observers hear only of real changes.
+
+void MacPhoneHistoryStore::setPairingCode(std::optional<std::string> code) {
+    if (code == pairingCode_) return;
+    pairingCode_ = std::move(code);
+    emit pairingCodeChanged();
+}
+
+void MacPhoneHistoryStore::setPairedPhone(std::optional<LocalHistoryPeer> peer) {
+    if (peer == pairedPhone_) return;
+    pairedPhone_ = std::move(peer);
+    emit pairedPhoneChanged();
+}
+
+void MacPhoneHistoryStore::setSnapshot(std::shared_ptr<const PhoneHistorySnapshot> snapshot) {
+    const bool same = snapshot == snapshot_ || (snapshot && snapshot_ && *snapshot == *snapshot_);
+    snapshot_ = std::move(snapshot);
+    if (!same) emit snapshotChanged();
+}
+
+void MacPhoneHistoryStore::setStatus(std::optional<QString> status) {
+    if (status == status_) return;
+    status_ = std::move(status);
+    emit statusChanged();
+}
+
+void MacPhoneHistoryStore::advanceRevision() {
+    ++revision_;
+    emit revisionChanged();
+}
+
+}  // namespace hushtally

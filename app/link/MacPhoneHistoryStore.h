@@ -1,0 +1,142 @@
+#pragma once
+
+#include "base/Date.h"
+#include "link/ComputerName.h"
+#include "link/LocalHistoryPeer.h"
+#include "link/PhoneHistorySnapshot.h"
+#include "link/ServiceAnnouncer.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QThreadPool;
+
+namespace hushtally {
+
+class LinkListener;
+class PairingKeyring;
+class SslLinkConnection;
+class UserDefaults;
+
+// The application's one receiver of the phone's history. It owns the pairing code (kept in the
+// keyring only); while a code exists it listens under the code's identity, serves one connection at
+// a time, receives one snapshot on it, checks and stores it, answers the phone and closes. It
+// publishes the code, the paired phone, the last snapshot, a status line and a revision counter that
+// grows exactly when the snapshot is replaced.
+//
+// Confined to the main thread. Every step after a wait first checks that its listener or connection
+// is still the current one (by serial number) and that the pairing was not forgotten meanwhile.
+class MacPhoneHistoryStore : public QObject {
+    Q_OBJECT
+
+public:
+    struct Services {
+        UserDefaults& defaults;
+        QString file;  // "phone-history.json" in the application's data folder
+        PairingKeyring& keyring;
+        ServiceAnnouncerFactory makeAnnouncer;
+        ComputerNameSource computerName = systemComputerName;
+        std::function<Date()> now;
+        QHostAddress listenAddress = QHostAddress::Any;
+        std::chrono::milliseconds connectionDeadline = std::chrono::seconds(60);
+        QThreadPool* pool = nullptr;  // the global pool when none is given
+    };
+
+    static constexpr const char* pairingCodeKey = "mac.phoneHistory.pairingCode";
+    static constexpr const char* phoneIDKey = "mac.phoneHistory.phoneID";
+    static constexpr const char* pairedPhoneKey = "mac.phoneHistory.pairedPhone";
+    // The identity of a code whose keyring item could not be removed at unpairing: found again at a
+    // later start, that code is removed instead of used. An identity is public (it is the announced
+    // name); the code itself never leaves the keyring.
+    static constexpr const char* revokedIdentityKey = "mac.phoneHistory.revokedIdentity";
+
+    // Starts reading the code from the keyring.
+    explicit MacPhoneHistoryStore(Services services, QObject* parent = nullptr);
+    ~MacPhoneHistoryStore() override;
+
+    const std::optional<std::string>& pairingCode() const { return pairingCode_; }
+    const std::optional<LocalHistoryPeer>& pairedPhone() const { return pairedPhone_; }
+    // Shared, never changed in place: readers may hand it to a worker thread.
+    const std::shared_ptr<const PhoneHistorySnapshot>& snapshot() const { return snapshot_; }
+    // Already looked up in the chosen language.
+    const std::optional<QString>& status() const { return status_; }
+    std::int64_t revision() const { return revision_; }
+    // The port of the running listener.
+    std::optional<quint16> listeningPort() const;
+
+    // Loads the stored snapshot and listens when a code exists; only the first call acts.
+    void start();
+    // Makes sure a code exists in the keyring and listens when no listener runs. A new code is
+    // published only after the keyring took it, and never before the keyring's first answer.
+    void ensurePairingCode();
+    // Forgets the pairing and stops listening; the received history stays.
+    void unpair();
+    // Deletes the stored snapshot.
+    void clearLocalCopy();
+
+signals:
+    void pairingCodeChanged();
+    void pairedPhoneChanged();
+    void snapshotChanged();
+    void statusChanged();
+    void revisionChanged();
+
+private:
+    enum class KeyringState { reading, answered, failed };
+    using Lifetime = std::weak_ptr<int>;
+
+    QCoro::Task<> readPairingCode();
+    QCoro::Task<> writePairingCode();
+    QCoro::Task<> forgetStoredCode(std::optional<std::string> identity);
+    QCoro::Task<> load(std::int64_t rememberedRevision);
+    QCoro::Task<> receive(std::shared_ptr<SslLinkConnection> connection, std::uint64_t serial);
+
+    bool isRevoked(const std::string& code) const;
+    void restorePairedPhone();
+    void startListener(const std::string& code);
+    void dropListener();
+    void accept(const std::shared_ptr<SslLinkConnection>& connection, std::uint64_t listenerSerial);
+    bool isCurrent(std::uint64_t connectionSerial) const;
+    void releaseConnection(std::uint64_t connectionSerial, bool graceful = false);
+    void failReceipt(std::uint64_t connectionSerial, const QString& reason);
+    void persistPairedPhone(const LocalHistoryPeer& peer);
+
+    void setPairingCode(std::optional<std::string> code);
+    void setPairedPhone(std::optional<LocalHistoryPeer> peer);
+    void setSnapshot(std::shared_ptr<const PhoneHistorySnapshot> snapshot);
+    void setStatus(std::optional<QString> status);
+    void advanceRevision();
+
+    Services services_;
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+
+    std::optional<std::string> pairingCode_;
+    std::optional<LocalHistoryPeer> pairedPhone_;
+    std::shared_ptr<const PhoneHistorySnapshot> snapshot_;
+    std::optional<QString> status_;
+    std::int64_t revision_ = 0;
+
+    KeyringState keyringState_ = KeyringState::reading;
+    bool ensureRequested_ = false;
+    bool writingCode_ = false;
+    // Grows with every unpairing, so that a keyring answer that arrives afterwards changes nothing.
+    std::uint64_t pairingGeneration_ = 0;
+
+    std::unique_ptr<LinkListener> listener_;
+    std::uint64_t listenerSerial_ = 0;
+    std::shared_ptr<SslLinkConnection> connection_;
+    std::uint64_t connectionSerial_ = 0;
+    bool hasStarted_ = false;
+};
+
+}  // namespace hushtally

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <expected>
+#include <optional>
+#include <string>
+
+namespace hushtally {
+
+struct KeyringError {
+    enum class Kind {
+        unavailable,  // no keyring service answers
+        denied,       // locked, or the user or the service refused
+        failed,       // anything else
+    };
+    Kind kind = Kind::failed;
+    std::string message;  // never contains the secret
+};
+
+// The one keyring item that holds the pairing code. Every operation is asynchronous and never blocks
+// the caller's thread; the code is kept nowhere else.
+class PairingKeyring {
+public:
+    virtual ~PairingKeyring() = default;
+
+    // The stored code; none when the keyring holds no item.
+    virtual QCoro::Task<std::expected<std::optional<std::string>, KeyringError>> read() = 0;
+    virtual QCoro::Task<std::expected<void, KeyringError>> write(std::string code) = 0;
+    // A missing item counts as removed.
+    virtual QCoro::Task<std::expected<void, KeyringError>> remove() = 0;
+};
+
+}  // namespace hushtally

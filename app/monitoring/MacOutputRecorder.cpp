@@ -1,0 +1,357 @@
+#include "monitoring/MacOutputRecorder.h"
+
+#include "platform/L10n.h"
+#include "platform/SleepNotifier.h"
+#include "platform/UserDefaults.h"
+
+#include <QFutureWatcher>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace hushtally {
+namespace {
+
+constexpr const char* recordOutputKey = "mac.recordOutput";
+constexpr const char* excludedIDsKey = "mac.excludedRecordingDeviceIDs";
+constexpr const char* olderRecordedIDsKey = "mac.recordedDeviceIDs";
+
+// The seconds between saves while a record keeps growing, and between upload requests while it stays open.
+constexpr double checkpointInterval = 10;
+constexpr double uploadInterval = 60;
+
+// The strings of an array that holds only strings; none otherwise.
+std::optional<std::set<std::string>> stringSet(const std::optional<DefaultsArray>& array) {
+    if (!array) return std::nullopt;
+    std::set<std::string> strings;
+    for (const auto& element : *array) {
+        const auto* text = element.as<std::string>();
+        if (text == nullptr) return std::nullopt;
+        strings.insert(*text);
+    }
+    return strings;
+}
+
+MacOutputDevice macOutputDevice(const ProbedOutput& probed) {
+    return MacOutputDevice{probed.id, probed.name, probed.modelName, std::nullopt};
+}
+
+bool hasLength(const std::optional<ListeningRecord>& record) { return record && record->start < record->end; }
+
+}  // namespace
+
+MacOutputRecorder::MacOutputRecorder(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
+    if (services_.probePool == nullptr) {
+        ownPool_ = std::make_unique<QThreadPool>();
+        ownPool_->setMaxThreadCount(1);
+        services_.probePool = ownPool_.get();
+    }
+    isEnabled_ = services_.defaults.boolValue(recordOutputKey).value_or(true);
+    excludedIDs_ = stringSet(services_.defaults.arrayValue(excludedIDsKey)).value_or(std::set<std::string>{});
+    now_ = services_.clock();
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &MacOutputRecorder::sample);
+    statusText_ = statusText();
+}
+
+MacOutputRecorder::~MacOutputRecorder() {
+    timer_.stop();
+    // A probe still running finishes on the pool; its watcher died with this object, so its answer
+    // goes nowhere. Our own pool waits for it here.
+    if (ownPool_) ownPool_->waitForDone();
+}
+
+void MacOutputRecorder::start() {
+    if (started_) return;
+    started_ = true;
+    load();
+    migrateRecordedDeviceIDs();
+    if (services_.sleep != nullptr) {
+        connect(services_.sleep, &SleepNotifier::willSleep, this, &MacOutputRecorder::willSleep);
+        connect(services_.sleep, &SleepNotifier::didWake, this, &MacOutputRecorder::didWake);
+    }
+    sample();
+}
+
+void MacOutputRecorder::stop() {
+    stopped_ = true;
+    timer_.stop();
+    ++generation_;
+    history_.closeActive(services_.clock());
+    setActiveDeviceID(std::nullopt);
+    save(services_.clock());
+}
+
+void MacOutputRecorder::load() {
+    auto read = services_.file.read();
+    if (!read) {
+        storageUnavailable_ = true;
+        setError(L10n::string("无法读取本机记录"));
+        return;
+    }
+    if (!*read) return;
+    history_ = std::move(**read);
+    lastSaved_ = history_;
+    history_.closeActive(std::nullopt);
+    (void)refreshSyncIDs(history_, storageUnavailable_, services_.identities, services_.randomUUID);
+    save(services_.clock());
+}
+
+void MacOutputRecorder::migrateRecordedDeviceIDs() {
+    if (storageUnavailable_ || services_.defaults.value(excludedIDsKey).has_value()) return;
+    const auto recorded = stringSet(services_.defaults.arrayValue(olderRecordedIDsKey));
+    if (!recorded) return;
+    std::set<std::string> excluded;
+    for (const auto& device : history_.devices) {
+        if (!recorded->contains(device.id)) excluded.insert(device.id);
+    }
+    excludedIDs_ = std::move(excluded);
+    emit excludedIDsChanged();
+    storeExcludedIDs();
+    refreshStatus();
+}
+
+void MacOutputRecorder::storeExcludedIDs() {
+    DefaultsArray ids;
+    for (const auto& id : excludedIDs_) ids.emplace_back(id);  // a std::set is already in ascending order
+    (void)services_.defaults.set(excludedIDsKey, DefaultsValue(std::move(ids)));
+}
+
+void MacOutputRecorder::sample() {
+    if (!isSampling() || probeInFlight_) return;
+    if (isSleeping_) {
+        scheduleNextSample();
+        return;
+    }
+    const std::uint64_t sampledGeneration = generation_;
+    const bool recording = isEnabled_ && !isPaused_ && !storageUnavailable_;
+    probeInFlight_ = true;
+    auto* watcher = new QFutureWatcher<OutputProbeResult>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, sampledGeneration] {
+        watcher->deleteLater();
+        probeInFlight_ = false;
+        applySample(watcher->result(), sampledGeneration);
+        scheduleNextSample();
+    });
+    watcher->setFuture(QtConcurrent::run(services_.probePool,
+                                         [prober = services_.prober, recording, excluded = excludedIDs_] {
+                                             return prober->probe(recording, excluded);
+                                         }));
+}
+
+void MacOutputRecorder::scheduleNextSample() {
+    if (isSampling()) timer_.start(samplingPeriod);
+}
+
+void MacOutputRecorder::applySample(const OutputProbeResult& result, std::uint64_t sampledGeneration) {
+    if (sampledGeneration != generation_ || isSleeping_ || stopped_) return;
+    const bool recording = isEnabled_ && !isPaused_ && !storageUnavailable_;
+    std::optional<MacOutputDevice> candidate;
+    if (result.device) {
+        candidate = macOutputDevice(*result.device);
+        if (recording && !excludedIDs_.contains(candidate->id)) candidate = identified(*candidate);
+    }
+    setOutput(candidate);
+    std::optional<MacOutputDevice> recordable = candidate;
+    if (recordable && isRemoved(*recordable)) recordable.reset();
+    // The probe reports nothing playing while not recording or for an excluded output; the recorder
+    // holds to the same rule itself, so an answer can never record what the user switched off.
+    const bool recordsOutput = recordable && recording && !excludedIDs_.contains(recordable->id);
+    if (recordsOutput) history_.upsertDevice(*recordable, services_.randomUUID);
+    const Date t = services_.clock();
+    const auto openBefore = history_.active ? std::optional(history_.active->id) : std::nullopt;
+    history_.extendOrStart(result.playing && recordsOutput ? recordable : std::nullopt, t, services_.randomUUID);
+    const auto openAfter = history_.active ? std::optional(history_.active->id) : std::nullopt;
+    setActiveDeviceID(history_.active && history_.active->device ? std::optional(*history_.active->device)
+                                                                 : std::nullopt);
+    if (openBefore != openAfter || t.timeIntervalSince(lastCheckpoint_) >= checkpointInterval || t < lastCheckpoint_) {
+        save(t);
+    } else if (!isSameDay(t, now_)) {
+        setNow(t);
+    }
+}
+
+MacOutputDevice MacOutputRecorder::identified(const MacOutputDevice& device) {
+    return identifiedDevice(device, history_, output_, services_.identities, services_.randomUUID);
+}
+
+void MacOutputRecorder::save(Date t) {
+    lastCheckpoint_ = t;
+    auto combined = history_.allRecords();
+    if (combined != records_) {
+        records_ = std::move(combined);
+        emit recordsChanged();
+        setNow(t);
+        if (history_.devices != devices_) {
+            devices_ = history_.devices;
+            emit devicesChanged();
+        }
+        ++revision_;
+        emit revisionChanged();
+    } else {
+        if (!isSameDay(t, now_)) setNow(t);
+        if (history_.devices != devices_) {
+            devices_ = history_.devices;
+            emit devicesChanged();
+            ++revision_;
+            emit revisionChanged();
+        }
+    }
+    if (storageUnavailable_ || history_ == lastSaved_) return;
+    if (auto written = services_.file.write(history_); !written) {
+        setError(L10n::string("暂时无法保存本机记录"));
+        return;
+    }
+    const bool closedOrDevicesChanged =
+        lastSaved_.records.size() != history_.records.size() || lastSaved_.devices != history_.devices;
+    lastSaved_ = history_;
+    setError(std::nullopt);
+    requestUploadAfterSave(t, closedOrDevicesChanged);
+}
+
+void MacOutputRecorder::requestUploadAfterSave(Date t, bool closedOrDevicesChanged) {
+    if (!services_.sync.isEnabled()) return;
+    if (!closedOrDevicesChanged) {
+        if (!hasLength(history_.active)) return;
+        if (!(t.timeIntervalSince(lastOutputSyncRequest_) >= uploadInterval)) return;
+    }
+    lastOutputSyncRequest_ = t;
+    services_.sync.scheduleSync();
+}
+
+void MacOutputRecorder::willSleep() {
+    isSleeping_ = true;
+    ++generation_;
+    history_.closeActive(std::nullopt);
+    setActiveDeviceID(std::nullopt);
+    save(services_.clock());
+}
+
+void MacOutputRecorder::didWake() { isSleeping_ = false; }
+
+void MacOutputRecorder::closeForStateChange() {
+    ++generation_;
+    history_.closeActive(services_.clock());
+    setActiveDeviceID(std::nullopt);
+    save(services_.clock());
+}
+
+void MacOutputRecorder::setEnabled(bool on) {
+    if (on == isEnabled_) return;
+    isEnabled_ = on;
+    emit isEnabledChanged();
+    if (isPaused_) {
+        isPaused_ = false;
+        emit isPausedChanged();
+    }
+    (void)services_.defaults.set(recordOutputKey, DefaultsValue(on));
+    if (!on) closeForStateChange();
+    refreshStatus();
+}
+
+void MacOutputRecorder::setPaused(bool paused) {
+    if (paused == isPaused_) return;
+    isPaused_ = paused;
+    emit isPausedChanged();
+    if (paused) closeForStateChange();
+    refreshStatus();
+}
+
+void MacOutputRecorder::setRecordsDevice(bool recorded, const MacOutputDevice& device) {
+    if (recorded == !excludedIDs_.contains(device.id)) return;
+    if (recorded) {
+        excludedIDs_.erase(device.id);
+        history_.upsertDevice(identified(device), services_.randomUUID);
+    } else {
+        excludedIDs_.insert(device.id);
+    }
+    emit excludedIDsChanged();
+    storeExcludedIDs();
+    if (!recorded) {
+        ++generation_;
+        if (activeDeviceID_ == device.id) {
+            history_.closeActive(services_.clock());
+            setActiveDeviceID(std::nullopt);
+        }
+    }
+    save(services_.clock());
+    refreshStatus();
+}
+
+bool MacOutputRecorder::recordsDevice(const MacOutputDevice& device) const { return !excludedIDs_.contains(device.id); }
+
+std::set<std::string> MacOutputRecorder::recordedDeviceIDs() const {
+    std::set<std::string> ids;
+    for (const auto& device : devices_) {
+        if (!excludedIDs_.contains(device.id)) ids.insert(device.id);
+    }
+    return ids;
+}
+
+bool MacOutputRecorder::isRemoved(const MacOutputDevice& device) const {
+    auto cloudKey = device.cloudKey();
+    if (!cloudKey) {
+        const auto known = std::ranges::find(devices_, device.id, &MacOutputDevice::id);
+        if (known != devices_.end()) cloudKey = known->cloudKey();
+    }
+    return services_.removals.isRemoved(device.id, cloudKey);
+}
+
+MacOutputHistory MacOutputRecorder::historyForSync() {
+    if (refreshSyncIDs(history_, storageUnavailable_, services_.identities, services_.randomUUID)) {
+        save(services_.clock());
+    }
+    return lastSaved_;
+}
+
+QString MacOutputRecorder::statusText() const {
+    if (error_) return *error_;
+    if (!isEnabled_) return L10n::string("记录已关闭");
+    if (isPaused_) return L10n::string("记录已暂停");
+    if (!output_) return L10n::string("等待耳机输出");
+    if (isRemoved(*output_)) return L10n::string("当前耳机已删除");
+    if (excludedIDs_.contains(output_->id)) return L10n::string("当前耳机记录已关闭");
+    if (activeDeviceID_ == output_->id) return L10n::format("正在记录 · %@", output_->name);
+    return L10n::format("等待播放 · %@", output_->name);
+}
+
+void MacOutputRecorder::refreshStatus() {
+    QString text = statusText();
+    if (text == statusText_) return;
+    statusText_ = std::move(text);
+    emit statusTextChanged();
+}
+
+void MacOutputRecorder::setOutput(std::optional<MacOutputDevice> output) {
+    if (output == output_) return;
+    output_ = std::move(output);
+    emit outputChanged();
+    refreshStatus();
+}
+
+void MacOutputRecorder::setActiveDeviceID(std::optional<std::string> id) {
+    if (id == activeDeviceID_) return;
+    activeDeviceID_ = std::move(id);
+    emit activeDeviceIDChanged();
+    refreshStatus();
+}
+
+void MacOutputRecorder::setNow(Date now) {
+    if (now == now_) return;
+    now_ = now;
+    emit nowChanged();
+}
+
+void MacOutputRecorder::setError(std::optional<QString> error) {
+    if (error == error_) return;
+    error_ = std::move(error);
+    emit errorChanged();
+    refreshStatus();
+}
+
+bool MacOutputRecorder::isSameDay(Date a, Date b) const { return services_.calendar().isSameDay(a, b); }
+
+}  // namespace hushtally

@@ -1,0 +1,181 @@
+#pragma once
+
+#include "base/Calendar.h"
+#include "base/Date.h"
+#include "monitoring/MacOutputDevice.h"
+#include "monitoring/MacOutputHistory.h"
+#include "monitoring/MacOutputHistoryFile.h"
+#include "monitoring/MacOutputIdentities.h"
+#include "monitoring/OutputProbe.h"
+#include "records/ListeningRecord.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+class QThreadPool;
+
+namespace hushtally {
+
+class SleepNotifier;
+class UserDefaults;
+
+// The recorder's view of cloud sync: whether it is on, and a request to upload the durations.
+class OutputSyncRequests {
+public:
+    virtual ~OutputSyncRequests() = default;
+    virtual bool isEnabled() const = 0;
+    virtual void scheduleSync() = 0;
+};
+
+// The recorder's view of the headphone store: whether the user removed an output (by its id or the
+// cloud key of its sync identity).
+class RemovedOutputs {
+public:
+    virtual ~RemovedOutputs() = default;
+    virtual bool isRemoved(const std::string& deviceID, const std::optional<std::string>& cloudKey) const = 0;
+};
+
+// Turns audio that plays through a headphone output into listening records. Every 2 s it probes the
+// default output on a worker, applies the answer on the main thread to the history (extending, closing
+// or opening a record), saves "mac-output.json" at least every 10 s while something changes, keeps the
+// outputs' sync identities current and asks cloud sync to upload the durations.
+//
+// Main thread only. The ten observed values signal only on a real change (`revisionChanged` on each
+// increment). A probe answer that arrives after anything changed what may be recorded (sleep, a
+// switch, an exclusion, stop) is dropped; one that arrives after the recorder is gone reaches nothing.
+class MacOutputRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    struct Services {
+        UserDefaults& defaults;
+        std::shared_ptr<OutputProber> prober;
+        MacOutputHistoryFile file;
+        MacOutputIdentities identities;
+        const RemovedOutputs& removals;
+        OutputSyncRequests& sync;
+        // Where sleep and wake are announced; none: no sleep handling.
+        SleepNotifier* sleep = nullptr;
+        std::function<Date()> clock;
+        // The user's calendar at this moment (the zone may change while running).
+        std::function<Calendar()> calendar;
+        RandomUUID randomUUID;
+        // The pool the probe runs on (one probe at a time; none: a pool of the recorder's own).
+        QThreadPool* probePool = nullptr;
+    };
+
+    static constexpr std::chrono::milliseconds samplingPeriod{2000};
+
+    explicit MacOutputRecorder(Services services, QObject* parent = nullptr);
+    ~MacOutputRecorder() override;
+
+    // Loads the history and starts sampling; only the first call does anything, even after `stop`.
+    void start();
+    // Stops sampling, closes the open record at most 8 s after its last extension and saves.
+    void stop();
+
+    void setEnabled(bool on);
+    void setPaused(bool paused);
+    void setRecordsDevice(bool recorded, const MacOutputDevice& device);
+    bool recordsDevice(const MacOutputDevice& device) const;
+    std::set<std::string> recordedDeviceIDs() const;
+    bool isRemoved(const MacOutputDevice& device) const;
+
+    // The history as last written, after its outputs' identities were brought in line with the
+    // identities file (saved first when that changed one): cloud sync sees only what the file holds.
+    MacOutputHistory historyForSync();
+
+    bool isEnabled() const { return isEnabled_; }
+    bool isPaused() const { return isPaused_; }
+    const std::optional<MacOutputDevice>& output() const { return output_; }
+    const std::optional<std::string>& activeDeviceID() const { return activeDeviceID_; }
+    const std::vector<ListeningRecord>& records() const { return records_; }
+    const std::vector<MacOutputDevice>& devices() const { return devices_; }
+    const std::set<std::string>& excludedIDs() const { return excludedIDs_; }
+    std::int64_t revision() const { return revision_; }
+    Date now() const { return now_; }
+    const std::optional<QString>& error() const { return error_; }
+    QString statusText() const;
+
+    // One sampling step as the timer runs it: a probe on the worker, applied when it returns.
+    void sample();
+    // Applies a probe answer taken while `generation()` was `sampledGeneration`.
+    void applySample(const OutputProbeResult& result, std::uint64_t sampledGeneration);
+    std::uint64_t generation() const { return generation_; }
+    bool isSampling() const { return started_ && !stopped_; }
+    const MacOutputHistory& history() const { return history_; }
+
+public slots:
+    // The store's removals changed: the status text may read otherwise now.
+    void refreshStatus();
+
+signals:
+    void isEnabledChanged();
+    void isPausedChanged();
+    void outputChanged();
+    void activeDeviceIDChanged();
+    void recordsChanged();
+    void devicesChanged();
+    void excludedIDsChanged();
+    void revisionChanged();
+    void nowChanged();
+    void errorChanged();
+    void statusTextChanged();
+
+private:
+    void load();
+    void migrateRecordedDeviceIDs();
+    void save(Date t);
+    void requestUploadAfterSave(Date t, bool closedOrDevicesChanged);
+    void willSleep();
+    void didWake();
+    void closeForStateChange();
+    void storeExcludedIDs();
+    void scheduleNextSample();
+    MacOutputDevice identified(const MacOutputDevice& device);
+
+    void setOutput(std::optional<MacOutputDevice> output);
+    void setActiveDeviceID(std::optional<std::string> id);
+    void setNow(Date now);
+    void setError(std::optional<QString> error);
+    bool isSameDay(Date a, Date b) const;
+
+    Services services_;
+    std::unique_ptr<QThreadPool> ownPool_;
+    QTimer timer_;
+
+    bool isEnabled_ = true;
+    bool isPaused_ = false;
+    std::optional<MacOutputDevice> output_;
+    std::optional<std::string> activeDeviceID_;
+    std::vector<ListeningRecord> records_;
+    std::vector<MacOutputDevice> devices_;
+    std::set<std::string> excludedIDs_;
+    std::int64_t revision_ = 0;
+    Date now_;
+    std::optional<QString> error_;
+    QString statusText_;
+
+    MacOutputHistory history_;
+    MacOutputHistory lastSaved_;
+    Date lastCheckpoint_ = Date::distantPast();
+    Date lastOutputSyncRequest_ = Date::distantPast();
+    bool storageUnavailable_ = false;
+    bool isSleeping_ = false;
+    std::uint64_t generation_ = 0;
+    bool started_ = false;
+    bool stopped_ = false;
+    bool probeInFlight_ = false;
+};
+
+}  // namespace hushtally

@@ -1,0 +1,191 @@
+#include "store/HeadphoneJournal.h"
+
+#include "base/Text.h"
+#include "records/ListeningRecord.h"
+#include "sync/DeviceSyncDay.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace hushtally {
+
+namespace Json {
+
+Value Coder<HeadphoneJournal>::encode(const HeadphoneJournal& journal, const CodingPath& path) {
+    return ObjectWriter(path)
+        .field("pending", journal.pending)
+        .field("remote", journal.remote)
+        .field("links", journal.links)
+        .optional("queuedOutputEnds", journal.queuedOutputEnds)
+        .optional("removedHeadphones", journal.removedHeadphones)
+        .optional("removedHeadphoneNames", journal.removedHeadphoneNames)
+        .optional("artworkSelections", journal.artworkSelections)
+        .take();
+}
+
+HeadphoneJournal Coder<HeadphoneJournal>::decode(const Reader& reader) {
+    reader.expectObject();
+    return HeadphoneJournal{
+        reader.required<DeviceSyncState>("pending"),
+        reader.required<DeviceSyncState>("remote"),
+        reader.required<std::map<std::string, std::string>>("links"),
+        reader.optional<std::map<std::string, Date>>("queuedOutputEnds"),
+        reader.optional<std::map<std::string, std::string>>("removedHeadphones"),
+        reader.optional<std::map<std::string, std::string>>("removedHeadphoneNames"),
+        reader.optional<std::map<std::string, std::string>>("artworkSelections"),
+    };
+}
+
+}  // namespace Json
+
+namespace journal {
+namespace {
+
+// The payload of a model of `merge` entries: the key the merged device now belongs to.
+struct SyncedMerge {
+    std::string key;
+};
+
+}  // namespace
+}  // namespace journal
+
+namespace Json {
+template <>
+struct Coder<journal::SyncedMerge> {
+    static journal::SyncedMerge decode(const Reader& reader) {
+        reader.expectObject();
+        return {reader.required<std::string>("key")};
+    }
+};
+}  // namespace Json
+
+namespace journal {
+
+const std::set<Field>& preferenceFields() {
+    static const std::set<Field> fields{Field::name, Field::color, Field::cardColor, Field::historyStart};
+    return fields;
+}
+
+const std::set<Field>& headphoneSettingFields() {
+    static const std::set<Field> fields{Field::name,         Field::color,          Field::cardColor,
+                                        Field::historyStart, Field::headphoneModel, Field::artwork};
+    return fields;
+}
+
+const std::set<Field>& durationFields() {
+    static const std::set<Field> fields{Field::macOutput, Field::wearEdits, Field::merge, Field::removed,
+                                        Field::headphoneList};
+    return fields;
+}
+
+std::optional<DeviceSyncEntry> effectiveEntry(const HeadphoneJournal& journal, Field field, std::string_view key) {
+    const std::string id = DeviceSyncEntry::id(field, key);
+    const auto remote = journal.remote.entries.find(id);
+    const auto pending = journal.pending.entries.find(id);
+    const bool hasRemote = remote != journal.remote.entries.end();
+    const bool hasPending = pending != journal.pending.entries.end();
+    if (!hasRemote && !hasPending) return std::nullopt;
+    if (!hasRemote) return pending->second;
+    if (!hasPending) return remote->second;
+    return pending->second.isNewer(remote->second) ? pending->second : remote->second;
+}
+
+RemovalState removalState(const HeadphoneJournal& journal, std::string_view key) {
+    const auto entry = effectiveEntry(journal, Field::removed, key);
+    if (!entry) return RemovalState::undetermined;
+    if (!entry->payload) return RemovalState::restored;
+    const auto removed = decodePayload<bool>(entry->payload);
+    if (!removed) return RemovalState::undetermined;
+    return *removed ? RemovalState::removed : RemovalState::restored;
+}
+
+bool removedFlag(const HeadphoneJournal& journal, std::string_view key, bool expected) {
+    const auto state = removalState(journal, key);
+    return state != RemovalState::undetermined && (state == RemovalState::removed) == expected;
+}
+
+std::set<std::string> keysMatchingRemovedFlag(const std::set<std::string>& keys, const HeadphoneJournal& journal,
+                                              bool expected) {
+    std::set<std::string> matching;
+    for (const auto& key : keys) {
+        if (removedFlag(journal, key, expected)) matching.insert(key);
+    }
+    return matching;
+}
+
+std::set<std::string> removedEntryKeys(const HeadphoneJournal& journal) {
+    std::set<std::string> keys;
+    for (const auto* state : {&journal.remote, &journal.pending}) {
+        for (const auto& [id, entry] : state->entries) {
+            if (entry.field == Field::removed) keys.insert(entry.key);
+        }
+    }
+    return keys;
+}
+
+bool isHeadphoneKey(std::string_view key) {
+    return !key.empty() && !key.starts_with(DeviceSyncEntry::playbackNameKeyPrefix) && !key.starts_with("mac-output:");
+}
+
+std::optional<std::string> presentableName(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    std::string trimmed = Text::trimmed(*text);
+    if (trimmed.empty() || trimmed == ListeningRecord::unknownDeviceKey) return std::nullopt;
+    std::string lowered = trimmed.substr(0, 8);
+    std::ranges::transform(lowered, lowered.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lowered == "hkdevice" || trimmed.starts_with("mac-output:") || trimmed.starts_with("hushtally-headphone:")) {
+        return std::nullopt;
+    }
+    return trimmed;
+}
+
+std::map<Field, Bytes> preferencePayloads(const HeadphonePreferences& preferences, std::string_view zone) {
+    std::map<Field, Bytes> payloads;
+    const auto put = [&](Field field, const std::optional<Bytes>& payload) {
+        if (payload) payloads.emplace(field, *payload);
+    };
+    if (preferences.displayName) put(Field::name, encodePayload(*preferences.displayName));
+    if (preferences.productColor) put(Field::color, encodePayload(*preferences.productColor));
+    if (preferences.cardColor) put(Field::cardColor, encodePayload(std::uint64_t{*preferences.cardColor}));
+    if (preferences.historyStart) {
+        if (auto day = DeviceSyncDay::stored(*preferences.historyStart, zone)) put(Field::historyStart, encodePayload(*day));
+    }
+    return payloads;
+}
+
+std::map<std::string, std::string> resolvedMerges(const HeadphoneJournal& journal) {
+    std::map<std::string, std::string> merges;
+    for (const auto& [id, entry] : journal.remote.entries) {
+        if (entry.field != Field::merge || !entry.payload) continue;
+        if (auto merge = decodePayload<SyncedMerge>(entry.payload)) merges.emplace(entry.key, std::move(merge->key));
+    }
+    return DeviceSyncState::resolvedMergeKeys(merges);
+}
+
+namespace {
+
+std::map<std::string, DeviceSyncEntry> durationEntries(const DeviceSyncState& state) {
+    std::map<std::string, DeviceSyncEntry> entries;
+    for (const auto& [id, entry] : state.entries) {
+        if (durationFields().contains(entry.field)) entries.emplace(id, entry);
+    }
+    return entries;
+}
+
+std::set<std::string> removedKeys(const HeadphoneJournal& journal) {
+    return keysMatchingRemovedFlag(removedEntryKeys(journal), journal, true);
+}
+
+}  // namespace
+
+Change change(const HeadphoneJournal& before, const HeadphoneJournal& after) {
+    const bool removals = before.removedHeadphones != after.removedHeadphones || removedKeys(before) != removedKeys(after);
+    Change result;
+    result.durations = removals || durationEntries(before.remote) != durationEntries(after.remote);
+    result.presentation = removals || before.remote != after.remote || before.pending != after.pending ||
+                          before.links != after.links || before.artworkSelections != after.artworkSelections;
+    return result;
+}
+
+}  // namespace journal
+}  // namespace hushtally

@@ -1,0 +1,558 @@
+#include "link/FrameReader.h"
+#include "link/MacPhoneHistoryStore.h"
+#include "platform/Files.h"
+#include "platform/L10n.h"
+#include "platform/UserDefaults.h"
+#include "support/LinkFakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <semaphore>
+
+#include <gtest/gtest.h>
+
+namespace hushtally {
+namespace store_tests {
+
+using Store = hushtally::MacPhoneHistoryStore;
+using namespace std::chrono_literals;
+using testing::processEventsFor;
+using testing::processEventsUntil;
+
+constexpr const char* phoneA = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
+constexpr const char* phoneB = "0E984725-C51C-4BF4-9960-E1C80E27ABA0";
+constexpr const char* waiting = "等待 iPhone 发送";
+constexpr const char* received = "已接收 iPhone 历史";
+constexpr const char* receiptFailed = "历史接收失败，请在 iPhone 重试";
+constexpr const char* cannotListen = "无法启动局域网接收";
+
+std::string snapshotJson(const char* phone, const std::string& extra = "", double capturedAt = 790000000) {
+    std::string json = std::string(R"({"version":1,"phoneID":")") + phone + R"(","capturedAt":)" +
+                       Json::encode(capturedAt).value() +
+                       R"(,"records":[{"id":"r1","start":1000,"end":1600,"decibels":71.5}],"wearEdits":[],"devices":{})";
+    if (!extra.empty()) json += "," + extra;
+    return json + "}";
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class MacPhoneHistoryStore : public ::testing::Test {
+protected:
+    std::unique_ptr<Store> makeStore(std::chrono::milliseconds deadline = 60s) {
+        return std::make_unique<Store>(Store::Services{
+            .defaults = *defaults_,
+            .file = file(),
+            .keyring = keyring_,
+            .makeAnnouncer = [this] { return std::make_unique<testing::FakeAnnouncer>(announcements_); },
+            .computerName = []() -> QCoro::Task<std::optional<std::string>> { co_return "  Studio Mac\n"; },
+            .now = [this] { return now_; },
+            .listenAddress = QHostAddress::LocalHost,
+            .connectionDeadline = deadline,
+            .pool = &pool_,
+        });
+    }
+
+    // A store that answered its keyring and listens with a fresh code.
+    std::unique_ptr<Store> listeningStore(std::chrono::milliseconds deadline = 60s) {
+        auto store = makeStore(deadline);
+        store->start();
+        store->ensurePairingCode();
+        EXPECT_TRUE(waitForStatus(*store, waiting));
+        return store;
+    }
+
+    static bool waitForStatus(const Store& store, const char* key) {
+        return processEventsUntil([&] { return store.status() == L10n::string(key); });
+    }
+
+    static std::expected<std::optional<LocalHistoryPeer>, LocalHistoryLink::LinkFailure> send(
+        const Store& store, const std::string& json, std::optional<std::string> code = std::nullopt) {
+        testing::PhoneClient phone(*store.listeningPort(), code.value_or(*store.pairingCode()));
+        EXPECT_TRUE(phone.waitUntilSettled());
+        return phone.exchange(json);
+    }
+
+    QString file() const { return folder_.filePath(QStringLiteral("Hushtally/phone-history.json")); }
+
+    QTemporaryDir folder_;
+    std::unique_ptr<UserDefaults> defaults_ = UserDefaults::inMemory();
+    testing::FakeKeyring keyring_;
+    testing::Announcements announcements_;
+    Date now_{800000000.5};
+    QThreadPool pool_;
+};
+
+TEST_F(MacPhoneHistoryStore, StartingTwiceLoadsOnceAndListensOnce) {
+    keyring_.item = LocalHistoryLink::makePairingCode();
+    ASSERT_TRUE(Files::writeAtomically(file(), QByteArray::fromStdString(snapshotJson(phoneA))));
+    auto store = makeStore();
+    store->start();
+    store->start();
+    ASSERT_TRUE(waitForStatus(*store, waiting));
+    ASSERT_TRUE(processEventsUntil([&] { return store->snapshot() != nullptr; }));
+    processEventsFor(50);
+    EXPECT_EQ(store->revision(), 1);
+    EXPECT_EQ(announcements_.names.size(), 1u);
+    const auto identity = LocalHistoryLink::identity(*LocalHistoryLink::pairingKey(*keyring_.item));
+    EXPECT_EQ(announcements_.names.front().first, QString::fromStdString(identity) + "._hushtally._tcp");
+    EXPECT_EQ(announcements_.names.front().second, *store->listeningPort());
+}
+
+TEST_F(MacPhoneHistoryStore, WithoutACodeItLoadsButListensOnlyOnceACodeIsMade) {
+    auto store = makeStore();
+    store->start();
+    processEventsFor(50);
+    EXPECT_FALSE(store->listeningPort());
+    EXPECT_FALSE(store->pairingCode());
+    EXPECT_FALSE(store->status());
+
+    store->ensurePairingCode();
+    ASSERT_TRUE(waitForStatus(*store, waiting));
+    ASSERT_TRUE(store->pairingCode());
+    EXPECT_EQ(store->pairingCode()->size(), 44u);
+    EXPECT_EQ(keyring_.item, store->pairingCode());
+    EXPECT_FALSE(defaults_->value(Store::pairingCodeKey));  // the keyring only
+
+    const auto code = *store->pairingCode();
+    const auto port = store->listeningPort();
+    store->ensurePairingCode();
+    processEventsFor(50);
+    EXPECT_EQ(store->pairingCode(), code);
+    EXPECT_EQ(store->listeningPort(), port);  // a running listener is left alone
+    EXPECT_EQ(keyring_.writeCount, 2);        // written again, unchanged
+}
+
+TEST_F(MacPhoneHistoryStore, AStoredSnapshotIsKeptAsReceivedAndAnswered) {
+    auto store = listeningStore();
+    const std::int64_t revision = store->revision();
+
+    const std::string withName = snapshotJson(phoneA, R"("phoneName":" Ada's iPhone ")");
+    const auto reply = send(*store, withName);
+    ASSERT_TRUE(reply) << LocalHistoryLink::description(reply.error());
+    EXPECT_EQ(reply->value(), (LocalHistoryPeer{"Studio Mac", now_}));
+    ASSERT_TRUE(waitForStatus(*store, received));
+    EXPECT_EQ(contents(file()).toStdString(), withName);  // the bytes as they arrived
+    EXPECT_EQ(QFile::permissions(file()) & 0x0077, 0);
+    EXPECT_EQ(store->revision(), revision + 1);
+    ASSERT_TRUE(store->snapshot());
+    EXPECT_EQ(store->snapshot()->phoneName, " Ada's iPhone ");
+    EXPECT_EQ(store->pairedPhone(), (LocalHistoryPeer{"Ada's iPhone", now_}));
+    EXPECT_EQ(defaults_->stringValue(Store::phoneIDKey), phoneA);
+    EXPECT_TRUE(defaults_->dataValue(Store::pairedPhoneKey));
+
+    now_ = now_ + 60;
+    const auto plain = send(*store, snapshotJson(phoneA));
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->has_value());  // the one-byte reply
+    EXPECT_EQ(store->pairedPhone(), (LocalHistoryPeer{"iPhone", now_}));
+    EXPECT_EQ(store->revision(), revision + 2);
+}
+
+TEST_F(MacPhoneHistoryStore, RefusedSnapshotsGetNoReplyAndChangeNothing) {
+    auto store = listeningStore();
+    ASSERT_TRUE(send(*store, snapshotJson(phoneA)));
+    const std::int64_t revision = store->revision();
+    const QByteArray stored = contents(file());
+
+    const struct {
+        const char* name;
+        std::string json;
+    } cases[] = {
+        {"another phone", snapshotJson(phoneB)},
+        {"not JSON", "{\"version\":1,"},
+        {"failing the check", snapshotJson(phoneA, R"("soundReduction":[{"start":5,"end":5,"depth":1}])")},
+        {"version 2", snapshotJson(phoneA).replace(11, 1, "2")},
+    };
+    for (const auto& c : cases) {
+        const auto reply = send(*store, c.json);
+        EXPECT_FALSE(reply) << c.name;
+        EXPECT_TRUE(waitForStatus(*store, receiptFailed)) << c.name;
+        EXPECT_EQ(store->revision(), revision) << c.name;
+        EXPECT_EQ(contents(file()), stored) << c.name;
+        EXPECT_EQ(store->snapshot()->phoneID.uuidString(), phoneA) << c.name;
+    }
+
+    // A frame of length 0: refused before any body is read.
+    testing::PhoneClient phone(*store->listeningPort(), *store->pairingCode());
+    ASSERT_TRUE(phone.waitUntilSettled());
+    phone.sendRaw(QByteArray(4, '\0'));
+    EXPECT_TRUE(processEventsUntil([&] { return !phone.isConnected(); }));
+
+    // After unpairing and a new code, the other phone is welcome.
+    store->unpair();
+    EXPECT_FALSE(store->status());
+    EXPECT_FALSE(defaults_->value(Store::phoneIDKey));
+    store->ensurePairingCode();
+    ASSERT_TRUE(waitForStatus(*store, waiting));
+    ASSERT_TRUE(send(*store, snapshotJson(phoneB)));
+    EXPECT_EQ(store->snapshot()->phoneID.uuidString(), phoneB);
+}
+
+TEST_F(MacPhoneHistoryStore, SoundReductionIsCarriedOverOnlyWhenAbsent) {
+    auto store = listeningStore();
+    const std::string samples = R"("soundReduction":[{"start":1,"end":2,"depth":20.5,"environment":63}])";
+    ASSERT_TRUE(send(*store, snapshotJson(phoneA, samples)));
+
+    ASSERT_TRUE(send(*store, snapshotJson(phoneA, "", 790000100)));
+    ASSERT_TRUE(store->snapshot()->soundReduction);
+    EXPECT_EQ(store->snapshot()->soundReduction->size(), 1u);
+    EXPECT_EQ(store->snapshot()->capturedAt, Date{790000100});
+    const auto onDisk = decodeChecked(contents(file()).toStdString());
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(*onDisk, *store->snapshot());  // the file holds the samples too
+
+    ASSERT_TRUE(send(*store, snapshotJson(phoneA, R"("soundReduction":[])")));
+    EXPECT_EQ(store->snapshot()->soundReduction, std::vector<PhoneSoundReductionSample>{});
+}
+
+TEST_F(MacPhoneHistoryStore, OneConnectionAtATimeAndSilentOnesEndAtTheDeadline) {
+    auto store = listeningStore(600ms);
+    testing::PhoneClient first(*store->listeningPort(), *store->pairingCode());
+    ASSERT_TRUE(first.waitUntilSettled());
+    testing::PhoneClient second(*store->listeningPort(), *store->pairingCode());
+    EXPECT_TRUE(processEventsUntil([&] { return second.hasFailed() || !second.isConnected(); }, 2000));
+    EXPECT_FALSE(second.isReady());
+    EXPECT_TRUE(first.exchange(snapshotJson(phoneA)));  // the first completes
+    ASSERT_TRUE(waitForStatus(*store, received));
+
+    testing::PhoneClient silent(*store->listeningPort(), *store->pairingCode());
+    ASSERT_TRUE(silent.waitUntilSettled());
+    EXPECT_TRUE(processEventsUntil([&] { return !silent.isConnected(); }, 3000));
+    EXPECT_EQ(store->status(), L10n::string("正在接收 iPhone 历史…"));  // the deadline sets no status
+    ASSERT_TRUE(send(*store, snapshotJson(phoneA)));     // and frees the place
+}
+
+TEST_F(MacPhoneHistoryStore, AWrongKeyOrIdentityGetsNoConnection) {
+    auto store = listeningStore();
+    testing::PhoneClient wrongKey(*store->listeningPort(), LocalHistoryLink::makePairingCode(),
+                                  QByteArray::fromStdString(LocalHistoryLink::identity(*LocalHistoryLink::pairingKey(*store->pairingCode()))));
+    ASSERT_TRUE(wrongKey.waitUntilSettled());
+    EXPECT_TRUE(wrongKey.hasFailed());
+    testing::PhoneClient wrongIdentity(*store->listeningPort(), *store->pairingCode(), QByteArray("Hushtally-0000000000000000"));
+    ASSERT_TRUE(wrongIdentity.waitUntilSettled());
+    EXPECT_TRUE(wrongIdentity.hasFailed());
+    processEventsFor(50);
+    EXPECT_FALSE(QFile::exists(file()));
+    EXPECT_EQ(store->status(), L10n::string(waiting));
+    ASSERT_TRUE(send(*store, snapshotJson(phoneA)));  // the right phone still gets through
+}
+
+TEST_F(MacPhoneHistoryStore, UnpairingDuringATransferCutsItOffSilently) {
+    auto store = listeningStore();
+    testing::PhoneClient phone(*store->listeningPort(), *store->pairingCode());
+    ASSERT_TRUE(phone.waitUntilSettled());
+    phone.sendRaw(QByteArray::fromStdString(LocalHistoryLink::frameHeader(100)) + "partial");
+    ASSERT_TRUE(processEventsUntil([&] { return store->status() == L10n::string("正在接收 iPhone 历史…"); }));
+    store->unpair();
+    EXPECT_TRUE(processEventsUntil([&] { return !phone.isConnected(); }));
+    processEventsFor(50);
+    EXPECT_FALSE(store->status());
+    EXPECT_FALSE(store->listeningPort());
+    EXPECT_FALSE(store->pairingCode());
+    EXPECT_FALSE(keyring_.item);
+    EXPECT_FALSE(QFile::exists(file()));
+}
+
+TEST_F(MacPhoneHistoryStore, AFileFailingTheCheckAtStartIsKeptUntilReplaced) {
+    ASSERT_TRUE(Files::writeAtomically(file(), QByteArray::fromStdString(snapshotJson(phoneA).replace(11, 1, "2"))));
+    auto store = listeningStore();
+    processEventsFor(50);
+    EXPECT_FALSE(store->snapshot());
+    EXPECT_EQ(store->revision(), 0);
+    EXPECT_TRUE(QFile::exists(file()));
+    ASSERT_TRUE(send(*store, snapshotJson(phoneA)));
+    EXPECT_EQ(contents(file()).toStdString(), snapshotJson(phoneA));
+    EXPECT_EQ(store->revision(), 1);
+}
+
+TEST_F(MacPhoneHistoryStore, ClearingTheLocalCopyAdvancesTheRevisionEvenWithoutAFile) {
+    auto store = makeStore();
+    store->clearLocalCopy();
+    EXPECT_EQ(store->revision(), 1);
+    EXPECT_FALSE(store->snapshot());
+
+    // A loaded snapshot that arrives after the copy was cleared is dropped.
+    ASSERT_TRUE(Files::writeAtomically(file(), QByteArray::fromStdString(snapshotJson(phoneA))));
+    std::binary_semaphore loadMayRun(0);
+    pool_.setMaxThreadCount(1);
+    pool_.start([&] { loadMayRun.acquire(); });  // the load waits behind this
+    store->start();
+    store->clearLocalCopy();
+    ASSERT_TRUE(Files::writeAtomically(file(), QByteArray::fromStdString(snapshotJson(phoneA))));  // readable for the load
+    loadMayRun.release();
+    processEventsFor(100);
+    EXPECT_FALSE(store->snapshot());
+    EXPECT_EQ(store->revision(), 2);
+    store->clearLocalCopy();
+    EXPECT_FALSE(QFile::exists(file()));
+    EXPECT_EQ(store->revision(), 3);
+
+    // A copy that cannot be deleted (a folder in its place) keeps the snapshot and says so.
+    ASSERT_TRUE(QDir().mkpath(file() + "/inside"));
+    store->clearLocalCopy();
+    EXPECT_EQ(store->status(), L10n::string("无法清除本机副本"));
+    EXPECT_EQ(store->revision(), 3);
+}
+
+TEST_F(MacPhoneHistoryStore, APairedPhoneLostFromTheSettingsIsRestoredFromTheSnapshot) {
+    keyring_.item = LocalHistoryLink::makePairingCode();
+    ASSERT_TRUE(defaults_->set(Store::phoneIDKey, std::string(phoneA)));
+    ASSERT_TRUE(Files::writeAtomically(file(), QByteArray::fromStdString(snapshotJson(phoneA, R"("phoneName":"Ada")", 790000123))));
+    auto store = makeStore();
+    store->start();
+    ASSERT_TRUE(processEventsUntil([&] { return store->pairedPhone().has_value(); }));
+    EXPECT_EQ(store->pairedPhone(), (LocalHistoryPeer{"Ada", Date{790000123}}));
+    EXPECT_TRUE(defaults_->dataValue(Store::pairedPhoneKey));
+
+    // Another phone's snapshot is loaded but restores nothing.
+    ASSERT_TRUE(defaults_->remove(Store::pairedPhoneKey));
+    ASSERT_TRUE(defaults_->set(Store::phoneIDKey, std::string(phoneB)));
+    auto other = makeStore();
+    other->start();
+    ASSERT_TRUE(processEventsUntil([&] { return other->snapshot() != nullptr; }));
+    processEventsFor(20);
+    EXPECT_FALSE(other->pairedPhone());
+}
+
+TEST_F(MacPhoneHistoryStore, ACodeFromTheSettingsMovesIntoTheKeyringOnlyWhenItTakesIt) {
+    const std::string code = LocalHistoryLink::makePairingCode();
+    ASSERT_TRUE(defaults_->set(Store::pairingCodeKey, code));
+
+    keyring_.writeError = KeyringError{KeyringError::Kind::denied, "locked"};
+    auto refused = makeStore();
+    refused->start();
+    ASSERT_TRUE(waitForStatus(*refused, cannotListen));
+    EXPECT_FALSE(refused->pairingCode());
+    EXPECT_FALSE(refused->listeningPort());
+    EXPECT_EQ(defaults_->stringValue(Store::pairingCodeKey), code);  // kept for a later move
+
+    keyring_.writeError.reset();
+    auto moved = makeStore();
+    moved->start();
+    ASSERT_TRUE(waitForStatus(*moved, waiting));
+    EXPECT_EQ(moved->pairingCode(), code);
+    EXPECT_EQ(keyring_.item, code);
+    EXPECT_FALSE(defaults_->value(Store::pairingCodeKey));
+}
+
+TEST_F(MacPhoneHistoryStore, KeyringFailuresNeverLeaveAPhoneWithACodeThatIsLost) {
+    // No keyring: no code this run, no listener, a status, and the code never in the log.
+    std::vector<QString> log;
+    static std::vector<QString>* sink = nullptr;
+    sink = &log;
+    const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { sink->push_back(text); });
+    const std::string code = LocalHistoryLink::makePairingCode();
+    keyring_.item = code;
+    keyring_.readError = KeyringError{KeyringError::Kind::unavailable, "no Secret Service"};
+    {
+        auto store = makeStore();
+        store->start();
+        ASSERT_TRUE(waitForStatus(*store, cannotListen));
+        EXPECT_FALSE(store->pairingCode());
+        EXPECT_FALSE(store->listeningPort());
+
+        // Asking for a code reads again first; it never makes one over a code the keyring may hold.
+        store->ensurePairingCode();
+        processEventsFor(20);
+        EXPECT_EQ(keyring_.writeCount, 0);
+        EXPECT_EQ(keyring_.item, code);
+        EXPECT_EQ(keyring_.readCount, 2);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(log.empty());
+    for (const auto& line : log) EXPECT_FALSE(line.contains(QString::fromStdString(code))) << line.toStdString();
+
+    // A request before the keyring's first answer waits for it and keeps the code it finds.
+    keyring_.readError.reset();
+    keyring_.reads.closed = true;
+    {
+        auto store = makeStore();
+        store->start();
+        store->ensurePairingCode();
+        processEventsFor(20);
+        EXPECT_EQ(keyring_.writeCount, 0);
+        EXPECT_FALSE(store->pairingCode());
+        keyring_.reads.open();
+        ASSERT_TRUE(waitForStatus(*store, waiting));
+        EXPECT_EQ(store->pairingCode(), code);
+        EXPECT_EQ(keyring_.item, code);
+    }
+
+    // A new code that the keyring refused is neither published nor listened with.
+    keyring_.item.reset();
+    keyring_.writeError = KeyringError{KeyringError::Kind::denied, "refused"};
+    {
+        auto store = makeStore();
+        store->start();
+        store->ensurePairingCode();
+        ASSERT_TRUE(waitForStatus(*store, cannotListen));
+        EXPECT_FALSE(store->pairingCode());
+        EXPECT_FALSE(store->listeningPort());
+    }
+    keyring_.writeError.reset();
+}
+
+TEST_F(MacPhoneHistoryStore, AnUnpairingWhoseRemovalFailedDoesNotComeBackPaired) {
+    auto store = listeningStore();
+    const std::string code = *store->pairingCode();
+    keyring_.removeError = KeyringError{KeyringError::Kind::denied, "locked"};
+    store->unpair();
+    processEventsFor(20);
+    EXPECT_EQ(keyring_.item, code);  // still there
+    store.reset();
+
+    auto next = makeStore();
+    next->start();
+    processEventsFor(50);
+    EXPECT_FALSE(next->pairingCode());
+    EXPECT_FALSE(next->listeningPort());
+    EXPECT_EQ(keyring_.removeCount, 2);  // tried again
+
+    keyring_.removeError.reset();
+    auto later = makeStore();
+    later->start();
+    processEventsFor(50);
+    EXPECT_FALSE(later->pairingCode());
+    EXPECT_FALSE(keyring_.item);
+    EXPECT_FALSE(defaults_->value(Store::revokedIdentityKey));
+    later->ensurePairingCode();
+    ASSERT_TRUE(waitForStatus(*later, waiting));
+    EXPECT_NE(later->pairingCode(), code);
+}
+
+TEST_F(MacPhoneHistoryStore, AListenerThatFailsLaterLeavesTheServedExchangeAlone) {
+    auto store = listeningStore();
+    testing::PhoneClient phone(*store->listeningPort(), *store->pairingCode());
+    ASSERT_TRUE(phone.waitUntilSettled());
+    announcements_.failAll();
+    ASSERT_TRUE(waitForStatus(*store, cannotListen));
+    EXPECT_FALSE(store->listeningPort());
+    processEventsFor(50);
+    EXPECT_TRUE(phone.exchange(snapshotJson(phoneA)));
+    EXPECT_EQ(store->revision(), 1);
+}
+
+TEST_F(MacPhoneHistoryStore, AFailedAnnouncementIsAListenerFailure) {
+    announcements_.fails = true;
+    auto store = makeStore();
+    store->start();
+    store->ensurePairingCode();
+    ASSERT_TRUE(waitForStatus(*store, cannotListen));
+    EXPECT_FALSE(store->listeningPort());
+    EXPECT_TRUE(store->pairingCode());  // the code stays; a later request starts a new listener
+    announcements_.fails = false;
+    store->ensurePairingCode();
+    ASSERT_TRUE(waitForStatus(*store, waiting));
+    EXPECT_TRUE(store->listeningPort());
+}
+
+
+// The phone's side played by OpenSSL's own client: TLS 1.2 with the pre-shared key, frames on its
+// standard input, the reply on its standard output.
+class OpensslPhone {
+public:
+    OpensslPhone(quint16 port, const std::string& code, std::optional<std::string> identity = std::nullopt) {
+        const auto key = *LocalHistoryLink::pairingKey(code);
+        const QByteArray hexKey = QByteArray(reinterpret_cast<const char*>(key.data()), static_cast<qsizetype>(key.size())).toHex();
+        process_.start(QStringLiteral("openssl"),
+                       {QStringLiteral("s_client"), QStringLiteral("-connect"), QStringLiteral("127.0.0.1:%1").arg(port),
+                        QStringLiteral("-tls1_2"), QStringLiteral("-cipher"), QStringLiteral("PSK-AES128-GCM-SHA256"),
+                        QStringLiteral("-psk"), QString::fromLatin1(hexKey), QStringLiteral("-psk_identity"),
+                        QString::fromStdString(identity.value_or(LocalHistoryLink::identity(key))), QStringLiteral("-quiet"),
+                        QStringLiteral("-nocommands")});
+        process_.waitForStarted();
+    }
+    ~OpensslPhone() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+
+    void send(const std::string& bytes) {
+        process_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    // Waits (serving the event loop) until the client ended; its standard output.
+    std::optional<QByteArray> finish(int milliseconds = 5000) {
+        if (!processEventsUntil([&] { return process_.state() == QProcess::NotRunning; }, milliseconds)) return std::nullopt;
+        return process_.readAllStandardOutput();
+    }
+    bool isRunning() const { return process_.state() != QProcess::NotRunning; }
+
+private:
+    QProcess process_;
+};
+
+std::string framed(const std::string& body) { return LocalHistoryLink::frameHeader(static_cast<std::uint32_t>(body.size())) + body; }
+
+TEST_F(MacPhoneHistoryStore, OpensslAsThePhoneGetsTheOneByteReplyAndTheFileAppears) {
+    auto store = listeningStore();
+    OpensslPhone phone(*store->listeningPort(), *store->pairingCode());
+    phone.send(framed(snapshotJson(phoneA)));
+    const auto output = phone.finish();
+    ASSERT_TRUE(output);
+    EXPECT_EQ(*output, QByteArray("\x01"));
+    EXPECT_EQ(contents(file()).toStdString(), snapshotJson(phoneA));
+    EXPECT_EQ(QFile::permissions(file()), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+TEST_F(MacPhoneHistoryStore, OpensslWithAPhoneNameGetsThePeerFrame) {
+    auto store = listeningStore();
+    OpensslPhone phone(*store->listeningPort(), *store->pairingCode());
+    phone.send(framed(snapshotJson(phoneA, R"("phoneName":"")")));
+    const auto output = phone.finish();
+    ASSERT_TRUE(output);
+    const std::string peer = R"({"name":"Studio Mac","syncedAt":800000000.5})";
+    EXPECT_EQ(output->toStdString(), "\x02" + framed(peer));
+    EXPECT_EQ(store->pairedPhone(), (LocalHistoryPeer{"iPhone", now_}));  // an empty name falls back
+}
+
+TEST_F(MacPhoneHistoryStore, OpensslWithAWrongIdentityOrKeyStoresNothing) {
+    auto store = listeningStore();
+    OpensslPhone wrongIdentity(*store->listeningPort(), *store->pairingCode(), "Hushtally-0123456789abcdef");
+    wrongIdentity.send(framed(snapshotJson(phoneA)));
+    const auto refused = wrongIdentity.finish();
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->isEmpty());
+
+    const auto rightIdentity = LocalHistoryLink::identity(*LocalHistoryLink::pairingKey(*store->pairingCode()));
+    OpensslPhone wrongKey(*store->listeningPort(), LocalHistoryLink::makePairingCode(), rightIdentity);
+    wrongKey.send(framed(snapshotJson(phoneA)));
+    const auto alsoRefused = wrongKey.finish();
+    ASSERT_TRUE(alsoRefused);
+    EXPECT_TRUE(alsoRefused->isEmpty());
+    EXPECT_FALSE(QFile::exists(file()));
+    EXPECT_FALSE(store->snapshot());
+}
+
+TEST_F(MacPhoneHistoryStore, OpensslSecondPhoneIsCutOffWhileTheFirstIsServedAndASilentOneEndsAtTheDeadline) {
+    auto store = listeningStore(1500ms);
+    OpensslPhone first(*store->listeningPort(), *store->pairingCode());
+    ASSERT_TRUE(processEventsUntil([&] { return store->status() == L10n::string("正在接收 iPhone 历史…"); }));
+    OpensslPhone second(*store->listeningPort(), *store->pairingCode());
+    const auto cutOff = second.finish(1000);
+    ASSERT_TRUE(cutOff);  // ended well before the deadline
+    EXPECT_TRUE(cutOff->isEmpty());
+    EXPECT_TRUE(first.isRunning());
+    first.send(framed(snapshotJson(phoneA)));
+    EXPECT_EQ(first.finish(), QByteArray("\x01"));
+
+    OpensslPhone silent(*store->listeningPort(), *store->pairingCode());
+    ASSERT_TRUE(processEventsUntil([&] { return store->status() == L10n::string("正在接收 iPhone 历史…"); }));
+    processEventsFor(500);
+    EXPECT_TRUE(silent.isRunning());
+    const auto released = silent.finish(3000);
+    ASSERT_TRUE(released);
+    EXPECT_TRUE(released->isEmpty());
+    EXPECT_EQ(store->revision(), 1);
+}
+
+}  // namespace store_tests
+}  // namespace hushtally

@@ -1,0 +1,500 @@
+#include "monitoring/MacOutputRecorder.h"
+#include "monitoring/PulseOutputFacts.h"
+#include "monitoring/PulseTestDaemon.h"
+#include "monitoring/support/MonitoringTestSupport.h"
+
+#include "platform/L10n.h"
+#include "platform/SleepNotifier.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace hushtally {
+namespace {
+
+using testing::FileVersion;
+using testing::NumberedUUIDs;
+
+// 2026-03-10 12:00:00 UTC.
+constexpr Date noon{794836800.0};
+
+class IdleProber final : public OutputProber {
+public:
+    OutputProbeResult probe(bool, const std::set<std::string>&) override { return {}; }
+};
+
+class CountingSync final : public OutputSyncRequests {
+public:
+    bool enabled = true;
+    int requests = 0;
+    bool isEnabled() const override { return enabled; }
+    void scheduleSync() override { ++requests; }
+};
+
+class FakeRemovals final : public RemovedOutputs {
+public:
+    std::set<std::string> removed;
+    bool isRemoved(const std::string& deviceID, const std::optional<std::string>& cloudKey) const override {
+        return removed.contains(deviceID) || (cloudKey && removed.contains(*cloudKey));
+    }
+};
+
+ProbedOutput phones(std::string suffix = "hp", std::string name = "Phones") {
+    return ProbedOutput{"mac-output:" + suffix, std::move(name), std::nullopt};
+}
+
+OutputProbeResult playing(const ProbedOutput& device) { return {device, true}; }
+OutputProbeResult quiet(const ProbedOutput& device) { return {device, false}; }
+
+// A recorder over a temporary support folder and shared container, with a settable clock.
+class RecorderFixture {
+public:
+    RecorderFixture() : defaults_(UserDefaults::inMemory()) {}
+
+    MacOutputRecorder& recorder() {
+        if (!recorder_) {
+            recorder_ = std::make_unique<MacOutputRecorder>(MacOutputRecorder::Services{
+                *defaults_, std::make_shared<IdleProber>(), MacOutputHistoryFile(historyPath()),
+                MacOutputIdentities(folder_.filePath("group/mac-output-identities.json")), removals, sync, &sleep,
+                [this] { return clock; }, [] { return Calendar::gregorianUTC(); }, uuids.source()});
+        }
+        return *recorder_;
+    }
+
+    // One sample at `at`, as if the probe answered `result`.
+    void sampleAt(Date at, const OutputProbeResult& result) {
+        clock = at;
+        recorder().applySample(result, recorder().generation());
+    }
+
+    // Samples every 2 s from `from` to `to` (both included), the output playing throughout.
+    void play(const ProbedOutput& device, double from, double to) {
+        for (double at = from; at <= to; at += 2) sampleAt(noon.addingTimeInterval(at), playing(device));
+    }
+
+    QString historyPath() const { return folder_.filePath("support/mac-output.json"); }
+    QByteArray historyBytes() const { return testing::contents(historyPath()); }
+    std::optional<FileVersion> historyVersion() const { return FileVersion::of(historyPath()); }
+    UserDefaults& defaults() { return *defaults_; }
+
+    Date clock = noon;
+    CountingSync sync;
+    FakeRemovals removals;
+    SleepNotifier sleep;
+    NumberedUUIDs uuids;
+
+private:
+    QTemporaryDir folder_;
+    std::unique_ptr<UserDefaults> defaults_;
+    std::unique_ptr<MacOutputRecorder> recorder_;
+};
+
+std::vector<double> durations(const std::vector<ListeningRecord>& records) {
+    std::vector<double> result;
+    for (const auto& record : records) result.push_back(record.end.timeIntervalSince(record.start));
+    return result;
+}
+
+TEST(MacOutputRecorder, FirstLaunchWritesNothingUntilSomethingChanges) {
+    RecorderFixture fixture;
+    fixture.recorder().start();
+    EXPECT_FALSE(fixture.recorder().error());
+    EXPECT_FALSE(fixture.historyVersion());
+    fixture.sampleAt(noon.addingTimeInterval(2), {});
+    fixture.sampleAt(noon.addingTimeInterval(20), {});
+    EXPECT_FALSE(fixture.historyVersion());
+    fixture.sampleAt(noon.addingTimeInterval(22), quiet(phones()));
+    // A headphone output enters the device list as soon as it is the default output, and the file
+    // with the next save.
+    ASSERT_EQ(fixture.recorder().history().devices.size(), 1u);
+    EXPECT_TRUE(fixture.recorder().history().devices[0].syncID);
+    EXPECT_FALSE(fixture.historyVersion());
+    fixture.sampleAt(noon.addingTimeInterval(30), quiet(phones()));
+    EXPECT_TRUE(fixture.historyVersion());
+    EXPECT_EQ(fixture.recorder().devices().size(), 1u);
+    EXPECT_EQ(fixture.recorder().revision(), 1);
+}
+
+TEST(MacOutputRecorder, AnOpenRecordInTheFileIsClosedAtItsStoredEnd) {
+    RecorderFixture fixture;
+    {
+        RecorderFixture writer;
+        writer.recorder().start();
+        writer.sampleAt(noon, quiet(phones()));
+        writer.play(phones(), 2, 14);  // saved with the open record at 2 and 12
+        ASSERT_TRUE(writer.recorder().history().active);
+        ASSERT_TRUE(Files::writeAtomically(fixture.historyPath(), writer.historyBytes()));
+    }
+    fixture.clock = noon.addingTimeInterval(3600);
+    fixture.recorder().start();
+    EXPECT_FALSE(fixture.recorder().history().active);
+    EXPECT_EQ(durations(fixture.recorder().records()), std::vector<double>{10});
+    EXPECT_EQ(fixture.recorder().revision(), 1);
+    // Saved at once: the file holds the closed record.
+    RecorderFixture reader;
+    ASSERT_TRUE(Files::writeAtomically(reader.historyPath(), fixture.historyBytes()));
+    reader.recorder().start();
+    EXPECT_EQ(durations(reader.recorder().records()), std::vector<double>{10});
+}
+
+TEST(MacOutputRecorder, PlayingFor25SecondsSavesEveryTenSecondsAndUploadsSparingly) {
+    RecorderFixture fixture;
+    fixture.recorder().start();
+    fixture.sampleAt(noon.addingTimeInterval(-100), quiet(phones()));  // the device is known
+    fixture.clock = noon;
+    const int requestsBefore = fixture.sync.requests;
+    struct Step {
+        double at;
+        bool playing;
+        std::int64_t revision;
+        int requests;  // since the device became known
+        bool written;
+    };
+    const std::vector<Step> steps{
+        {0, true, 1, 0, true},     // opens: no length yet, nothing closed: no upload
+        {2, true, 1, 0, false},    {4, true, 1, 0, false}, {8, true, 1, 0, false},
+        {10, true, 2, 1, true},    // ten seconds: saved, the first upload
+        {12, true, 2, 1, false},   {20, true, 3, 1, true},  // within 60 s of the last request
+        {24, true, 3, 1, false},   {26, false, 4, 2, true},  // closes: at once
+    };
+    for (const auto& step : steps) {
+        const auto before = fixture.historyBytes();
+        fixture.sampleAt(noon.addingTimeInterval(step.at), step.playing ? playing(phones()) : quiet(phones()));
+        EXPECT_EQ(fixture.recorder().revision(), step.revision) << step.at;
+        EXPECT_EQ(fixture.sync.requests - requestsBefore, step.requests) << step.at;
+        EXPECT_EQ(fixture.historyBytes() != before, step.written) << step.at;
+    }
+    // Closed by the silent sample 2 s after its last extension, at that sample.
+    EXPECT_EQ(durations(fixture.recorder().records()), std::vector<double>{26});
+}
+
+TEST(MacOutputRecorder, SyncOffLeavesTheRequestTimeAlone) {
+    RecorderFixture fixture;
+    fixture.sync.enabled = false;
+    fixture.recorder().start();
+    fixture.play(phones(), 0, 10);
+    fixture.sync.enabled = true;
+    // The first request with sync on is not held back by the saves made while it was off.
+    fixture.play(phones(), 12, 20);
+    EXPECT_EQ(fixture.sync.requests, 1);
+}
+
+TEST(MacOutputRecorder, AClockSetBackSavesAtOnceAndHoldsUploadsToTheLaterTime) {
+    RecorderFixture fixture;
+    fixture.recorder().start();
+    fixture.sampleAt(noon.addingTimeInterval(-100), quiet(phones()));
+    fixture.play(phones(), 0, 10);
+    ASSERT_EQ(fixture.sync.requests, 2);  // the device list, then the first length
+    const Date back = noon.addingTimeInterval(10 - 3600);
+    const auto before = fixture.historyBytes();
+    fixture.sampleAt(back, playing(phones()));
+    // The gap is negative: the record closed at its end and a new one opened, saved at once.
+    EXPECT_NE(fixture.historyBytes(), before);
+    EXPECT_EQ(fixture.sync.requests, 3);
+    for (double at = 2; at <= 12; at += 2) fixture.sampleAt(back.addingTimeInterval(at), playing(phones()));
+    // Saved ten seconds later with a length, but within 60 s of the later request time.
+    EXPECT_EQ(fixture.sync.requests, 3);
+}
+
+TEST(MacOutputRecorder, MidnightWithoutPlaybackMovesTheDayWithoutWriting) {
+    RecorderFixture fixture;
+    fixture.recorder().start();
+    fixture.sampleAt(noon, quiet(phones()));
+    const auto version = fixture.historyVersion();
+    QSignalSpy revisions(&fixture.recorder(), &MacOutputRecorder::revisionChanged);
+    const Date nextDay = noon.addingTimeInterval(12 * 3600 + 1);
+    fixture.sampleAt(nextDay, quiet(phones()));
+    EXPECT_EQ(fixture.recorder().now(), nextDay);
+    EXPECT_EQ(fixture.historyVersion(), version);
+    EXPECT_EQ(revisions.count(), 0);
+}
+
+TEST(MacOutputRecorder, PauseEndsTheRecordAndResumeOpensANewOne) {
+    RecorderFixture fixture;
+    fixture.recorder().start();
+    fixture.sampleAt(noon, playing(phones()));
+    fixture.sampleAt(noon.addingTimeInterval(6), playing(phones()));
+    fixture.clock = noon.addingTimeInterval(9);
+    fixture.recorder().setPaused(true);
+    EXPECT_EQ(durations(fixture.recorder().records()), std::vector<double>{9});
+    EXPECT_EQ(fixture.recorder().statusText(), L10n::string("记录已暂停"));
+    // A probe taken before the pause is dropped.
+    fixture.recorder().applySample(playing(phones()), fixture.recorder().generation() - 1);
+    EXPECT_FALSE(fixture.recorder().activeDeviceID());
+    fixture.recorder().setPaused(false);
+    fixture.play(phones(), 30, 32);
+
+    // Long after the last extension the record ends at that extension.
+    fixture.clock = noon.addingTimeInterval(60);
+    fixture.recorder().setPaused(true);
+    EXPECT_EQ(durations(fixture.recorder().records()), (std::vector<double>{9, 2}));
+}
+
+TEST(MacOutputRecorder, SleepEndsTheRecordAtItsLastExtensionAndDropsTheProbeInFlight) {
+    RecorderFixture fixture;
+    fixture.recorder().start();
+    fixture.sampleAt(noon, playing(phones()));
+    fixture.sampleAt(noon.addingTimeInterval(4), playing(phones()));
+    const auto generation = fixture.recorder().generation();
+    fixture.clock = noon.addingTimeInterval(600);
+    emit fixture.sleep.willSleep();
+    EXPECT_EQ(durations(fixture.recorder().records()), std::vector<double>{4});
+    fixture.recorder().applySample(playing(phones()), generation);
+    fixture.recorder().applySample(playing(phones()), fixture.recorder().generation());  // still asleep
+    EXPECT_FALSE(fixture.recorder().history().active);
+    emit fixture.sleep.didWake();
+    fixture.sampleAt(noon.addingTimeInterval(700), playing(phones()));
+    EXPECT_TRUE(fixture.recorder().history().active);
+}
+
+TEST(MacOutputRecorder, ExcludingAndIncludingOutputs) {
+    RecorderFixture fixture;
+    fixture.recorder().start();
+    const auto a = phones("a", "A");
+    const auto b = phones("b", "B");
+    fixture.sampleAt(noon, quiet(b));
+    fixture.sampleAt(noon.addingTimeInterval(2), playing(a));
+    fixture.sampleAt(noon.addingTimeInterval(4), playing(a));
+    const MacOutputDevice deviceB = fixture.recorder().devices().at(0);
+    const MacOutputDevice deviceA = fixture.recorder().devices().at(1);
+
+    fixture.recorder().setRecordsDevice(false, deviceB);  // not the open record's device
+    EXPECT_EQ(fixture.recorder().activeDeviceID(), a.id);
+    EXPECT_EQ(fixture.defaults().arrayValue("mac.excludedRecordingDeviceIDs"), DefaultsArray{DefaultsValue("mac-output:b")});
+
+    fixture.clock = noon.addingTimeInterval(6);
+    fixture.recorder().setRecordsDevice(false, deviceA);
+    EXPECT_FALSE(fixture.recorder().activeDeviceID());
+    EXPECT_EQ(durations(fixture.recorder().records()), std::vector<double>{4});
+    EXPECT_EQ(fixture.defaults().arrayValue("mac.excludedRecordingDeviceIDs"),
+              (DefaultsArray{DefaultsValue("mac-output:a"), DefaultsValue("mac-output:b")}));
+    fixture.sampleAt(noon.addingTimeInterval(8), playing(a));
+    EXPECT_FALSE(fixture.recorder().activeDeviceID());
+    EXPECT_EQ(fixture.recorder().output(), (MacOutputDevice{a.id, a.name, std::nullopt, std::nullopt}));
+    EXPECT_EQ(fixture.recorder().statusText(), L10n::string("当前耳机记录已关闭"));
+
+    fixture.recorder().setRecordsDevice(true, deviceA);
+    EXPECT_EQ(fixture.recorder().recordedDeviceIDs(), std::set<std::string>{a.id});
+}
+
+TEST(MacOutputRecorder, MigratesTheOlderListOfRecordedOutputsOnlyWhenTheNewKeyIsAbsent) {
+    struct Case {
+        const char* name;
+        std::optional<DefaultsValue> excluded;
+        std::optional<DefaultsArray> expected;
+    };
+    const std::vector<Case> cases{
+        {"absent", std::nullopt, DefaultsArray{DefaultsValue("mac-output:b")}},
+        {"an empty array", DefaultsValue(DefaultsArray{}), DefaultsArray{}},
+        {"another kind", DefaultsValue("text"), std::nullopt},
+    };
+    for (const auto& testCase : cases) {
+        RecorderFixture writer;
+        writer.recorder().start();
+        writer.sampleAt(noon, quiet(phones("a", "A")));
+        writer.sampleAt(noon.addingTimeInterval(12), quiet(phones("b", "B")));
+
+        RecorderFixture fixture;
+        ASSERT_TRUE(Files::writeAtomically(fixture.historyPath(), writer.historyBytes()));
+        ASSERT_TRUE(fixture.defaults().set("mac.recordedDeviceIDs", DefaultsArray{DefaultsValue("mac-output:a")}));
+        if (testCase.excluded) {
+            ASSERT_TRUE(fixture.defaults().set("mac.excludedRecordingDeviceIDs", *testCase.excluded));
+        }
+        fixture.recorder().start();
+        EXPECT_EQ(fixture.defaults().arrayValue("mac.excludedRecordingDeviceIDs"), testCase.expected) << testCase.name;
+        EXPECT_TRUE(fixture.defaults().value("mac.recordedDeviceIDs")) << testCase.name;
+    }
+}
+
+TEST(MacOutputRecorder, AnUnreadableHistoryIsNeverWritten) {
+    RecorderFixture fixture;
+    ASSERT_TRUE(Files::writeAtomically(fixture.historyPath(), QByteArray("{\"devices\": [")));
+    const auto bytes = fixture.historyBytes();
+    const auto version = fixture.historyVersion();
+    fixture.recorder().start();
+    EXPECT_EQ(fixture.recorder().statusText(), L10n::string("无法读取本机记录"));
+    fixture.sampleAt(noon, playing(phones()));
+    fixture.sampleAt(noon.addingTimeInterval(20), playing(phones()));
+    fixture.recorder().setEnabled(false);
+    fixture.recorder().setEnabled(true);
+    fixture.recorder().stop();
+    EXPECT_EQ(fixture.recorder().statusText(), L10n::string("无法读取本机记录"));
+    EXPECT_TRUE(fixture.recorder().records().empty());
+    EXPECT_TRUE(fixture.recorder().devices().empty());
+    EXPECT_EQ(fixture.sync.requests, 0);
+    EXPECT_EQ(fixture.historyBytes(), bytes);
+    EXPECT_EQ(fixture.historyVersion(), version);
+}
+
+TEST(MacOutputRecorder, AFailedWriteKeepsEverythingAndTheNextSaveRecovers) {
+    RecorderFixture fixture;
+    fixture.recorder().start();
+    // A folder where the file should be: the atomic replacement fails.
+    ASSERT_TRUE(QDir().mkpath(fixture.historyPath()));
+    fixture.sampleAt(noon, playing(phones()));
+    EXPECT_EQ(fixture.recorder().statusText(), L10n::string("暂时无法保存本机记录"));
+    fixture.sampleAt(noon.addingTimeInterval(2), playing(phones()));
+    ASSERT_TRUE(QDir(fixture.historyPath()).removeRecursively());
+    fixture.sampleAt(noon.addingTimeInterval(10), playing(phones()));
+    EXPECT_FALSE(fixture.recorder().error());
+    EXPECT_EQ(fixture.recorder().statusText(), L10n::format("正在记录 · %@", std::string("Phones")));
+    EXPECT_NE(fixture.historyBytes(), QByteArray("<unreadable>"));
+}
+
+TEST(MacOutputRecorder, StatusTakesTheFirstRuleThatApplies) {
+    RecorderFixture fixture;
+    fixture.recorder().start();
+    auto& recorder = fixture.recorder();
+    EXPECT_EQ(recorder.statusText(), L10n::string("等待耳机输出"));
+    fixture.sampleAt(noon, quiet(phones()));
+    EXPECT_EQ(recorder.statusText(), L10n::format("等待播放 · %@", std::string("Phones")));
+    fixture.sampleAt(noon.addingTimeInterval(2), playing(phones()));
+    EXPECT_EQ(recorder.statusText(), L10n::format("正在记录 · %@", std::string("Phones")));
+
+    // Removed and excluded: the removal is named.
+    QSignalSpy status(&recorder, &MacOutputRecorder::statusTextChanged);
+    fixture.removals.removed.insert(*recorder.devices().at(0).cloudKey());
+    recorder.refreshStatus();
+    EXPECT_EQ(status.count(), 1);
+    recorder.setRecordsDevice(false, recorder.devices().at(0));
+    EXPECT_EQ(recorder.statusText(), L10n::string("当前耳机已删除"));
+    recorder.setPaused(true);
+    EXPECT_EQ(recorder.statusText(), L10n::string("记录已暂停"));
+    recorder.setEnabled(false);
+    EXPECT_EQ(recorder.statusText(), L10n::string("记录已关闭"));
+    EXPECT_FALSE(recorder.isPaused());
+    EXPECT_EQ(fixture.defaults().boolValue("mac.recordOutput"), false);
+}
+
+TEST(MacOutputRecorder, ARemovedOutputIsShownButNotRecorded) {
+    RecorderFixture fixture;
+    fixture.recorder().start();
+    fixture.removals.removed.insert("mac-output:hp");
+    fixture.sampleAt(noon, playing(phones()));
+    fixture.sampleAt(noon.addingTimeInterval(4), playing(phones()));
+    EXPECT_TRUE(fixture.recorder().output());
+    EXPECT_FALSE(fixture.recorder().activeDeviceID());
+    EXPECT_TRUE(fixture.recorder().devices().empty());
+}
+
+TEST(MacOutputRecorder, StopClosesAndAStartAfterItDoesNothing) {
+    RecorderFixture fixture;
+    fixture.recorder().start();
+    fixture.sampleAt(noon, playing(phones()));
+    fixture.clock = noon.addingTimeInterval(5);
+    fixture.recorder().stop();
+    EXPECT_EQ(durations(fixture.recorder().records()), std::vector<double>{5});
+    EXPECT_FALSE(fixture.recorder().isSampling());
+    fixture.recorder().start();
+    EXPECT_FALSE(fixture.recorder().isSampling());
+    fixture.sampleAt(noon.addingTimeInterval(6), playing(phones()));
+    EXPECT_FALSE(fixture.recorder().activeDeviceID());
+}
+
+TEST(MacOutputRecorder, AQuietMinuteNotifiesNobodyAndWritesNothing) {
+    RecorderFixture fixture;
+    fixture.recorder().start();
+    fixture.sampleAt(noon, quiet(phones()));
+    const auto version = fixture.historyVersion();
+    auto& recorder = fixture.recorder();
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (auto signal : {&MacOutputRecorder::isEnabledChanged, &MacOutputRecorder::isPausedChanged,
+                        &MacOutputRecorder::outputChanged, &MacOutputRecorder::activeDeviceIDChanged,
+                        &MacOutputRecorder::recordsChanged, &MacOutputRecorder::devicesChanged,
+                        &MacOutputRecorder::excludedIDsChanged, &MacOutputRecorder::revisionChanged,
+                        &MacOutputRecorder::nowChanged, &MacOutputRecorder::errorChanged,
+                        &MacOutputRecorder::statusTextChanged}) {
+        spies.push_back(std::make_unique<QSignalSpy>(&recorder, signal));
+    }
+    for (int second = 2; second <= 60; second += 2) fixture.sampleAt(noon.addingTimeInterval(second), quiet(phones()));
+    for (const auto& spy : spies) EXPECT_EQ(spy->count(), 0);
+    EXPECT_EQ(fixture.historyVersion(), version);
+}
+
+TEST(MacOutputRecorder, ALateProbeAnswerNeverReachesADestroyedRecorder) {
+    class SlowProber final : public OutputProber {
+    public:
+        OutputProbeResult probe(bool, const std::set<std::string>&) override {
+            QThread::msleep(300);
+            return {phones(), true};
+        }
+    };
+    auto defaults = UserDefaults::inMemory();
+    QTemporaryDir folder;
+    CountingSync sync;
+    FakeRemovals removals;
+    NumberedUUIDs uuids;
+    QThreadPool pool;
+    {
+        MacOutputRecorder recorder(MacOutputRecorder::Services{
+            *defaults, std::make_shared<SlowProber>(), MacOutputHistoryFile(folder.filePath("h.json")),
+            MacOutputIdentities(), removals, sync, nullptr, [] { return noon; }, [] { return Calendar::gregorianUTC(); },
+            uuids.source(), &pool});
+        recorder.start();
+    }
+    pool.waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(folder.filePath("h.json")));
+}
+
+// The whole road on a real audio server: a tone plays for 20 s into a USB headset.
+TEST(MacOutputRecorder, RecordsATonePlayedIntoARealHeadset) {
+    struct Case {
+        const char* properties;
+        bool recorded;
+    };
+    for (const Case& testCase : {Case{"device.description=TestPhones device.form_factor=headphone device.bus=usb", true},
+                                 Case{"device.description=TestPhones device.form_factor=speaker device.bus=usb", false}}) {
+        testing::PulseTestDaemon daemon(testCase.properties);
+        auto defaults = UserDefaults::inMemory();
+        QTemporaryDir folder;
+        CountingSync sync;
+        FakeRemovals removals;
+        const QString identitiesPath = folder.filePath("group/mac-output-identities.json");
+        MacOutputRecorder recorder(MacOutputRecorder::Services{
+            *defaults, std::make_shared<PulseOutputProber>(), MacOutputHistoryFile(folder.filePath("mac-output.json")),
+            MacOutputIdentities(identitiesPath), removals, sync, nullptr,
+            [] { return Date::fromUnixSeconds(QDateTime::currentMSecsSinceEpoch() / 1000.0); },
+            [] { return Calendar::gregorianUTC(); }, [] { return UUID::random(); }});
+        recorder.start();
+        const pid_t player = daemon.play(20);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+        bool played = false;
+        while (std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+            int status = 0;
+            if (waitpid(player, &status, WNOHANG) == player) {
+                played = true;
+                break;
+            }
+        }
+        ASSERT_TRUE(played);
+        // Two more samples see the silence and close the record.
+        const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < settle) QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        recorder.stop();
+        if (!testCase.recorded) {
+            EXPECT_TRUE(recorder.records().empty());
+            EXPECT_TRUE(recorder.devices().empty());
+            continue;
+        }
+        ASSERT_EQ(recorder.records().size(), 1u);
+        const auto& record = recorder.records()[0];
+        EXPECT_NEAR(record.end.timeIntervalSince(record.start), 20, 2);
+        EXPECT_EQ(*record.device, "mac-output:hp_test");
+        ASSERT_EQ(recorder.devices().size(), 1u);
+        EXPECT_EQ(recorder.devices()[0].name, "TestPhones");
+        EXPECT_TRUE(testing::contents(identitiesPath).contains("mac-output:hp_test"));
+    }
+}
+
+}  // namespace
+}  // namespace hushtally

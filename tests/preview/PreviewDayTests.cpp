@@ -1,0 +1,96 @@
+#include "preview/ListeningPreview.h"
+#include "PreviewSupport.h"
+
+#include "base/Text.h"
+#include "platform/L10n.h"
+
+#include <gtest/gtest.h>
+
+#include <unordered_set>
+
+namespace hushtally {
+namespace {
+
+using namespace hushtally::testing;
+
+ListeningPreview uncached(std::vector<ListeningRecord> health, std::vector<ListeningRecord> mac = {},
+                          std::vector<ListeningRecord> manual = {},
+                          std::vector<PhoneSoundReductionSample> samples = {}) {
+    return ListeningPreview(Calendar::gregorianUTC(), hour(20), {PreviewHeadphone{"pro", "AirPods Pro"}},
+                            makeSharedRecords(std::move(health)), makeSharedRecords(std::move(mac)),
+                            std::make_shared<const std::vector<PhoneSoundReductionSample>>(std::move(samples)),
+                            makeSharedRecords(std::move(manual)), nullptr, {}, 3, false);
+}
+
+TEST(PreviewDay, CountsOnlyTodayUpToNow) {
+    const auto preview = uncached({record("p1", "pro", -1, 1, 70), record("p2", "pro", 19, 21, 60)},
+                                  {record("m1", "max", 10, 11)}, {record("manual-1", "pro", 12, 12.5)});
+    const auto day = preview.today();
+    EXPECT_EQ(day.health.duration, 2 * 3600);
+    EXPECT_EQ(day.mac.duration, 3600);
+    EXPECT_EQ(day.manual.duration, 1800);
+    EXPECT_EQ(day.combined.duration, 3.5 * 3600);
+    ASSERT_EQ(day.healthHourly.size(), 24u);
+    EXPECT_EQ(day.healthHourly[0].duration, 3600);
+    EXPECT_EQ(day.healthHourly[19].duration, 3600);
+    EXPECT_EQ(day.healthHourly[20].duration, 0);
+
+    // Each source's segments run from the earliest; the sessions over all sources from the newest.
+    std::vector<std::string> segmentIds;
+    for (const auto& segment : day.segments) {
+        segmentIds.push_back(segment.id());
+    }
+    const auto at = [](double hours) { return Text::secondsText(hour(hours).timeIntervalSinceReferenceDate); };
+    EXPECT_EQ(segmentIds, (std::vector<std::string>{"health:pro@" + at(0), "health:pro@" + at(19), "mac:max@" + at(10),
+                                                    "manual:pro@" + at(12)}));
+    ASSERT_EQ(day.sessions.size(), 4u);
+    EXPECT_EQ(day.sessions.front().start, hour(19));
+    EXPECT_EQ(day.sessions.back().start, testDay());
+    EXPECT_EQ(coverage(day.combinedIntervals).size(), 4u);
+}
+
+TEST(PreviewDay, HistoryStartTakesTheEarliestRecordOrSample) {
+    EXPECT_EQ(uncached({}).historyStart(), testDay());
+    EXPECT_EQ(uncached({record("p1", "pro", -30, -29)}).historyStart(), testDay() - 2 * 86400);
+    const PhoneSoundReductionSample older{hour(-70), hour(-69.5), 20, std::nullopt};
+    EXPECT_EQ(uncached({record("p1", "pro", -30, -29)}, {}, {}, {older}).historyStart(), testDay() - 3 * 86400);
+}
+
+TEST(PreviewDay, QueriesOfThePreview) {
+    auto preview = uncached({record("p1", "pro", 1, 2)});
+    EXPECT_EQ(preview.todayInterval(), (DateInterval{testDay(), 86400}));
+    EXPECT_FALSE(preview.isOutputOnly());
+    EXPECT_EQ(preview.allRecords().size(), 1u);
+    EXPECT_EQ(preview.sourceText("日均佩戴时长", "日均输出时长"), L10n::string("日均佩戴时长"));
+    EXPECT_EQ(uncached({}, {record("m1", "max", 1, 2)}).sourceText("日均佩戴时长", "日均输出时长"),
+              L10n::string("日均输出时长"));
+
+    ASSERT_NE(preview.headphone("pro"), nullptr);
+    EXPECT_EQ(preview.headphone("max"), nullptr);
+    EXPECT_EQ(preview.deviceName("pro"), "AirPods Pro");
+    EXPECT_EQ(preview.deviceName("Mac"), "Mac");
+    EXPECT_EQ(preview.deviceName("max"), L10n::string("未知耳机"));
+
+    preview.setSyncedMoods({{ListeningMoods::dayKey(testDay(), preview.calendar()), ListeningMood::tired}});
+    EXPECT_EQ(preview.mood(hour(23.5)), ListeningMood::tired);
+    EXPECT_EQ(preview.mood(hour(24.5)), std::nullopt);
+}
+
+TEST(AnalysisScope, EqualityAndHash) {
+    auto preview = uncached({});
+    const DateInterval range{testDay() - 86400 * 7, 86400 * 7};
+    const auto scope = preview.analysisScope(range);
+    EXPECT_EQ(scope, (ListeningPreview::AnalysisScope{range, testDay(), 3}));
+
+    preview.setRevision(4);
+    const auto newer = preview.analysisScope(range);
+    EXPECT_NE(scope, newer);
+    const auto withPreferences = preview.applyingPreferences({{"pro", HeadphonePreferences{.displayName = "x"}}});
+    EXPECT_EQ(withPreferences.analysisScope(range), newer);
+
+    std::unordered_set<ListeningPreview::AnalysisScope> scopes{scope, newer, withPreferences.analysisScope(range)};
+    EXPECT_EQ(scopes.size(), 2u);
+}
+
+}  // namespace
+}  // namespace hushtally
