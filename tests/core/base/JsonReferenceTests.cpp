@@ -1,11 +1,15 @@
 // The reader and writer against the previous engine (nlohmann's, kept here as the reference): the
-// same verdict and the same value for damaged widget files and hostile texts, the same bytes out.
+// same verdict and the same value for damaged widget files, damaged histories and hostile texts, the
+// same bytes out.
 #include "base/Json.h"
 #include "core/formats/WidgetFixtures.h"
+#include "core/reference/RandomHistories.h"
 #include "core/support/DamagedText.h"
 #include "core/support/JsonTree.h"
 #include "formats/WidgetArchiveAssets.h"
 #include "formats/WidgetSnapshot.h"
+#include "json-reference/ReferenceReader.h"
+#include "records/ListeningRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +87,81 @@ TEST(JsonReference, DamagedWidgetFilesReadAsBefore) {
     }
 }
 
+// A history with crowded, overlapping records of every shape, and one record with every member.
+std::string historyFile() {
+    auto records = fixtures::RandomHistory(5).records(30, 86400, 60);
+    ListeningRecord full;
+    full.id = "r2";
+    full.start = Date{756000000.25};
+    full.end = Date{756000600.5};
+    full.decibels = 71.5;
+    full.device = std::string("phones");
+    full.deviceInfo = HeadphoneDevice{"Buds 王", "Acme", "X1", "loc", UUID::parse("0F8FAD5B-D9CB-469F-A165-70867728950E")};
+    full.sourceProductType = std::string("iPhone15,2");
+    full.sourceName = std::string("Phone");
+    full.sourceBundleIdentifier = std::string("com.example.health");
+    full.sourceVersion = std::string("17.1");
+    full.sourceOSVersion = std::string("17.1.2");
+    full.wearTimeIsFinal = true;
+    records.push_back(full);
+    return Json::encode(records).value();
+}
+
+// The same verdict, the same error kind and coding path, or the same records (compared as the
+// previous writer's text of the reference's records against today's writer on today's records).
+void expectSameHistory(const std::string& text) {
+    const auto reference = json_reference::decodeHistory(text);
+    const auto records = Json::decode<std::vector<ListeningRecord>>(text);
+    if (refusedOnPurpose(text)) {
+        EXPECT_FALSE(records.has_value());
+        return;
+    }
+    ASSERT_EQ(records.has_value(), reference.decoded) << text << "\nreference: " << reference.text;
+    if (!records && records.error().kind == Json::JsonError::Kind::invalidJson && !referenceTree(text)) {
+        // Not JSON at all. The previous reader handed elements to the coders as it went and so could
+        // name an element's error before it reached the broken syntax after it; the broken syntax may
+        // now be found first.
+        return;
+    }
+    if (records) {
+        EXPECT_EQ(Json::encode(*records).value(), reference.text) << text;
+    } else {
+        EXPECT_EQ(static_cast<int>(records.error().kind), reference.errorKind) << text << "\n" << records.error().description();
+        EXPECT_EQ(records.error().codingPath, reference.codingPath) << text << "\n" << records.error().description();
+    }
+}
+
+TEST(JsonReference, DamagedHistoriesDecodeAsBefore) {
+    const auto file = historyFile();
+    ASSERT_TRUE(json_reference::decodeHistory(file).decoded);
+    expectSameHistory(file);
+    for (const auto& text : fixtures::truncations(file, 400)) {
+        expectSameHistory(text);
+    }
+    for (const auto& text : fixtures::mutations(file, 4000, 29)) {
+        expectSameHistory(text);
+    }
+}
+
+TEST(JsonReference, HostileRecordMembersDecodeAsBefore) {
+    const auto withMember = [](std::string_view member) {
+        return R"([{"id":"a","start":1,"end":2},{"id":"b","start":3,"end":4,)" + std::string(member) + "}]";
+    };
+    for (const std::string member :
+         {R"("decibels":1e400)", R"("decibels":-0)", R"("decibels":9223372036854775808)", R"("decibels":"70")",
+          R"("decibels":null)", R"("start":1e400,"x":0)", R"("start":-1e-400,"x":0)", R"("start":18446744073709551616,"x":0)",
+          R"("id":7)", R"("id":null)", R"("id":"\ud800")", R"("id":"\udc00\ud800")", R"("device":"\u0000")",
+          "\"device\":\"\xC0\xAF\"", "\"device\":\"\xED\xA0\x80\"", R"("wearTimeIsFinal":0)", R"("wearTimeIsFinal":null)",
+          R"("deviceInfo":{"model":"x"})", R"("deviceInfo":{"name":"x","appDeviceID":"not-a-uuid"})",
+          R"("deviceInfo":{"name":"x","appDeviceID":"0f8fad5b-d9cb-469f-a165-70867728950e"})", R"("deviceInfo":[])",
+          R"("id":"c","id":"d")", R"("end":5,"end":"x")", R"("future":[[[[{"a":1e400}]]]])", R"("sourceName":{"a":1})"}) {
+        expectSameHistory(withMember(member));
+    }
+    for (const std::string text : {"[]", "{}", "null", "[null]", "[1]", "[[]]", "[{}]", " [ ] ", "[{\"id\":\"a\"}]"}) {
+        expectSameHistory(text);
+    }
+}
+
 TEST(JsonReference, HostileNumbersAndStrings) {
     for (const std::string text :
          {"1e400", "-1e400", "1e-400", "-0", "-0.0", "9223372036854775807", "9223372036854775808",
@@ -122,6 +201,9 @@ TEST(JsonReference, SameBytesAsBefore) {
     for (const auto& text : {Json::encode(WidgetFixtures::snapshot()).value(), Json::encode(WidgetFixtures::archive()).value()}) {
         EXPECT_EQ(text, previousText(text));
     }
+    // The history straight from the previous writer.
+    const auto history = historyFile();
+    EXPECT_EQ(history, json_reference::decodeHistory(history).text);
     std::mt19937_64 random(3);
     for (int i = 0; i < 20000; ++i) {
         const std::uint64_t bits = random();
