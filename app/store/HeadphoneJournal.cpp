@@ -39,27 +39,6 @@ HeadphoneJournal Coder<HeadphoneJournal>::decode(const Reader& reader) {
 }  // namespace Json
 
 namespace journal {
-namespace {
-
-// The payload of a model of `merge` entries: the key the merged device now belongs to.
-struct SyncedMerge {
-    std::string key;
-};
-
-}  // namespace
-}  // namespace journal
-
-namespace Json {
-template <>
-struct Coder<journal::SyncedMerge> {
-    static journal::SyncedMerge decode(const Reader& reader) {
-        reader.expectObject();
-        return {reader.required<std::string>("key")};
-    }
-};
-}  // namespace Json
-
-namespace journal {
 
 const std::set<Field>& preferenceFields() {
     static const std::set<Field> fields{Field::name, Field::color, Field::cardColor, Field::historyStart};
@@ -151,15 +130,6 @@ std::map<Field, Bytes> preferencePayloads(const HeadphonePreferences& preference
         if (auto day = DeviceSyncDay::stored(*preferences.historyStart, zone)) put(Field::historyStart, encodePayload(*day));
     }
     return payloads;
-}
-
-std::map<std::string, std::string> resolvedMerges(const HeadphoneJournal& journal) {
-    std::map<std::string, std::string> merges;
-    for (const auto& [id, entry] : journal.remote.entries) {
-        if (entry.field != Field::merge || !entry.payload) continue;
-        if (auto merge = decodePayload<SyncedMerge>(entry.payload)) merges.emplace(entry.key, std::move(merge->key));
-    }
-    return DeviceSyncState::resolvedMergeKeys(merges);
 }
 
 namespace {
