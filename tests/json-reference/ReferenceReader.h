@@ -16,7 +16,12 @@ struct Outcome {
     std::string codingPath;
 };
 
-// A history file: a top-level array of listening records.
-Outcome decodeHistory(std::string_view text);
+enum class Format {
+    history,      // a top-level array of listening records
+    wearEdits,    // a top-level array of wear edits
+    syncJournal,  // the settings journal
+};
+
+Outcome decode(Format format, std::string_view text);
 
 }  // namespace json_reference

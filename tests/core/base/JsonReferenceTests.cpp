@@ -10,6 +10,8 @@
 #include "formats/WidgetSnapshot.h"
 #include "json-reference/ReferenceReader.h"
 #include "records/ListeningRecord.h"
+#include "sync/DeviceSyncState.h"
+#include "wear/WearEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -107,39 +109,90 @@ std::string historyFile() {
     return Json::encode(records).value();
 }
 
-// The same verdict, the same error kind and coding path, or the same records (compared as the
-// previous writer's text of the reference's records against today's writer on today's records).
-void expectSameHistory(const std::string& text) {
-    const auto reference = json_reference::decodeHistory(text);
-    const auto records = Json::decode<std::vector<ListeningRecord>>(text);
+// Listening and not-listening edits, some with an assigned device.
+std::string wearEditsFile() { return Json::encode(fixtures::RandomHistory(6).edits(30, 86400, 60)).value(); }
+
+// A journal with every field kind, a cleared value and a removal.
+std::string journalFile() {
+    using Field = DeviceSyncEntry::Field;
+    DeviceSyncState state;
+    Date clockTime{790000000.125};
+    const DeviceSyncClock clock{[&clockTime] { return clockTime = clockTime + 1.5; },
+                                [] { return UUID::parse("00000000-0000-4000-8000-000000000001").value(); }};
+    state.set(Field::name, "hkdevice:5:sonic|6:wave 4", Bytes{'W', 'a', 'v', 'e'}, false, Date::distantPast(), clock);
+    state.set(Field::color, "hkdevice:5:sonic|6:wave 4", std::nullopt, false, Date::distantPast(), clock);
+    state.set(Field::merge, "hkdevice:1:a|1:b", Bytes{'k'}, true, Date::distantPast(), clock);
+    state.set(Field::historyStart, "hushtally-headphone:6F1A9C1E-3B4D-4E5F-8A7B-1C2D3E4F5A6B", Bytes{0, 255}, false,
+              Date::distantPast(), clock);
+    return Json::encode(state).value();
+}
+
+// Today's reader on one format, and its writer on what it read.
+template <class T>
+json_reference::Outcome decodedToday(std::string_view text) {
+    const auto value = Json::decode<T>(text);
+    if (!value) return {false, value.error().description(), static_cast<int>(value.error().kind), value.error().codingPath};
+    return {true, Json::encode(*value).value(), 0, {}};
+}
+
+json_reference::Outcome decodedToday(json_reference::Format format, std::string_view text) {
+    switch (format) {
+        case json_reference::Format::history: return decodedToday<std::vector<ListeningRecord>>(text);
+        case json_reference::Format::wearEdits: return decodedToday<std::vector<WearEdit>>(text);
+        case json_reference::Format::syncJournal: return decodedToday<DeviceSyncState>(text);
+    }
+    return {};
+}
+
+// The same verdict, the same error kind and coding path, or the same value (compared as the previous
+// writer's text of the reference's value against today's writer on today's value).
+void expectSameValue(json_reference::Format format, const std::string& text) {
+    const auto reference = json_reference::decode(format, text);
+    const auto today = decodedToday(format, text);
     if (refusedOnPurpose(text)) {
-        EXPECT_FALSE(records.has_value());
+        EXPECT_FALSE(today.decoded);
         return;
     }
-    ASSERT_EQ(records.has_value(), reference.decoded) << text << "\nreference: " << reference.text;
-    if (!records && records.error().kind == Json::JsonError::Kind::invalidJson && !referenceTree(text)) {
+    ASSERT_EQ(today.decoded, reference.decoded) << text << "\ntoday: " << today.text << "\nreference: " << reference.text;
+    if (!today.decoded && today.errorKind == static_cast<int>(Json::JsonError::Kind::invalidJson) && !referenceTree(text)) {
         // Not JSON at all. The previous reader handed elements to the coders as it went and so could
         // name an element's error before it reached the broken syntax after it; the broken syntax may
         // now be found first.
         return;
     }
-    if (records) {
-        EXPECT_EQ(Json::encode(*records).value(), reference.text) << text;
-    } else {
-        EXPECT_EQ(static_cast<int>(records.error().kind), reference.errorKind) << text << "\n" << records.error().description();
-        EXPECT_EQ(records.error().codingPath, reference.codingPath) << text << "\n" << records.error().description();
+    if (today.decoded) {
+        EXPECT_EQ(today.text, reference.text) << text;
     }
+    EXPECT_EQ(today.errorKind, reference.errorKind) << text << "\n" << today.text;
+    EXPECT_EQ(today.codingPath, reference.codingPath) << text << "\n" << today.text;
 }
+
+void expectSameHistory(const std::string& text) { expectSameValue(json_reference::Format::history, text); }
 
 TEST(JsonReference, DamagedHistoriesDecodeAsBefore) {
     const auto file = historyFile();
-    ASSERT_TRUE(json_reference::decodeHistory(file).decoded);
+    ASSERT_TRUE(json_reference::decode(json_reference::Format::history, file).decoded);
     expectSameHistory(file);
     for (const auto& text : fixtures::truncations(file, 400)) {
         expectSameHistory(text);
     }
     for (const auto& text : fixtures::mutations(file, 4000, 29)) {
         expectSameHistory(text);
+    }
+}
+
+TEST(JsonReference, DamagedEditsAndJournalsDecodeAsBefore) {
+    std::uint32_t seed = 31;
+    for (const auto& [format, file] : {std::pair{json_reference::Format::wearEdits, wearEditsFile()},
+                                       std::pair{json_reference::Format::syncJournal, journalFile()}}) {
+        ASSERT_TRUE(json_reference::decode(format, file).decoded) << file;
+        expectSameValue(format, file);
+        for (const auto& text : fixtures::truncations(file, 300)) {
+            expectSameValue(format, text);
+        }
+        for (const auto& text : fixtures::mutations(file, 2000, seed++)) {
+            expectSameValue(format, text);
+        }
     }
 }
 
@@ -201,9 +254,12 @@ TEST(JsonReference, SameBytesAsBefore) {
     for (const auto& text : {Json::encode(WidgetFixtures::snapshot()).value(), Json::encode(WidgetFixtures::archive()).value()}) {
         EXPECT_EQ(text, previousText(text));
     }
-    // The history straight from the previous writer.
-    const auto history = historyFile();
-    EXPECT_EQ(history, json_reference::decodeHistory(history).text);
+    // Histories, edits and journals straight from the previous writer.
+    for (const auto& [format, file] : {std::pair{json_reference::Format::history, historyFile()},
+                                       std::pair{json_reference::Format::wearEdits, wearEditsFile()},
+                                       std::pair{json_reference::Format::syncJournal, journalFile()}}) {
+        EXPECT_EQ(file, json_reference::decode(format, file).text);
+    }
     std::mt19937_64 random(3);
     for (int i = 0; i < 20000; ++i) {
         const std::uint64_t bits = random();
