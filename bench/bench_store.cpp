@@ -98,11 +98,17 @@ void loadAndSave(benchmark::State& state) {
     double bestEncode = 1e9;
     double bestLoad = 1e9;
     double bestSave = 1e9;
+    double bestWrite = 1e9;
     int iteration = 0;
     for (auto _ : state) {
         std::string encoded;
         bestEncode = std::min(bestEncode, secondsOf([&] { encoded = *Json::encode(journal); }));
         benchmark::DoNotOptimize(encoded);
+        // What the defaults store alone takes to keep new bytes of that size (it skips equal ones), for
+        // reading the save figure.
+        Bytes written(encoded.begin(), encoded.end());
+        written.back() = static_cast<std::uint8_t>(iteration);
+        bestWrite = std::min(bestWrite, secondsOf([&] { (void)(*defaults)->set("bench.sameSize", DefaultsValue(written)); }));
 
         std::unique_ptr<MacHeadphoneStore> store;
         const double load = secondsOf([&] { store = createStore(); });
@@ -127,6 +133,9 @@ void loadAndSave(benchmark::State& state) {
     // Peak resident growth while creating the store, over the stored journal's size.
     state.counters["load_peak_ratio_to_journal"] = peakRatio;
     state.counters["encode_ms"] = bestEncode * 1000;
+    state.counters["defaults_write_ms"] = bestWrite * 1000;
+    // The store's own share of a save: everything but encoding and the defaults write, over encoding.
+    state.counters["save_overhead_ratio_to_encode"] = (bestSave - bestEncode - bestWrite) / bestEncode;
 }
 
 BENCHMARK(loadAndSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -127,7 +127,7 @@ HeadphoneJournal MacHeadphoneStore::migratedJournal() const {
     return journal;
 }
 
-std::expected<void, StoreError> MacHeadphoneStore::persist(const Journal& journal) {
+std::expected<void, StoreError> MacHeadphoneStore::persist(Journal journal) {
     assertMainThread();
     if (loadError_) return std::unexpected(*loadError_);
     if (journal == journal_) return {};
@@ -137,7 +137,7 @@ std::expected<void, StoreError> MacHeadphoneStore::persist(const Journal& journa
     if (auto stored = defaults_.set(journalKey, DefaultsValue(Bytes(text->begin(), text->end()))); !stored) {
         return std::unexpected(StoreError{StoreError::Kind::defaultsWriteFailed, stored.error().message});
     }
-    replaceJournal(journal);
+    replaceJournal(std::move(journal));
     emit journalChanged();
     if (change.durations) {
         ++durationRevision_;
@@ -162,8 +162,8 @@ const std::map<std::string, std::string>& MacHeadphoneStore::resolvedMerges() co
 
 void MacHeadphoneStore::postStateChanged() { events_.post(QString::fromUtf8(NotificationName::deviceStateChanged), this); }
 
-std::expected<void, StoreError> MacHeadphoneStore::persistAndPost(const Journal& journal) {
-    auto persisted = persist(journal);
+std::expected<void, StoreError> MacHeadphoneStore::persistAndPost(Journal journal) {
+    auto persisted = persist(std::move(journal));
     if (persisted) postStateChanged();
     return persisted;
 }
@@ -174,7 +174,7 @@ std::expected<void, StoreError> MacHeadphoneStore::removeHeadphone(const std::st
     if (isLocalKey(key)) {
         if (!changed.removedHeadphones) changed.removedHeadphones.emplace();
         (*changed.removedHeadphones)[key] = name;
-        return persistAndPost(changed);
+        return persistAndPost(std::move(changed));
     }
     if (!changed.removedHeadphoneNames) changed.removedHeadphoneNames.emplace();
     (*changed.removedHeadphoneNames)[key] = name;
@@ -194,7 +194,7 @@ std::expected<void, StoreError> MacHeadphoneStore::removeHeadphone(const std::st
             Field::removedDeviceDetails, key, details, false,
             entryDateOrDistantPast(journal::effectiveEntry(journal_, Field::removedDeviceDetails, key)), clock_);
     }
-    return persistAndPost(changed);
+    return persistAndPost(std::move(changed));
 }
 
 std::expected<void, StoreError> MacHeadphoneStore::restoreHeadphone(const std::string& key) {
@@ -206,7 +206,7 @@ std::expected<void, StoreError> MacHeadphoneStore::restoreHeadphone(const std::s
         changed.pending.set(Field::removed, key, std::nullopt, false,
                             entryDateOrDistantPast(journal::effectiveEntry(journal_, Field::removed, key)), clock_);
     }
-    return persistAndPost(changed);
+    return persistAndPost(std::move(changed));
 }
 
 std::set<std::string> MacHeadphoneStore::removedKeys(const LocalKeyMap& localKeyMap) const {
@@ -246,7 +246,7 @@ std::expected<void, StoreError> MacHeadphoneStore::setPlaybackDeviceName(const s
     }
     Journal changed = journal_;
     changed.pending.set(Field::name, itemKey, payload, false, after, clock_);
-    return persistAndPost(changed);
+    return persistAndPost(std::move(changed));
 }
 
 std::optional<std::string> MacHeadphoneStore::profileName() const {
@@ -361,7 +361,7 @@ std::expected<void, StoreError> MacHeadphoneStore::setPreferences(const Headphon
     }
     if (changed == journal_) return {};
     const bool entriesWritten = changed.pending != journal_.pending;
-    auto persisted = persist(changed);
+    auto persisted = persist(std::move(changed));
     if (persisted && entriesWritten) postStateChanged();
     return persisted;
 }
@@ -386,7 +386,7 @@ void MacHeadphoneStore::setCloudKey(const PreviewHeadphone& headphone, const std
     if (std::ranges::find(candidates, key) == candidates.end()) return;
     Journal changed = journal_;
     changed.links[headphone.id] = key;
-    if (auto persisted = persist(changed); !persisted) {
+    if (auto persisted = persist(std::move(changed)); !persisted) {
         qCWarning(logCloudSync) << "the cloud link was not stored:" << QString::fromStdString(persisted.error().message);
         return;
     }

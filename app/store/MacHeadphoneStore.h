@@ -70,7 +70,7 @@ public:
     const std::optional<StoreError>& loadError() const { return loadError_; }
 
     // Stores a whole new journal (every change goes through here).
-    [[nodiscard]] std::expected<void, StoreError> persist(const Journal& journal);
+    [[nodiscard]] std::expected<void, StoreError> persist(Journal journal);
 
     // A headphone's settings as this computer shows them: its own entries first, then what other
     // machines set under its cloud key, then those under its alias key (the output of this computer
@@ -133,7 +133,7 @@ private:
     void load();
     Journal migratedJournal() const;
     void postStateChanged();
-    [[nodiscard]] std::expected<void, StoreError> persistAndPost(const Journal& journal);
+    [[nodiscard]] std::expected<void, StoreError> persistAndPost(Journal journal);
     void replaceJournal(Journal journal);
     std::optional<Bytes> settingPayload(DeviceSyncEntry::Field field, const PreviewHeadphone& headphone,
                                         const std::optional<std::string>& cloudKey,
