@@ -171,6 +171,8 @@ std::string L10n::localeIdentifier() {
     });
 }
 
+icu::Locale L10n::formattingLocale() { return icuLocale(std::string_view{}); }
+
 QLocale L10n::locale() {
     QString identifier = QString::fromStdString(localeIdentifier());
     identifier.replace(u'-', u'_');
