@@ -289,11 +289,11 @@
     </message>
     <message>
         <source>无法读取本机记录</source>
-        <translation>Can't read this computer's records</translation>
+        <translation>Can&apos;t read this computer&apos;s records</translation>
     </message>
     <message>
         <source>暂时无法保存本机记录</source>
-        <translation>Can't save this computer's records right now</translation>
+        <translation>Can&apos;t save this computer&apos;s records right now</translation>
     </message>
     <message>
         <source>正在记录 · %@</source>
@@ -314,6 +314,66 @@
     <message>
         <source>记录已暂停</source>
         <translation>Recording paused</translation>
+    </message>
+    <message>
+        <source>今天</source>
+        <translation>Today</translation>
+    </message>
+    <message>
+        <source>恢复记录</source>
+        <translation>Resume Recording</translation>
+    </message>
+    <message>
+        <source>打开 Hushtally</source>
+        <translation>Open Hushtally</translation>
+    </message>
+    <message>
+        <source>暂停记录</source>
+        <translation>Pause Recording</translation>
+    </message>
+    <message>
+        <source>正在载入聆听记录…</source>
+        <translation>Loading listening history…</translation>
+    </message>
+    <message>
+        <source>白色</source>
+        <translation>White</translation>
+    </message>
+    <message>
+        <source>示例数据</source>
+        <translation>Sample Data</translation>
+    </message>
+    <message>
+        <source>统计</source>
+        <translation>Stats</translation>
+    </message>
+    <message>
+        <source>编辑耳机</source>
+        <translation>Edit Headphones</translation>
+    </message>
+    <message>
+        <source>设备</source>
+        <translation>Devices</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>设置…</source>
+        <translation>Settings…</translation>
+    </message>
+    <message>
+        <source>退出 Hushtally</source>
+        <translation>Quit Hushtally</translation>
+    </message>
+    <message>
+        <source>黑色</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <translation>Default</translation>
     </message>
 </context>
 </TS>
