@@ -9,6 +9,11 @@
 #include "monitoring/PulseOutputFacts.h"
 #include "monitoring/UPowerBackend.h"
 #include "platform/CurrentCalendar.h"
+#include "preview/MacWidgetSnapshotWriter.h"
+#include "preview/SnapshotBuildExecutor.h"
+#include "preview/WriterClock.h"
+#include "widgetstorage/SessionBusWidgetReloader.h"
+#include "widgetstorage/WidgetAppGroupStorage.h"
 #include "platform/EventHub.h"
 #include "platform/LanguagePreferences.h"
 #include "platform/SleepNotifier.h"
@@ -60,10 +65,13 @@ private:
     const MacHeadphoneStore& store_;
 };
 
-// The widget export is not on this build yet: presenting a preview writes nothing.
-class NoWidgetExport final : public WidgetSnapshotSink {
+class WidgetWriterSink final : public WidgetSnapshotSink {
 public:
-    void schedule(const ListeningPreview&) override {}
+    explicit WidgetWriterSink(MacWidgetSnapshotWriter& writer) : writer_(writer) {}
+    void schedule(const ListeningPreview& preview) override { writer_.schedule(preview); }
+
+private:
+    MacWidgetSnapshotWriter& writer_;
 };
 
 QIcon installedIcon() {
@@ -75,7 +83,11 @@ QIcon installedIcon() {
 
 struct ShellApplication::Services {
     SyncSwitchedOff sync;
-    NoWidgetExport widgets;
+    SessionBusWidgetReloader reloader;
+    SystemWriterClock writerClock;
+    PoolBuildExecutor buildExecutor;
+    std::unique_ptr<MacWidgetSnapshotWriter> widgetWriter;
+    std::unique_ptr<WidgetWriterSink> widgets;
     std::unique_ptr<MacHeadphoneStore> store;
     std::unique_ptr<StoreRemovals> removals;
     std::unique_ptr<SleepNotifier> sleep;
@@ -126,7 +138,7 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
             MainWindow::Parts parts;
             if (services_) {
                 auto* sources = new LivePreviewSources(*services_->recorder, *services_->store, *services_->phone);
-                parts.flow = std::make_unique<PreviewFlow>(sources, &services_->widgets);
+                parts.flow = std::make_unique<PreviewFlow>(sources, services_->widgets.get());
                 sources->setParent(parts.flow.get());
             }
             parts.model = std::make_unique<MacWindowModel>(MacWindowModel::Services{
@@ -151,6 +163,10 @@ void ShellApplication::makeServices() {
     services_ = std::make_unique<Services>();
     auto& services = *services_;
     const AppPaths& paths = options_.paths;
+    services.widgetWriter = std::make_unique<MacWidgetSnapshotWriter>(MacWidgetSnapshotWriter::Services{
+        WidgetAppGroupStorage::snapshotURL(paths.sharedContainer), *language_, services.reloader, services.writerClock,
+        services.buildExecutor});
+    services.widgets = std::make_unique<WidgetWriterSink>(*services.widgetWriter);
     services.store = std::make_unique<MacHeadphoneStore>(*defaults_, *hub_, DeviceSyncClock::system(),
                                                          systemTimeZoneIdentifier());
     services.removals = std::make_unique<StoreRemovals>(*services.store);
@@ -211,7 +227,11 @@ void ShellApplication::selectLanguage(AppLanguage language) {
     if (language == state_->language()) return;
     language_->setLanguage(language);
     state_->setLanguage(language);
-    if (services_) services_->recorder->refreshStatus();
+    if (services_) {
+        services_->recorder->refreshStatus();
+        // The widgets read the new language from the shared container.
+        services_->reloader.reloadAllTimelines();
+    }
     if (trayMenu_) trayMenu_->retranslate();
     window_->retranslate();
 }

@@ -102,7 +102,8 @@ TEST(AppLifecycle, ADemoRunWritesNothing) {
     demo->terminate();
     ASSERT_TRUE(waitForExit(*demo, std::chrono::seconds(30)));
     EXPECT_EQ(demo->exitCode(), 0);
-    for (const char* name : {"mac-output.json", "phone-history.json", "Preferences/hushtally.Hushtally.sqlite"}) {
+    for (const char* name : {"mac-output.json", "phone-history.json", "Preferences/hushtally.Hushtally.sqlite",
+                             "../group.hushtally.Hushtally/widget-snapshot-v1.json"}) {
         EXPECT_FALSE(QFile::exists(home.dataFile(name))) << name;
     }
 }
