@@ -25,7 +25,16 @@ class WriterClock;
 // first write since launch and for the first write of a new day, otherwise at most once per 300 s.
 //
 // Confined to the main thread. The one instance is owned by the application and lives as long as it
-// does; nothing is persisted, so a relaunch starts over (the first write reloads at once).
+// does; nothing is persisted, so a relaunch starts over (the first write reloads at once). The
+// application composes it from the real services, all owned beside it and outliving it:
+//
+//     SystemWriterClock clock;                 // preview/WriterClock.h
+//     PoolBuildExecutor executor;              // preview/SnapshotBuildExecutor.h
+//     SessionBusWidgetReloader reloader;       // widgetstorage/SessionBusWidgetReloader.h
+//     MacWidgetSnapshotWriter writer({WidgetAppGroupStorage::snapshotURL(paths.sharedContainer),
+//                                     languagePreferences, reloader, clock, executor});
+//
+// and calls `schedule` each time the window presents a newly prepared preview; nothing else calls it.
 class MacWidgetSnapshotWriter : public QObject {
     Q_OBJECT
 

@@ -7,6 +7,7 @@
 #include "sessions/SessionBuilder.h"
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -65,6 +66,22 @@ private:
     std::optional<Date> start_;
     std::optional<Date> next_;
 };
+
+// What fitting and the range figures read of a record: its id (one record per id is fitted), times,
+// level, device and final flag (gaps are bridged only between records that are not final). The
+// source texts stay behind: copying a whole history into the groups is the costliest
+// step of the build, and every shared text costs an atomic count on the way in and out.
+ListeningRecord rangeCopy(const ListeningRecord& record) {
+    ListeningRecord copy;
+    copy.id = record.id;
+    copy.start = record.start;
+    copy.end = record.end;
+    copy.decibels = record.decibels;
+    copy.device = record.device;
+    copy.deviceInfo = record.deviceInfo;
+    copy.wearTimeIsFinal = record.wearTimeIsFinal;
+    return copy;
+}
 
 // Day starts as keys: every one comes from the calendar, so equal days are equal numbers.
 using DayTable = std::unordered_map<double, DayStats>;
@@ -188,15 +205,25 @@ private:
         return inputs_.names[found->second].second;
     }
 
-    // Each known headphone's records, by its position in the names.
+    // Each known headphone's records, by its position in the names. Every group is allocated at its
+    // final size: growing years of records step by step would copy them again and again.
     std::vector<std::vector<ListeningRecord>> groups() const {
         std::vector<std::vector<ListeningRecord>> groups(inputs_.names.size());
         if (groups.empty()) return groups;
+        constexpr std::size_t unknown = std::numeric_limits<std::size_t>::max();
+        std::vector<std::size_t> groupOf(records_.size(), unknown);
+        std::vector<std::size_t> sizes(groups.size(), 0);
         ListeningRecord::DeviceKeys keys;
         for (std::size_t i = 0; i < records_.size(); ++i) {
             throwIfCancelledAt(i, groupingStride, cancellation_);
             const auto found = nameIndex_.find(keys.keyFor(records_[i]));
-            if (found != nameIndex_.end()) groups[found->second].push_back(records_[i]);
+            if (found == nameIndex_.end()) continue;
+            groupOf[i] = found->second;
+            ++sizes[found->second];
+        }
+        for (std::size_t group = 0; group < groups.size(); ++group) groups[group].reserve(sizes[group]);
+        for (std::size_t i = 0; i < records_.size(); ++i) {
+            if (groupOf[i] != unknown) groups[groupOf[i]].push_back(rangeCopy(records_[i]));
         }
         return groups;
     }
@@ -236,6 +263,7 @@ private:
         SessionBoundaries sessions = deviceSessions();
         std::int64_t sessionCount = 0;
         std::unordered_set<double> recordedDays;
+        std::optional<Date> lastRecordedDay;
         DaySteps days(calendar_);
         SessionBuilder::forEachFittedInterval(
             group, range, Date::distantFuture(), cancellation_,
@@ -252,7 +280,9 @@ private:
                 for (std::optional<Date> day = days.startOfDay(piece.start); day && *day < piece.end;
                      day = days.dayAfter(*day)) {
                     if (cancellation_()) return;
-                    recordedDays.insert(day->timeIntervalSinceReferenceDate);
+                    // Pieces come in time order, so a day already counted is mostly the last one.
+                    if (day != lastRecordedDay) recordedDays.insert(day->timeIntervalSinceReferenceDate);
+                    lastRecordedDay = day;
                 }
             },
             SessionBuilder::FittedIds::omitted);

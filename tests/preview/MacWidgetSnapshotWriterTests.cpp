@@ -10,6 +10,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +220,35 @@ TEST_F(MacWidgetSnapshotWriterTest, AListenerOnTheBusHearsEachPermittedReloadOnc
         EXPECT_EQ(listener.count(), 3);
     }
     QDBusConnection::disconnectFromBus(listenerName);
+}
+
+TEST(PoolBuildExecutor, BuildsOffTheMainThreadAtALowerPriorityAndDeliversOnIt) {
+    PoolBuildExecutor executor;
+    std::optional<QThread*> buildThread;
+    int buildNice = 0;
+    std::optional<QThread*> deliveryThread;
+    std::optional<WidgetSnapshot> delivered;
+    std::stop_source stop;
+    executor.start(
+        [&](std::stop_token) {
+            buildThread = QThread::currentThread();
+            buildNice = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+            return std::optional(WidgetSnapshot{hour(1), "en", {}, std::nullopt});
+        },
+        stop.get_token(),
+        [&](std::optional<WidgetSnapshot> snapshot) {
+            deliveryThread = QThread::currentThread();
+            delivered = std::move(snapshot);
+        });
+    QElapsedTimer timer;
+    timer.start();
+    while (!deliveryThread && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(deliveryThread && buildThread);
+    EXPECT_NE(*buildThread, QThread::currentThread());
+    EXPECT_EQ(*deliveryThread, QThread::currentThread());
+    EXPECT_GE(buildNice, 10);
+    ASSERT_TRUE(delivered);
+    EXPECT_EQ(delivered->generatedAt, hour(1));
 }
 
 // The real worker and timers and the real file: what the widget host reads is a whole snapshot with

@@ -219,6 +219,22 @@ TEST(WidgetSnapshotBuilder, ArchiveRanges) {
     EXPECT_EQ(pro->total, (ArchiveRangeStats{4 * 3600.0, 3, 2, hour(-100 * 24 + 23), hour(-40 * 24 + 2), std::nullopt}));
 }
 
+TEST(WidgetSnapshotBuilder, DaysAndArchiveAgreeOnBridgedGaps) {
+    // A gap of 30 s between two pieces of one headphone is bridged unless the records are final.
+    for (const bool final : {false, true}) {
+        SCOPED_TRACE(final);
+        auto first = record("a", "max", 1, 2);
+        auto second = record("b", "max", 2 + 30.0 / 3600, 3);
+        first.wearTimeIsFinal = final;
+        second.wearTimeIsFinal = final;
+        const auto snapshot = built({first, second}, {{"max", "Max"}});
+        const double expected = final ? 7200 - 30 : 7200;
+        EXPECT_DOUBLE_EQ(dayOf(snapshot, hour(0)).duration, expected);
+        EXPECT_DOUBLE_EQ(snapshot.archiveDevices->front().today.duration, expected);
+        EXPECT_DOUBLE_EQ(snapshot.archiveDevices->front().total.duration, expected);
+    }
+}
+
 TEST(WidgetSnapshotBuilder, ArchiveOrderIsGreatestTotalThenNameThenNamesOrder) {
     const Names names{{"c", "Same"}, {"a", "Zed"}, {"b", "Same"}, {"d", "Alpha"}, {"c", "Repeated id"}};
     const auto snapshot = built({record("1", "a", 1, 3), record("2", "b", 4, 5), record("3", "c", 6, 7),
