@@ -316,6 +316,38 @@
         <translation>Enregistrement en pause</translation>
     </message>
     <message>
+        <source>%@小时%@%@分钟</source>
+        <translation>%@ h%@%@ min</translation>
+    </message>
+    <message>
+        <source>%lld 分钟</source>
+        <translation>%lld min</translation>
+    </message>
+    <message>
+        <source>0 分钟</source>
+        <translation>0 min</translation>
+    </message>
+    <message>
+        <source>&lt;1 分钟</source>
+        <translation>&lt;1 min</translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>小时</source>
+        <translation>h</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>清透</source>
+        <translation>Transparent</translation>
+    </message>
+    <message>
         <source>今天</source>
         <translation>Aujourd’hui</translation>
     </message>
