@@ -1,30 +1,18 @@
 #include "kit/HeadphoneArtwork.h"
 
+#include "artwork/ArtworkImageDecoder.h"
 #include "kit/BatteryBadge.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QPointer>
 
 namespace hushtally {
-namespace {
 
-// A photo from another machine may claim any size; 64 MB holds a 4096 × 4096 picture.
-constexpr int decodeLimitMegabytes = 64;
-
-}  // namespace
-
+// The photo comes from another machine: the artwork decoder reads it within its memory limit.
 std::optional<QImage> decodedCustomArtwork(const PreviewHeadphone& headphone) {
     const auto& artwork = headphone.preferences.customArtwork;
     if (!artwork || artwork->png.empty()) return std::nullopt;
-    QByteArray bytes(reinterpret_cast<const char*>(artwork->png.data()), static_cast<qsizetype>(artwork->png.size()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    reader.setAllocationLimit(decodeLimitMegabytes);
-    QImage image = reader.read();
-    if (image.isNull()) return std::nullopt;
-    return image;
+    const QByteArray bytes(reinterpret_cast<const char*>(artwork->png.data()), static_cast<qsizetype>(artwork->png.size()));
+    return ArtworkImageDecoder::decode(bytes, ArtworkImageDecoder::photoSide);
 }
 
 ArtworkDisplay artworkDisplay(const PreviewHeadphone& headphone, bool showsCatalogStatus,
