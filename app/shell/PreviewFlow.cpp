@@ -69,12 +69,12 @@ void PreviewFlow::prepare(const PreviewRequest& request) {
                 return prepare(inputs, [stop] { return stop.stop_requested(); });
             } catch (const CancellationError&) {
                 return std::nullopt;
-            } catch (const std::exception&) {
-                // Every failure ends the attempt alike; the previous preview stays.
-                return std::nullopt;
             }
         },
-        [this, request](ListeningPreview result) { accept(request, std::move(result)); });
+        [this, request](KeyedTask<PreviewRequest, ListeningPreview>::Outcome outcome) {
+            // Every failure ends the attempt alike; the previous preview stays.
+            if (outcome) accept(request, std::move(*outcome));
+        });
 }
 
 void PreviewFlow::accept(const PreviewRequest& request, ListeningPreview result) {
