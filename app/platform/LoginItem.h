@@ -33,7 +33,7 @@ public:
     [[nodiscard]] std::expected<void, FileError> unregisterItem() const;
 
     QString entryPath() const;
-    // The entry's text, with Exec quoted as the Desktop Entry specification asks.
+    // The entry's text. Exec is quoted so that a program path with spaces, quotes or "$" starts as one argument.
     QByteArray entryText() const;
 
 private:
