@@ -2,6 +2,7 @@
 // the journal from a real defaults file) and saving one changed name, each against encoding the same
 // journal in the same run.
 #include "models/MacOutputPatch.h"
+#include "platform/Clock.h"
 #include "platform/EventHub.h"
 #include "platform/UserDefaults.h"
 #include "store/MacHeadphoneStore.h"
@@ -86,7 +87,7 @@ void loadAndSave(benchmark::State& state) {
     renamed.modelName = "AirPods Pro 3";
 
     const auto createStore = [&] {
-        return std::make_unique<MacHeadphoneStore>(**defaults, events, DeviceSyncClock::system(), "UTC");
+        return std::make_unique<MacHeadphoneStore>(**defaults, events, Clock::deviceSync(), "UTC");
     };
     // Peak memory once, from trimmed pages; the timed runs below reuse warm pages.
     trimHeap();

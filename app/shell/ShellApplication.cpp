@@ -8,6 +8,7 @@
 #include "monitoring/MacOutputRecorder.h"
 #include "monitoring/PulseOutputFacts.h"
 #include "monitoring/UPowerBackend.h"
+#include "platform/Clock.h"
 #include "platform/CurrentCalendar.h"
 #include "preview/MacWidgetSnapshotWriter.h"
 #include "preview/SnapshotBuildExecutor.h"
@@ -36,16 +37,10 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include <chrono>
 
 namespace hushtally {
 
 namespace {
-
-Date systemClock() {
-    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    return Date::fromUnixSeconds(std::chrono::duration<double>(sinceEpoch).count());
-}
 
 // Cloud sync passes are not built yet: the recorder sees a sync that is switched off.
 class SyncSwitchedOff final : public OutputSyncRequests {
@@ -142,7 +137,8 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
                 sources->setParent(parts.flow.get());
             }
             parts.model = std::make_unique<MacWindowModel>(MacWindowModel::Services{
-                *state_, *defaults_, services_ ? services_->recorder.get() : nullptr, parts.flow.get(), options_.isDemo});
+                *state_, *defaults_, services_ ? services_->recorder.get() : nullptr, parts.flow.get(), options_.isDemo,
+                services_ ? services_->store.get() : nullptr});
             if (parts.flow) QTimer::singleShot(0, parts.flow.get(), &PreviewFlow::refresh);
             return parts;
         },
@@ -167,7 +163,7 @@ void ShellApplication::makeServices() {
         WidgetAppGroupStorage::snapshotURL(paths.sharedContainer), *language_, services.reloader, services.writerClock,
         services.buildExecutor});
     services.widgets = std::make_unique<WidgetWriterSink>(*services.widgetWriter);
-    services.store = std::make_unique<MacHeadphoneStore>(*defaults_, *hub_, DeviceSyncClock::system(),
+    services.store = std::make_unique<MacHeadphoneStore>(*defaults_, *hub_, Clock::deviceSync(),
                                                          systemTimeZoneIdentifier());
     services.removals = std::make_unique<StoreRemovals>(*services.store);
     services.sleep = std::make_unique<LogindSleepNotifier>(QDBusConnection::systemBus());
@@ -175,13 +171,13 @@ void ShellApplication::makeServices() {
         *defaults_, std::make_shared<PulseOutputProber>(),
         MacOutputHistoryFile(paths.applicationSupport + QLatin1Char('/') + QLatin1String(MacOutputHistoryFile::fileName)),
         MacOutputIdentities(paths.sharedContainer + QLatin1Char('/') + QLatin1String(MacOutputIdentities::fileName)),
-        *services.removals, services.sync, services.sleep.get(), systemClock, [] { return currentCalendar(); },
+        *services.removals, services.sync, services.sleep.get(), Clock::now, [] { return currentCalendar(); },
         [] { return UUID::random(); }});
     connect(services.store.get(), &MacHeadphoneStore::journalChanged, services.recorder.get(),
             &MacOutputRecorder::refreshStatus);
     services.powerSources = std::make_unique<UPowerBackend>(QDBusConnection::systemBus());
     services.battery = std::make_unique<HeadphoneBatteryMonitor>(*defaults_, *hub_, *services.powerSources,
-                                                                 std::make_unique<QtBatteryTimer>(), systemClock,
+                                                                 std::make_unique<QtBatteryTimer>(), Clock::now,
                                                                  HeadphoneBatteryMonitor::Frequency::live);
     services.keyring = std::make_unique<QtKeychainPairingKeyring>();
     services.phone = std::make_unique<MacPhoneHistoryStore>(MacPhoneHistoryStore::Services{
@@ -189,7 +185,7 @@ void ShellApplication::makeServices() {
         .file = paths.applicationSupport + QStringLiteral("/phone-history.json"),
         .keyring = *services.keyring,
         .makeAnnouncer = [] { return std::make_unique<DnsSdServiceAnnouncer>(); },
-        .now = systemClock});
+        .now = Clock::now});
 }
 
 void ShellApplication::makeTray() {

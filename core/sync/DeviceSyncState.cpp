@@ -1,7 +1,6 @@
 #include "sync/DeviceSyncState.h"
 
 #include <algorithm>
-#include <chrono>
 #include <unordered_map>
 #include <vector>
 
@@ -21,16 +20,7 @@ Date latestModified(const std::map<std::string, DeviceSyncEntry>& entries) {
     return latest;
 }
 
-Date systemNow() {
-    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    return Date::fromUnixSeconds(std::chrono::duration<double>(sinceEpoch).count());
-}
-
 }  // namespace
-
-DeviceSyncClock DeviceSyncClock::system() {
-    return DeviceSyncClock{systemNow, [] { return UUID::random(); }};
-}
 
 void DeviceSyncState::set(DeviceSyncEntry::Field field, std::string_view key, std::optional<Bytes> payload,
                           bool baseline, Date after, const DeviceSyncClock& clock) {

@@ -18,8 +18,6 @@ namespace hushtally {
 struct DeviceSyncClock {
     std::function<Date()> now;
     std::function<UUID()> randomUUID;
-
-    static DeviceSyncClock system();
 };
 
 // One journal of settings: one entry per (field, key), stored under the entry's id. Changed only
