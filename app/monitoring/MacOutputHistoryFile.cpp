@@ -1,6 +1,5 @@
 #include "monitoring/MacOutputHistoryFile.h"
 
-#include "monitoring/FileBytes.h"
 #include "platform/Files.h"
 
 #include <QDir>
@@ -22,7 +21,7 @@ MacOutputHistoryFile MacOutputHistoryFile::in(const AppPaths& paths) {
 
 std::expected<std::optional<MacOutputHistory>, MacOutputHistoryFileError> MacOutputHistoryFile::read() {
     state_ = State::unavailable;
-    auto bytes = readWholeFile(path_);
+    auto bytes = Files::readWholeFile(path_);
     if (!bytes) {
         if (bytes.error().kind == FileReadError::Kind::noSuchFile) {
             state_ = State::available;

@@ -1,6 +1,5 @@
 #include "monitoring/MacOutputIdentities.h"
 
-#include "monitoring/FileBytes.h"
 #include "platform/Files.h"
 
 #include <QDir>
@@ -37,7 +36,7 @@ std::optional<FileLock> exclusiveLockWithin(const QString& path, std::chrono::mi
 
 // The file's identities; an empty map when there is no file, absent when the file cannot be used.
 std::optional<Map> storedIdentities(const QString& path) {
-    const auto bytes = readWholeFile(path);
+    const auto bytes = Files::readWholeFile(path);
     if (!bytes) {
         return bytes.error().kind == FileReadError::Kind::noSuchFile ? std::optional<Map>(Map{}) : std::nullopt;
     }

@@ -23,6 +23,18 @@ struct FileError {
     std::string message;
 };
 
+// Why a whole-file read gave nothing. Only `noSuchFile` means "nothing stored yet"; every other kind
+// means something is there that must not be replaced by an empty state.
+struct FileReadError {
+    enum class Kind {
+        noSuchFile,
+        notAFile,  // a folder or a device where a file should be
+        readFailed,
+    };
+    Kind kind;
+    std::string message;
+};
+
 // Who may read a file: personal data (listening history, settings, pairing state) only its owner.
 enum class FileProtection {
     personal,  // 0600
@@ -30,6 +42,9 @@ enum class FileProtection {
 };
 
 namespace Files {
+
+// The bytes of a regular file, read whole.
+[[nodiscard]] std::expected<std::string, FileReadError> readWholeFile(const QString& path);
 
 // Creates the folder and its missing parents; folders this creates get mode 0700.
 [[nodiscard]] std::expected<void, FileError> ensureFolder(const QString& path);

@@ -130,6 +130,42 @@ private:
     std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
 };
 
+// Only a missing file may be taken for "nothing stored yet"; anything else that stands there must not.
+TEST_F(FilesTest, ReadsAWholeFileAndTellsAMissingOneFromOneThatCannotBeRead) {
+    ASSERT_TRUE(Files::writeAtomically(path("history.json"), QByteArrayLiteral("{\"records\":[]}")));
+    ASSERT_TRUE(Files::writeAtomically(path("empty.json"), QByteArray()));
+    ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("folder.json")));
+    using Kind = FileReadError::Kind;
+    const struct {
+        QString path;
+        std::expected<std::string, Kind> expected;
+    } cases[] = {
+        {path("history.json"), std::string("{\"records\":[]}")},
+        {path("empty.json"), std::string()},
+        {path("missing.json"), std::unexpected(Kind::noSuchFile)},
+        {path("folder.json"), std::unexpected(Kind::notAFile)},
+        {path("history.json/inner.json"), std::unexpected(Kind::readFailed)},
+    };
+    for (const auto& [file, expected] : cases) {
+        SCOPED_TRACE(file.toStdString());
+        const auto read = Files::readWholeFile(file);
+        ASSERT_EQ(read.has_value(), expected.has_value());
+        if (read) {
+            EXPECT_EQ(*read, *expected);
+        } else {
+            EXPECT_EQ(read.error().kind, expected.error());
+            EXPECT_NE(read.error().message.find(file.toStdString()), std::string::npos);
+        }
+    }
+}
+
+// Files the kernel reports as empty may still have content: reading stops at the end, not the size.
+TEST_F(FilesTest, ReadsPastTheSizeAFileReported) {
+    const auto read = Files::readWholeFile(QStringLiteral("/proc/self/status"));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_NE(read->find("Pid:"), std::string::npos);
+}
+
 TEST(AppPaths, FollowsTheXdgFolders) {
     {
         const EnvironmentVariables environment{
