@@ -2,41 +2,43 @@
 
 #include "link/MacPhoneHistoryStore.h"
 #include "monitoring/MacOutputRecorder.h"
+#include "platform/Clock.h"
 #include "platform/CurrentCalendar.h"
 #include "store/MacHeadphoneStore.h"
 
-#include <chrono>
-
 namespace hushtally {
 
-std::map<std::string, std::string> StoreHeadphoneQueries::keyAliases(const LocalOutputKeys&) const { return {}; }
+std::map<std::string, std::string> StoreHeadphoneQueries::keyAliases(const LocalOutputKeys& localKeys) const {
+    return store_.keyAliases(localKeys);
+}
 
 std::set<std::string> StoreHeadphoneQueries::removedKeys(const LocalOutputKeys& localKeys) const {
     return store_.removedKeys(localKeys);
 }
 
-std::vector<ListeningRecord> StoreHeadphoneQueries::syncedOutputRecords(const LocalOutputKeys&,
-                                                                        const std::set<std::string>&, Date) const {
-    return {};
+std::vector<ListeningRecord> StoreHeadphoneQueries::syncedOutputRecords(const LocalOutputKeys& localKeys,
+                                                                        const std::set<std::string>& ownRecordIDs,
+                                                                        Date reference) const {
+    return store_.syncedOutputRecords(localKeys, ownRecordIDs, reference);
 }
 
 std::vector<WearEdit> StoreHeadphoneQueries::wearEdits(const PhoneHistorySnapshot* snapshot,
-                                                       const LocalOutputKeys&) const {
-    return snapshot ? snapshot->wearEdits : std::vector<WearEdit>{};
+                                                       const LocalOutputKeys& localKeys) const {
+    return store_.wearEdits(snapshot, localKeys);
 }
 
-bool StoreHeadphoneQueries::hasSyncedHeadphoneList() const { return false; }
+bool StoreHeadphoneQueries::hasSyncedHeadphoneList() const { return store_.hasSyncedHeadphoneList(); }
 
-std::vector<PreviewHeadphone> StoreHeadphoneQueries::syncedHeadphones(const std::set<std::string>&,
-                                                                      const DeviceNames&) const {
-    return {};
+std::vector<PreviewHeadphone> StoreHeadphoneQueries::syncedHeadphones(const std::set<std::string>& knownKeys,
+                                                                      const DeviceNames& names) const {
+    return store_.syncedHeadphones(knownKeys, names);
 }
 
-std::map<std::string, ListeningMood> StoreHeadphoneQueries::syncedMoods() const { return {}; }
+std::map<std::string, ListeningMood> StoreHeadphoneQueries::syncedMoods() const { return store_.syncedMoods(); }
 
 HeadphonePreferences StoreHeadphoneQueries::preferences(const PreviewHeadphone& headphone,
-                                                        const std::optional<std::string>&) const {
-    return headphone.preferences;
+                                                        const std::optional<std::string>& localID) const {
+    return store_.preferences(headphone, localID);
 }
 
 LivePreviewSources::LivePreviewSources(MacOutputRecorder& recorder, MacHeadphoneStore& store,
@@ -51,10 +53,7 @@ LivePreviewSources::LivePreviewSources(MacOutputRecorder& recorder, MacHeadphone
     connect(&phone_, &MacPhoneHistoryStore::revisionChanged, this, &PreviewSources::changed);
 }
 
-Date LivePreviewSources::clock() const {
-    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    return Date::fromUnixSeconds(std::chrono::duration<double>(sinceEpoch).count());
-}
+Date LivePreviewSources::clock() const { return Clock::now(); }
 
 Calendar LivePreviewSources::calendar() const { return currentCalendar(); }
 
@@ -74,9 +73,11 @@ PreviewInputs LivePreviewSources::inputs(Date reference) const {
     inputs.macRecords = makeSharedRecords(recorder_.records());
     inputs.syncedMacRecords = makeSharedRecords(queries_.syncedOutputRecords(localKeys, ownIDs, reference));
     inputs.wearEdits = queries_.wearEdits(snapshot.get(), localKeys);
-    inputs.phoneRecords = makeSharedRecords(snapshot ? snapshot->records : std::vector<ListeningRecord>{});
-    if (snapshot && snapshot->soundReduction) {
-        inputs.soundReduction = std::make_shared<const std::vector<PhoneSoundReductionSample>>(*snapshot->soundReduction);
+    if (snapshot) {
+        // The kept snapshot never changes (a new one replaces it whole): the preparation shares its
+        // lists, and they live as long as either of them needs them.
+        inputs.phoneRecords = SharedRecords(snapshot, &snapshot->records);
+        if (snapshot->soundReduction) inputs.soundReduction = SharedSoundReduction(snapshot, &*snapshot->soundReduction);
     }
     inputs.keyAliases = queries_.keyAliases(localKeys);
     inputs.removedKeys = queries_.removedKeys(localKeys);

@@ -9,8 +9,7 @@ class MacHeadphoneStore;
 class MacOutputRecorder;
 class MacPhoneHistoryStore;
 
-// The headphone store's answers for the window. Where the store cannot answer yet (merges, synced
-// records and headphones, moods, preferences), it answers as a store without any of them would.
+// The headphone store's answers for the window.
 class StoreHeadphoneQueries final : public HeadphoneQueries {
 public:
     explicit StoreHeadphoneQueries(const MacHeadphoneStore& store) : store_(store) {}
