@@ -38,7 +38,12 @@ std::optional<PreviewRequest> PreviewFlow::previewRequest() const {
 std::optional<PresentationRequest> PreviewFlow::presentationRequest() const {
     if (!sources_ || !prepared_) return std::nullopt;
     return PresentationRequest{prepared_->analysisScope(prepared_->todayInterval()), sources_->presentationRevision(),
-                               sources_->recordedDeviceIDs()};
+                               sources_->recordedDeviceIDs(), languageRevision_};
+}
+
+void PreviewFlow::languageChanged() {
+    ++languageRevision_;
+    refresh();
 }
 
 void PreviewFlow::refresh() {

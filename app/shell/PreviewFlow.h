@@ -35,6 +35,9 @@ public:
     // Builds both requests from the live services and starts what changed. Called at appearance and
     // on every change of the sources.
     void refresh();
+    // The language changed: the presentation is made again in it (the prepared preview holds no
+    // localised text and is kept).
+    void languageChanged();
 
     std::optional<PreviewRequest> previewRequest() const;
     std::optional<PresentationRequest> presentationRequest() const;
@@ -58,6 +61,7 @@ private:
     std::optional<PresentationRequest> lastPresentationRequest_;
     std::optional<ListeningPreview> prepared_;
     std::optional<ListeningPreview> presented_;
+    std::int64_t languageRevision_ = 0;
 };
 
 }  // namespace hushtally

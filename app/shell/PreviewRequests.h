@@ -19,11 +19,13 @@ struct PreviewRequest {
 };
 
 // What a presentation depends on: the prepared preview's scope (day and revision included), how
-// headphones look in the store, and which of this computer's outputs may be recorded.
+// headphones look in the store, which of this computer's outputs may be recorded, and the language:
+// the presented headphones carry localised model names, so a new language needs a new presentation.
 struct PresentationRequest {
     ListeningPreview::AnalysisScope scope;
     std::int64_t preferencesRevision = 0;
     std::set<std::string> allowedIDs;
+    std::int64_t languageRevision = 0;
 
     friend bool operator==(const PresentationRequest&, const PresentationRequest&) = default;
 };

@@ -175,6 +175,14 @@ TEST(PreviewFlow, PresentationRunsAgainOnlyForItsOwnRequest) {
     EXPECT_EQ(f.preparations, 1);
     EXPECT_EQ(f.sources.presentations, 3);
     EXPECT_EQ(f.widgets.revisions.size(), 3u);
+
+    // Presented headphones carry localised model names: a new language presents again, and the
+    // widgets get the new names, without preparing the records again.
+    f.flow.languageChanged();
+    f.flow.refresh();
+    EXPECT_EQ(f.preparations, 1);
+    EXPECT_EQ(f.sources.presentations, 4);
+    EXPECT_EQ(f.widgets.revisions.size(), 4u);
 }
 
 TEST(PreviewFlow, ADemoRunAsksNothing) {
