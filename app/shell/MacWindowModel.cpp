@@ -2,10 +2,14 @@
 
 #include "models/AuraTone.h"
 #include "monitoring/MacOutputRecorder.h"
+#include "platform/Clock.h"
 #include "platform/L10n.h"
+#include "platform/SymbolNames.h"
 #include "platform/UserDefaults.h"
 #include "shell/AppState.h"
 #include "shell/PreviewFlow.h"
+#include "shell/PreviewPresentation.h"
+#include "store/MacHeadphoneStore.h"
 
 #include <QColor>
 #include <QVariantMap>
@@ -42,8 +46,18 @@ MacWindowModel::MacWindowModel(Services services, QObject* parent)
       defaults_(services.defaults),
       recorder_(services.recorder),
       flow_(services.flow),
-      isDemo_(services.isDemo) {
-    if (isDemo_) demoPreview_ = ListeningPreview::demo();
+      isDemo_(services.isDemo),
+      store_(isDemo_ ? nullptr : services.store),
+      clock_(services.clock ? std::move(services.clock) : std::function<Date()>(Clock::now)),
+      editing_(HeadphoneEditing::Services{
+          store_,
+          [recorder = recorder_] { return recorder ? recorder->devices() : std::vector<MacOutputDevice>{}; },
+          headphoneSelection_}) {
+    if (isDemo_) {
+        demoPreview_ = ListeningPreview::demo();
+        connect(&editing_, &HeadphoneEditing::demoChanged, this, &MacWindowModel::demoChanged);
+    }
+    if (store_) connect(store_, &MacHeadphoneStore::durationRevisionChanged, this, &MacWindowModel::followMerges);
     connect(&app_, &AppState::selectionChanged, this, [this] {
         visitCurrentPage();
         emit sectionChanged();
@@ -96,6 +110,8 @@ QVariantList MacWindowModel::sidebarSections() const {
 
 QString MacWindowModel::settingsTitle() const { return MacSections::title(MacSection::settings); }
 
+QString MacWindowModel::settingsSymbol() const { return MacSections::symbol(MacSection::settings); }
+
 QStringList MacWindowModel::visitedPages() const {
     QStringList pages;
     for (const auto section : MacSections::allCases) {
@@ -142,6 +158,8 @@ bool MacWindowModel::showsEditButton() const {
 
 QString MacWindowModel::editButtonTitle() const { return L10n::string("编辑耳机"); }
 
+QString MacWindowModel::editButtonSymbol() const { return SymbolNames::iconName("pencil"); }
+
 const ListeningPreview* MacWindowModel::displayedPreview() const {
     if (demoPreview_) return &*demoPreview_;
     if (flow_ && flow_->presentedPreview()) return &*flow_->presentedPreview();
@@ -162,6 +180,59 @@ void MacWindowModel::showSettings() { app_.setSelection(MacSection::settings); }
 void MacWindowModel::openDevice(const QString& headphoneID) {
     headphoneSelection_.setID(headphoneID.toStdString());
     app_.setSelection(MacSection::devices);
+}
+
+void MacWindowModel::editHeadphone() {
+    if (!showsEditButton()) return;
+    const auto* headphone = selectedHeadphone(displayedPreview()->headphones(), headphoneSelection_.id());
+    if (!headphone) return;
+    editingHeadphone_ = *headphone;
+    emit editingHeadphoneChanged();
+}
+
+void MacWindowModel::dismissEditor() {
+    if (!editingHeadphone_) return;
+    editingHeadphone_.reset();
+    emit editingHeadphoneChanged();
+}
+
+std::optional<HeadphoneEditorInputs> MacWindowModel::editorSheet() const {
+    if (!editingHeadphone_) return std::nullopt;
+    const bool keepsReportedColor = !store_ || !store_->cloudKey(*editingHeadphone_);
+    return editorInputs(displayedPreview(), *editingHeadphone_, clock_(), keepsReportedColor);
+}
+
+std::expected<void, StoreError> MacWindowModel::saveHeadphone(const HeadphonePreferences& preferences) {
+    if (!editingHeadphone_) return {};
+    return editing_.save(*editingHeadphone_, preferences);
+}
+
+std::expected<void, StoreError> MacWindowModel::removeHeadphone() {
+    if (!editingHeadphone_) return {};
+    return editing_.remove(*editingHeadphone_);
+}
+
+std::map<std::string, RemovedDeviceDetails> MacWindowModel::removedHeadphonesList() const {
+    return editing_.removedHeadphones();
+}
+
+std::expected<void, StoreError> MacWindowModel::restoreRemovedHeadphone(const std::string& key) {
+    return editing_.restore(key);
+}
+
+void MacWindowModel::demoChanged() {
+    demoPreview_ = editing_.demoPreview(ListeningPreview::demo());
+    emit previewChanged();
+    emit auraChanged();
+}
+
+void MacWindowModel::followMerges() {
+    const auto& selected = headphoneSelection_.id();
+    if (!selected || !store_) return;
+    const auto aliases = store_->keyAliases(localOutputKeys(recorder_ ? recorder_->devices() : std::vector<MacOutputDevice>{}));
+    if (const auto alias = aliases.find(*selected); alias != aliases.end() && alias->second != *selected) {
+        headphoneSelection_.setID(alias->second);
+    }
 }
 
 void MacWindowModel::retranslate() {

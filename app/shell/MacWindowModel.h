@@ -1,6 +1,7 @@
 #pragma once
 
 #include "preview/ListeningPreview.h"
+#include "shell/HeadphoneEditing.h"
 #include "shell/MacSection.h"
 
 #include <QObject>
@@ -9,11 +10,15 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <expected>
+#include <functional>
+#include <map>
 #include <optional>
 
 namespace hushtally {
 
 class AppState;
+class MacHeadphoneStore;
 class MacOutputRecorder;
 class PreviewFlow;
 class UserDefaults;
@@ -53,6 +58,7 @@ class MacWindowModel : public QObject {
     Q_PROPERTY(QString title READ title NOTIFY textsChanged)
     Q_PROPERTY(QVariantList sidebarSections READ sidebarSections NOTIFY textsChanged)
     Q_PROPERTY(QString settingsTitle READ settingsTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString settingsSymbol READ settingsSymbol CONSTANT)
     Q_PROPERTY(QStringList visitedPages READ visitedPages NOTIFY visitedPagesChanged)
     Q_PROPERTY(bool hasPreview READ hasPreview NOTIFY previewChanged)
     Q_PROPERTY(bool showsLoading READ showsLoading NOTIFY loadingChanged)
@@ -65,6 +71,8 @@ class MacWindowModel : public QObject {
     Q_PROPERTY(bool animatesAura READ animatesAura NOTIFY auraChanged)
     Q_PROPERTY(bool showsEditButton READ showsEditButton NOTIFY auraChanged)
     Q_PROPERTY(QString editButtonTitle READ editButtonTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString editButtonSymbol READ editButtonSymbol CONSTANT)
+    Q_PROPERTY(bool isEditingHeadphone READ isEditingHeadphone NOTIFY editingHeadphoneChanged)
 
 public:
     struct Services {
@@ -73,6 +81,8 @@ public:
         MacOutputRecorder* recorder = nullptr;  // none in a demo run
         PreviewFlow* flow = nullptr;            // none in a demo run
         bool isDemo = false;
+        MacHeadphoneStore* store = nullptr;     // none in a demo run
+        std::function<Date()> clock;            // the wall clock when not given
     };
 
     explicit MacWindowModel(Services services, QObject* parent = nullptr);
@@ -84,6 +94,7 @@ public:
     QString title() const;
     QVariantList sidebarSections() const;
     QString settingsTitle() const;
+    QString settingsSymbol() const;
     QStringList visitedPages() const;
     bool isPageBuilt(MacSection section) const;
     bool hasPreview() const { return displayedPreview() != nullptr; }
@@ -97,16 +108,32 @@ public:
     bool animatesAura() const;
     bool showsEditButton() const;
     QString editButtonTitle() const;
+    QString editButtonSymbol() const;
 
     // The demo preview in a demo run, else the presented one (none until the first presentation).
     const ListeningPreview* displayedPreview() const;
     MacHeadphoneSelection& headphoneSelection() { return headphoneSelection_; }
+
+    // The headphone whose editor sheet is open.
+    const std::optional<PreviewHeadphone>& editingHeadphone() const { return editingHeadphone_; }
+    bool isEditingHeadphone() const { return editingHeadphone_.has_value(); }
+    // What the open sheet shows; none while no sheet is open or no preview is displayed.
+    std::optional<HeadphoneEditorInputs> editorSheet() const;
+    // The open sheet's actions, for the headphone it edits.
+    [[nodiscard]] std::expected<void, StoreError> saveHeadphone(const HeadphonePreferences& preferences);
+    [[nodiscard]] std::expected<void, StoreError> removeHeadphone();
+    // What the settings page lists as removed, and its restore action.
+    std::map<std::string, RemovedDeviceDetails> removedHeadphonesList() const;
+    [[nodiscard]] std::expected<void, StoreError> restoreRemovedHeadphone(const std::string& key);
 
     // The sidebar list's selection: "" deselects, which changes nothing while settings is shown.
     Q_INVOKABLE void selectSidebar(const QString& rawValue);
     Q_INVOKABLE void showSettings();
     // Selects the headphone (whether or not one has the id) and shows the Devices page.
     Q_INVOKABLE void openDevice(const QString& headphoneID);
+    // The edit button: opens the sheet for the headphone the selection resolves to.
+    Q_INVOKABLE void editHeadphone();
+    Q_INVOKABLE void dismissEditor();
     // The language changed: every text is looked up again.
     void retranslate();
 
@@ -118,18 +145,26 @@ signals:
     void loadingChanged();
     void statusLineChanged();
     void auraChanged();
+    void editingHeadphoneChanged();
 
 private:
     void visitCurrentPage();
+    void demoChanged();
+    // The selection follows a headphone whose key was merged into another.
+    void followMerges();
 
     AppState& app_;
     UserDefaults& defaults_;
     MacOutputRecorder* recorder_;
     PreviewFlow* flow_;
     bool isDemo_;
+    MacHeadphoneStore* store_;
+    std::function<Date()> clock_;
     std::optional<ListeningPreview> demoPreview_;
     std::set<MacSection> visited_;
     MacHeadphoneSelection headphoneSelection_;
+    HeadphoneEditing editing_;
+    std::optional<PreviewHeadphone> editingHeadphone_;
 };
 
 }  // namespace hushtally

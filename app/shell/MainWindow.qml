@@ -92,7 +92,7 @@ ApplicationWindow {
                     width: footer.width - 30
                     height: 34
                     text: root.windowModel.settingsTitle
-                    icon.name: "preferences-system"
+                    icon.name: root.windowModel.settingsSymbol
                     highlighted: root.windowModel.section === "settings"
                     Accessible.name: text
                     Accessible.selected: highlighted
@@ -131,9 +131,10 @@ ApplicationWindow {
                 anchors { right: parent.right; top: parent.top; rightMargin: 16; topMargin: 12 }
                 visible: root.windowModel.showsEditButton
                 text: root.windowModel.editButtonTitle
-                icon.name: "document-edit"
+                icon.name: root.windowModel.editButtonSymbol
                 ToolTip.visible: hovered
                 ToolTip.text: text
+                onClicked: root.windowModel.editHeadphone()
             }
 
             Item {
@@ -175,6 +176,32 @@ ApplicationWindow {
                     }
                 }
             }
+        }
+    }
+
+    // The headphone editor's sheet, open while the window edits a headphone; closing it ends the
+    // editing. The editor itself comes with its own work.
+    Popup {
+        id: editorSheet
+        objectName: "editorSheet"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 500
+        height: 360
+        modal: true
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        onClosed: root.windowModel.dismissEditor()
+        Connections {
+            target: root.windowModel
+            function onEditingHeadphoneChanged() {
+                if (root.windowModel.isEditingHeadphone) editorSheet.open()
+                else editorSheet.close()
+            }
+        }
+        background: Rectangle {
+            radius: 12
+            color: "#1f2228"
+            border.color: "#2c3038"
         }
     }
 }
