@@ -5,22 +5,38 @@
 
 namespace hushtally {
 
+namespace {
+
+constexpr std::array<std::pair<std::string_view, const char*>, 9> table{{
+    {"square.grid.2x2", "view-grid"},
+    {"chart.bar.xaxis", "view-statistics"},
+    {"headphones", "audio-headphones"},
+    {"gearshape", "preferences-system"},
+    {"pencil", "document-edit"},
+    {"checkmark.circle.fill", "emblem-ok"},
+    {"airpodsmax", "audio-headphones"},
+    {"airpodspro", "audio-headphones"},
+    {"airpods", "audio-headphones"},
+}};
+constexpr const char* unknownIcon = "image-missing";
+
+}  // namespace
+
 QString SymbolNames::iconName(std::string_view symbol) {
-    static constexpr std::array<std::pair<std::string_view, const char*>, 9> table{{
-        {"square.grid.2x2", "view-grid"},
-        {"chart.bar.xaxis", "view-statistics"},
-        {"headphones", "audio-headphones"},
-        {"gearshape", "preferences-system"},
-        {"pencil", "document-edit"},
-        {"checkmark.circle.fill", "emblem-ok"},
-        {"airpodsmax", "audio-headphones"},
-        {"airpodspro", "audio-headphones"},
-        {"airpods", "audio-headphones"},
-    }};
     for (const auto& [name, icon] : table) {
         if (name == symbol) return QString::fromLatin1(icon);
     }
-    return QStringLiteral("image-missing");
+    return QString::fromLatin1(unknownIcon);
 }
+
+QStringList SymbolNames::allIconNames() {
+    QStringList names{QString::fromLatin1(unknownIcon)};
+    for (const auto& [name, icon] : table) {
+        if (!names.contains(QLatin1String(icon))) names.append(QString::fromLatin1(icon));
+    }
+    return names;
+}
+
+QString SymbolNames::fallbackIconFolder() { return QStringLiteral(":/symbols"); }
 
 }  // namespace hushtally

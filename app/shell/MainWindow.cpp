@@ -1,8 +1,11 @@
 #include "shell/MainWindow.h"
 
+#include "platform/SymbolNames.h"
+
 #include "shell/MacWindowModel.h"
 #include "shell/PreviewFlow.h"
 
+#include <QIcon>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -13,7 +16,12 @@ MainWindow::MainWindow(MakeParts makeParts, bool keepOffTaskList, QObject* paren
     : QObject(parent),
       makeParts_(std::move(makeParts)),
       keepOffTaskList_(keepOffTaskList),
-      engine_(std::make_unique<QQmlEngine>()) {}
+      engine_(std::make_unique<QQmlEngine>()) {
+    // The section and button icons come from the desktop's icon theme, else from our own drawings.
+    if (const QString folder = SymbolNames::fallbackIconFolder(); !QIcon::fallbackSearchPaths().contains(folder)) {
+        QIcon::setFallbackSearchPaths(QIcon::fallbackSearchPaths() << folder);
+    }
+}
 
 MainWindow::~MainWindow() {
     // The window's bindings read the model: the window goes first.
@@ -53,6 +61,7 @@ void MainWindow::open(bool activate) {
 void MainWindow::retranslate() {
     engine_->retranslate();
     if (auto* current = model()) current->retranslate();
+    if (parts_ && parts_->flow) parts_->flow->languageChanged();
 }
 
 void MainWindow::destroyWindow() {
