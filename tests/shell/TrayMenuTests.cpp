@@ -1,6 +1,7 @@
 #include "monitoring/MacOutputRecorder.h"
 #include "platform/UserDefaults.h"
 #include "shell/TrayMenu.h"
+#include "support/SwitchableLanguage.h"
 
 #include <QAction>
 #include <QMenu>
@@ -83,6 +84,19 @@ TEST(TrayMenu, ActionsReachTheApplication) {
     EXPECT_EQ(tray.opened, 1);
     EXPECT_EQ(tray.settings, 2);
     EXPECT_EQ(tray.quits, 1);
+}
+
+TEST(TrayMenu, ANewLanguageRetranslatesEveryItem) {
+    testing::SwitchableLanguage language;
+    TrayFixture tray;
+    EXPECT_EQ(tray.texts(), (std::vector<QString>{"等待耳机输出", "暂停记录", "—", "打开 Hushtally", "设置…", "退出 Hushtally"}));
+
+    // What the application does on a new language: the recorder's status, then the menu.
+    language.select(AppLanguage::english);
+    tray.recorder.refreshStatus();
+    tray.menu.retranslate();
+    EXPECT_EQ(tray.texts(), (std::vector<QString>{"Waiting for headphone output", "Pause Recording", "—",
+                                                  "Open Hushtally", "Settings…", "Quit Hushtally"}));
 }
 
 }  // namespace
