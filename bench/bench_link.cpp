@@ -6,25 +6,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <fstream>
 #include <string>
 
 namespace hushtally::bench {
 namespace {
 
 constexpr std::size_t snapshotRecords = 500000;
-
-// The largest resident size since the last reset.
-std::size_t peakResidentBytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("VmHWM:")) return std::stoull(line.substr(6)) * 1024;
-    }
-    return 0;
-}
-
-void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 struct Fixture {
     std::string recordsJson;

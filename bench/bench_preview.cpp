@@ -6,7 +6,12 @@
 // wear timelines over the phone history cannot be avoided; the goal is at most 6.
 // peak_bytes_per_record: the heap that preparation needs at its peak above what the inputs hold, per
 // input record, counted by this program's own allocator. The goal is at most 1,024.
+//
+// snapshot_ratio_to_fitting: building the widgets' snapshot from the prepared preview's records (every
+// headphone known) ÷ one fitting of the same records, same run. The goal is at most 2: the history is
+// fitted once per headphone for its total, the rest covers 45 days or less.
 #include "preview/ListeningPreview.h"
+#include "preview/WidgetSnapshotBuilder.h"
 #include "sessions/SessionBuilder.h"
 #include "support/BenchSupport.h"
 
@@ -19,6 +24,7 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <set>
 
 namespace {
 
@@ -165,6 +171,35 @@ void preparation(benchmark::State& state) {
 }
 
 BENCHMARK(preparation)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void snapshot(benchmark::State& state) {
+    const auto work = workload();
+    const auto calendar = Calendar::gregorianUTC();
+    const auto records = ListeningPreview::prepare(work.inputs, Cancellation::never(), calendar).allRecords();
+    WidgetSnapshotBuilder::Inputs inputs{{}, {}, "en", work.inputs.now};
+    std::set<std::string> keys;
+    for (const auto& record : records) keys.insert(record.deviceKey());
+    for (const auto& key : keys) inputs.names.emplace_back(key, "Headphone " + key);
+    const DateInterval everything = DateInterval::between(work.inputs.now - 6 * year, work.inputs.now);
+    double fastestBuild = std::numeric_limits<double>::infinity();
+    double fastestFitting = std::numeric_limits<double>::infinity();
+    for (auto _ : state) {
+        fastestBuild = std::min(fastestBuild, secondsOf([&] {
+            const auto built = WidgetSnapshotBuilder::build(records, inputs, calendar, Cancellation::never());
+            benchmark::DoNotOptimize(&built);
+        }));
+        fastestFitting = std::min(fastestFitting, secondsOf([&] {
+            const auto fitted = SessionBuilder::fittedIntervals(records, everything, work.inputs.now, Cancellation::never());
+            benchmark::DoNotOptimize(fitted.data());
+        }));
+    }
+    state.counters["snapshot_ms"] = fastestBuild * 1e3;
+    state.counters["fitting_ms"] = fastestFitting * 1e3;
+    state.counters["snapshot_ratio_to_fitting"] = fastestBuild / fastestFitting;
+    state.counters["archive_devices"] = static_cast<double>(inputs.names.size());
+}
+
+BENCHMARK(snapshot)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace hushtally::bench

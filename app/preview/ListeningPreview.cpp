@@ -40,9 +40,14 @@ public:
         if (changesNothing()) {
             return records;
         }
-        std::vector<ListeningRecord> kept;
-        kept.reserve(records->size());
         ListeningRecord::DeviceKeys keys;
+        // Counted first: the list is years of records, and room for the removed ones would stay
+        // allocated as long as the preview lives.
+        const auto keptCount = std::ranges::count_if(*records, [&](const ListeningRecord& record) {
+            return !isRemovedWithAlias(keys.keyFor(record));
+        });
+        std::vector<ListeningRecord> kept;
+        kept.reserve(static_cast<std::size_t>(keptCount));
         for (const auto& record : *records) {
             const std::string_view key = keys.keyFor(record);
             const auto alias = aliases_.find(std::string(key));
@@ -65,6 +70,10 @@ private:
     std::unordered_map<std::string, SharedText> targetTexts_;
 
     bool isRemoved(std::string_view key) const { return removed_.contains(std::string(key)); }
+    bool isRemovedWithAlias(std::string_view key) const {
+        const auto alias = aliases_.find(std::string(key));
+        return isRemoved(key) || (alias != aliases_.end() && isRemoved(alias->second));
+    }
 
     // As `withDeviceKey` of the target, with the target's text allocated once.
     ListeningRecord rekeyed(const ListeningRecord& record, const std::string& target) {
@@ -79,15 +88,20 @@ private:
     }
 };
 
+// A list that holds none of the keys stays shared: a copy of years of records that drops nothing
+// would only raise the peak of every preparation.
 SharedRecords withoutKeys(const SharedRecords& records, const std::set<std::string>& keys) {
+    ListeningRecord::DeviceKeys memo;
+    const auto removed = [&](const ListeningRecord& record) { return keys.contains(std::string(memo.keyFor(record))); };
+    const auto first = std::ranges::find_if(*records, removed);
+    if (first == records->end()) {
+        return records;
+    }
     std::vector<ListeningRecord> kept;
     kept.reserve(records->size());
-    ListeningRecord::DeviceKeys memo;
-    for (const auto& record : *records) {
-        if (!keys.contains(std::string(memo.keyFor(record)))) {
-            kept.push_back(record);
-        }
-    }
+    kept.insert(kept.end(), records->begin(), first);
+    std::copy_if(std::next(first), records->end(), std::back_inserter(kept),
+                 [&](const ListeningRecord& record) { return !removed(record); });
     return makeSharedRecords(std::move(kept));
 }
 

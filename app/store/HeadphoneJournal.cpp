@@ -39,27 +39,6 @@ HeadphoneJournal Coder<HeadphoneJournal>::decode(const Reader& reader) {
 }  // namespace Json
 
 namespace journal {
-namespace {
-
-// The payload of a model of `merge` entries: the key the merged device now belongs to.
-struct SyncedMerge {
-    std::string key;
-};
-
-}  // namespace
-}  // namespace journal
-
-namespace Json {
-template <>
-struct Coder<journal::SyncedMerge> {
-    static journal::SyncedMerge decode(const Reader& reader) {
-        reader.expectObject();
-        return {reader.required<std::string>("key")};
-    }
-};
-}  // namespace Json
-
-namespace journal {
 
 const std::set<Field>& preferenceFields() {
     static const std::set<Field> fields{Field::name, Field::color, Field::cardColor, Field::historyStart};
@@ -153,23 +132,26 @@ std::map<Field, Bytes> preferencePayloads(const HeadphonePreferences& preference
     return payloads;
 }
 
-std::map<std::string, std::string> resolvedMerges(const HeadphoneJournal& journal) {
-    std::map<std::string, std::string> merges;
-    for (const auto& [id, entry] : journal.remote.entries) {
-        if (entry.field != Field::merge || !entry.payload) continue;
-        if (auto merge = decodePayload<SyncedMerge>(entry.payload)) merges.emplace(entry.key, std::move(merge->key));
-    }
-    return DeviceSyncState::resolvedMergeKeys(merges);
-}
-
 namespace {
 
-std::map<std::string, DeviceSyncEntry> durationEntries(const DeviceSyncState& state) {
-    std::map<std::string, DeviceSyncEntry> entries;
-    for (const auto& [id, entry] : state.entries) {
-        if (durationFields().contains(entry.field)) entries.emplace(id, entry);
+// Whether the entries of the duration fields differ, walking both states once without copying.
+bool durationEntriesDiffer(const DeviceSyncState& before, const DeviceSyncState& after) {
+    const auto isDuration = [](const auto& item) { return durationFields().contains(item.second.field); };
+    auto left = before.entries.begin();
+    auto right = after.entries.begin();
+    const auto skip = [&](auto& position, const auto& end) {
+        while (position != end && !isDuration(*position)) ++position;
+    };
+    for (;;) {
+        skip(left, before.entries.end());
+        skip(right, after.entries.end());
+        const bool leftDone = left == before.entries.end();
+        const bool rightDone = right == after.entries.end();
+        if (leftDone || rightDone) return leftDone != rightDone;
+        if (*left != *right) return true;
+        ++left;
+        ++right;
     }
-    return entries;
 }
 
 std::set<std::string> removedKeys(const HeadphoneJournal& journal) {
@@ -181,7 +163,7 @@ std::set<std::string> removedKeys(const HeadphoneJournal& journal) {
 Change change(const HeadphoneJournal& before, const HeadphoneJournal& after) {
     const bool removals = before.removedHeadphones != after.removedHeadphones || removedKeys(before) != removedKeys(after);
     Change result;
-    result.durations = removals || durationEntries(before.remote) != durationEntries(after.remote);
+    result.durations = removals || durationEntriesDiffer(before.remote, after.remote);
     result.presentation = removals || before.remote != after.remote || before.pending != after.pending ||
                           before.links != after.links || before.artworkSelections != after.artworkSelections;
     return result;

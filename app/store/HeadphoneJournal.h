@@ -102,9 +102,6 @@ std::optional<Bytes> encodePayload(const T& value) {
 // artwork selection never appear). The history start is stored as midnight UTC of its day in `zone`.
 std::map<Field, Bytes> preferencePayloads(const HeadphonePreferences& preferences, std::string_view zone);
 
-// Merged key → surviving key, from the remote "merge" entries that decode, chains and cycles resolved.
-std::map<std::string, std::string> resolvedMerges(const HeadphoneJournal& journal);
-
 // What a change from `before` to `after` means for the two revision counters.
 struct Change {
     bool durations = false;

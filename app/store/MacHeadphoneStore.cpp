@@ -6,7 +6,11 @@
 #include "records/DeviceCatalog.h"
 #include "records/ListeningRecord.h"
 #include "platform/EventHub.h"
+#include "platform/Logging.h"
 #include "platform/UserDefaults.h"
+#include "store/SyncedHeadphones.h"
+#include "store/SyncedOutputRecords.h"
+#include "sync/DeviceSyncDay.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -32,6 +36,48 @@ Date entryDateOrDistantPast(const std::optional<DeviceSyncEntry>& entry) {
     return entry ? entry->modified : Date::distantPast();
 }
 
+const DeviceSyncEntry* findEntry(const DeviceSyncState& state, Field field, std::string_view key) {
+    const auto entry = state.entries.find(DeviceSyncEntry::id(field, key));
+    return entry == state.entries.end() ? nullptr : &entry->second;
+}
+
+// The older form of artwork payloads: the picture alone, always a cut-out.
+struct LegacyArtwork {
+    Bytes png;
+};
+
+// Later date first; at equal dates the greater revision; a full tie keeps the earlier one.
+bool isNewerArtwork(const DeviceSyncEntry& candidate, const DeviceSyncEntry& held) {
+    if (candidate.modified != held.modified) return candidate.modified > held.modified;
+    return candidate.revision > held.revision;
+}
+
+}  // namespace
+
+namespace Json {
+template <>
+struct Coder<LegacyArtwork> {
+    static LegacyArtwork decode(const Reader& reader) {
+        reader.expectObject();
+        return {reader.required<Bytes>("png")};
+    }
+};
+}  // namespace Json
+
+namespace {
+
+std::optional<std::uint32_t> decodeCardColor(const std::optional<Bytes>& payload) {
+    const auto value = journal::decodePayload<std::uint64_t>(payload);
+    if (!value || *value > 0xFFFFFFFFu) return std::nullopt;
+    return static_cast<std::uint32_t>(*value);
+}
+
+Date latestModified(const DeviceSyncState& state) {
+    Date latest = Date::distantPast();
+    for (const auto& [id, entry] : state.entries) latest = std::max(latest, entry.modified);
+    return latest;
+}
+
 }  // namespace
 
 MacHeadphoneStore::MacHeadphoneStore(UserDefaults& defaults, EventHub& events, DeviceSyncClock clock,
@@ -45,8 +91,12 @@ void MacHeadphoneStore::assertMainThread() const {
 }
 
 void MacHeadphoneStore::load() {
-    if (defaults_.boolValue(syncsDurationsKey) == false) (void)defaults_.remove(durationSyncStartKey);
-    (void)defaults_.remove(syncsDurationsKey);
+    // Removing a key that is not there would still cost a synced write on every start.
+    const auto syncsDurations = defaults_.value(syncsDurationsKey);
+    if (syncsDurations == DefaultsValue(false) && defaults_.value(durationSyncStartKey)) {
+        (void)defaults_.remove(durationSyncStartKey);
+    }
+    if (syncsDurations) (void)defaults_.remove(syncsDurationsKey);
 
     const auto stored = defaults_.dataValue(journalKey);
     if (!stored) {
@@ -77,7 +127,7 @@ HeadphoneJournal MacHeadphoneStore::migratedJournal() const {
     return journal;
 }
 
-std::expected<void, StoreError> MacHeadphoneStore::persist(const Journal& journal) {
+std::expected<void, StoreError> MacHeadphoneStore::persist(Journal journal) {
     assertMainThread();
     if (loadError_) return std::unexpected(*loadError_);
     if (journal == journal_) return {};
@@ -87,7 +137,7 @@ std::expected<void, StoreError> MacHeadphoneStore::persist(const Journal& journa
     if (auto stored = defaults_.set(journalKey, DefaultsValue(Bytes(text->begin(), text->end()))); !stored) {
         return std::unexpected(StoreError{StoreError::Kind::defaultsWriteFailed, stored.error().message});
     }
-    journal_ = journal;
+    replaceJournal(std::move(journal));
     emit journalChanged();
     if (change.durations) {
         ++durationRevision_;
@@ -100,10 +150,20 @@ std::expected<void, StoreError> MacHeadphoneStore::persist(const Journal& journa
     return {};
 }
 
+void MacHeadphoneStore::replaceJournal(Journal journal) {
+    journal_ = std::move(journal);
+    resolvedMerges_.reset();
+}
+
+const std::map<std::string, std::string>& MacHeadphoneStore::resolvedMerges() const {
+    if (!resolvedMerges_) resolvedMerges_ = journal::resolvedMerges(journal_);
+    return *resolvedMerges_;
+}
+
 void MacHeadphoneStore::postStateChanged() { events_.post(QString::fromUtf8(NotificationName::deviceStateChanged), this); }
 
-std::expected<void, StoreError> MacHeadphoneStore::persistAndPost(const Journal& journal) {
-    auto persisted = persist(journal);
+std::expected<void, StoreError> MacHeadphoneStore::persistAndPost(Journal journal) {
+    auto persisted = persist(std::move(journal));
     if (persisted) postStateChanged();
     return persisted;
 }
@@ -114,7 +174,7 @@ std::expected<void, StoreError> MacHeadphoneStore::removeHeadphone(const std::st
     if (isLocalKey(key)) {
         if (!changed.removedHeadphones) changed.removedHeadphones.emplace();
         (*changed.removedHeadphones)[key] = name;
-        return persistAndPost(changed);
+        return persistAndPost(std::move(changed));
     }
     if (!changed.removedHeadphoneNames) changed.removedHeadphoneNames.emplace();
     (*changed.removedHeadphoneNames)[key] = name;
@@ -134,7 +194,7 @@ std::expected<void, StoreError> MacHeadphoneStore::removeHeadphone(const std::st
             Field::removedDeviceDetails, key, details, false,
             entryDateOrDistantPast(journal::effectiveEntry(journal_, Field::removedDeviceDetails, key)), clock_);
     }
-    return persistAndPost(changed);
+    return persistAndPost(std::move(changed));
 }
 
 std::expected<void, StoreError> MacHeadphoneStore::restoreHeadphone(const std::string& key) {
@@ -146,45 +206,19 @@ std::expected<void, StoreError> MacHeadphoneStore::restoreHeadphone(const std::s
         changed.pending.set(Field::removed, key, std::nullopt, false,
                             entryDateOrDistantPast(journal::effectiveEntry(journal_, Field::removed, key)), clock_);
     }
-    return persistAndPost(changed);
+    return persistAndPost(std::move(changed));
 }
 
-std::set<std::string> MacHeadphoneStore::syncedRemovedKeys() const {
-    auto keys = journal::keysMatchingRemovedFlag(journal::removedEntryKeys(journal_), journal_, true);
-    for (const auto& [merged, survivor] : journal::resolvedMerges(journal_)) keys.erase(merged);
-    return keys;
-}
-
-std::set<std::string> MacHeadphoneStore::removedKeys(const std::map<std::string, std::string>& localKeyMap) const {
-    auto keys = syncedRemovedKeys();
-    if (journal_.removedHeadphones) {
-        for (const auto& [key, name] : *journal_.removedHeadphones) keys.insert(key);
-    }
-    // One pass: pairs connected only through keys added here are not followed.
-    const auto before = keys;
-    for (const auto& [cloudKey, deviceID] : localKeyMap) {
-        if (before.contains(cloudKey) || before.contains(deviceID)) {
-            keys.insert(cloudKey);
-            keys.insert(deviceID);
-        }
-    }
-    return keys;
+std::set<std::string> MacHeadphoneStore::removedKeys(const LocalKeyMap& localKeyMap) const {
+    return journal::removedKeys(journal_, resolvedMerges(), localKeyMap);
 }
 
 bool MacHeadphoneStore::isRemoved(const std::string& deviceID, const std::optional<std::string>& syncKey) const {
-    const auto locallyRemoved = [&](const std::string& key) {
-        return journal_.removedHeadphones && journal_.removedHeadphones->contains(key);
-    };
-    if (locallyRemoved(deviceID)) return true;
-    if (!syncKey) return false;
-    if (locallyRemoved(*syncKey)) return true;
-    std::string key = *syncKey;
-    const auto merges = journal::resolvedMerges(journal_);
-    if (const auto survivor = merges.find(key); survivor != merges.end()) {
-        key = survivor->second;
-        if (locallyRemoved(key)) return true;
-    }
-    return journal::removedFlag(journal_, key, true);
+    return journal::isRemoved(journal_, resolvedMerges(), deviceID, syncKey);
+}
+
+std::map<std::string, RemovedDeviceDetails> MacHeadphoneStore::removedHeadphones() const {
+    return journal::removedHeadphones(journal_, resolvedMerges());
 }
 
 std::optional<std::string> MacHeadphoneStore::playbackDeviceName(const std::string& key) const {
@@ -212,7 +246,7 @@ std::expected<void, StoreError> MacHeadphoneStore::setPlaybackDeviceName(const s
     }
     Journal changed = journal_;
     changed.pending.set(Field::name, itemKey, payload, false, after, clock_);
-    return persistAndPost(changed);
+    return persistAndPost(std::move(changed));
 }
 
 std::optional<std::string> MacHeadphoneStore::profileName() const {
@@ -228,6 +262,165 @@ std::optional<Bytes> MacHeadphoneStore::profileAvatar() const {
     const auto base64 = journal::decodePayload<std::string>(entry->second.payload);
     if (!base64) return std::nullopt;
     return Base64::decoded(*base64);
+}
+
+// Preferences.
+
+std::optional<Bytes> MacHeadphoneStore::settingPayload(Field field, const PreviewHeadphone& headphone,
+                                                       const std::optional<std::string>& cloudKey,
+                                                       const std::optional<std::string>& aliasKey) const {
+    // The first entry found decides, also without payload: a setting cleared here hides the cloud's.
+    const DeviceSyncEntry* entry = findEntry(journal_.pending, field, headphone.id);
+    if (!entry && cloudKey) entry = findEntry(journal_.remote, field, *cloudKey);
+    if (!entry && aliasKey) entry = findEntry(journal_.pending, field, *aliasKey);
+    return entry ? entry->payload : std::nullopt;
+}
+
+std::optional<DeviceArtwork> MacHeadphoneStore::customArtwork(const PreviewHeadphone& headphone,
+                                                              const std::optional<std::string>& cloudKey,
+                                                              const std::optional<std::string>& aliasKey) const {
+    const DeviceSyncEntry* newest = nullptr;
+    for (const auto* candidate : {findEntry(journal_.pending, Field::artwork, headphone.id),
+                                  cloudKey ? findEntry(journal_.remote, Field::artwork, *cloudKey) : nullptr,
+                                  aliasKey ? findEntry(journal_.pending, Field::artwork, *aliasKey) : nullptr}) {
+        if (candidate && (!newest || isNewerArtwork(*candidate, *newest))) newest = candidate;
+    }
+    if (!newest) return std::nullopt;
+    if (auto artwork = journal::decodePayload<DeviceArtwork>(newest->payload)) return artwork;
+    if (auto legacy = journal::decodePayload<LegacyArtwork>(newest->payload)) {
+        return DeviceArtwork{std::move(legacy->png), std::nullopt, true, std::nullopt};
+    }
+    return std::nullopt;
+}
+
+HeadphonePreferences MacHeadphoneStore::preferences(const PreviewHeadphone& headphone,
+                                                    const std::optional<std::string>& aliasKey) const {
+    assertMainThread();
+    const auto cloud = cloudKey(headphone);
+    const auto payload = [&](Field field) { return settingPayload(field, headphone, cloud, aliasKey); };
+    HeadphonePreferences result;
+    result.productColor = journal::decodePayload<AirPodsMaxColor>(payload(Field::color));
+    if (!result.productColor && cloud) {
+        if (const auto palette = headphone.productPalette()) result.productColor = AirPodsMaxPalettes::defaultColor(*palette);
+    }
+    result.customArtwork = customArtwork(headphone, cloud, aliasKey);
+    result.displayName = journal::presentableName(journal::decodePayload<std::string>(payload(Field::name)));
+    if (!result.displayName && !findEntry(journal_.pending, Field::name, headphone.id)) {
+        result.displayName = headphone.preferences.displayName;
+    }
+    result.cardColor = decodeCardColor(payload(Field::cardColor));
+    if (const auto day = journal::decodePayload<Date>(payload(Field::historyStart))) {
+        result.historyStart = DeviceSyncDay::local(*day, timeZone_);
+    }
+    if (journal_.artworkSelections) {
+        const auto& selections = *journal_.artworkSelections;
+        auto selection = selections.find(headphone.id);
+        if (selection == selections.end() && aliasKey) selection = selections.find(*aliasKey);
+        if (selection != selections.end()) result.artworkSelectionID = selection->second;
+    }
+    return result;
+}
+
+std::expected<void, StoreError> MacHeadphoneStore::setPreferences(const HeadphonePreferences& preferences,
+                                                                  const PreviewHeadphone& headphone,
+                                                                  const std::optional<std::string>& aliasKey) {
+    assertMainThread();
+    // Compared with what the user saw, the colour shown included.
+    HeadphonePreferences baseline = headphone.preferences;
+    if (const auto shown = headphone.effectiveColor()) baseline.productColor = shown;
+    const auto oldPayloads = journal::preferencePayloads(baseline, timeZone_);
+    const auto newPayloads = journal::preferencePayloads(preferences, timeZone_);
+    const Date after = latestModified(journal_.remote);
+
+    Journal changed = journal_;
+    for (const Field field : journal::preferenceFields()) {
+        const auto oldPayload = oldPayloads.find(field);
+        const auto newPayload = newPayloads.find(field);
+        const bool hadOld = oldPayload != oldPayloads.end();
+        const bool hasNew = newPayload != newPayloads.end();
+        if (hadOld == hasNew && (!hasNew || oldPayload->second == newPayload->second)) continue;
+        changed.pending.set(field, headphone.id, hasNew ? std::optional(newPayload->second) : std::nullopt, false, after,
+                            clock_);
+    }
+    if (baseline.customArtwork != preferences.customArtwork) {
+        std::optional<Bytes> artwork;
+        if (preferences.customArtwork) {
+            artwork = journal::encodePayload(*preferences.customArtwork);
+            if (!artwork) return std::unexpected(StoreError{StoreError::Kind::encodingFailed, "custom artwork"});
+        }
+        changed.pending.set(Field::artwork, headphone.id, artwork, false, after, clock_);
+    }
+    if (baseline.artworkSelectionID != preferences.artworkSelectionID) {
+        auto selections = changed.artworkSelections.value_or(std::map<std::string, std::string>{});
+        for (const auto* key : {&headphone.id, aliasKey ? &*aliasKey : nullptr}) {
+            if (!key) continue;
+            if (preferences.artworkSelectionID) selections[*key] = *preferences.artworkSelectionID;
+            else selections.erase(*key);
+        }
+        changed.artworkSelections = selections.empty() ? std::nullopt : std::optional(std::move(selections));
+    }
+    if (changed == journal_) return {};
+    const bool entriesWritten = changed.pending != journal_.pending;
+    auto persisted = persist(std::move(changed));
+    if (persisted && entriesWritten) postStateChanged();
+    return persisted;
+}
+
+// Cloud headphones.
+
+bool MacHeadphoneStore::hasSyncedHeadphoneList() const { return journal::syncedHeadphoneList(journal_).has_value(); }
+
+bool MacHeadphoneStore::hasCloudHeadphones() const { return !journal::syncedHeadphoneKeys(journal_).empty(); }
+
+std::vector<std::string> MacHeadphoneStore::cloudKeyCandidates(const PreviewHeadphone& headphone) const {
+    return journal::cloudKeyCandidates(headphone, journal_);
+}
+
+std::optional<std::string> MacHeadphoneStore::cloudKey(const PreviewHeadphone& headphone) const {
+    return journal::cloudKey(headphone, journal_);
+}
+
+void MacHeadphoneStore::setCloudKey(const PreviewHeadphone& headphone, const std::string& key) {
+    assertMainThread();
+    const auto candidates = cloudKeyCandidates(headphone);
+    if (std::ranges::find(candidates, key) == candidates.end()) return;
+    Journal changed = journal_;
+    changed.links[headphone.id] = key;
+    if (auto persisted = persist(std::move(changed)); !persisted) {
+        qCWarning(logCloudSync) << "the cloud link was not stored:" << QString::fromStdString(persisted.error().message);
+        return;
+    }
+    postStateChanged();
+}
+
+std::string MacHeadphoneStore::cloudHeadphoneTitle(const std::string& key, const std::string& fallbackName,
+                                                   std::int64_t index) const {
+    return journal::cloudHeadphoneTitle(journal_, key, fallbackName, index);
+}
+
+std::vector<PreviewHeadphone> MacHeadphoneStore::syncedHeadphones(const std::set<std::string>& recordKeys,
+                                                                  const KnownDevices& knownDevices) const {
+    return journal::syncedHeadphones(journal_, resolvedMerges(), recordKeys, knownDevices);
+}
+
+std::map<std::string, ListeningMood> MacHeadphoneStore::syncedMoods() const { return journal::syncedMoods(journal_); }
+
+// Records and edits of other machines.
+
+std::map<std::string, std::string> MacHeadphoneStore::keyAliases(const LocalKeyMap& localKeyMap) const {
+    return journal::keyAliases(journal_, resolvedMerges(), localKeyMap);
+}
+
+std::vector<ListeningRecord> MacHeadphoneStore::syncedOutputRecords(const LocalKeyMap& localKeyMap,
+                                                                    const std::set<std::string>& ownRecordIDs,
+                                                                    Date reference) const {
+    return journal::syncedOutputRecords(journal_, resolvedMerges(), keyAliases(localKeyMap), removedKeys(localKeyMap),
+                                        ownRecordIDs, reference);
+}
+
+std::vector<WearEdit> MacHeadphoneStore::wearEdits(const PhoneHistorySnapshot* phone,
+                                                   const LocalKeyMap& localKeyMap) const {
+    return journal::wearEdits(journal_, keyAliases(localKeyMap), phone);
 }
 
 }  // namespace hushtally

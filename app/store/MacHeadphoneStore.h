@@ -1,9 +1,16 @@
 #pragma once
 
 #include "base/Json.h"
+#include "link/PhoneHistorySnapshot.h"
+#include "models/ListeningMood.h"
+#include "models/PreviewHeadphone.h"
 #include "models/RemovedDeviceDetails.h"
+#include "models/SyncedHeadphoneList.h"
 #include "store/HeadphoneJournal.h"
+#include "store/Removals.h"
+#include "store/SyncedHeadphonePresentation.h"
 #include "sync/DeviceSyncState.h"
+#include "wear/WearEdit.h"
 
 #include <QObject>
 
@@ -13,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace hushtally {
 
@@ -45,6 +53,8 @@ class MacHeadphoneStore : public QObject {
 
 public:
     using Journal = HeadphoneJournal;
+    using LocalKeyMap = journal::LocalKeyMap;
+    using KnownDevices = journal::KnownDevices;
 
     static constexpr const char* journalKey = "mac.headphoneSyncJournal";
     static constexpr const char* olderPreferencesKey = "mac.headphonePreferences";
@@ -60,18 +70,18 @@ public:
     const std::optional<StoreError>& loadError() const { return loadError_; }
 
     // Stores a whole new journal (every change goes through here).
-    [[nodiscard]] std::expected<void, StoreError> persist(const Journal& journal);
+    [[nodiscard]] std::expected<void, StoreError> persist(Journal journal);
 
-    // Removing and restoring. A removal of a syncable key is journaled for the other machines; the
-    // empty key, "未知设备" and bare outputs ("mac-output:…") are removed on this computer only.
-    [[nodiscard]] std::expected<void, StoreError> removeHeadphone(const std::string& key, const std::string& name,
-                                                                  const std::optional<std::string>& modelCode);
-    [[nodiscard]] std::expected<void, StoreError> restoreHeadphone(const std::string& key);
-    // Every removed key, with both keys of each pair of the local key map (cloud key → output id) one
-    // of which is removed.
-    std::set<std::string> removedKeys(const std::map<std::string, std::string>& localKeyMap) const;
-    // Whether an output of this computer is removed, by its id or its sync key (cloud key).
-    bool isRemoved(const std::string& deviceID, const std::optional<std::string>& syncKey) const;
+    // A headphone's settings as this computer shows them: its own entries first, then what other
+    // machines set under its cloud key, then those under its alias key (the output of this computer
+    // whose cloud key is the headphone's id).
+    HeadphonePreferences preferences(const PreviewHeadphone& headphone, const std::optional<std::string>& aliasKey) const;
+    // Writes what changed against the headphone's current preferences, under its id only (the
+    // artwork selection, which never leaves this computer, also under the alias key). Posts only
+    // when an entry was written.
+    [[nodiscard]] std::expected<void, StoreError> setPreferences(const HeadphonePreferences& preferences,
+                                                                 const PreviewHeadphone& headphone,
+                                                                 const std::optional<std::string>& aliasKey);
 
     // Custom names of playback devices, and the account profile another machine published.
     std::optional<std::string> playbackDeviceName(const std::string& key) const;
@@ -79,6 +89,40 @@ public:
                                                                         const std::string& key);
     std::optional<std::string> profileName() const;
     std::optional<Bytes> profileAvatar() const;
+
+    // Removing and restoring. A removal of a syncable key is journaled for the other machines; the
+    // empty key, "未知设备" and bare outputs ("mac-output:…") are removed on this computer only.
+    [[nodiscard]] std::expected<void, StoreError> removeHeadphone(const std::string& key, const std::string& name,
+                                                                  const std::optional<std::string>& modelCode);
+    [[nodiscard]] std::expected<void, StoreError> restoreHeadphone(const std::string& key);
+    // Every removed key, with both keys of each pair of the local key map one of which is removed.
+    std::set<std::string> removedKeys(const LocalKeyMap& localKeyMap) const;
+    // Whether an output of this computer is removed, by its id or its sync key (cloud key).
+    bool isRemoved(const std::string& deviceID, const std::optional<std::string>& syncKey) const;
+    // What the removed-devices list shows, by device key.
+    std::map<std::string, RemovedDeviceDetails> removedHeadphones() const;
+
+    // The headphones other machines know, and the links between those and the headphones here.
+    // Merged key → surviving key; kept until the journal changes.
+    const std::map<std::string, std::string>& resolvedMerges() const;
+    bool hasSyncedHeadphoneList() const;
+    bool hasCloudHeadphones() const;
+    std::vector<std::string> cloudKeyCandidates(const PreviewHeadphone& headphone) const;
+    std::optional<std::string> cloudKey(const PreviewHeadphone& headphone) const;
+    // Links the headphone to a candidate (anything else is ignored) and posts, also when the link was
+    // already set. A failure to store is logged, not returned: the menu has nothing to show for it.
+    void setCloudKey(const PreviewHeadphone& headphone, const std::string& key);
+    std::string cloudHeadphoneTitle(const std::string& key, const std::string& fallbackName, std::int64_t index) const;
+    std::vector<PreviewHeadphone> syncedHeadphones(const std::set<std::string>& recordKeys,
+                                                   const KnownDevices& knownDevices) const;
+    std::map<std::string, ListeningMood> syncedMoods() const;
+
+    // What other machines recorded, filed under one key per physical headphone.
+    std::map<std::string, std::string> keyAliases(const LocalKeyMap& localKeyMap) const;
+    std::vector<ListeningRecord> syncedOutputRecords(const LocalKeyMap& localKeyMap,
+                                                     const std::set<std::string>& ownRecordIDs, Date reference) const;
+    // `phone` is the last snapshot the phone link kept, when there is one.
+    std::vector<WearEdit> wearEdits(const PhoneHistorySnapshot* phone, const LocalKeyMap& localKeyMap) const;
 
 signals:
     void journalChanged();
@@ -89,8 +133,14 @@ private:
     void load();
     Journal migratedJournal() const;
     void postStateChanged();
-    [[nodiscard]] std::expected<void, StoreError> persistAndPost(const Journal& journal);
-    std::set<std::string> syncedRemovedKeys() const;
+    [[nodiscard]] std::expected<void, StoreError> persistAndPost(Journal journal);
+    void replaceJournal(Journal journal);
+    std::optional<Bytes> settingPayload(DeviceSyncEntry::Field field, const PreviewHeadphone& headphone,
+                                        const std::optional<std::string>& cloudKey,
+                                        const std::optional<std::string>& aliasKey) const;
+    std::optional<DeviceArtwork> customArtwork(const PreviewHeadphone& headphone,
+                                               const std::optional<std::string>& cloudKey,
+                                               const std::optional<std::string>& aliasKey) const;
     void assertMainThread() const;
 
     UserDefaults& defaults_;
@@ -99,6 +149,8 @@ private:
     std::string timeZone_;
     Journal journal_;
     std::optional<StoreError> loadError_;
+    // Read by every removal and alias question; built on first use after each change of the journal.
+    mutable std::optional<std::map<std::string, std::string>> resolvedMerges_;
     std::int64_t durationRevision_ = 0;
     std::int64_t presentationRevision_ = 0;
 };

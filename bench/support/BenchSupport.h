@@ -33,6 +33,9 @@ double secondsOf(const std::function<void()>& work);
 std::size_t heapBytesInUse();
 // Resident set size of the process.
 std::size_t residentBytes();
+// The largest resident size since the last `resetPeakResident` (or the start).
+std::size_t peakResidentBytes();
+void resetPeakResident();
 // Returns freed heap pages to the system so that resident size reflects live data.
 void trimHeap();
 // Keeps freed memory in the process (no mmap for large blocks, no trimming), so that repeated runs

@@ -259,6 +259,8 @@ std::vector<ListeningRecord> applyingEdits(std::span<const WearEdit> edits, std:
         const Date start = record.start;
         timeline.emplace_hint(timeline.end(), start, std::move(record));
     }
+    // The moved-from list would hold a whole history's room until the result is built beside it.
+    records = std::vector<ListeningRecord>();
     for (const auto& edit : edits) {
         if (!isApplied(edit, through)) {
             continue;

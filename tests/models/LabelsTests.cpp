@@ -3,12 +3,9 @@
 #include "models/ListeningMood.h"
 #include "models/ListeningSource.h"
 #include "platform/L10n.h"
-#include "platform/LanguagePreferences.h"
-#include "platform/Translations.h"
-#include "platform/UserDefaults.h"
-#include "platform/EventHub.h"
 #include "records/DeviceCatalog.h"
 #include "stats/PlaybackDeviceNames.h"
+#include "support/EnglishLookups.h"
 
 #include <gtest/gtest.h>
 
@@ -28,25 +25,14 @@ const UUID appID = *UUID::parse("0F8FAD5B-D9CB-469F-A165-70867728950E");
 // English tables made for these tests, so that a look-up is visible in the result.
 class LabelsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        preferences_ = std::make_unique<LanguagePreferences>(
-            *standard_, nullptr, hub_, SystemLocale{{QStringLiteral("en-US")}, QStringLiteral("US")});
-        installation_ = L10n::install(*preferences_, translations_);
-    }
-
-    std::unique_ptr<UserDefaults> standard_ = UserDefaults::inMemory();
-    EventHub hub_;
-    FixedTranslations translations_{{{"en",
-                                      {{"未知设备", QStringLiteral("Unknown device")},
-                                       {"AirPods Max 1（闪电）", QStringLiteral("AirPods Max (Lightning)")},
-                                       {"AirPods 5（配无线充电盒）", QStringLiteral("AirPods 5 (wireless case)")},
-                                       {"耳机（%@）", QStringLiteral("Headphones (%@)")},
-                                       {"左", QStringLiteral("left")},
-                                       {"蓝色", QStringLiteral("Blue")},
-                                       {"悲催", QStringLiteral("Unlucky")},
-                                       {"Mac 输出", QStringLiteral("Mac output")}}}}};
-    std::unique_ptr<LanguagePreferences> preferences_;
-    std::unique_ptr<L10n::Installation> installation_;
+    testing::EnglishLookups english_{{{"未知设备", QStringLiteral("Unknown device")},
+                                      {"AirPods Max 1（闪电）", QStringLiteral("AirPods Max (Lightning)")},
+                                      {"AirPods 5（配无线充电盒）", QStringLiteral("AirPods 5 (wireless case)")},
+                                      {"耳机（%@）", QStringLiteral("Headphones (%@)")},
+                                      {"左", QStringLiteral("left")},
+                                      {"蓝色", QStringLiteral("Blue")},
+                                      {"悲催", QStringLiteral("Unlucky")},
+                                      {"Mac 输出", QStringLiteral("Mac output")}}};
 };
 
 TEST_F(LabelsTest, DeviceLabels) {

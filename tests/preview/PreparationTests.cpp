@@ -190,6 +190,9 @@ TEST(ListeningPreviewPreparation, CacheRules) {
     EXPECT_EQ(matchingNothing.cachedDay(), nullptr);
     EXPECT_FALSE(matchingNothing.cachedHistoryStart().has_value());
     EXPECT_EQ(matchingNothing.healthRecords().size(), 2u);
+    // Nothing dropped: the lists stay shared rather than copied.
+    EXPECT_EQ(&matchingNothing.healthRecords(), &preview.healthRecords());
+    EXPECT_EQ(matchingNothing.combinedRecords(), preview.combinedRecords());
 
     const auto withoutMax = preview.removingDevices({"max"});
     EXPECT_EQ(coverage(withoutMax.healthRecords()), (std::vector<Stretch>{{"pro", 3, 4}}));

@@ -1,7 +1,4 @@
-#include "store/MacHeadphoneStore.h"
-
-#include "platform/EventHub.h"
-#include "platform/UserDefaults.h"
+#include "store/support/StoreSupport.h"
 
 #include <QSignalSpy>
 
@@ -11,53 +8,6 @@
 
 namespace hushtally {
 namespace {
-
-using Field = DeviceSyncEntry::Field;
-
-Bytes bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
-std::string text(const Bytes& data) { return std::string(data.begin(), data.end()); }
-
-DeviceSyncClock fixedClock() {
-    auto counter = std::make_shared<std::uint8_t>(0);
-    return DeviceSyncClock{[] { return Date{800000000}; },
-                           [counter] {
-                               UUID::Bytes raw{};
-                               raw[15] = ++*counter;
-                               return UUID(raw);
-                           }};
-}
-
-DeviceSyncEntry entry(Field field, std::string key, double modified, std::string revision,
-                      std::optional<std::string_view> payload) {
-    return DeviceSyncEntry{field, std::move(key), Date{modified}, std::move(revision),
-                           payload ? std::optional(bytes(*payload)) : std::nullopt};
-}
-
-class StoreFixture {
-public:
-    StoreFixture() : defaults(UserDefaults::inMemory()) {}
-
-    MacHeadphoneStore& store() {
-        if (!store_) store_ = std::make_unique<MacHeadphoneStore>(*defaults, events, fixedClock(), "Asia/Shanghai");
-        return *store_;
-    }
-    std::optional<std::string> storedJournal() const {
-        const auto data = defaults->dataValue(MacHeadphoneStore::journalKey);
-        return data ? std::optional(text(*data)) : std::nullopt;
-    }
-    int posts() const { return posts_; }
-
-    std::unique_ptr<UserDefaults> defaults;
-    EventHub events;
-
-    StoreFixture(const StoreFixture&) = delete;
-
-private:
-    int posts_ = 0;
-    QMetaObject::Connection observed_ = events.observe(QString::fromUtf8(NotificationName::deviceStateChanged), &events,
-                                                       [this](const Notification&) { ++posts_; });
-    std::unique_ptr<MacHeadphoneStore> store_;
-};
 
 TEST(MacHeadphoneStoreJournal, NoJournalStoresNothingUntilTheFirstChange) {
     StoreFixture fixture;
@@ -129,6 +79,8 @@ TEST(MacHeadphoneStoreJournal, AnUnreadableJournalIsNeverOverwritten) {
             store.removeHeadphone("hushtally-headphone:A", "A", std::nullopt),
             store.removeHeadphone("mac-output:x", "X", std::nullopt),
             store.setPlaybackDeviceName("Phone", "k"),
+            store.setPreferences(HeadphonePreferences{.displayName = "Desk"},
+                                 PreviewHeadphone{.id = "hushtally-headphone:A", .modelName = "AirPods 4"}, std::nullopt),
             store.persist(HeadphoneJournal{.links = {{"a", "b"}}}),
         };
         for (const auto& result : results) {
