@@ -1,16 +1,61 @@
 #pragma once
 
+#include "artwork/ArtworkCatalogIndex.h"
 #include "artwork/ArtworkImageHosts.h"
+#include "base/Date.h"
 
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace hushtally {
 
-// The headphone artwork store: the catalog in use, its pictures and their downloads. Every remote
-// address it fetches from, redirects included, obeys the two address rules below.
+class ArtworkDownloads;
+
+// The headphone artwork store: the catalog in force (with its index and matcher), where it comes from
+// and how it is refreshed. One instance, owned by the composition root, used on the main thread. Every
+// remote address it fetches from, redirects included, obeys the two address rules below.
 class HeadphoneArtworkStore {
 public:
+    // Refreshes are attempted at most this often: after any attempt, and after a successful one.
+    static constexpr double retryAfterAttemptSeconds = 300;
+    static constexpr double refreshAfterSuccessSeconds = 86'400;
+
+    struct Configuration {
+        HeadphoneArtworkCatalog shippedCatalog;  // the catalog built in (empty when none shipped)
+        std::optional<QString> directory;        // the cache folder; none: nothing read or written
+        std::optional<std::string> catalogURL;   // kept only when it is a safe address
+        std::function<Date()> now;
+        const ArtworkImageHosts* hosts = &ArtworkImageHosts::shipped();
+    };
+
+    HeadphoneArtworkStore(Configuration configuration, ArtworkDownloads& downloads);
+    ~HeadphoneArtworkStore();
+    HeadphoneArtworkStore(const HeadphoneArtworkStore&) = delete;
+    HeadphoneArtworkStore& operator=(const HeadphoneArtworkStore&) = delete;
+
+    // The catalog built into the application (":/artwork/HeadphoneArtworkCatalog.json", judged without
+    // a catalog host), or the empty catalog when there is none or it is rejected.
+    static HeadphoneArtworkCatalog shippedCatalog();
+    // The catalog address the build was configured with, if any.
+    static std::optional<std::string> configuredCatalogURL();
+
+    // The catalog in force with its index and matcher; replaced whole by a refresh.
+    std::shared_ptr<const ArtworkCatalogIndex> catalog() const { return catalog_; }
+    const std::optional<QUrl>& catalogURL() const { return catalogURL_; }
+    // The catalog address's host in QUrl's lower-case ASCII form: the host the image rule trusts.
+    std::optional<std::string> catalogHost() const;
+
+    // Fetches a newer catalog when one may be asked for now; `done(true)` once one is installed,
+    // `done(false)` in every other case (at once when no attempt is due). A fetched catalog is kept
+    // as received in "catalog.json" of the cache folder.
+    void refreshCatalog(std::function<void(bool)> done);
+
     // The safe-address rule, over the address text exactly as written: scheme "https" as written (not
     // "HTTPS"), a host, no user information at all (not even an empty "@"), no port (not even 443 or
     // an empty one) and no fragment (not even an empty "#"). Text that does not parse strictly is no
@@ -25,6 +70,20 @@ public:
     // any thread.
     [[nodiscard]] static bool isAllowedImageURL(std::string_view address, std::optional<std::string_view> catalogHost,
                                                 const ArtworkImageHosts& hosts = ArtworkImageHosts::shipped());
+
+private:
+    void install(HeadphoneArtworkCatalog catalog);
+    std::optional<QString> catalogFile() const;
+
+    ArtworkDownloads& downloads_;
+    std::optional<QString> directory_;
+    std::optional<QUrl> catalogURL_;
+    std::function<Date()> now_;
+    const ArtworkImageHosts* hosts_;
+    std::shared_ptr<const ArtworkCatalogIndex> catalog_;
+    Date catalogRefreshAfter_ = Date::distantPast();
+    // Answers that arrive after the store is gone are dropped.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace hushtally
