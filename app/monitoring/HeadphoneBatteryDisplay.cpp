@@ -1,13 +1,13 @@
 #include "monitoring/HeadphoneBatteryDisplay.h"
 
 #include "base/Text.h"
+#include "models/DeviceLabels.h"
+#include "models/NameFolding.h"
 #include "platform/L10n.h"
 #include "records/DeviceCatalog.h"
 
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,13 +19,9 @@ namespace {
 using HeadphoneBattery::Reading;
 
 QString percentText(std::int64_t percentage) {
-    std::string tag = L10n::localeIdentifier();
-    std::replace(tag.begin(), tag.end(), '_', '-');
     UErrorCode status = U_ZERO_ERROR;
-    icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
-    if (U_FAILURE(status)) locale = icu::Locale::getUS();
-    status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createPercentInstance(locale, status));
+    const std::unique_ptr<icu::NumberFormat> format(
+        icu::NumberFormat::createPercentInstance(L10n::formattingLocale(), status));
     if (U_FAILURE(status) || !format) return QString::number(percentage) + u'%';
     format->setMaximumFractionDigits(0);
     icu::UnicodeString text;
@@ -34,11 +30,11 @@ QString percentText(std::int64_t percentage) {
 }
 
 // The catalog's AirPods name for a model code, in the user's language.
-std::optional<std::string> localizedModelName(const std::optional<std::string>& model,
-                                              const std::optional<std::string>& manufacturer) {
-    const auto name = DeviceCatalog::airPodsModelName(model, manufacturer);
+std::optional<std::string> modelTitle(const std::optional<std::string>& model,
+                                      const std::optional<std::string>& manufacturer) {
+    const auto name = DeviceCatalog::localizedModelName(model, manufacturer);
     if (!name) return std::nullopt;
-    return L10n::string(*name).toStdString();
+    return name->toStdString();
 }
 
 std::string productCode(std::int64_t productID) {
@@ -65,7 +61,7 @@ struct DeviceKeys {
 
 DeviceKeys keysOf(const Device& device) {
     DeviceKeys keys;
-    if (device.info) keys.infoTitle = localizedModelName(device.info->model, device.info->manufacturer);
+    if (device.info) keys.infoTitle = modelTitle(device.info->model, device.info->manufacturer);
     const auto modelTitle = keys.infoTitle ? keys.infoTitle : device.modelName;
 
     std::optional<std::string> name;
@@ -76,12 +72,12 @@ DeviceKeys keysOf(const Device& device) {
     }
     if (name) {
         keys.nameKey = HeadphoneBattery::normalizedName(*name);
-        keys.compact = compactName(*name);
+        keys.compact = NameFolding::productKey(*name);
     }
-    if (modelTitle) keys.modelKey = compactName(*modelTitle);
+    if (modelTitle) keys.modelKey = NameFolding::productKey(*modelTitle);
     for (const auto& alias : {device.displayName, modelTitle}) {
         if (!alias) continue;
-        if (auto compact = compactName(*alias); !compact.empty()) keys.aliases.push_back(std::move(compact));
+        if (auto compact = NameFolding::productKey(*alias); !compact.empty()) keys.aliases.push_back(std::move(compact));
     }
     keys.isApple = isAppleDevice(device);
     return keys;
@@ -101,15 +97,15 @@ Lists sortCandidates(const DeviceKeys& keys, const std::vector<Reading>& candida
         std::optional<std::string> productKey;
         if (reading.appleProductID) {
             if (!keys.isApple) continue;
-            if (const auto title = localizedModelName(productCode(*reading.appleProductID), "Apple")) {
-                productKey = compactName(*title);
+            if (const auto title = modelTitle(productCode(*reading.appleProductID), "Apple")) {
+                productKey = NameFolding::productKey(*title);
             }
             if (keys.infoTitle && productKey && productKey != keys.modelKey) continue;
         }
         if (keys.nameKey && !keys.nameKey->empty() && HeadphoneBattery::normalizedName(reading.name) == *keys.nameKey) {
             lists.byName.push_back(&reading);
         }
-        const std::string readingCompact = compactName(reading.name);
+        const std::string readingCompact = NameFolding::productKey(reading.name);
         if (!readingCompact.empty() && keys.compact && readingCompact == *keys.compact) {
             lists.byCompactName.push_back(&reading);
         }
@@ -154,23 +150,6 @@ std::optional<QString> levelsText(const std::vector<HeadphoneBattery::Level>& le
     }
     const QString joined = items.join(L10n::string("，"));
     return stale ? L10n::format("上次读数，%@", joined) : joined;
-}
-
-std::string compactName(std::string_view text) {
-    const std::string lowered = Text::lowercased(text);
-    std::string out;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(lowered.data());
-    const auto length = static_cast<std::int32_t>(lowered.size());
-    for (std::int32_t i = 0; i < length;) {
-        const std::int32_t start = i;
-        UChar32 point = 0;
-        U8_NEXT(bytes, i, length, point);
-        if (point < 0) continue;
-        const auto category = u_charType(point);
-        const bool isNumber = category == U_DECIMAL_DIGIT_NUMBER || category == U_LETTER_NUMBER || category == U_OTHER_NUMBER;
-        if (u_isalpha(point) || isNumber) out.append(lowered, static_cast<std::size_t>(start), static_cast<std::size_t>(i - start));
-    }
-    return out;
 }
 
 std::optional<Match> matchReading(const Device& device, const std::vector<Reading>& candidates,

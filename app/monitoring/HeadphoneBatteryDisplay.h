@@ -59,9 +59,6 @@ struct State {
 // The spoken form of a state (the badge's accessibility label); absent without levels.
 std::optional<QString> levelsText(const std::vector<HeadphoneBattery::Level>& levels, bool stale);
 
-// Lower-cased, keeping only letters and numbers of any script.
-std::string compactName(std::string_view text);
-
 struct Match {
     HeadphoneBattery::Reading reading;
     bool exact = false;  // found by name rather than by the alias or model fallbacks

@@ -144,6 +144,8 @@ std::string L10n::localeIdentifier() {
     return binding->preferences.effectiveLanguageCode() + "_" + (region.isEmpty() ? std::string("US") : region.toStdString());
 }
 
+icu::Locale L10n::formattingLocale() { return icuLocale(std::string_view{}); }
+
 QLocale L10n::locale() {
     QString identifier = QString::fromStdString(localeIdentifier());
     identifier.replace(u'-', u'_');

@@ -16,6 +16,7 @@
 #include <unicode/uversion.h>
 
 U_NAMESPACE_BEGIN
+class Locale;
 class SimpleDateFormat;
 U_NAMESPACE_END
 
@@ -74,6 +75,8 @@ public:
     // in "zh-Hans_CN" or "en_US".
     static std::string localeIdentifier();
     static QLocale locale();
+    // The same locale for ICU's number and date formats.
+    static icu::Locale formattingLocale();
 
     // A duration in words: "不足 1 分钟" (looked up) for more than 0 and less than 60 seconds; otherwise
     // whole hours and minutes in full words in the application's locale, leading zero units dropped

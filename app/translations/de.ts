@@ -315,5 +315,37 @@
         <source>记录已暂停</source>
         <translation>Aufzeichnung pausiert</translation>
     </message>
+    <message>
+        <source>%@小时%@%@分钟</source>
+        <translation>%@ Std.%@%@ Min.</translation>
+    </message>
+    <message>
+        <source>%lld 分钟</source>
+        <translation>%lld Min.</translation>
+    </message>
+    <message>
+        <source>0 分钟</source>
+        <translation>0 Min.</translation>
+    </message>
+    <message>
+        <source>&lt;1 分钟</source>
+        <translation>&lt;1 Min.</translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation>Min.</translation>
+    </message>
+    <message>
+        <source>小时</source>
+        <translation>Std.</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>清透</source>
+        <translation>Klar</translation>
+    </message>
 </context>
 </TS>

@@ -289,11 +289,11 @@
     </message>
     <message>
         <source>无法读取本机记录</source>
-        <translation>Can't read this computer's records</translation>
+        <translation>Can&apos;t read this computer&apos;s records</translation>
     </message>
     <message>
         <source>暂时无法保存本机记录</source>
-        <translation>Can't save this computer's records right now</translation>
+        <translation>Can&apos;t save this computer&apos;s records right now</translation>
     </message>
     <message>
         <source>正在记录 · %@</source>
@@ -314,6 +314,38 @@
     <message>
         <source>记录已暂停</source>
         <translation>Recording paused</translation>
+    </message>
+    <message>
+        <source>%@小时%@%@分钟</source>
+        <translation>%@h%@%@min</translation>
+    </message>
+    <message>
+        <source>%lld 分钟</source>
+        <translation>%lld min</translation>
+    </message>
+    <message>
+        <source>0 分钟</source>
+        <translation>0 min</translation>
+    </message>
+    <message>
+        <source>&lt;1 分钟</source>
+        <translation>&lt;1 min</translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>小时</source>
+        <translation>h</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>清透</source>
+        <translation>Clear</translation>
     </message>
 </context>
 </TS>

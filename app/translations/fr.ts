@@ -293,7 +293,7 @@
     </message>
     <message>
         <source>暂时无法保存本机记录</source>
-        <translation>Impossible d'enregistrer pour le moment</translation>
+        <translation>Impossible d&apos;enregistrer pour le moment</translation>
     </message>
     <message>
         <source>正在记录 · %@</source>
@@ -305,7 +305,7 @@
     </message>
     <message>
         <source>等待耳机输出</source>
-        <translation>En attente d'une sortie casque</translation>
+        <translation>En attente d&apos;une sortie casque</translation>
     </message>
     <message>
         <source>记录已关闭</source>
@@ -314,6 +314,38 @@
     <message>
         <source>记录已暂停</source>
         <translation>Enregistrement en pause</translation>
+    </message>
+    <message>
+        <source>%@小时%@%@分钟</source>
+        <translation>%@ h%@%@ min</translation>
+    </message>
+    <message>
+        <source>%lld 分钟</source>
+        <translation>%lld min</translation>
+    </message>
+    <message>
+        <source>0 分钟</source>
+        <translation>0 min</translation>
+    </message>
+    <message>
+        <source>&lt;1 分钟</source>
+        <translation>&lt;1 min</translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>小时</source>
+        <translation>h</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>清透</source>
+        <translation>Transparent</translation>
     </message>
 </context>
 </TS>

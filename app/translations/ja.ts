@@ -315,5 +315,37 @@
         <source>记录已暂停</source>
         <translation>記録を一時停止中</translation>
     </message>
+    <message>
+        <source>%@小时%@%@分钟</source>
+        <translation>%@時間%@%@分</translation>
+    </message>
+    <message>
+        <source>%lld 分钟</source>
+        <translation>%lld 分</translation>
+    </message>
+    <message>
+        <source>0 分钟</source>
+        <translation>0 分</translation>
+    </message>
+    <message>
+        <source>&lt;1 分钟</source>
+        <translation>&lt;1 分</translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation>分</translation>
+    </message>
+    <message>
+        <source>小时</source>
+        <translation>時間</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>標準</translation>
+    </message>
+    <message>
+        <source>清透</source>
+        <translation>クリア</translation>
+    </message>
 </context>
 </TS>

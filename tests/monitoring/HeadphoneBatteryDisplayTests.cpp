@@ -3,6 +3,7 @@
 #include "platform/L10n.h"
 #include "platform/LanguagePreferences.h"
 #include "platform/Translations.h"
+#include "platform/support/LanguageFixture.h"
 #include "platform/UserDefaults.h"
 #include "support/BatteryTestSupport.h"
 
@@ -16,22 +17,7 @@ using HeadphoneBattery::Level;
 using HeadphoneBattery::Part;
 using HeadphoneBattery::Reading;
 
-// The shipped tables, with the language chosen by the system's preference list.
-class LanguageFixture {
-public:
-    explicit LanguageFixture(const char* language, const char* region) {
-        preferences_ = std::make_unique<LanguagePreferences>(
-            *standard_, nullptr, hub_, SystemLocale{{QString::fromLatin1(language)}, QString::fromLatin1(region)});
-        installation_ = L10n::install(*preferences_, translations_);
-    }
-
-private:
-    std::unique_ptr<UserDefaults> standard_ = UserDefaults::inMemory();
-    EventHub hub_;
-    ShippedTranslations translations_;
-    std::unique_ptr<LanguagePreferences> preferences_;
-    std::unique_ptr<L10n::Installation> installation_;
-};
+using testing::LanguageFixture;
 
 TEST(HeadphoneBatteryDisplayLevelsText, InThreeLanguages) {
     const std::vector<Level> headset{{Part::headset, 80}};
@@ -60,15 +46,10 @@ TEST(HeadphoneBatteryDisplayLevelsText, InThreeLanguages) {
     }
 }
 
-TEST(HeadphoneBatteryDisplayValues, StylesCompactNamesAndIdentity) {
+TEST(HeadphoneBatteryDisplayValues, StylesAndIdentity) {
     EXPECT_EQ(styleFromRawValue("capsules"), Style::capsules);
     EXPECT_EQ(styleFromRawValue("rings"), Style::rings);
     for (const char* other : {"Rings", "ring", "capsule", ""}) EXPECT_EQ(styleFromRawValue(other), std::nullopt) << other;
-
-    EXPECT_EQ(compactName("AirPods Pro 3"), "airpodspro3");
-    EXPECT_EQ(compactName("  Sony WH-1000XM5 (耳机)！"), "sonywh1000xm5耳机");
-    EXPECT_EQ(compactName("ÄÖÜ ② Ⅳ"), "äöü②ⅳ");
-    EXPECT_EQ(compactName(""), "");
 
     EXPECT_EQ(State::empty(), (State{{}, false}));
     EXPECT_NE(State::empty(), (State{{}, true}));

@@ -2,14 +2,13 @@
 #include "monitoring/UPowerBackend.h"
 #include "platform/EventHub.h"
 #include "platform/UserDefaults.h"
+#include "platform/support/MockBusScript.h"
 #include "support/BatteryTestSupport.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -23,36 +22,11 @@ const QString headsetPath = QStringLiteral("/org/freedesktop/UPower/devices/head
 const QString phonesPath = QStringLiteral("/org/freedesktop/UPower/devices/headphones_1");
 const QString mousePath = QStringLiteral("/org/freedesktop/UPower/devices/mouse_1");
 
-// A private system bus with a mocked UPower, run by the helper script with Debian's own python3. The
-// destructor ends the script's input, which stops the mock and the bus in its `finally`.
-class MockedUPower {
+// A private system bus with a mocked UPower.
+class MockedUPower : public testing::MockBusScript {
 public:
-    MockedUPower() {
-        process_.setProgram(QStringLiteral("/usr/bin/python3"));
-        process_.setArguments({QStringLiteral(HUSHTALLY_UPOWER_MOCK)});
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start();
-        address_ = readLine();
-        if (address_.isEmpty()) return;
-        connectionName_ = QStringLiteral("hushtally-upower-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        connection_ = QDBusConnection::connectToBus(address_, connectionName_);
-    }
-    ~MockedUPower() {
-        QDBusConnection::disconnectFromBus(connectionName_);
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(15000)) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
+    MockedUPower() : MockBusScript(QStringLiteral(HUSHTALLY_UPOWER_MOCK), QStringLiteral("hushtally-upower-test-")) {}
 
-    bool isReady() const { return !address_.isEmpty() && connection_.isConnected(); }
-    QDBusConnection connection() const { return connection_; }
-
-    bool send(const QString& json) {
-        process_.write(json.toUtf8() + '\n');
-        return readLine() == QLatin1String("ok");
-    }
     bool add(const QString& path, unsigned type, const QString& model, double percentage) {
         return send(QStringLiteral(R"({"add": "%1", "type": %2, "model": "%3", "percentage": %4})")
                         .arg(path).arg(type).arg(model).arg(percentage));
@@ -60,19 +34,6 @@ public:
     bool setPercentage(const QString& path, double percentage) {
         return send(QStringLiteral(R"({"set": "%1", "percentage": %2})").arg(path).arg(percentage));
     }
-
-private:
-    QString readLine() {
-        while (!process_.canReadLine()) {
-            if (!process_.waitForReadyRead(20000)) return {};
-        }
-        return QString::fromUtf8(process_.readLine()).trimmed();
-    }
-
-    QProcess process_;
-    QString address_;
-    QString connectionName_;
-    QDBusConnection connection_{QStringLiteral("hushtally-not-connected")};
 };
 
 // Name → percentage of each reading (the mirror orders them by object path).

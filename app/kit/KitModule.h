@@ -1,0 +1,19 @@
+#pragma once
+
+class QQmlEngine;
+
+namespace hushtally {
+class KitSettings;
+}
+
+namespace hushtally::Kit {
+
+// Sets, once at start, the settings every engine's `KitSettings` singleton reads; without it the
+// singleton holds the defaults (clear glass, no accessibility option). Must outlive the engines.
+void useSettings(KitSettings& settings);
+
+// Makes "import Hushtally.Kit" work in the engine: registers the C++ types and lets the engine find
+// the module's QML files among the program's resources.
+void registerModule(QQmlEngine& engine);
+
+}  // namespace hushtally::Kit

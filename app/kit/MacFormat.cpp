@@ -1,0 +1,82 @@
+#include "kit/MacFormat.h"
+
+#include "platform/L10n.h"
+
+#include <unicode/locid.h>
+#include <unicode/numfmt.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+namespace hushtally::MacFormat {
+namespace {
+
+constexpr auto noValue = u"—";
+
+QString fromIcu(const icu::UnicodeString& text) {
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+// The locale's whole-number format; the locale's own rounding (half to even) applies.
+QString wholeNumber(double value, bool asPercent) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale = L10n::formattingLocale();
+    std::unique_ptr<icu::NumberFormat> format(asPercent ? icu::NumberFormat::createPercentInstance(locale, status)
+                                                        : icu::NumberFormat::createInstance(locale, status));
+    if (U_FAILURE(status) || !format) return QString::number(std::nearbyint(asPercent ? value * 100 : value));
+    format->setMaximumFractionDigits(0);
+    format->setMinimumFractionDigits(0);
+    icu::UnicodeString text;
+    format->format(value, text);
+    return fromIcu(text);
+}
+
+// The whole minutes of a finite count of seconds, held within the 64-bit range.
+std::int64_t wholeMinutes(double seconds) {
+    const double minutes = std::trunc(seconds / 60);
+    constexpr double limit = 9.2e18;
+    if (minutes >= limit) return static_cast<std::int64_t>(limit);
+    if (minutes <= -limit) return -static_cast<std::int64_t>(limit);
+    return static_cast<std::int64_t>(minutes);
+}
+
+}  // namespace
+
+QString duration(double seconds) {
+    if (!std::isfinite(seconds)) return QString::fromUtf16(noValue);
+    const std::int64_t minutes = wholeMinutes(seconds);
+    if (minutes == 0) return seconds > 0 ? L10n::string("<1 分钟") : L10n::string("0 分钟");
+    if (minutes > 59) {
+        return L10n::format("%@小时%@%@分钟", QString::number(minutes / 60), QStringLiteral(" "),
+                            QString::number(minutes % 60));
+    }
+    return L10n::format("%lld 分钟", minutes);
+}
+
+QString time(Date date, const Calendar& calendar) { return L10n::dateFormatter("JJmm", calendar).string(date); }
+
+QString date(Date date, std::string_view skeleton, const Calendar& calendar) {
+    return L10n::dateFormatter(skeleton, calendar).string(date);
+}
+
+QString decibels(std::optional<double> level) {
+    if (!level || !std::isfinite(*level)) return QString::fromUtf16(noValue);
+    return wholeNumber(*level, false);
+}
+
+QString percent(double fraction) {
+    if (!std::isfinite(fraction)) return QString::fromUtf16(noValue);
+    return wholeNumber(fraction, true);
+}
+
+}  // namespace hushtally::MacFormat
+
+namespace hushtally::ChartMeasureText {
+
+QString duration(double seconds) { return MacFormat::duration(std::round(seconds)); }
+
+QString level(double decibels) { return MacFormat::decibels(decibels) + QStringLiteral(" dB(A)"); }
+
+}  // namespace hushtally::ChartMeasureText

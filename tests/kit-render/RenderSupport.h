@@ -1,0 +1,75 @@
+#pragma once
+
+// Rendering helpers: scenes shown in the test display, grabbed, and kept as pictures.
+#include "kit/KitModule.h"
+#include "kit/MacTheme.h"
+#include "kit/support/QtWarningsFail.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace hushtally::testing {
+
+using WarningsFail = testing::QtWarningsFail;
+
+// Kept for a person to look at: the pictures folder of the build, or HUSHTALLY_PICTURES.
+inline void keep(const QImage& image, const QString& name) {
+    QString folder = qEnvironmentVariable("HUSHTALLY_PICTURES", QStringLiteral(HUSHTALLY_GALLERY_DIR));
+    QDir().mkpath(folder);
+    image.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+// Loads a scene whose root is a Window, shows it and grabs the first finished frame.
+class Scene {
+public:
+    explicit Scene(const QByteArray& qml, const std::vector<std::pair<QString, QVariant>>& properties = {}) {
+        Kit::registerModule(engine_);
+        engine_.rootContext()->setContextProperty(QStringLiteral("backgroundColor"), MacTheme::background());
+        for (const auto& [name, value] : properties) engine_.rootContext()->setContextProperty(name, value);
+        QQmlComponent component(&engine_);
+        component.setData(qml, QUrl(QStringLiteral("qrc:/render/Scene.qml")));
+        window_.reset(qobject_cast<QQuickWindow*>(component.create()));
+        if (!window_) {
+            ADD_FAILURE() << component.errorString().toStdString();
+            return;
+        }
+        QSignalSpy swapped(window_.get(), &QQuickWindow::frameSwapped);
+        window_->show();
+        if (!swapped.wait(20000)) ADD_FAILURE() << "no frame was drawn";
+    }
+
+    QQuickWindow* window() const { return window_.get(); }
+    QImage grab() const { return window_ ? window_->grabWindow().convertToFormat(QImage::Format_RGB32) : QImage(); }
+    QQuickItem* item(const char* name) const {
+        const QString objectName = QString::fromLatin1(name);
+        for (QQuickItem* item : window_->contentItem()->findChildren<QQuickItem*>()) {
+            if (item->objectName() == objectName) return item;
+        }
+        return window_->findChild<QQuickItem*>(objectName);
+    }
+    QRect frameOf(const char* name) const {
+        const QQuickItem* found = item(name);
+        return found ? found->mapRectToScene(QRectF(0, 0, found->width(), found->height())).toRect() : QRect();
+    }
+
+private:
+    QQmlEngine engine_;
+    std::unique_ptr<QQuickWindow> window_;
+};
+
+inline int distance(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+}  // namespace hushtally::testing
