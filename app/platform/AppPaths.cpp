@@ -1,9 +1,9 @@
 #include "platform/AppPaths.h"
 
+#include "platform/Logging.h"
+
 #include <QDir>
 #include <QFileInfo>
-
-#include <unistd.h>
 
 namespace hushtally {
 
@@ -15,10 +15,16 @@ QString xdgFolder(const char* variable, const QString& fallbackBelowHome) {
     return QDir::homePath() + QLatin1Char('/') + fallbackBelowHome;
 }
 
+// Without a runtime folder from the session, a folder in the shared temporary folder would do only
+// until another local user creates that name first and so keeps the program from starting; a folder
+// under the user's own home cannot be taken that way. SingleInstance creates it with mode 0700.
 QString runtimeFolder() {
     const QString value = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!value.isEmpty() && QDir::isAbsolutePath(value)) return QDir::cleanPath(value);
-    return QDir::tempPath() + QStringLiteral("/hushtally-") + QString::number(::getuid());
+    const QString fallback = xdgFolder("XDG_STATE_HOME", QStringLiteral(".local/state")) + QStringLiteral("/Hushtally/runtime");
+    qCWarning(logPlatform).noquote() << Log::message("XDG_RUNTIME_DIR is not set; using %{private}s instead",
+                                                     {fallback});
+    return fallback;
 }
 
 QString defaultsFile(const QString& container, const char* domain) {

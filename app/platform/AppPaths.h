@@ -19,7 +19,7 @@ struct AppPaths {
     QString applicationSupport;  // $XDG_DATA_HOME/Hushtally
     QString sharedContainer;     // $XDG_DATA_HOME/group.hushtally.Hushtally, shared with the widget host
     QString caches;              // $XDG_CACHE_HOME/Hushtally
-    QString runtime;             // $XDG_RUNTIME_DIR, else a private folder in the temporary folder
+    QString runtime;             // $XDG_RUNTIME_DIR, else $XDG_STATE_HOME/Hushtally/runtime (private)
     QString configuration;       // $XDG_CONFIG_HOME/Hushtally: settings a person writes by hand
 
     // From the environment: an XDG variable counts only when it holds an absolute path; otherwise the
@@ -32,7 +32,7 @@ struct AppPaths {
     QString appGroupDefaultsFile() const;
 
     // Creates the caches folder and marks it with a CACHEDIR.TAG, so backup tools skip it.
-    std::expected<void, FileError> prepareCaches() const;
+    [[nodiscard]] std::expected<void, FileError> prepareCaches() const;
 };
 
 }  // namespace hushtally

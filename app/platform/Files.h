@@ -32,17 +32,17 @@ enum class FileProtection {
 namespace Files {
 
 // Creates the folder and its missing parents; folders this creates get mode 0700.
-std::expected<void, FileError> ensureFolder(const QString& path);
+[[nodiscard]] std::expected<void, FileError> ensureFolder(const QString& path);
 // Creates an empty file with mode 0600 when it is missing; an existing file is left as it is.
-std::expected<void, FileError> ensureFile(const QString& path);
+[[nodiscard]] std::expected<void, FileError> ensureFile(const QString& path);
 
 // Replaces the file at `path` as a whole: the bytes go to a temporary file beside it, which is synced
 // to disk and renamed over the old one, and the folder is synced. A failure or a crash at any point
 // leaves either the old file or the new one, never a mix. Missing folders are created.
-std::expected<void, FileError> writeAtomically(const QString& path, const QByteArray& bytes,
+[[nodiscard]] std::expected<void, FileError> writeAtomically(const QString& path, const QByteArray& bytes,
                                                FileProtection protection = FileProtection::personal);
 // The same for content written piece by piece; `write` returns false to abandon the write.
-std::expected<void, FileError> writeAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
+[[nodiscard]] std::expected<void, FileError> writeAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
                                                FileProtection protection = FileProtection::personal);
 
 }  // namespace Files
@@ -56,9 +56,9 @@ public:
     enum class Mode { shared, exclusive };
 
     // Waits until the lock is free.
-    static std::expected<FileLock, FileError> acquire(const QString& path, Mode mode);
+    [[nodiscard]] static std::expected<FileLock, FileError> acquire(const QString& path, Mode mode);
     // Absent when another holder has it.
-    static std::expected<std::optional<FileLock>, FileError> tryAcquire(const QString& path, Mode mode);
+    [[nodiscard]] static std::expected<std::optional<FileLock>, FileError> tryAcquire(const QString& path, Mode mode);
 
     FileLock(FileLock&& other) noexcept;
     FileLock& operator=(FileLock&& other) noexcept;
@@ -70,7 +70,7 @@ public:
 
 private:
     explicit FileLock(int descriptor) : descriptor_(descriptor) {}
-    static std::expected<std::optional<FileLock>, FileError> lock(const QString& path, Mode mode, bool wait);
+    [[nodiscard]] static std::expected<std::optional<FileLock>, FileError> lock(const QString& path, Mode mode, bool wait);
 
     int descriptor_ = -1;
 };

@@ -13,7 +13,8 @@
 #include <unicode/smpdtfmt.h>
 
 #include <algorithm>
-#include <atomic>
+#include <mutex>
+#include <shared_mutex>
 #include <cmath>
 #include <vector>
 
@@ -60,15 +61,37 @@ QString zeroPadded(QString text, qsizetype width) {
 
 }  // namespace
 
-std::atomic<const L10n::Installation::Binding*>& L10n::Installation::slot() {
-    static std::atomic<const Binding*> binding{nullptr};
-    return binding;
+// The installations alive, oldest first. Look-ups hold the lock shared for their whole read; a guard
+// going away takes it alone, so it waits for them.
+struct L10n::Installation::Registry {
+    std::shared_mutex mutex;
+    std::vector<const Binding*> alive;
+};
+
+// Never destroyed: a guard may outlive static destruction.
+L10n::Installation::Registry& L10n::Installation::registry() {
+    static auto* const registry = new Registry;
+    return *registry;
 }
 
-L10n::Installation::Installation(std::unique_ptr<const Binding> binding)
-    : binding_(std::move(binding)), previous_(slot().exchange(binding_.get())) {}
+template <class Read>
+auto L10n::Installation::withCurrent(const Read& read) {
+    auto& installed = registry();
+    const std::shared_lock lock(installed.mutex);
+    return read(installed.alive.empty() ? nullptr : installed.alive.back());
+}
 
-L10n::Installation::~Installation() { slot().store(previous_); }
+L10n::Installation::Installation(std::unique_ptr<const Binding> binding) : binding_(std::move(binding)) {
+    auto& installed = registry();
+    const std::unique_lock lock(installed.mutex);
+    installed.alive.push_back(binding_.get());
+}
+
+L10n::Installation::~Installation() {
+    auto& installed = registry();
+    const std::unique_lock lock(installed.mutex);
+    std::erase(installed.alive, binding_.get());
+}
 
 std::unique_ptr<L10n::Installation> L10n::install(const LanguagePreferences& preferences,
                                                   const Translations& translations) {
@@ -77,10 +100,12 @@ std::unique_ptr<L10n::Installation> L10n::install(const LanguagePreferences& pre
 }
 
 QString L10n::string(std::string_view key) {
-    if (const auto* binding = Installation::current()) {
-        if (auto text = binding->translations.text(binding->preferences.effectiveLanguageCode(), key)) return *text;
-    }
-    return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+    return Installation::withCurrent([key](const Installation::Binding* binding) {
+        if (binding != nullptr) {
+            if (auto text = binding->translations.text(binding->preferences.effectiveLanguageCode(), key)) return *text;
+        }
+        return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+    });
 }
 
 QString L10n::filled(const QString& format, std::initializer_list<FormatArgument> arguments) {
@@ -138,10 +163,12 @@ QString L10n::filled(const QString& format, std::span<const FormatArgument> argu
 }
 
 std::string L10n::localeIdentifier() {
-    const auto* binding = Installation::current();
-    if (binding == nullptr) return std::string(AppLanguages::sourceLanguageCode) + "_US";
-    const QString region = binding->preferences.systemLocale().regionCode;
-    return binding->preferences.effectiveLanguageCode() + "_" + (region.isEmpty() ? std::string("US") : region.toStdString());
+    return Installation::withCurrent([](const Installation::Binding* binding) {
+        if (binding == nullptr) return std::string(AppLanguages::sourceLanguageCode) + "_US";
+        const QString region = binding->preferences.systemLocale().regionCode;
+        return binding->preferences.effectiveLanguageCode() + "_" +
+               (region.isEmpty() ? std::string("US") : region.toStdString());
+    });
 }
 
 icu::Locale L10n::formattingLocale() { return icuLocale(std::string_view{}); }

@@ -6,7 +6,6 @@
 #include <QLocale>
 #include <QString>
 
-#include <atomic>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -99,8 +98,10 @@ public:
 
     // The language state and tables that look-ups read. The application installs its own at start
     // and keeps the guard for its whole run (workers read it); tests install theirs per case. Both
-    // objects must outlive the guard. Without an installation, look-ups answer in the source language
-    // with the locale "zh-Hans_US".
+    // objects must outlive the guard. Look-ups read the newest installation still alive, so guards
+    // may go in any order. Destroying a guard waits for the look-ups reading it on other threads, so
+    // its objects may go right after it, even while workers still look texts up. Without an
+    // installation, look-ups answer in the source language with the locale "zh-Hans_US".
     class Installation {
     public:
         Installation(const Installation&) = delete;
@@ -110,12 +111,14 @@ public:
     private:
         friend class L10n;
         struct Binding;
+        struct Registry;
         explicit Installation(std::unique_ptr<const Binding> binding);
-        static std::atomic<const Binding*>& slot();
-        static const Binding* current() { return slot().load(); }
+        static Registry& registry();
+        // Calls `read` with the current binding (null without one) while no guard can go away.
+        template <class Read>
+        static auto withCurrent(const Read& read);
 
         std::unique_ptr<const Binding> binding_;
-        const Binding* previous_;
     };
     [[nodiscard]] static std::unique_ptr<Installation> install(const LanguagePreferences& preferences,
                                                                const Translations& translations);

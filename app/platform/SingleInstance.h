@@ -28,7 +28,7 @@ public:
 
     // `folder` must be private to the user (the XDG runtime folder); it is created with mode 0700 when
     // missing and refused when another user owns it or others may write to it.
-    static std::expected<std::unique_ptr<SingleInstance>, FileError> claim(const QString& folder, const QString& name);
+    [[nodiscard]] static std::expected<std::unique_ptr<SingleInstance>, FileError> claim(const QString& folder, const QString& name);
 
     ~SingleInstance() override;
 
@@ -40,7 +40,7 @@ signals:
 
 private:
     SingleInstance(Role role, std::optional<FileLock> lock);
-    std::expected<void, FileError> listen(const QString& socketPath);
+    [[nodiscard]] std::expected<void, FileError> listen(const QString& socketPath);
     static void notifyRunningInstance(const QString& socketPath);
 
     Role role_;

@@ -70,9 +70,9 @@ class UserDefaults : public QObject {
 public:
     // Opens (creating when missing) the store at `path`; folders are created with mode 0700, the file
     // with 0600. A file that exists but is not a store gives `unreadable` and stays as it is.
-    static std::expected<std::unique_ptr<UserDefaults>, DefaultsError> open(const QString& path);
+    [[nodiscard]] static std::expected<std::unique_ptr<UserDefaults>, DefaultsError> open(const QString& path);
     // A store that lives in memory only, for tests and demo runs.
-    static std::unique_ptr<UserDefaults> inMemory();
+    [[nodiscard]] static std::unique_ptr<UserDefaults> inMemory();
 
     ~UserDefaults() override;
 
@@ -90,8 +90,8 @@ public:
         return typed<DefaultsDictionary>(key);
     }
 
-    std::expected<void, DefaultsError> set(std::string_view key, const DefaultsValue& value);
-    std::expected<void, DefaultsError> remove(std::string_view key);
+    [[nodiscard]] std::expected<void, DefaultsError> set(std::string_view key, const DefaultsValue& value);
+    [[nodiscard]] std::expected<void, DefaultsError> remove(std::string_view key);
     // All keys, sorted.
     std::vector<std::string> keys() const;
 
@@ -117,7 +117,7 @@ private:
         return std::nullopt;
     }
 
-    std::expected<void, DefaultsError> write(std::string_view key, const std::optional<DefaultsValue>& value);
+    [[nodiscard]] std::expected<void, DefaultsError> write(std::string_view key, const std::optional<DefaultsValue>& value);
 
     std::unique_ptr<Connection> connection_;
 };

@@ -17,7 +17,7 @@ std::string encoded(const Bytes& bytes);
 
 // Strict reading: standard alphabet only, length a multiple of four, padding required and only at
 // the end. Anything else (white space, URL-safe letters, missing padding) gives no bytes.
-std::optional<Bytes> decoded(std::string_view text);
+[[nodiscard]] std::optional<Bytes> decoded(std::string_view text);
 
 }  // namespace Base64
 }  // namespace hushtally

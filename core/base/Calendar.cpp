@@ -405,7 +405,13 @@ std::optional<DateInterval> Calendar::dateInterval(CalendarComponent component, 
         }
         case CalendarComponent::month:
         case CalendarComponent::year: {
-            calendar.setTime(split(dayStart)->wholeMilliseconds, status);
+            // The day's start lies before the first date the calendar forms when the date is just
+            // after it.
+            const auto dayStartParts = split(dayStart);
+            if (!dayStartParts) {
+                return std::nullopt;
+            }
+            calendar.setTime(dayStartParts->wholeMilliseconds, status);
             if (component == CalendarComponent::month) {
                 calendar.set(UCAL_DATE, 1);
             } else {

@@ -65,7 +65,7 @@ class Calendar {
 public:
     // firstWeekday: 1 = Sunday … 7 = Saturday (the application uses Monday, 2); minimumDaysInFirstWeek
     // as ISO weeks (the application uses 4).
-    static std::expected<Calendar, CalendarError> gregorian(std::string_view timeZoneIdentifier, int firstWeekday = 2,
+    [[nodiscard]] static std::expected<Calendar, CalendarError> gregorian(std::string_view timeZoneIdentifier, int firstWeekday = 2,
                                                             int minimumDaysInFirstWeek = 4);
     // Gregorian in UTC; cannot fail.
     static Calendar gregorianUTC(int firstWeekday = 2, int minimumDaysInFirstWeek = 4);

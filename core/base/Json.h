@@ -179,7 +179,7 @@ public:
 
     // Refuses, as invalidJson, every text that is not exactly one JSON value (with white space
     // around it): a byte-order mark, a NUL byte, invalid UTF-8, nesting deeper than maxDepth.
-    static std::expected<Document, JsonError> parse(std::string_view text);
+    [[nodiscard]] static std::expected<Document, JsonError> parse(std::string_view text);
 
     Element root() const;
 
@@ -357,7 +357,9 @@ private:
     // look-ups per object.
     class Members {
     public:
-        Members() = default;
+        // Not defaulted: clang cannot tell whether a defaulted constructor of a nested class with member
+        // initialisers exists before the enclosing class is complete, and std::optional asks it there.
+        Members() {}
         Members(const Members&) = delete;
         Members& operator=(const Members&) = delete;
         void index(const Element& object);
@@ -677,7 +679,7 @@ struct Coder<std::map<std::string, T, Compare>> {
 
 // Entry points.
 
-std::expected<Document, JsonError> parse(std::string_view text);
+[[nodiscard]] std::expected<Document, JsonError> parse(std::string_view text);
 
 namespace detail {
 
@@ -706,7 +708,7 @@ private:
 };
 
 template <class T>
-std::expected<std::vector<T>, JsonError> decodeArray(std::string_view text) {
+[[nodiscard]] std::expected<std::vector<T>, JsonError> decodeArray(std::string_view text) {
     ArrayBatches batches(text);
     std::vector<T> elements;
     DecodeContext context;
@@ -732,7 +734,7 @@ std::expected<std::vector<T>, JsonError> decodeArray(std::string_view text) {
 }  // namespace detail
 
 template <class T>
-std::expected<T, JsonError> decodeValue(const Element& value, DecodeContext& context) {
+[[nodiscard]] std::expected<T, JsonError> decodeValue(const Element& value, DecodeContext& context) {
     try {
         const CodingPath root;
         return Coder<T>::decode(Reader(value, root, context));
@@ -742,13 +744,13 @@ std::expected<T, JsonError> decodeValue(const Element& value, DecodeContext& con
 }
 
 template <class T>
-std::expected<T, JsonError> decodeValue(const Document& document) {
+[[nodiscard]] std::expected<T, JsonError> decodeValue(const Document& document) {
     DecodeContext context;
     return decodeValue<T>(document.root(), context);
 }
 
 template <class T>
-std::expected<T, JsonError> decode(std::string_view text) {
+[[nodiscard]] std::expected<T, JsonError> decode(std::string_view text) {
     if constexpr (detail::IsVector<T>::value) {
         return detail::decodeArray<typename T::value_type>(text);
     } else {
@@ -762,7 +764,7 @@ std::expected<T, JsonError> decode(std::string_view text) {
 
 // Writes one value (a top-level array too, element by element) straight to text.
 template <class T>
-std::expected<std::string, JsonError> encode(const T& value) {
+[[nodiscard]] std::expected<std::string, JsonError> encode(const T& value) {
     std::string out;
     try {
         const CodingPath root(out);

@@ -30,7 +30,7 @@ public:
         }
         return versioned4(bytes);
     }
-    static std::optional<UUID> parse(std::string_view text);
+    [[nodiscard]] static std::optional<UUID> parse(std::string_view text);
 
     std::string uuidString() const;
     const Bytes& bytes() const { return bytes_; }

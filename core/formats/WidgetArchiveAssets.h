@@ -92,7 +92,7 @@ struct WidgetArchiveAssets {
 
     // Decodes the file's content. Without a selection everything is decoded and any bad member
     // fails the read; with one, only the selected images are decoded (see Selection).
-    static std::expected<WidgetArchiveAssets, Json::JsonError> decode(
+    [[nodiscard]] static std::expected<WidgetArchiveAssets, Json::JsonError> decode(
         std::string_view bytes, const std::optional<Selection>& selecting = std::nullopt);
 
     // The first device with exactly this key; null when there is none.

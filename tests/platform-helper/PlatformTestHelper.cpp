@@ -59,12 +59,14 @@ int run(int argc, char** argv) {
             announce("in-transaction");
             waitToBeKilled();
         });
-        store->set(argv[3], std::string(argv[4]));
+        // Killed inside the write: it never returns.
+        (void)store->set(argv[3], std::string(argv[4]));
         return 1;
     }
     if (command == "hang-in-file-write" && argc == 4) {
         const QByteArray text(argv[3]);
-        Files::writeAtomically(QString::fromUtf8(argv[2]), [&text](QIODevice& device) {
+        // Killed inside the write: it never returns.
+        (void)Files::writeAtomically(QString::fromUtf8(argv[2]), [&text](QIODevice& device) {
             device.write(text.left(text.size() / 2));
             announce("writing");
             waitToBeKilled();

@@ -1,5 +1,6 @@
 #include "platform/AppPaths.h"
 #include "platform/Files.h"
+#include "platform/SingleInstance.h"
 #include "support/PlatformTestSupport.h"
 
 #include <QDir>
@@ -148,8 +149,21 @@ TEST(AppPaths, FollowsTheXdgFolders) {
         const AppPaths paths = AppPaths::fromEnvironment();
         EXPECT_EQ(paths.applicationSupport, QDir::homePath() + QStringLiteral("/.local/share/Hushtally"));
         EXPECT_EQ(paths.caches, QDir::homePath() + QStringLiteral("/.cache/Hushtally"));
-        EXPECT_TRUE(paths.runtime.startsWith(QDir::tempPath() + QStringLiteral("/hushtally-")));
     }
+}
+
+TEST(AppPaths, WithoutASessionRuntimeFolderUsesAPrivateOneInTheHome) {
+    const QTemporaryDir home;
+    const EnvironmentVariables environment{
+        {"HOME", home.path().toUtf8().constData()}, {"XDG_RUNTIME_DIR", nullptr}, {"XDG_STATE_HOME", nullptr}};
+    const AppPaths paths = AppPaths::fromEnvironment();
+    EXPECT_EQ(paths.runtime, home.path() + QStringLiteral("/.local/state/Hushtally/runtime"));
+    const auto instance = SingleInstance::claim(paths.runtime, QStringLiteral("fallback"));
+    ASSERT_TRUE(instance) << instance.error().message;
+    EXPECT_EQ((*instance)->role(), SingleInstance::Role::primary);
+    EXPECT_EQ(QFileInfo(paths.runtime).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser |
+                                                         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner),
+              QFileDevice::Permissions());
 }
 
 TEST(AppPaths, MarksTheCachesForBackupToolsToSkip) {

@@ -81,7 +81,7 @@ TEST_F(UserDefaultsTest, KeepsEveryKindAcrossReopen) {
 }
 
 TEST_F(UserDefaultsTest, KeepsNotANumber) {
-    openStore()->set("nan", std::nan(""));
+    ASSERT_TRUE(openStore()->set("nan", std::nan("")));
     const auto stored = openStore()->doubleValue("nan");
     ASSERT_TRUE(stored.has_value());
     EXPECT_TRUE(std::isnan(*stored));
@@ -112,12 +112,12 @@ TEST_F(UserDefaultsTest, KeysAreAnyText) {
 TEST_F(UserDefaultsTest, SignalsOnlyRealChangesOfAKey) {
     auto store = openStore();
     QSignalSpy spy(store.get(), &UserDefaults::valueChanged);
-    store->set("mac.recordOutput", true);
-    store->set("mac.recordOutput", true);
-    store->set("mac.recordOutput", false);
-    store->set("mac.recordOutput", std::int64_t{0});  // same number, other kind: a change
-    store->remove("mac.recordOutput");
-    store->remove("mac.recordOutput");
+    ASSERT_TRUE(store->set("mac.recordOutput", true));
+    ASSERT_TRUE(store->set("mac.recordOutput", true));
+    ASSERT_TRUE(store->set("mac.recordOutput", false));
+    ASSERT_TRUE(store->set("mac.recordOutput", std::int64_t{0}));  // same number, other kind: a change
+    ASSERT_TRUE(store->remove("mac.recordOutput"));
+    ASSERT_TRUE(store->remove("mac.recordOutput"));
     ASSERT_EQ(spy.count(), 4);
     for (const auto& arguments : spy) EXPECT_EQ(arguments.at(0).toString(), QStringLiteral("mac.recordOutput"));
     EXPECT_EQ(store->value("mac.recordOutput"), std::nullopt);
@@ -151,7 +151,7 @@ TEST_F(UserDefaultsTest, SignalsOnlyRealChangesOfLargeAndNestedValues) {
 
 TEST_F(UserDefaultsTest, RefusesTextThatIsNotUtf8InsideNestedValues) {
     auto store = openStore();
-    store->set("list", DefaultsArray{"kept"});
+    ASSERT_TRUE(store->set("list", DefaultsArray{"kept"}));
     const auto result = store->set("list", DefaultsArray{std::string("\xFF\xFE")});
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().kind, DefaultsError::Kind::unencodable);
@@ -175,7 +175,7 @@ TEST_F(UserDefaultsTest, LeavesAFileThatIsNoStoreUntouched) {
 }
 
 TEST_F(UserDefaultsTest, CreatesAPrivateFile) {
-    openStore()->set("k", "v");
+    ASSERT_TRUE(openStore()->set("k", "v"));
     EXPECT_EQ(QFile::permissions(storePath()), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
                                                    QFileDevice::WriteUser);
 }

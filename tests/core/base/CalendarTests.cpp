@@ -272,6 +272,24 @@ TEST(Calendar, DatesAtTheEdgeOfItsRangeGiveAnswersOrNothing) {
     }
 }
 
+TEST(Calendar, IntervalsThatBeginBeforeItsFirstDateAreNotFormed) {
+    // Just after the first date the calendar forms (-2^52 ms from 1970), and two days later: the
+    // month and the year that hold either begin before that date.
+    const Date justInside = Date::fromUnixSeconds(-4503599627370.0);
+    const Date twoDaysLater = justInside + 2 * 86400.0;
+    for (const auto& calendar : {Calendar::gregorianUTC(), calendarIn("Europe/Berlin")}) {
+        const auto zone = calendar.timeZoneIdentifier();
+        EXPECT_TRUE(calendar.component(CalendarComponent::year, justInside).has_value()) << zone;
+        for (const auto component : {CalendarComponent::day, CalendarComponent::weekOfYear, CalendarComponent::month,
+                                     CalendarComponent::year}) {
+            EXPECT_FALSE(calendar.dateInterval(component, justInside).has_value()) << zone;
+        }
+        EXPECT_TRUE(calendar.dateInterval(CalendarComponent::day, twoDaysLater).has_value()) << zone;
+        EXPECT_FALSE(calendar.dateInterval(CalendarComponent::month, twoDaysLater).has_value()) << zone;
+        EXPECT_FALSE(calendar.dateInterval(CalendarComponent::year, twoDaysLater).has_value()) << zone;
+    }
+}
+
 TEST(Calendar, CopiesAreIndependentAndInvalidDatesGiveNothing) {
     const auto berlin = calendarIn("Europe/Berlin");
     const Calendar copy = berlin;

@@ -1,11 +1,17 @@
 // The reader and writer against the previous engine (nlohmann's, kept here as the reference): the
-// same verdict and the same value for damaged widget files and hostile texts, the same bytes out.
+// same verdict and the same value for damaged widget files, damaged histories and hostile texts, the
+// same bytes out.
 #include "base/Json.h"
 #include "core/formats/WidgetFixtures.h"
+#include "core/reference/RandomHistories.h"
 #include "core/support/DamagedText.h"
 #include "core/support/JsonTree.h"
 #include "formats/WidgetArchiveAssets.h"
 #include "formats/WidgetSnapshot.h"
+#include "json-reference/ReferenceReader.h"
+#include "records/ListeningRecord.h"
+#include "sync/DeviceSyncState.h"
+#include "wear/WearEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +89,132 @@ TEST(JsonReference, DamagedWidgetFilesReadAsBefore) {
     }
 }
 
+// A history with crowded, overlapping records of every shape, and one record with every member.
+std::string historyFile() {
+    auto records = fixtures::RandomHistory(5).records(30, 86400, 60);
+    ListeningRecord full;
+    full.id = "r2";
+    full.start = Date{756000000.25};
+    full.end = Date{756000600.5};
+    full.decibels = 71.5;
+    full.device = std::string("phones");
+    full.deviceInfo = HeadphoneDevice{"Buds 王", "Acme", "X1", "loc", UUID::parse("0F8FAD5B-D9CB-469F-A165-70867728950E")};
+    full.sourceProductType = std::string("iPhone15,2");
+    full.sourceName = std::string("Phone");
+    full.sourceBundleIdentifier = std::string("com.example.health");
+    full.sourceVersion = std::string("17.1");
+    full.sourceOSVersion = std::string("17.1.2");
+    full.wearTimeIsFinal = true;
+    records.push_back(full);
+    return Json::encode(records).value();
+}
+
+// Listening and not-listening edits, some with an assigned device.
+std::string wearEditsFile() { return Json::encode(fixtures::RandomHistory(6).edits(30, 86400, 60)).value(); }
+
+// A journal with every field kind, a cleared value and a removal.
+std::string journalFile() {
+    using Field = DeviceSyncEntry::Field;
+    DeviceSyncState state;
+    Date clockTime{790000000.125};
+    const DeviceSyncClock clock{[&clockTime] { return clockTime = clockTime + 1.5; },
+                                [] { return UUID::parse("00000000-0000-4000-8000-000000000001").value(); }};
+    state.set(Field::name, "hkdevice:5:sonic|6:wave 4", Bytes{'W', 'a', 'v', 'e'}, false, Date::distantPast(), clock);
+    state.set(Field::color, "hkdevice:5:sonic|6:wave 4", std::nullopt, false, Date::distantPast(), clock);
+    state.set(Field::merge, "hkdevice:1:a|1:b", Bytes{'k'}, true, Date::distantPast(), clock);
+    state.set(Field::historyStart, "hushtally-headphone:6F1A9C1E-3B4D-4E5F-8A7B-1C2D3E4F5A6B", Bytes{0, 255}, false,
+              Date::distantPast(), clock);
+    return Json::encode(state).value();
+}
+
+// Today's reader on one format, and its writer on what it read.
+template <class T>
+json_reference::Outcome decodedToday(std::string_view text) {
+    const auto value = Json::decode<T>(text);
+    if (!value) return {false, value.error().description(), static_cast<int>(value.error().kind), value.error().codingPath};
+    return {true, Json::encode(*value).value(), 0, {}};
+}
+
+json_reference::Outcome decodedToday(json_reference::Format format, std::string_view text) {
+    switch (format) {
+        case json_reference::Format::history: return decodedToday<std::vector<ListeningRecord>>(text);
+        case json_reference::Format::wearEdits: return decodedToday<std::vector<WearEdit>>(text);
+        case json_reference::Format::syncJournal: return decodedToday<DeviceSyncState>(text);
+    }
+    return {};
+}
+
+// The same verdict, the same error kind and coding path, or the same value (compared as the previous
+// writer's text of the reference's value against today's writer on today's value).
+void expectSameValue(json_reference::Format format, const std::string& text) {
+    const auto reference = json_reference::decode(format, text);
+    const auto today = decodedToday(format, text);
+    if (refusedOnPurpose(text)) {
+        EXPECT_FALSE(today.decoded);
+        return;
+    }
+    ASSERT_EQ(today.decoded, reference.decoded) << text << "\ntoday: " << today.text << "\nreference: " << reference.text;
+    if (!today.decoded && today.errorKind == static_cast<int>(Json::JsonError::Kind::invalidJson) && !referenceTree(text)) {
+        // Not JSON at all. The previous reader handed elements to the coders as it went and so could
+        // name an element's error before it reached the broken syntax after it; the broken syntax may
+        // now be found first.
+        return;
+    }
+    if (today.decoded) {
+        EXPECT_EQ(today.text, reference.text) << text;
+    }
+    EXPECT_EQ(today.errorKind, reference.errorKind) << text << "\n" << today.text;
+    EXPECT_EQ(today.codingPath, reference.codingPath) << text << "\n" << today.text;
+}
+
+void expectSameHistory(const std::string& text) { expectSameValue(json_reference::Format::history, text); }
+
+TEST(JsonReference, DamagedHistoriesDecodeAsBefore) {
+    const auto file = historyFile();
+    ASSERT_TRUE(json_reference::decode(json_reference::Format::history, file).decoded);
+    expectSameHistory(file);
+    for (const auto& text : fixtures::truncations(file, 400)) {
+        expectSameHistory(text);
+    }
+    for (const auto& text : fixtures::mutations(file, 4000, 29)) {
+        expectSameHistory(text);
+    }
+}
+
+TEST(JsonReference, DamagedEditsAndJournalsDecodeAsBefore) {
+    std::uint32_t seed = 31;
+    for (const auto& [format, file] : {std::pair{json_reference::Format::wearEdits, wearEditsFile()},
+                                       std::pair{json_reference::Format::syncJournal, journalFile()}}) {
+        ASSERT_TRUE(json_reference::decode(format, file).decoded) << file;
+        expectSameValue(format, file);
+        for (const auto& text : fixtures::truncations(file, 300)) {
+            expectSameValue(format, text);
+        }
+        for (const auto& text : fixtures::mutations(file, 2000, seed++)) {
+            expectSameValue(format, text);
+        }
+    }
+}
+
+TEST(JsonReference, HostileRecordMembersDecodeAsBefore) {
+    const auto withMember = [](std::string_view member) {
+        return R"([{"id":"a","start":1,"end":2},{"id":"b","start":3,"end":4,)" + std::string(member) + "}]";
+    };
+    for (const std::string member :
+         {R"("decibels":1e400)", R"("decibels":-0)", R"("decibels":9223372036854775808)", R"("decibels":"70")",
+          R"("decibels":null)", R"("start":1e400,"x":0)", R"("start":-1e-400,"x":0)", R"("start":18446744073709551616,"x":0)",
+          R"("id":7)", R"("id":null)", R"("id":"\ud800")", R"("id":"\udc00\ud800")", R"("device":"\u0000")",
+          "\"device\":\"\xC0\xAF\"", "\"device\":\"\xED\xA0\x80\"", R"("wearTimeIsFinal":0)", R"("wearTimeIsFinal":null)",
+          R"("deviceInfo":{"model":"x"})", R"("deviceInfo":{"name":"x","appDeviceID":"not-a-uuid"})",
+          R"("deviceInfo":{"name":"x","appDeviceID":"0f8fad5b-d9cb-469f-a165-70867728950e"})", R"("deviceInfo":[])",
+          R"("id":"c","id":"d")", R"("end":5,"end":"x")", R"("future":[[[[{"a":1e400}]]]])", R"("sourceName":{"a":1})"}) {
+        expectSameHistory(withMember(member));
+    }
+    for (const std::string text : {"[]", "{}", "null", "[null]", "[1]", "[[]]", "[{}]", " [ ] ", "[{\"id\":\"a\"}]"}) {
+        expectSameHistory(text);
+    }
+}
+
 TEST(JsonReference, HostileNumbersAndStrings) {
     for (const std::string text :
          {"1e400", "-1e400", "1e-400", "-0", "-0.0", "9223372036854775807", "9223372036854775808",
@@ -121,6 +253,12 @@ TEST(JsonReference, SameBytesAsBefore) {
     };
     for (const auto& text : {Json::encode(WidgetFixtures::snapshot()).value(), Json::encode(WidgetFixtures::archive()).value()}) {
         EXPECT_EQ(text, previousText(text));
+    }
+    // Histories, edits and journals straight from the previous writer.
+    for (const auto& [format, file] : {std::pair{json_reference::Format::history, historyFile()},
+                                       std::pair{json_reference::Format::wearEdits, wearEditsFile()},
+                                       std::pair{json_reference::Format::syncJournal, journalFile()}}) {
+        EXPECT_EQ(file, json_reference::decode(format, file).text);
     }
     std::mt19937_64 random(3);
     for (int i = 0; i < 20000; ++i) {
