@@ -1,11 +1,14 @@
 #include "artwork/HeadphoneArtworkStore.h"
 
 #include "artwork/ArtworkDownloads.h"
+#include "artwork/ArtworkImageDecoder.h"
 #include "artwork/ArtworkRedirects.h"
 #include "artwork/ArtworkResponseChecks.h"
 #include "platform/Files.h"
 
 #include <QFile>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace hushtally {
 namespace {
@@ -20,6 +23,16 @@ std::optional<QByteArray> fileBytes(const QString& path, std::size_t limit) {
 }
 
 std::string_view viewOf(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
+
+// Ends one shared task: the entry goes before the waiters run, so a waiter may start the next task.
+void answerWaiters(std::map<std::string, std::vector<HeadphoneArtworkStore::ImageDone>>& tasks,
+                   const std::string& address, const std::optional<QImage>& picture) {
+    const auto entry = tasks.find(address);
+    if (entry == tasks.end()) return;
+    auto waiters = std::move(entry->second);
+    tasks.erase(entry);
+    for (auto& waiter : waiters) waiter(picture);
+}
 
 }  // namespace
 
@@ -38,7 +51,9 @@ HeadphoneArtworkStore::HeadphoneArtworkStore(Configuration configuration, Artwor
     : downloads_(downloads),
       directory_(std::move(configuration.directory)),
       now_(std::move(configuration.now)),
-      hosts_(configuration.hosts) {
+      hosts_(configuration.hosts),
+      toArtwork_(std::move(configuration.toArtwork)),
+      onDownload_(std::move(configuration.onDownload)) {
     if (configuration.catalogURL && isSafeURL(*configuration.catalogURL)) {
         catalogURL_ = QUrl(QString::fromStdString(*configuration.catalogURL), QUrl::StrictMode);
     }
@@ -98,6 +113,107 @@ void HeadphoneArtworkStore::refreshCatalog(std::function<void(bool)> done) {
                        catalogRefreshAfter_ = now_() + refreshAfterSuccessSeconds;
                        done(true);
                    });
+}
+
+std::optional<QImage> HeadphoneArtworkStore::cachedImage(const HeadphoneArtworkCatalog::Product& product) {
+    return images_.find(product.imageURL);
+}
+
+std::optional<QString> HeadphoneArtworkStore::cacheFileURL(std::string_view address, std::optional<int> version) const {
+    if (!directory_) return std::nullopt;
+    return ArtworkCacheFiles::filePath(*directory_, address, version);
+}
+
+std::optional<QImage> HeadphoneArtworkStore::decodeImage(const QByteArray& bytes) {
+    return ArtworkImageDecoder::decode(bytes, ArtworkImageDecoder::pictureSide);
+}
+
+void HeadphoneArtworkStore::image(const HeadphoneArtworkCatalog::Product& product, ImageDone done) {
+    const std::string& address = product.imageURL;
+    if (auto held = images_.find(address)) {
+        done(std::move(held));
+        return;
+    }
+    auto [task, fresh] = tasks_.try_emplace(address);
+    task->second.push_back(std::move(done));
+    if (!fresh) return;
+    diskImage(address, [this, address](std::optional<QImage> picture) {
+        if (picture) {
+            finishImage(address, std::move(picture));
+            return;
+        }
+        // The disk comes first: a finished picture is used even when its address is no longer allowed.
+        const auto host = catalogHost();
+        if (!isAllowedImageURL(address, host, *hosts_)) {
+            finishImage(address, std::nullopt);
+            return;
+        }
+        const auto found = retryAfter_.find(address);
+        if (found != retryAfter_.end() && now_() < found->second) {
+            finishImage(address, std::nullopt);
+            return;
+        }
+        download(address);
+    });
+}
+
+void HeadphoneArtworkStore::diskImage(const std::string& address, ImageDone done) {
+    if (auto held = images_.find(address)) {
+        done(std::move(held));
+        return;
+    }
+    const auto cutoutFile = cacheFileURL(address, cutoutVersion);
+    if (!cutoutFile) {
+        done(std::nullopt);
+        return;
+    }
+    auto [task, fresh] = cacheTasks_.try_emplace(address);
+    task->second.push_back(std::move(done));
+    if (!fresh) return;
+    QtConcurrent::run([cutoutFile = *cutoutFile, plainFile = cacheFileURL(address, std::nullopt), toArtwork = toArtwork_] {
+        return ArtworkCacheFiles::readCachedFiles(cutoutFile, plainFile, toArtwork);
+    }).then(receiver_.get(), [this, address](std::optional<QImage> picture) {
+        if (picture) picture = images_.insertIfAbsent(address, *picture);
+        answerWaiters(cacheTasks_, address, picture);
+    });
+}
+
+void HeadphoneArtworkStore::download(const std::string& address) {
+    const auto host = catalogHost();
+    const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+    downloads_.get(url, ArtworkRedirects(std::nullopt, host, *hosts_), maxImageBodyBytes,
+                   [this, alive = std::weak_ptr<bool>(alive_), address, host](ArtworkDownloadResult result) {
+                       if (alive.expired()) return;
+                       if (!result || !ArtworkResponseChecks::isPicture(*result, host, *hosts_)) {
+                           downloadFailed(address);
+                           return;
+                       }
+                       // Decoding and cutting out take long: off the main thread.
+                       QtConcurrent::run([body = std::move(result->body), toArtwork = toArtwork_,
+                                          destination = cacheFileURL(address, cutoutVersion)]() -> std::optional<QImage> {
+                           const auto picture = decodeImage(body);
+                           if (!picture) return std::nullopt;
+                           return ArtworkCacheFiles::convert(*picture, toArtwork, destination);
+                       }).then(receiver_.get(), [this, address](std::optional<QImage> artwork) {
+                           if (!artwork) {
+                               downloadFailed(address);
+                               return;
+                           }
+                           retryAfter_.erase(address);
+                           const QImage held = images_.insertIfAbsent(address, *artwork);
+                           if (onDownload_) onDownload_();
+                           finishImage(address, held);
+                       });
+                   });
+}
+
+void HeadphoneArtworkStore::downloadFailed(const std::string& address) {
+    retryAfter_[address] = now_() + imageRetrySeconds;
+    finishImage(address, std::nullopt);
+}
+
+void HeadphoneArtworkStore::finishImage(const std::string& address, std::optional<QImage> picture) {
+    answerWaiters(tasks_, address, picture);
 }
 
 }  // namespace hushtally

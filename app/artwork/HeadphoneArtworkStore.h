@@ -1,30 +1,43 @@
 #pragma once
 
+#include "artwork/ArtworkCacheFiles.h"
 #include "artwork/ArtworkCatalogIndex.h"
+#include "artwork/ArtworkImageCache.h"
 #include "artwork/ArtworkImageHosts.h"
 #include "base/Date.h"
 
+#include <QImage>
+#include <QObject>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hushtally {
 
 class ArtworkDownloads;
 
 // The headphone artwork store: the catalog in force (with its index and matcher), where it comes from
-// and how it is refreshed. One instance, owned by the composition root, used on the main thread. Every
+// and how it is refreshed; and the pictures the catalog names, from memory, from the disk cache or by
+// a guarded download. One instance, owned by the composition root, used on the main thread. Every
 // remote address it fetches from, redirects included, obeys the two address rules below.
 class HeadphoneArtworkStore {
 public:
     // Refreshes are attempted at most this often: after any attempt, and after a successful one.
     static constexpr double retryAfterAttemptSeconds = 300;
     static constexpr double refreshAfterSuccessSeconds = 86'400;
+    // A failed picture download is not tried again for this long.
+    static constexpr double imageRetrySeconds = 60;
+    // Names the finished artwork on disk; raising it leaves every older cut-out file unread.
+    static constexpr int cutoutVersion = 1;
+
+    using ImageDone = std::function<void(std::optional<QImage>)>;
 
     struct Configuration {
         HeadphoneArtworkCatalog shippedCatalog;  // the catalog built in (empty when none shipped)
@@ -32,6 +45,10 @@ public:
         std::optional<std::string> catalogURL;   // kept only when it is a safe address
         std::function<Date()> now;
         const ArtworkImageHosts* hosts = &ArtworkImageHosts::shipped();
+        // Trims or cuts out a downloaded picture, off the main thread; none keeps it as decoded.
+        ArtworkCacheFiles::ToArtwork toArtwork;
+        // Called on the main thread after each successful picture download.
+        std::function<void()> onDownload;
     };
 
     HeadphoneArtworkStore(Configuration configuration, ArtworkDownloads& downloads);
@@ -71,7 +88,23 @@ public:
     [[nodiscard]] static bool isAllowedImageURL(std::string_view address, std::optional<std::string_view> catalogHost,
                                                 const ArtworkImageHosts& hosts = ArtworkImageHosts::shipped());
 
+    // The product's picture if memory holds it; never loads anything. Views use it to draw at once.
+    [[nodiscard]] std::optional<QImage> cachedImage(const HeadphoneArtworkCatalog::Product& product);
+    // The product's picture from memory (answered at once), the disk cache or a download; none covers
+    // every failure. All requests for one address share one task, and all get the picture held in
+    // memory. A failed download blocks new downloads of the address for `imageRetrySeconds`.
+    void image(const HeadphoneArtworkCatalog::Product& product, ImageDone done);
+    // The disk file of a picture address: the finished artwork with a version, the plain file without
+    // one; none without a cache folder.
+    [[nodiscard]] std::optional<QString> cacheFileURL(std::string_view address, std::optional<int> version) const;
+    // Bytes to a picture of at most the catalog picture size; none when they are no image.
+    [[nodiscard]] static std::optional<QImage> decodeImage(const QByteArray& bytes);
+
 private:
+    void diskImage(const std::string& address, ImageDone done);
+    void download(const std::string& address);
+    void downloadFailed(const std::string& address);
+    void finishImage(const std::string& address, std::optional<QImage> picture);
     void install(HeadphoneArtworkCatalog catalog);
     std::optional<QString> catalogFile() const;
 
@@ -82,6 +115,16 @@ private:
     const ArtworkImageHosts* hosts_;
     std::shared_ptr<const ArtworkCatalogIndex> catalog_;
     Date catalogRefreshAfter_ = Date::distantPast();
+    ArtworkCacheFiles::ToArtwork toArtwork_;
+    std::function<void()> onDownload_;
+    ArtworkImageCache images_;
+    // The waiters of the one task per address, whole and of its disk stage; an entry lives until the
+    // task's last step on the main thread.
+    std::map<std::string, std::vector<ImageDone>> tasks_;
+    std::map<std::string, std::vector<ImageDone>> cacheTasks_;
+    std::map<std::string, Date> retryAfter_;
+    // Background results come back through this object; destroyed with the store, it drops them.
+    std::unique_ptr<QObject> receiver_ = std::make_unique<QObject>();
     // Answers that arrive after the store is gone are dropped.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

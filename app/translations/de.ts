@@ -347,5 +347,65 @@
         <source>清透</source>
         <translation>Klar</translation>
     </message>
+    <message>
+        <source>今天</source>
+        <translation>Heute</translation>
+    </message>
+    <message>
+        <source>恢复记录</source>
+        <translation>Aufzeichnung fortsetzen</translation>
+    </message>
+    <message>
+        <source>打开 Hushtally</source>
+        <translation>Hushtally öffnen</translation>
+    </message>
+    <message>
+        <source>暂停记录</source>
+        <translation>Aufzeichnung pausieren</translation>
+    </message>
+    <message>
+        <source>正在载入聆听记录…</source>
+        <translation>Hörverlauf wird geladen …</translation>
+    </message>
+    <message>
+        <source>白色</source>
+        <translation>Weiß</translation>
+    </message>
+    <message>
+        <source>示例数据</source>
+        <translation>Beispieldaten</translation>
+    </message>
+    <message>
+        <source>统计</source>
+        <translation>Statistik</translation>
+    </message>
+    <message>
+        <source>编辑耳机</source>
+        <translation>Kopfhörer bearbeiten</translation>
+    </message>
+    <message>
+        <source>设备</source>
+        <translation>Geräte</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>设置…</source>
+        <translation>Einstellungen …</translation>
+    </message>
+    <message>
+        <source>退出 Hushtally</source>
+        <translation>Hushtally beenden</translation>
+    </message>
+    <message>
+        <source>黑色</source>
+        <translation>Schwarz</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <translation>Standard</translation>
+    </message>
 </context>
 </TS>

@@ -347,5 +347,65 @@
         <source>清透</source>
         <translation>Clear</translation>
     </message>
+    <message>
+        <source>今天</source>
+        <translation>Today</translation>
+    </message>
+    <message>
+        <source>恢复记录</source>
+        <translation>Resume Recording</translation>
+    </message>
+    <message>
+        <source>打开 Hushtally</source>
+        <translation>Open Hushtally</translation>
+    </message>
+    <message>
+        <source>暂停记录</source>
+        <translation>Pause Recording</translation>
+    </message>
+    <message>
+        <source>正在载入聆听记录…</source>
+        <translation>Loading listening history…</translation>
+    </message>
+    <message>
+        <source>白色</source>
+        <translation>White</translation>
+    </message>
+    <message>
+        <source>示例数据</source>
+        <translation>Sample Data</translation>
+    </message>
+    <message>
+        <source>统计</source>
+        <translation>Stats</translation>
+    </message>
+    <message>
+        <source>编辑耳机</source>
+        <translation>Edit Headphones</translation>
+    </message>
+    <message>
+        <source>设备</source>
+        <translation>Devices</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>设置…</source>
+        <translation>Settings…</translation>
+    </message>
+    <message>
+        <source>退出 Hushtally</source>
+        <translation>Quit Hushtally</translation>
+    </message>
+    <message>
+        <source>黑色</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <translation>Default</translation>
+    </message>
 </context>
 </TS>

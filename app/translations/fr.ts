@@ -347,5 +347,65 @@
         <source>清透</source>
         <translation>Transparent</translation>
     </message>
+    <message>
+        <source>今天</source>
+        <translation>Aujourd’hui</translation>
+    </message>
+    <message>
+        <source>恢复记录</source>
+        <translation>Reprendre l’enregistrement</translation>
+    </message>
+    <message>
+        <source>打开 Hushtally</source>
+        <translation>Ouvrir Hushtally</translation>
+    </message>
+    <message>
+        <source>暂停记录</source>
+        <translation>Suspendre l’enregistrement</translation>
+    </message>
+    <message>
+        <source>正在载入聆听记录…</source>
+        <translation>Chargement de l’historique d’écoute…</translation>
+    </message>
+    <message>
+        <source>白色</source>
+        <translation>Blanc</translation>
+    </message>
+    <message>
+        <source>示例数据</source>
+        <translation>Données d’exemple</translation>
+    </message>
+    <message>
+        <source>统计</source>
+        <translation>Statistiques</translation>
+    </message>
+    <message>
+        <source>编辑耳机</source>
+        <translation>Modifier le casque</translation>
+    </message>
+    <message>
+        <source>设备</source>
+        <translation>Appareils</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>设置…</source>
+        <translation>Réglages…</translation>
+    </message>
+    <message>
+        <source>退出 Hushtally</source>
+        <translation>Quitter Hushtally</translation>
+    </message>
+    <message>
+        <source>黑色</source>
+        <translation>Noir</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <translation>Par défaut</translation>
+    </message>
 </context>
 </TS>

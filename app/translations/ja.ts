@@ -347,5 +347,65 @@
         <source>清透</source>
         <translation>クリア</translation>
     </message>
+    <message>
+        <source>今天</source>
+        <translation>今日</translation>
+    </message>
+    <message>
+        <source>恢复记录</source>
+        <translation>記録を再開</translation>
+    </message>
+    <message>
+        <source>打开 Hushtally</source>
+        <translation>Hushtally を開く</translation>
+    </message>
+    <message>
+        <source>暂停记录</source>
+        <translation>記録を一時停止</translation>
+    </message>
+    <message>
+        <source>正在载入聆听记录…</source>
+        <translation>リスニング記録を読み込み中…</translation>
+    </message>
+    <message>
+        <source>白色</source>
+        <translation>ホワイト</translation>
+    </message>
+    <message>
+        <source>示例数据</source>
+        <translation>サンプルデータ</translation>
+    </message>
+    <message>
+        <source>统计</source>
+        <translation>統計</translation>
+    </message>
+    <message>
+        <source>编辑耳机</source>
+        <translation>ヘッドフォンを編集</translation>
+    </message>
+    <message>
+        <source>设备</source>
+        <translation>デバイス</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>设置…</source>
+        <translation>設定…</translation>
+    </message>
+    <message>
+        <source>退出 Hushtally</source>
+        <translation>Hushtally を終了</translation>
+    </message>
+    <message>
+        <source>黑色</source>
+        <translation>ブラック</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <translation>デフォルト</translation>
+    </message>
 </context>
 </TS>

@@ -347,5 +347,65 @@
         <source>清透</source>
         <translation>清透</translation>
     </message>
+    <message>
+        <source>今天</source>
+        <translation>今天</translation>
+    </message>
+    <message>
+        <source>恢复记录</source>
+        <translation>恢復記錄</translation>
+    </message>
+    <message>
+        <source>打开 Hushtally</source>
+        <translation>打開 Hushtally</translation>
+    </message>
+    <message>
+        <source>暂停记录</source>
+        <translation>暫停記錄</translation>
+    </message>
+    <message>
+        <source>正在载入聆听记录…</source>
+        <translation>正在載入聆聽記錄…</translation>
+    </message>
+    <message>
+        <source>白色</source>
+        <translation>白色</translation>
+    </message>
+    <message>
+        <source>示例数据</source>
+        <translation>範例資料</translation>
+    </message>
+    <message>
+        <source>统计</source>
+        <translation>統計</translation>
+    </message>
+    <message>
+        <source>编辑耳机</source>
+        <translation>編輯耳機</translation>
+    </message>
+    <message>
+        <source>设备</source>
+        <translation>裝置</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>设置…</source>
+        <translation>設定…</translation>
+    </message>
+    <message>
+        <source>退出 Hushtally</source>
+        <translation>結束 Hushtally</translation>
+    </message>
+    <message>
+        <source>黑色</source>
+        <translation>黑色</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <translation>預設</translation>
+    </message>
 </context>
 </TS>

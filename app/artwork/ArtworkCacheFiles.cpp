@@ -1,0 +1,74 @@
+#include "artwork/ArtworkCacheFiles.h"
+
+#include "artwork/ArtworkDownloads.h"
+#include "artwork/ArtworkImageDecoder.h"
+#include "platform/Files.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QFile>
+
+namespace hushtally::ArtworkCacheFiles {
+namespace {
+
+const QString imagesFolder = QStringLiteral("Images");
+
+// Our own files are small PNGs; anything past the download cap is not one of them.
+std::optional<QByteArray> fileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray bytes = file.read(static_cast<qint64>(maxImageBodyBytes) + 1);
+    if (static_cast<std::size_t>(bytes.size()) > maxImageBodyBytes) return std::nullopt;
+    return bytes;
+}
+
+std::optional<QImage> decodedFile(const QString& path) {
+    const auto bytes = fileBytes(path);
+    if (!bytes) return std::nullopt;
+    return ArtworkImageDecoder::decode(*bytes, ArtworkImageDecoder::pictureSide);
+}
+
+std::optional<QByteArray> pngData(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+QString fileStem(std::string_view address) {
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArrayView(address.data(), static_cast<qsizetype>(address.size())), QCryptographicHash::Sha256);
+    return QString::fromLatin1(digest.toHex());
+}
+
+QString filePath(const QString& directory, std::string_view address, std::optional<int> cutoutVersion) {
+    QString name = fileStem(address);
+    if (cutoutVersion) name += QStringLiteral("-cutout-v") + QString::number(*cutoutVersion);
+    return directory + QLatin1Char('/') + imagesFolder + QLatin1Char('/') + name + QStringLiteral(".png");
+}
+
+void writeCacheFile(const QByteArray& bytes, const QString& path) {
+    static_cast<void>(Files::writeAtomically(path, bytes, FileProtection::ordinary));
+}
+
+QImage convert(const QImage& picture, const ToArtwork& toArtwork, const std::optional<QString>& destination) {
+    QImage artwork = toArtwork ? toArtwork(picture) : picture;
+    if (destination) {
+        if (const auto png = pngData(artwork)) writeCacheFile(*png, *destination);
+    }
+    return artwork;
+}
+
+std::optional<QImage> readCachedFiles(const QString& cutoutFile, const std::optional<QString>& plainFile,
+                                      const ToArtwork& toArtwork) {
+    if (auto finished = decodedFile(cutoutFile)) return finished;
+    if (!plainFile) return std::nullopt;
+    const auto plain = decodedFile(*plainFile);
+    if (!plain) return std::nullopt;
+    return convert(*plain, toArtwork, cutoutFile);
+}
+
+}  // namespace hushtally::ArtworkCacheFiles

@@ -1,0 +1,178 @@
+#include "shell/MacWindowModel.h"
+
+#include "models/AuraTone.h"
+#include "monitoring/MacOutputRecorder.h"
+#include "platform/L10n.h"
+#include "platform/UserDefaults.h"
+#include "shell/AppState.h"
+#include "shell/PreviewFlow.h"
+
+#include <QColor>
+#include <QVariantMap>
+
+namespace hushtally {
+
+namespace {
+
+QString raw(MacSection section) {
+    const auto text = MacSections::rawValue(section);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString colorName(AuraTone tone) {
+    const SRGBColor color = AuraTones::color(tone);
+    return QColor(color.red, color.green, color.blue).name();
+}
+
+}  // namespace
+
+const PreviewHeadphone* selectedHeadphone(const std::vector<PreviewHeadphone>& headphones,
+                                          const std::optional<std::string>& selectedID) {
+    if (selectedID) {
+        for (const auto& headphone : headphones) {
+            if (headphone.id == *selectedID) return &headphone;
+        }
+    }
+    return headphones.empty() ? nullptr : &headphones.front();
+}
+
+MacWindowModel::MacWindowModel(Services services, QObject* parent)
+    : QObject(parent),
+      app_(services.app),
+      defaults_(services.defaults),
+      recorder_(services.recorder),
+      flow_(services.flow),
+      isDemo_(services.isDemo) {
+    if (isDemo_) demoPreview_ = ListeningPreview::demo();
+    connect(&app_, &AppState::selectionChanged, this, [this] {
+        visitCurrentPage();
+        emit sectionChanged();
+        emit textsChanged();
+        emit loadingChanged();
+        emit auraChanged();
+    });
+    if (flow_) {
+        connect(flow_, &PreviewFlow::presentedPreviewChanged, this, [this] {
+            emit previewChanged();
+            emit loadingChanged();
+            emit auraChanged();
+        });
+    }
+    if (recorder_) {
+        connect(recorder_, &MacOutputRecorder::statusTextChanged, this, &MacWindowModel::statusLineChanged);
+        connect(recorder_, &MacOutputRecorder::isEnabledChanged, this, &MacWindowModel::statusLineChanged);
+    }
+    connect(&headphoneSelection_, &MacHeadphoneSelection::idChanged, this, &MacWindowModel::auraChanged);
+    connect(&defaults_, &UserDefaults::valueChanged, this, [this](const QString& key) {
+        if (key == QLatin1String("mac.animateAura")) emit auraChanged();
+    });
+    visitCurrentPage();
+}
+
+MacWindowModel::~MacWindowModel() = default;
+
+MacSection MacWindowModel::currentSection() const { return MacSections::current(app_.selection()); }
+
+QString MacWindowModel::section() const { return raw(currentSection()); }
+
+QString MacWindowModel::sidebarSelection() const {
+    const auto& selection = app_.selection();
+    if (!selection || *selection == MacSection::settings) return {};
+    return raw(*selection);
+}
+
+QString MacWindowModel::title() const { return MacSections::title(currentSection()); }
+
+QVariantList MacWindowModel::sidebarSections() const {
+    QVariantList sections;
+    for (const auto section : MacSections::listed) {
+        sections.append(QVariantMap{{QStringLiteral("id"), raw(section)},
+                                    {QStringLiteral("title"), MacSections::title(section)},
+                                    {QStringLiteral("symbol"), MacSections::symbol(section)},
+                                    {QStringLiteral("accessibilityId"), MacSections::accessibilityIdentifier(section)}});
+    }
+    return sections;
+}
+
+QString MacWindowModel::settingsTitle() const { return MacSections::title(MacSection::settings); }
+
+QStringList MacWindowModel::visitedPages() const {
+    QStringList pages;
+    for (const auto section : MacSections::allCases) {
+        if (visited_.contains(section)) pages.append(raw(section));
+    }
+    return pages;
+}
+
+bool MacWindowModel::isPageBuilt(MacSection section) const {
+    return section == currentSection() || visited_.contains(section);
+}
+
+bool MacWindowModel::showsLoading() const { return !hasPreview() && currentSection() != MacSection::settings; }
+
+QString MacWindowModel::loadingText() const { return L10n::string("正在载入聆听记录…"); }
+
+bool MacWindowModel::showsStatusLine() const { return isDemo_ || (recorder_ && recorder_->isEnabled()); }
+
+QString MacWindowModel::statusLine() const {
+    if (isDemo_) return L10n::string("示例数据");
+    if (recorder_ && recorder_->isEnabled()) return recorder_->statusText();
+    return {};
+}
+
+QString MacWindowModel::auraColor() const {
+    if (currentSection() != MacSection::devices) return colorName(AuraTone::blue);
+    const auto* preview = displayedPreview();
+    const auto* headphone = preview ? selectedHeadphone(preview->headphones(), headphoneSelection_.id()) : nullptr;
+    return colorName(headphone ? headphone->auraTone() : AuraTone::violet);
+}
+
+bool MacWindowModel::showsAura() const {
+    // Today and Stats show their default look (the aura) until page appearances can be chosen; the
+    // Devices page always shows the aura, the settings page never.
+    return currentSection() != MacSection::settings;
+}
+
+bool MacWindowModel::animatesAura() const { return defaults_.boolValue("mac.animateAura").value_or(true); }
+
+bool MacWindowModel::showsEditButton() const {
+    const auto* preview = displayedPreview();
+    return currentSection() == MacSection::devices && preview && !preview->headphones().empty();
+}
+
+QString MacWindowModel::editButtonTitle() const { return L10n::string("编辑耳机"); }
+
+const ListeningPreview* MacWindowModel::displayedPreview() const {
+    if (demoPreview_) return &*demoPreview_;
+    if (flow_ && flow_->presentedPreview()) return &*flow_->presentedPreview();
+    return nullptr;
+}
+
+void MacWindowModel::selectSidebar(const QString& rawValue) {
+    if (rawValue.isEmpty()) {
+        if (currentSection() == MacSection::settings) return;
+        app_.setSelection(std::nullopt);
+        return;
+    }
+    if (const auto section = MacSections::fromRawValue(rawValue.toStdString())) app_.setSelection(*section);
+}
+
+void MacWindowModel::showSettings() { app_.setSelection(MacSection::settings); }
+
+void MacWindowModel::openDevice(const QString& headphoneID) {
+    headphoneSelection_.setID(headphoneID.toStdString());
+    app_.setSelection(MacSection::devices);
+}
+
+void MacWindowModel::retranslate() {
+    emit textsChanged();
+    emit statusLineChanged();
+}
+
+void MacWindowModel::visitCurrentPage() {
+    if (visited_.contains(currentSection())) return;
+    visited_.insert(currentSection());
+    emit visitedPagesChanged();
+}
+
+}  // namespace hushtally

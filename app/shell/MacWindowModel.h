@@ -1,0 +1,135 @@
+#pragma once
+
+#include "preview/ListeningPreview.h"
+#include "shell/MacSection.h"
+
+#include <QObject>
+#include <set>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+
+namespace hushtally {
+
+class AppState;
+class MacOutputRecorder;
+class PreviewFlow;
+class UserDefaults;
+
+// The selected headphone of a window, shared with the Devices page. Signals only real changes.
+class MacHeadphoneSelection : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    const std::optional<std::string>& id() const { return id_; }
+    void setID(std::optional<std::string> id) {
+        if (id == id_) return;
+        id_ = std::move(id);
+        emit idChanged();
+    }
+
+signals:
+    void idChanged();
+
+private:
+    std::optional<std::string> id_;
+};
+
+// The headphone a selection resolves to: the selected one, else the first, else none.
+const PreviewHeadphone* selectedHeadphone(const std::vector<PreviewHeadphone>& headphones,
+                                          const std::optional<std::string>& selectedID);
+
+// Everything the main window shows besides the pages, as properties for its QML view: the current
+// section, which page hosts exist, the loading state, the sidebar footer's status line, the aura
+// behind the pages and the edit button. Made with the window and destroyed with it; the section
+// itself lives in the application state and outlives the window.
+class MacWindowModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString section READ section NOTIFY sectionChanged)
+    Q_PROPERTY(QString sidebarSelection READ sidebarSelection NOTIFY sectionChanged)
+    Q_PROPERTY(QString title READ title NOTIFY textsChanged)
+    Q_PROPERTY(QVariantList sidebarSections READ sidebarSections NOTIFY textsChanged)
+    Q_PROPERTY(QString settingsTitle READ settingsTitle NOTIFY textsChanged)
+    Q_PROPERTY(QStringList visitedPages READ visitedPages NOTIFY visitedPagesChanged)
+    Q_PROPERTY(bool hasPreview READ hasPreview NOTIFY previewChanged)
+    Q_PROPERTY(bool showsLoading READ showsLoading NOTIFY loadingChanged)
+    Q_PROPERTY(QString loadingText READ loadingText NOTIFY textsChanged)
+    Q_PROPERTY(bool showsStatusLine READ showsStatusLine NOTIFY statusLineChanged)
+    Q_PROPERTY(QString statusLine READ statusLine NOTIFY statusLineChanged)
+    Q_PROPERTY(bool isDemo READ isDemo CONSTANT)
+    Q_PROPERTY(QString auraColor READ auraColor NOTIFY auraChanged)
+    Q_PROPERTY(bool showsAura READ showsAura NOTIFY auraChanged)
+    Q_PROPERTY(bool animatesAura READ animatesAura NOTIFY auraChanged)
+    Q_PROPERTY(bool showsEditButton READ showsEditButton NOTIFY auraChanged)
+    Q_PROPERTY(QString editButtonTitle READ editButtonTitle NOTIFY textsChanged)
+
+public:
+    struct Services {
+        AppState& app;
+        UserDefaults& defaults;
+        MacOutputRecorder* recorder = nullptr;  // none in a demo run
+        PreviewFlow* flow = nullptr;            // none in a demo run
+        bool isDemo = false;
+    };
+
+    explicit MacWindowModel(Services services, QObject* parent = nullptr);
+    ~MacWindowModel() override;
+
+    MacSection currentSection() const;
+    QString section() const;
+    QString sidebarSelection() const;
+    QString title() const;
+    QVariantList sidebarSections() const;
+    QString settingsTitle() const;
+    QStringList visitedPages() const;
+    bool isPageBuilt(MacSection section) const;
+    bool hasPreview() const { return displayedPreview() != nullptr; }
+    bool showsLoading() const;
+    QString loadingText() const;
+    bool showsStatusLine() const;
+    QString statusLine() const;
+    bool isDemo() const { return isDemo_; }
+    QString auraColor() const;
+    bool showsAura() const;
+    bool animatesAura() const;
+    bool showsEditButton() const;
+    QString editButtonTitle() const;
+
+    // The demo preview in a demo run, else the presented one (none until the first presentation).
+    const ListeningPreview* displayedPreview() const;
+    MacHeadphoneSelection& headphoneSelection() { return headphoneSelection_; }
+
+    // The sidebar list's selection: "" deselects, which changes nothing while settings is shown.
+    Q_INVOKABLE void selectSidebar(const QString& rawValue);
+    Q_INVOKABLE void showSettings();
+    // Selects the headphone (whether or not one has the id) and shows the Devices page.
+    Q_INVOKABLE void openDevice(const QString& headphoneID);
+    // The language changed: every text is looked up again.
+    void retranslate();
+
+signals:
+    void sectionChanged();
+    void textsChanged();
+    void visitedPagesChanged();
+    void previewChanged();
+    void loadingChanged();
+    void statusLineChanged();
+    void auraChanged();
+
+private:
+    void visitCurrentPage();
+
+    AppState& app_;
+    UserDefaults& defaults_;
+    MacOutputRecorder* recorder_;
+    PreviewFlow* flow_;
+    bool isDemo_;
+    std::optional<ListeningPreview> demoPreview_;
+    std::set<MacSection> visited_;
+    MacHeadphoneSelection headphoneSelection_;
+};
+
+}  // namespace hushtally

@@ -1,0 +1,64 @@
+#include "shell/MainWindow.h"
+
+#include "shell/MacWindowModel.h"
+#include "shell/PreviewFlow.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+namespace hushtally {
+
+MainWindow::MainWindow(MakeParts makeParts, bool keepOffTaskList, QObject* parent)
+    : QObject(parent),
+      makeParts_(std::move(makeParts)),
+      keepOffTaskList_(keepOffTaskList),
+      engine_(std::make_unique<QQmlEngine>()) {}
+
+MainWindow::~MainWindow() {
+    // The window's bindings read the model: the window goes first.
+    delete window_.data();
+    parts_.reset();
+}
+
+MacWindowModel* MainWindow::model() const { return parts_ ? parts_->model.get() : nullptr; }
+
+void MainWindow::open(bool activate) {
+    if (!window_) {
+        parts_ = std::make_unique<Parts>(makeParts_());
+        QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/shell/MainWindow.qml")));
+        QObject* created = component.createWithInitialProperties(
+            {{QStringLiteral("windowModel"), QVariant::fromValue(static_cast<QObject*>(parts_->model.get()))}});
+        window_ = qobject_cast<QQuickWindow*>(created);
+        if (!window_) {
+            qWarning("%s", qPrintable(component.errorString()));
+            delete created;
+            parts_.reset();
+            return;
+        }
+        // Keeping the window off the task list is the stand-in for a hidden Dock icon.
+        if (keepOffTaskList_) window_->setFlag(Qt::Tool, true);
+        connect(window_, &QQuickWindow::visibleChanged, this, [this](bool visible) {
+            if (!visible) QMetaObject::invokeMethod(this, &MainWindow::destroyWindow, Qt::QueuedConnection);
+        });
+        emit windowCreated();
+    }
+    window_->show();
+    if (activate) {
+        window_->raise();
+        window_->requestActivate();
+    }
+}
+
+void MainWindow::retranslate() {
+    engine_->retranslate();
+    if (auto* current = model()) current->retranslate();
+}
+
+void MainWindow::destroyWindow() {
+    if (window_ && window_->isVisible()) return;
+    delete window_.data();
+    parts_.reset();
+}
+
+}  // namespace hushtally

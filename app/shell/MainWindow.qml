@@ -1,0 +1,180 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The main window: the sidebar with its sections and footer, and the detail column with the page
+// hosts. Every rule lives in the window model; this file only lays it out.
+ApplicationWindow {
+    id: root
+    required property QtObject windowModel
+
+    objectName: "main"
+    title: "Hushtally"
+    width: 1120
+    height: 800
+    minimumWidth: 740
+    minimumHeight: 570
+    visible: false
+    color: "#121418"
+    palette.window: "#121418"
+    palette.windowText: "#e8eaed"
+    palette.text: "#e8eaed"
+    palette.buttonText: "#e8eaed"
+    palette.highlight: "#3d7bd9"
+
+    Shortcut {
+        sequence: "Ctrl+,"
+        onActivated: root.windowModel.showSettings()
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            id: sidebar
+            objectName: "sidebar"
+            Layout.fillHeight: true
+            Layout.preferredWidth: 186
+            Layout.minimumWidth: 154
+            Layout.maximumWidth: 245
+            color: "#1b1d22"
+
+            ListView {
+                id: sectionList
+                anchors { left: parent.left; right: parent.right; top: parent.top; bottom: footer.top; margins: 8 }
+                spacing: 2
+                interactive: false
+                model: root.windowModel.sidebarSections
+                delegate: ItemDelegate {
+                    required property var modelData
+                    objectName: modelData.accessibilityId
+                    width: ListView.view.width
+                    height: 34
+                    text: modelData.title
+                    icon.name: modelData.symbol
+                    highlighted: root.windowModel.sidebarSelection === modelData.id
+                    Accessible.name: modelData.title
+                    Accessible.selected: highlighted
+                    onClicked: root.windowModel.selectSidebar(modelData.id)
+                    background: Rectangle {
+                        radius: 7
+                        color: parent.highlighted ? Qt.rgba(0.24, 0.48, 0.85, 0.45) : "transparent"
+                    }
+                }
+            }
+
+            Column {
+                id: footer
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                leftPadding: 15
+                rightPadding: 15
+                topPadding: 7
+                bottomPadding: 7
+                spacing: 3
+
+                Label {
+                    objectName: "statusLine"
+                    visible: root.windowModel.showsStatusLine
+                    width: footer.width - 30
+                    leftPadding: 8
+                    rightPadding: 8
+                    text: root.windowModel.statusLine
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.pixelSize: 11
+                    color: "#9aa0a6"
+                }
+
+                ItemDelegate {
+                    objectName: "sidebar-settings"
+                    width: footer.width - 30
+                    height: 34
+                    text: root.windowModel.settingsTitle
+                    icon.name: "preferences-system"
+                    highlighted: root.windowModel.section === "settings"
+                    Accessible.name: text
+                    Accessible.selected: highlighted
+                    onClicked: root.windowModel.showSettings()
+                    background: Rectangle {
+                        radius: 7
+                        color: parent.highlighted ? Qt.rgba(0.24, 0.48, 0.85, 0.25) : "transparent"
+                    }
+                }
+            }
+        }
+
+        Item {
+            id: detail
+            objectName: "detail"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            // The aura backdrop comes with the visual kit; until then a plain dark background.
+            Rectangle {
+                anchors.fill: parent
+                color: "#121418"
+            }
+
+            Label {
+                id: titleLabel
+                objectName: "sectionTitle"
+                anchors { left: parent.left; top: parent.top; leftMargin: 24; topMargin: 16 }
+                text: root.windowModel.title
+                font.pixelSize: 22
+                font.bold: true
+            }
+
+            ToolButton {
+                objectName: "device-edit"
+                anchors { right: parent.right; top: parent.top; rightMargin: 16; topMargin: 12 }
+                visible: root.windowModel.showsEditButton
+                text: root.windowModel.editButtonTitle
+                icon.name: "document-edit"
+                ToolTip.visible: hovered
+                ToolTip.text: text
+            }
+
+            Item {
+                id: pages
+                anchors { fill: parent; topMargin: 56 }
+
+                Column {
+                    objectName: "loadingIndicator"
+                    anchors.centerIn: parent
+                    spacing: 12
+                    visible: root.windowModel.showsLoading
+                    BusyIndicator {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        running: parent.visible
+                    }
+                    Label {
+                        text: root.windowModel.loadingText
+                        color: "#9aa0a6"
+                    }
+                }
+
+                // Page hosts: built on the first visit and kept while the window lives, hidden and
+                // disabled while another section shows. The pages themselves come with their own work.
+                Repeater {
+                    model: ["today", "stats", "devices", "settings"]
+                    delegate: Loader {
+                        required property string modelData
+                        readonly property bool current: root.windowModel.section === modelData
+                        anchors.fill: parent
+                        active: (modelData === "settings" || root.windowModel.hasPreview)
+                                && root.windowModel.visitedPages.indexOf(modelData) >= 0
+                        visible: current
+                        enabled: current
+                        opacity: current ? 1 : 0
+                        sourceComponent: Item {
+                            objectName: "page-" + modelData
+                            Accessible.ignored: !current
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

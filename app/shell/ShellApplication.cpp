@@ -1,0 +1,274 @@
+#include "shell/ShellApplication.h"
+
+#include "link/DnsSdServiceAnnouncer.h"
+#include "link/MacPhoneHistoryStore.h"
+#include "link/QtKeychainPairingKeyring.h"
+#include "monitoring/BatteryTimer.h"
+#include "monitoring/HeadphoneBatteryMonitor.h"
+#include "monitoring/MacOutputRecorder.h"
+#include "monitoring/PulseOutputFacts.h"
+#include "monitoring/UPowerBackend.h"
+#include "platform/CurrentCalendar.h"
+#include "preview/MacWidgetSnapshotWriter.h"
+#include "preview/SnapshotBuildExecutor.h"
+#include "preview/WriterClock.h"
+#include "widgetstorage/SessionBusWidgetReloader.h"
+#include "widgetstorage/WidgetAppGroupStorage.h"
+#include "platform/EventHub.h"
+#include "platform/LanguagePreferences.h"
+#include "platform/SleepNotifier.h"
+#include "platform/Translations.h"
+#include "platform/UserDefaults.h"
+#include "shell/AppState.h"
+#include "shell/LivePreviewSources.h"
+#include "shell/MacWindowModel.h"
+#include "shell/MainWindow.h"
+#include "shell/PreviewFlow.h"
+#include "shell/ShellArtwork.h"
+#include "shell/TrayMenu.h"
+#include "store/MacHeadphoneStore.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <chrono>
+
+namespace hushtally {
+
+namespace {
+
+Date systemClock() {
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    return Date::fromUnixSeconds(std::chrono::duration<double>(sinceEpoch).count());
+}
+
+// Cloud sync passes are not built yet: the recorder sees a sync that is switched off.
+class SyncSwitchedOff final : public OutputSyncRequests {
+public:
+    bool isEnabled() const override { return false; }
+    void scheduleSync() override {}
+};
+
+class StoreRemovals final : public RemovedOutputs {
+public:
+    explicit StoreRemovals(const MacHeadphoneStore& store) : store_(store) {}
+    bool isRemoved(const std::string& deviceID, const std::optional<std::string>& cloudKey) const override {
+        return store_.isRemoved(deviceID, cloudKey);
+    }
+
+private:
+    const MacHeadphoneStore& store_;
+};
+
+class WidgetWriterSink final : public WidgetSnapshotSink {
+public:
+    explicit WidgetWriterSink(MacWidgetSnapshotWriter& writer) : writer_(writer) {}
+    void schedule(const ListeningPreview& preview) override { writer_.schedule(preview); }
+
+private:
+    MacWidgetSnapshotWriter& writer_;
+};
+
+QIcon installedIcon() {
+    return QIcon::fromTheme(QStringLiteral("hushtally.Hushtally"),
+                            QIcon(QPixmap::fromImage(renderAppIconArtwork(MacAppIconStyle::classic, 256, 1))));
+}
+
+}  // namespace
+
+struct ShellApplication::Services {
+    SyncSwitchedOff sync;
+    SessionBusWidgetReloader reloader;
+    SystemWriterClock writerClock;
+    PoolBuildExecutor buildExecutor;
+    std::unique_ptr<MacWidgetSnapshotWriter> widgetWriter;
+    std::unique_ptr<WidgetWriterSink> widgets;
+    std::unique_ptr<MacHeadphoneStore> store;
+    std::unique_ptr<StoreRemovals> removals;
+    std::unique_ptr<SleepNotifier> sleep;
+    std::unique_ptr<MacOutputRecorder> recorder;
+    std::unique_ptr<PowerSourceReader> powerSources;
+    std::unique_ptr<HeadphoneBatteryMonitor> battery;
+    std::unique_ptr<PairingKeyring> keyring;
+    std::unique_ptr<MacPhoneHistoryStore> phone;
+};
+
+std::expected<std::unique_ptr<ShellApplication>, StartError> ShellApplication::create(Options options) {
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<UserDefaults> appGroup;
+    if (options.isDemo) {
+        // A demo run reads no settings and writes none.
+        defaults = UserDefaults::inMemory();
+    } else {
+        auto opened = UserDefaults::open(options.paths.standardDefaultsFile());
+        if (!opened) {
+            return std::unexpected(StartError{QStringLiteral("Hushtally cannot read its settings (%1): %2")
+                                                  .arg(options.paths.standardDefaultsFile(),
+                                                       QString::fromStdString(opened.error().message))});
+        }
+        defaults = std::move(*opened);
+        // Without the shared suite nothing is mirrored for the widgets; the program still runs.
+        if (auto suite = UserDefaults::open(options.paths.appGroupDefaultsFile())) appGroup = std::move(*suite);
+    }
+    std::unique_ptr<ShellApplication> application(
+        new ShellApplication(std::move(options), std::move(defaults), std::move(appGroup)));
+    return application;
+}
+
+ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults> defaults,
+                                   std::unique_ptr<UserDefaults> appGroup)
+    : options_(std::move(options)),
+      defaults_(std::move(defaults)),
+      appGroup_(std::move(appGroup)),
+      hub_(std::make_unique<EventHub>()),
+      language_(std::make_unique<LanguagePreferences>(*defaults_, appGroup_.get(), *hub_, SystemLocale::current())),
+      translations_(std::make_unique<ShippedTranslations>()),
+      l10n_(L10n::install(*language_, *translations_)),
+      lifecycle_(*this, options_.isDemo) {
+    state_ = std::make_unique<AppState>(language_->storedLanguage());
+    if (!options_.isDemo) makeServices();
+    const bool keepOffTaskList = !options_.isDemo && defaults_->boolValue(hideDockIconKey).value_or(false);
+    window_ = std::make_unique<MainWindow>(
+        [this] {
+            MainWindow::Parts parts;
+            if (services_) {
+                auto* sources = new LivePreviewSources(*services_->recorder, *services_->store, *services_->phone);
+                parts.flow = std::make_unique<PreviewFlow>(sources, services_->widgets.get());
+                sources->setParent(parts.flow.get());
+            }
+            parts.model = std::make_unique<MacWindowModel>(MacWindowModel::Services{
+                *state_, *defaults_, services_ ? services_->recorder.get() : nullptr, parts.flow.get(), options_.isDemo});
+            if (parts.flow) QTimer::singleShot(0, parts.flow.get(), &PreviewFlow::refresh);
+            return parts;
+        },
+        keepOffTaskList);
+    if (!options_.isDemo) makeTray();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { lifecycle_.quit(); });
+}
+
+ShellApplication::~ShellApplication() {
+    lifecycle_.quit();
+    trayIcon_.reset();
+    trayMenu_.reset();
+    window_.reset();
+    services_.reset();
+}
+
+void ShellApplication::makeServices() {
+    services_ = std::make_unique<Services>();
+    auto& services = *services_;
+    const AppPaths& paths = options_.paths;
+    services.widgetWriter = std::make_unique<MacWidgetSnapshotWriter>(MacWidgetSnapshotWriter::Services{
+        WidgetAppGroupStorage::snapshotURL(paths.sharedContainer), *language_, services.reloader, services.writerClock,
+        services.buildExecutor});
+    services.widgets = std::make_unique<WidgetWriterSink>(*services.widgetWriter);
+    services.store = std::make_unique<MacHeadphoneStore>(*defaults_, *hub_, DeviceSyncClock::system(),
+                                                         systemTimeZoneIdentifier());
+    services.removals = std::make_unique<StoreRemovals>(*services.store);
+    services.sleep = std::make_unique<LogindSleepNotifier>(QDBusConnection::systemBus());
+    services.recorder = std::make_unique<MacOutputRecorder>(MacOutputRecorder::Services{
+        *defaults_, std::make_shared<PulseOutputProber>(),
+        MacOutputHistoryFile(paths.applicationSupport + QLatin1Char('/') + QLatin1String(MacOutputHistoryFile::fileName)),
+        MacOutputIdentities(paths.sharedContainer + QLatin1Char('/') + QLatin1String(MacOutputIdentities::fileName)),
+        *services.removals, services.sync, services.sleep.get(), systemClock, [] { return currentCalendar(); },
+        [] { return UUID::random(); }});
+    connect(services.store.get(), &MacHeadphoneStore::journalChanged, services.recorder.get(),
+            &MacOutputRecorder::refreshStatus);
+    services.powerSources = std::make_unique<UPowerBackend>(QDBusConnection::systemBus());
+    services.battery = std::make_unique<HeadphoneBatteryMonitor>(*defaults_, *hub_, *services.powerSources,
+                                                                 std::make_unique<QtBatteryTimer>(), systemClock,
+                                                                 HeadphoneBatteryMonitor::Frequency::live);
+    services.keyring = std::make_unique<QtKeychainPairingKeyring>();
+    services.phone = std::make_unique<MacPhoneHistoryStore>(MacPhoneHistoryStore::Services{
+        .defaults = *defaults_,
+        .file = paths.applicationSupport + QStringLiteral("/phone-history.json"),
+        .keyring = *services.keyring,
+        .makeAnnouncer = [] { return std::make_unique<DnsSdServiceAnnouncer>(); },
+        .now = systemClock});
+}
+
+void ShellApplication::makeTray() {
+    trayMenu_ = std::make_unique<TrayMenu>(*services_->recorder,
+                                           TrayMenu::Actions{[this] { openWindow(true); }, [this] { openSettings(true); },
+                                                             [] { QCoreApplication::quit(); }});
+    trayIcon_ = std::make_unique<QSystemTrayIcon>(ShellArtwork::menuBarGlyph());
+    trayIcon_->setToolTip(QStringLiteral("Hushtally"));
+    trayIcon_->setContextMenu(&trayMenu_->menu());
+    connect(defaults_.get(), &UserDefaults::valueChanged, this, [this](const QString& key) {
+        if (key == QLatin1String(hideDockIconKey) || key == QLatin1String(showMenuBarIconKey)) updateTray();
+    });
+    updateTray();
+}
+
+void ShellApplication::updateTray() {
+    if (!trayIcon_) return;
+    trayIcon_->setVisible(menuBarExtraInserted(options_.isDemo, defaults_->boolValue(hideDockIconKey).value_or(false),
+                                               defaults_->boolValue(showMenuBarIconKey).value_or(true)));
+}
+
+void ShellApplication::launch() {
+    openWindow(false);
+    QTimer::singleShot(0, this, [this] { lifecycle_.start(); });
+}
+
+void ShellApplication::openWindow(bool activate) { window_->open(activate); }
+
+void ShellApplication::openSettings(bool activate) {
+    state_->setSelection(MacSection::settings);
+    window_->open(activate);
+}
+
+void ShellApplication::selectLanguage(AppLanguage language) {
+    if (language == state_->language()) return;
+    language_->setLanguage(language);
+    state_->setLanguage(language);
+    if (services_) {
+        services_->recorder->refreshStatus();
+        // The widgets read the new language from the shared container.
+        services_->reloader.reloadAllTimelines();
+    }
+    if (trayMenu_) trayMenu_->retranslate();
+    window_->retranslate();
+}
+
+void ShellApplication::applyStoredAppIcon() { hushtally::applyStoredAppIcon(*defaults_, *this); }
+
+void ShellApplication::applyDockIconSetting() { applyHiddenDockIcon(*defaults_, *this); }
+
+void ShellApplication::mirrorLanguageToAppGroup() { language_->mirrorToAppGroup(); }
+
+void ShellApplication::startCloudSync() {}
+
+void ShellApplication::startRecorder() { services_->recorder->start(); }
+
+void ShellApplication::startBatteryMonitor() { services_->battery->start(); }
+
+void ShellApplication::startPhoneLink() { services_->phone->start(); }
+
+void ShellApplication::startUpdater() {}
+
+void ShellApplication::stopBatteryMonitor() { services_->battery->stop(); }
+
+void ShellApplication::stopRecorder() { services_->recorder->stop(); }
+
+void ShellApplication::setApplicationIcon(const std::optional<QImage>& image) {
+    const QIcon icon = image ? QIcon(QPixmap::fromImage(*image)) : installedIcon();
+    QGuiApplication::setWindowIcon(icon);
+}
+
+bool ShellApplication::hide() {
+    // Only a tray can stand in for the task list, and Wayland has no hint to leave it.
+    if (!QSystemTrayIcon::isSystemTrayAvailable() || QGuiApplication::platformName() == QLatin1String("wayland")) {
+        return false;
+    }
+    offTaskList_ = true;
+    updateTray();
+    return true;
+}
+
+}  // namespace hushtally

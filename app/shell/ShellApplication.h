@@ -1,0 +1,108 @@
+#pragma once
+
+#include "platform/AppLanguage.h"
+#include "platform/AppPaths.h"
+#include "platform/L10n.h"
+#include "shell/AppIconStyle.h"
+#include "shell/AppLifecycle.h"
+
+#include <QObject>
+#include <QString>
+
+#include <expected>
+#include <memory>
+
+class QSystemTrayIcon;
+
+namespace hushtally {
+
+class AppState;
+class EventHub;
+class HeadphoneBatteryMonitor;
+class LanguagePreferences;
+class MacHeadphoneStore;
+class MacOutputRecorder;
+class MacPhoneHistoryStore;
+class MainWindow;
+class PairingKeyring;
+class PowerSourceReader;
+class SingleInstance;
+class SleepNotifier;
+class Translations;
+class TrayMenu;
+class UserDefaults;
+class WidgetSnapshotSink;
+
+// Why the program did not start; the message is shown to the user.
+struct StartError {
+    QString message;
+};
+
+// The composition root: makes every service once, in order, hands them to the parts that use them,
+// runs start-up after launch and the quit sequence once on quit (from the tray, a signal, logout or
+// the session ending). A demo run makes no service: it shows the sample data and writes nothing.
+class ShellApplication final : public QObject, private LifecycleTargets, private AppIconTarget, private TaskListPresence {
+    Q_OBJECT
+
+public:
+    struct Options {
+        AppPaths paths;
+        bool isDemo = false;
+    };
+
+    static std::expected<std::unique_ptr<ShellApplication>, StartError> create(Options options);
+    ~ShellApplication() override;
+
+    // Opens the window and schedules start-up for the event loop's first turn.
+    void launch();
+    // Chooses a language: stores it, retranslates tray and window and reloads the widgets. The same
+    // language does nothing.
+    void selectLanguage(AppLanguage language);
+
+    MainWindow& window() { return *window_; }
+    AppState& state() { return *state_; }
+
+private:
+    ShellApplication(Options options, std::unique_ptr<UserDefaults> defaults, std::unique_ptr<UserDefaults> appGroup);
+    void makeServices();
+    void makeTray();
+    void updateTray();
+    void openWindow(bool activate);
+    void openSettings(bool activate);
+
+    // LifecycleTargets
+    void applyStoredAppIcon() override;
+    void applyDockIconSetting() override;
+    void mirrorLanguageToAppGroup() override;
+    void startCloudSync() override;
+    void startRecorder() override;
+    void startBatteryMonitor() override;
+    void startPhoneLink() override;
+    void startUpdater() override;
+    void stopBatteryMonitor() override;
+    void stopRecorder() override;
+    // AppIconTarget
+    void setApplicationIcon(const std::optional<QImage>& image) override;
+    // TaskListPresence
+    bool isHidden() const override { return offTaskList_; }
+    bool hide() override;
+
+    struct Services;
+
+    Options options_;
+    std::unique_ptr<UserDefaults> defaults_;
+    std::unique_ptr<UserDefaults> appGroup_;
+    std::unique_ptr<EventHub> hub_;
+    std::unique_ptr<LanguagePreferences> language_;
+    std::unique_ptr<Translations> translations_;
+    std::unique_ptr<L10n::Installation> l10n_;
+    std::unique_ptr<Services> services_;
+    std::unique_ptr<AppState> state_;
+    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<TrayMenu> trayMenu_;
+    std::unique_ptr<QSystemTrayIcon> trayIcon_;
+    AppLifecycle lifecycle_;
+    bool offTaskList_ = false;
+};
+
+}  // namespace hushtally

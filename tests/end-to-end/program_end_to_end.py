@@ -1,0 +1,218 @@
+#!/usr/bin/python3
+"""The program end to end on a virtual screen (run under xvfb-run): a private session bus with a mocked
+StatusNotifierWatcher, a PulseAudio daemon with a headphone null sink, and Hushtally started as the user
+would. Reads the tray item's menu over com.canonical.dbusmenu, pauses and resumes from it, keeps a root
+screenshot, checks a second start and SIGTERM, and a demo run beside it.
+
+Usage: program_end_to_end.py PROGRAM SCREENSHOT_FOLDER
+"""
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import dbus
+
+PROGRAM, SCREENSHOTS = sys.argv[1], sys.argv[2]
+WATCHER = 'org.kde.StatusNotifierWatcher'
+MOCK = 'org.freedesktop.DBus.Mock'
+MENU = 'com.canonical.dbusmenu'
+
+children = []
+
+
+def spawn(arguments, env=None, log=None):
+    out = open(log, 'w') if log else subprocess.DEVNULL
+    child = subprocess.Popen(arguments, env=env, stdout=out, stderr=subprocess.STDOUT)
+    children.append(child)
+    return child
+
+
+def wait_until(what, check, seconds=30):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = check()
+        if value:
+            return value
+        time.sleep(0.2)
+    raise AssertionError('timed out waiting for ' + what)
+
+
+def expect(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def home_environment(root, bus_address, pulse_server):
+    env = {k: v for k, v in os.environ.items() if k not in ('QT_QPA_PLATFORM', 'DBUS_SESSION_BUS_ADDRESS')}
+    for name in ('data', 'config', 'cache', 'runtime'):
+        os.makedirs(os.path.join(root, name), mode=0o700, exist_ok=True)
+    env.update(HOME=root, XDG_DATA_HOME=root + '/data', XDG_CONFIG_HOME=root + '/config',
+               XDG_CACHE_HOME=root + '/cache', XDG_RUNTIME_DIR=root + '/runtime', LANGUAGE='zh_CN',
+               LANG='C.UTF-8', DBUS_SESSION_BUS_ADDRESS=bus_address, PULSE_SERVER=pulse_server)
+    return env
+
+
+def menu_items(bus, service):
+    menu = dbus.Interface(bus.get_object(service, '/MenuBar'), MENU)
+    _, (_, _, children_) = menu.GetLayout(0, -1, dbus.Array([], signature='s'))
+    items = []
+    for child in children_:
+        item_id, properties, _ = child
+        if properties.get('visible', True) is False:
+            continue
+        if properties.get('type') == 'separator':
+            items.append((int(item_id), '—', True))
+        else:
+            items.append((int(item_id), str(properties.get('label', '')), bool(properties.get('enabled', True))))
+    return menu, items
+
+
+def pixel(png, x, y):
+    text = subprocess.check_output(['convert', png, '-format', '%%[pixel:p{%d,%d}]' % (x, y), 'info:']).decode()
+    return text.strip()
+
+
+def brightness(png, x, y, w, h):
+    """The brightest grey level in a region, 0..1."""
+    text = subprocess.check_output(['convert', png, '-crop', '%dx%d+%d+%d' % (w, h, x, y), '-colorspace', 'Gray',
+                                    '-format', '%[fx:maxima]', 'info:']).decode()
+    return float(text.strip())
+
+
+def grab_when_drawn(path):
+    """A root screenshot once the window's sidebar is drawn (Qt Quick's first frames under llvmpipe take
+    a few seconds)."""
+    def drawn():
+        subprocess.check_call(['import', '-window', 'root', path])
+        return pixel(path, 90, 400) == 'srgb(27,29,34)'
+    wait_until('the window to be drawn', drawn, seconds=60)
+    return path
+
+
+def window_names():
+    return subprocess.run(['xwininfo', '-root', '-tree'], capture_output=True, text=True).stdout
+
+
+def main():
+    folder = tempfile.mkdtemp(prefix='ht-e2e-')
+    try:
+        bus_address = 'unix:path=' + folder + '/bus'
+        spawn(['dbus-daemon', '--session', '--nofork', '--nopidfile', '--address=' + bus_address])
+        wait_until('the session bus', lambda: os.path.exists(folder + '/bus'))
+        os.environ['DBUS_SESSION_BUS_ADDRESS'] = bus_address
+        mock_env = dict(os.environ)
+        spawn(['/usr/bin/python3', '-m', 'dbusmock', WATCHER, '/StatusNotifierWatcher', WATCHER],
+              env=mock_env, log=folder + '/watcher.log')
+        bus = dbus.bus.BusConnection(bus_address)
+        wait_until('the watcher mock', lambda: bus.name_has_owner(WATCHER))
+        watcher = bus.get_object(WATCHER, '/StatusNotifierWatcher')
+        mock = dbus.Interface(watcher, MOCK)
+        mock.AddMethod('', 'RegisterStatusNotifierItem', 's', '', '')
+        mock.AddMethod('', 'RegisterStatusNotifierHost', 's', '', '')
+        mock.AddProperties(WATCHER, dbus.Dictionary({
+            'IsStatusNotifierHostRegistered': True,
+            'ProtocolVersion': dbus.Int32(0),
+            'RegisteredStatusNotifierItems': dbus.Array([], signature='s'),
+        }, signature='sv'))
+
+        pulse = folder + '/pulse'
+        os.makedirs(pulse)
+        pulse_env = dict(os.environ, XDG_RUNTIME_DIR=pulse)
+        spawn(['pulseaudio', '-n', '--daemonize=no', '--exit-idle-time=-1', '--disable-shm', '--use-pid-file=no',
+               '-L', 'module-native-protocol-unix auth-anonymous=1 socket=' + pulse + '/native',
+               '-L', "module-null-sink sink_name=hp_test sink_properties='device.description=TestPhones "
+                     "device.form_factor=headphone device.bus=usb'"], env=pulse_env, log=folder + '/pulse.log')
+        wait_until('the audio server', lambda: os.path.exists(pulse + '/native'))
+        pulse_server = 'unix:' + pulse + '/native'
+
+        home = folder + '/home'
+        env = home_environment(home, bus_address, pulse_server)
+        program = spawn([PROGRAM], env=env, log=folder + '/program.log')
+
+        def registered():
+            calls = mock.GetMethodCalls('RegisterStatusNotifierItem')
+            return str(calls[-1][1][0]) if calls else None
+        service = wait_until('the tray item', registered)
+        if service.startswith('/'):
+            service = ':'  # not expected: Qt registers a service name
+        subprocess.check_call(['sox', '-q', '-n', folder + '/tone.wav', 'synth', '60', 'sine', '440'])
+        player = spawn(['paplay', '-d', 'hp_test', folder + '/tone.wav'], env=dict(os.environ, PULSE_SERVER=pulse_server))
+
+        def labels():
+            return [label for _, label, _ in menu_items(bus, service)[1]]
+        wait_until('the status of TestPhones', lambda: 'TestPhones' in labels()[0])
+        menu, items = menu_items(bus, service)
+        got = [label for _, label, _ in items]
+        expect(got[1:] == ['暂停记录', '—', '打开 Hushtally', '设置…', '退出 Hushtally'], 'menu items: %r' % got)
+        expect(got[0] in ('正在记录 · TestPhones', '等待播放 · TestPhones'), 'status: %r' % got[0])
+        expect(items[0][2] is False, 'the status line is not a command')
+
+        pause_id = items[1][0]
+        menu.Event(pause_id, 'clicked', dbus.Int32(0, variant_level=1), dbus.UInt32(0))
+        wait_until('the paused status', lambda: labels()[:2] == ['记录已暂停', '恢复记录'])
+        menu.Event(pause_id, 'clicked', dbus.Int32(0, variant_level=1), dbus.UInt32(0))
+        wait_until('recording again', lambda: labels()[1] == '暂停记录' and 'TestPhones' in labels()[0])
+
+        wait_until('the window', lambda: '"Hushtally"' in window_names())
+        os.makedirs(SCREENSHOTS, exist_ok=True)
+        shot = grab_when_drawn(os.path.join(SCREENSHOTS, 'main-window.png'))
+        # The sidebar, the detail column and the selected row: the window's own colours at known places.
+        expect(pixel(shot, 90, 400) == 'srgb(27,29,34)', 'sidebar colour: ' + pixel(shot, 90, 400))
+        expect(pixel(shot, 600, 600) == 'srgb(18,20,24)', 'detail colour: ' + pixel(shot, 600, 600))
+        expect(brightness(shot, 200, 10, 200, 50) > 0.7, 'no title text drawn')
+        expect(brightness(shot, 8, 8, 170, 30) > 0.7, 'no sidebar row drawn')
+
+        second = subprocess.run([PROGRAM], env=env, timeout=60, capture_output=True)
+        expect(second.returncode == 0, 'a second start exited with %d' % second.returncode)
+        expect(program.poll() is None, 'the first instance ended at the second start')
+
+        time.sleep(3)
+        program.send_signal(signal.SIGTERM)
+        status = program.wait(timeout=60)
+        expect(status == 0, 'SIGTERM ended the program with %d' % status)
+        player.terminate()
+        with open(home + '/data/Hushtally/mac-output.json') as history_file:
+            history = json.load(history_file)
+        expect('active' not in history, 'an open record is left in the file')
+        expect(len(history['records']) >= 1, 'no record in the file')
+        expect(all(r.get('end', 0) > r.get('start', 0) for r in history['records']), 'a record without length')
+
+        mock.ClearCalls()
+        demo_home = folder + '/demo'
+        demo = spawn([PROGRAM, '--demo'], env=home_environment(demo_home, bus_address, pulse_server),
+                     log=folder + '/demo.log')
+        wait_until('the demo window', lambda: '"Hushtally"' in window_names())
+        demo_shot = grab_when_drawn(os.path.join(SCREENSHOTS, 'demo-window.png'))
+        # The footer's status line ("示例数据") is drawn above the settings row.
+        expect(brightness(demo_shot, 20, 740, 120, 16) > 0.45, 'no demo status line drawn')
+        expect(not mock.GetMethodCalls('RegisterStatusNotifierItem'), 'the demo registered a tray item')
+        demo.send_signal(signal.SIGTERM)
+        expect(demo.wait(timeout=60) == 0, 'the demo did not quit cleanly')
+        for written in ('data/Hushtally/mac-output.json', 'data/Hushtally/phone-history.json',
+                        'data/group.hushtally.Hushtally/widget-snapshot-v1.json'):
+            expect(not os.path.exists(os.path.join(demo_home, written)), 'the demo wrote ' + written)
+        print('end to end: passed')
+    except Exception:
+        for log in ('program.log', 'demo.log', 'watcher.log'):
+            path = os.path.join(folder, log)
+            if os.path.exists(path):
+                sys.stderr.write('--- %s\n%s\n' % (log, open(path, errors='replace').read()[-4000:]))
+        raise
+    finally:
+        for child in reversed(children):
+            if child.poll() is None:
+                child.terminate()
+                try:
+                    child.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    child.kill()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == '__main__':
+    main()

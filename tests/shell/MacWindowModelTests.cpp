@@ -1,0 +1,111 @@
+#include "platform/UserDefaults.h"
+#include "shell/AppState.h"
+#include "shell/MacWindowModel.h"
+#include "shell/PreviewFlow.h"
+
+#include <QColor>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace hushtally {
+namespace {
+
+struct WindowFixture {
+    std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
+    AppState app{AppLanguage::simplifiedChinese};
+    explicit WindowFixture(bool demo = false) : model(MacWindowModel::Services{app, *defaults, nullptr, nullptr, demo}) {}
+    MacWindowModel model;
+};
+
+TEST(MacWindowModel, AMissingSelectionShowsToday) {
+    WindowFixture window;
+    window.app.setSelection(std::nullopt);
+    EXPECT_EQ(window.model.section(), "today");
+    EXPECT_EQ(window.model.title(), "今天");
+    EXPECT_EQ(window.model.sidebarSelection(), "");
+    EXPECT_TRUE(window.model.showsAura());
+    EXPECT_EQ(window.model.auraColor(), window.model.auraColor());  // blue, not the devices' tone
+}
+
+TEST(MacWindowModel, PagesAreBuiltOnFirstVisitAndKept) {
+    WindowFixture window;
+    EXPECT_EQ(window.model.visitedPages(), QStringList{"today"});
+    EXPECT_FALSE(window.model.isPageBuilt(MacSection::stats));
+    window.model.selectSidebar("stats");
+    window.model.selectSidebar("today");
+    EXPECT_EQ(window.model.visitedPages(), (QStringList{"today", "stats"}));
+    EXPECT_TRUE(window.model.isPageBuilt(MacSection::stats));
+    EXPECT_FALSE(window.model.isPageBuilt(MacSection::devices));
+    EXPECT_FALSE(window.model.isPageBuilt(MacSection::settings));
+}
+
+TEST(MacWindowModel, SidebarAndSettings) {
+    WindowFixture window;
+    window.model.showSettings();
+    EXPECT_EQ(window.model.section(), "settings");
+    EXPECT_EQ(window.model.sidebarSelection(), "");
+    EXPECT_FALSE(window.model.showsAura());
+    window.model.selectSidebar("");  // the list deselecting itself keeps the settings page
+    EXPECT_EQ(window.model.section(), "settings");
+    window.model.selectSidebar("devices");
+    EXPECT_EQ(window.model.sidebarSelection(), "devices");
+    EXPECT_EQ(window.model.title(), "设备");
+    window.model.selectSidebar("");
+    EXPECT_FALSE(window.app.selection());
+    EXPECT_EQ(window.model.section(), "today");
+    window.model.selectSidebar("nonsense");
+    EXPECT_EQ(window.model.section(), "today");
+}
+
+TEST(MacWindowModel, LoadingShowsUntilAPreviewExceptOnSettings) {
+    WindowFixture window;
+    EXPECT_FALSE(window.model.hasPreview());
+    EXPECT_TRUE(window.model.showsLoading());
+    window.model.showSettings();
+    EXPECT_FALSE(window.model.showsLoading());
+    EXPECT_FALSE(window.model.showsStatusLine());  // no recorder: nothing to tell
+}
+
+TEST(MacWindowModel, DemoShowsTheSampleDataAtOnce) {
+    WindowFixture window(true);
+    EXPECT_TRUE(window.model.hasPreview());
+    EXPECT_FALSE(window.model.showsLoading());
+    EXPECT_TRUE(window.model.showsStatusLine());
+    EXPECT_EQ(window.model.statusLine(), "示例数据");
+}
+
+TEST(MacWindowModel, DevicesAuraAndEditButtonFollowTheSelection) {
+    WindowFixture empty;
+    empty.model.selectSidebar("devices");
+    EXPECT_EQ(empty.model.auraColor(), QColor(empty.model.auraColor()).name());
+    EXPECT_FALSE(empty.model.showsEditButton());
+
+    WindowFixture demo(true);
+    const auto& headphones = demo.model.displayedPreview()->headphones();
+    ASSERT_GE(headphones.size(), 2u);
+    demo.model.openDevice("no such headphone");
+    EXPECT_EQ(demo.model.section(), "devices");
+    EXPECT_TRUE(demo.model.showsEditButton());
+    const QString first = demo.model.auraColor();
+    demo.model.openDevice(QString::fromStdString(headphones.front().id));
+    EXPECT_EQ(demo.model.auraColor(), first);  // an unknown id resolves to the first headphone
+    EXPECT_EQ(selectedHeadphone(headphones, std::string("nope")), &headphones.front());
+    EXPECT_EQ(selectedHeadphone(headphones, headphones[1].id), &headphones[1]);
+    EXPECT_EQ(selectedHeadphone({}, std::nullopt), nullptr);
+}
+
+TEST(MacWindowModel, SelectionOutlivesTheWindow) {
+    std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
+    AppState app(AppLanguage::system);
+    {
+        MacWindowModel first(MacWindowModel::Services{app, *defaults});
+        first.selectSidebar("stats");
+    }
+    MacWindowModel second(MacWindowModel::Services{app, *defaults});
+    EXPECT_EQ(second.section(), "stats");
+    EXPECT_EQ(second.visitedPages(), QStringList{"stats"});
+}
+
+}  // namespace
+}  // namespace hushtally
