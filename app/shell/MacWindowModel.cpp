@@ -54,7 +54,7 @@ MacWindowModel::MacWindowModel(Services services, QObject* parent)
           [recorder = recorder_] { return recorder ? recorder->devices() : std::vector<MacOutputDevice>{}; },
           headphoneSelection_}) {
     if (isDemo_) {
-        demoPreview_ = ListeningPreview::demo();
+        demoPreview_ = editing_.demoPreview(ListeningPreview::demo());
         connect(&editing_, &HeadphoneEditing::demoChanged, this, &MacWindowModel::demoChanged);
     }
     if (store_) connect(store_, &MacHeadphoneStore::durationRevisionChanged, this, &MacWindowModel::followMerges);

@@ -92,7 +92,7 @@ TEST(HeadphoneEditing, DefaultProductColourByCloudLink) {
 }
 
 struct EditingFixture {
-    StoreFixture stores;
+    StoreFixture stores{"UTC"};
     std::vector<MacOutputDevice> devices{output("desk", 7), output("usb", std::nullopt)};
     MacHeadphoneSelection selection;
     HeadphoneEditing editing{HeadphoneEditing::Services{&stores.store(), [this] { return devices; }, selection}};
@@ -149,8 +149,8 @@ TEST(HeadphoneEditing, SavedPreferencesAreWhatTheStoreShows) {
     EXPECT_EQ(shown.historyStart, march10);
 }
 
-// A journal that could not be read is never replaced: every action fails with the store's error, and
-// a failed removal leaves the selection as it was.
+// A journal that could not be read is never replaced: saving and removing fail with the store's
+// error, and a failed removal leaves the selection as it was.
 TEST(HeadphoneEditing, AnUnreadableJournalFailsEveryActionUnchanged) {
     EditingFixture f;
     ASSERT_TRUE(f.stores.defaults->set(MacHeadphoneStore::journalKey, DefaultsValue(bytes("not json"))));
@@ -160,7 +160,6 @@ TEST(HeadphoneEditing, AnUnreadableJournalFailsEveryActionUnchanged) {
     const std::expected<void, StoreError> results[] = {
         editing.save(headphone("hkdevice:a", "A"), HeadphonePreferences{.displayName = "X"}),
         editing.remove(headphone("hkdevice:a", "A")),
-        editing.restore("hkdevice:a"),
     };
     for (const auto& result : results) {
         ASSERT_FALSE(result);

@@ -3,6 +3,7 @@
 #include "shell/AppState.h"
 #include "shell/MacWindowModel.h"
 #include "shell/MainWindow.h"
+#include "shell/PreviewFlow.h"
 #include "support/SwitchableLanguage.h"
 
 #include <QCoreApplication>
