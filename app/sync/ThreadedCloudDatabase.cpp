@@ -4,7 +4,17 @@
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <new>
+
 namespace hushtally {
+
+namespace {
+
+CloudError failureOf(std::string description) {
+    return CloudErrors::make(CloudErrorCode::internalError, std::move(description));
+}
+
+}  // namespace
 
 template <class T, class Request>
 QFuture<CloudResult<T>> ThreadedCloudDatabase::run(Request request) {
@@ -12,7 +22,14 @@ QFuture<CloudResult<T>> ThreadedCloudDatabase::run(Request request) {
         // A caller that waits for its future may run a queued request on its own thread while the
         // pool's thread is busy with another: the lock keeps the connection to one request at a time.
         const std::lock_guard lock(requestsMutex_);
-        return request(*requests_);
+        // Nothing may leave the task as an exception: the future would rethrow it in the caller.
+        try {
+            return request(*requests_);
+        } catch (const std::bad_alloc&) {
+            return std::unexpected(failureOf("Out of memory while running the request"));
+        } catch (const std::exception& error) {
+            return std::unexpected(failureOf(std::string("The request failed: ") + error.what()));
+        }
     });
 }
 

@@ -32,7 +32,8 @@ public:
                                                           std::vector<CloudRecordID> recordIDsToDelete) override;
 
 private:
-    // Runs `request` on the requests, one at a time.
+    // Runs `request` on the requests, one at a time; an exception (out of memory, …) ends it as a
+    // failed request.
     template <class T, class Request>
     QFuture<CloudResult<T>> run(Request request);
 

@@ -1,4 +1,5 @@
-// The database's own thread: requests never overlap on the connection.
+// The database's own thread: requests never overlap on the connection, and a request that throws ends
+// as a failed request instead of an exception in the caller.
 #include "sync/ThreadedCloudDatabase.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,33 @@ TEST(ThreadedCloudDatabase, WaitingForAQueuedRequestNeverRunsItBesideTheRunningO
     EXPECT_TRUE(first.result().has_value());
     EXPECT_TRUE(second.result().has_value());
     EXPECT_EQ(probe.mostInside, 1);
+}
+
+TEST(ThreadedCloudDatabase, AnExceptionInARequestIsAFailedRequest) {
+    struct Case {
+        const char* name;
+        std::function<void()> work;
+        std::string description;
+    };
+    const Case cases[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }, "Out of memory while running the request"},
+        {"any other", [] { throw std::runtime_error("broken"); }, "The request failed: broken"},
+    };
+    for (const auto& [name, work, description] : cases) {
+        SCOPED_TRACE(name);
+        ProbeStorage::Probe probe;
+        probe.work = work;
+        auto database = databaseOver(probe);
+        auto status = database->accountStatus();
+        status.waitForFinished();
+        const auto result = status.result();
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error().code, CloudErrorCode::internalError);
+        EXPECT_EQ(result.error().description, description);
+        // The next request is served as usual.
+        probe.work = [] {};
+        EXPECT_EQ(database->accountStatus().result(), CloudAccountStatus::available);
+    }
 }
 
 }  // namespace
