@@ -56,9 +56,9 @@ class UpdaterFlowTest : public ::testing::Test {
 protected:
     void SetUp() override { key_ = testing::TestSigningKey::make(); }
 
-    FeedUpdater& updater(Bytes publicKey = {}) {
+    FeedUpdater& updater(Bytes publicKey = {}, const char* feed = "https://updates.test/feed.json") {
         updater_ = std::make_unique<FeedUpdater>(FeedUpdater::Services{
-            .configuration = {QUrl("https://updates.test/feed.json"), publicKey.empty() ? key_.publicKey : publicKey},
+            .configuration = {QUrl(feed), publicKey.empty() ? key_.publicKey : publicKey},
             .defaults = *defaults_,
             .driver = driver_,
             .layout = layout_,
@@ -177,18 +177,9 @@ TEST_F(UpdaterFlowTest, RedirectsMustStayOnHttps) {
         driver_.events.clear();
         server_.route("updates.test/moved.json", redirectTo(testCase.location));
         server_.route("updates.test/feed-plain.json", ok("{}"));
-        updater_ = std::make_unique<FeedUpdater>(FeedUpdater::Services{
-            .configuration = {QUrl("https://updates.test/moved.json"), key_.publicKey},
-            .defaults = *defaults_,
-            .driver = driver_,
-            .layout = layout_,
-            .currentVersion = *UpdateVersion::parsed("1.0"),
-            .downloadFolder = downloads_.path() + "/Updates",
-            .proxy = server_.proxy(),
-            .extraCACertificates = {certificates().authority},
-        });
-        updater_->start();
-        updater_->checkForUpdates();
+        auto& subject = updater({}, "https://updates.test/moved.json");
+        subject.start();
+        subject.checkForUpdates();
         waitForTheCheck();
         EXPECT_EQ(driver_.events, testCase.events) << testCase.name;
     }

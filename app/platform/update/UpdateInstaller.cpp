@@ -1,11 +1,12 @@
 #include "platform/update/UpdateInstaller.h"
 
+#include "platform/Files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,13 +17,6 @@ namespace {
 
 std::unexpected<UpdateArchiveError> writeFailure(std::string message) {
     return std::unexpected(UpdateArchiveError{UpdateArchiveError::Kind::writeFailed, std::move(message)});
-}
-
-void syncFolder(const QString& folder) {
-    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return;
-    ::fsync(descriptor);
-    ::close(descriptor);
 }
 
 }  // namespace
@@ -60,7 +54,7 @@ std::expected<void, UpdateArchiveError> installUpdate(std::span<const std::byte>
         return writeFailure("cannot move the unpacked version into place");
     }
     staging.setAutoRemove(false);
-    syncFolder(layout.versionsFolder());
+    Files::syncFolder(layout.versionsFolder());
 
     const QString pending = layout.root + QStringLiteral("/.current-") + QString::fromStdString(version.text());
     QFile::remove(pending);
@@ -71,7 +65,7 @@ std::expected<void, UpdateArchiveError> installUpdate(std::span<const std::byte>
         QFile::remove(pending);
         return writeFailure("cannot switch to the new version");
     }
-    syncFolder(layout.root);
+    Files::syncFolder(layout.root);
     return {};
 }
 
