@@ -1,4 +1,5 @@
 #include "platform/Files.h"
+#include "platform/FolderSync.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -33,8 +33,6 @@ namespace Files {
 
 // Creates the folder and its missing parents; folders this creates get mode 0700.
 [[nodiscard]] std::expected<void, FileError> ensureFolder(const QString& path);
-// Makes renames and new entries in the folder durable (fsync of the folder); failures are ignored.
-void syncFolder(const QString& folder);
 // Creates an empty file with mode 0600 when it is missing; an existing file is left as it is.
 [[nodiscard]] std::expected<void, FileError> ensureFile(const QString& path);
 

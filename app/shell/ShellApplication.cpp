@@ -35,6 +35,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPixmap>
@@ -209,14 +210,24 @@ void ShellApplication::makeUpdater() {
         .configuration = std::move(*configuration),
         .defaults = *defaults_,
         .driver = updateDialogs_,
-        .layout = UpdateInstallLayout{paths.applicationSupport + QStringLiteral("/Program")},
+        .layout = updateLayout(),
         .currentVersion = programVersion(),
         .downloadFolder = paths.caches + QStringLiteral("/Updates"),
     });
 }
 
+UpdateInstallLayout ShellApplication::updateLayout() const {
+    return UpdateInstallLayout{options_.paths.applicationSupport + QStringLiteral("/Program")};
+}
+
 std::unique_ptr<QObject> ShellApplication::makeSettingsPage() {
-    if (services_ && !loginItem_) loginItem_ = std::make_unique<AutostartLoginItem>(LoginItem::forCurrentProcess());
+    if (services_ && !loginItem_) {
+        // An updatable installation starts at login through its "current" link, not a fixed version.
+        const LoginItem running = LoginItem::forCurrentProcess();
+        const QString program = stableLaunchPath(updateLayout(), QCoreApplication::applicationFilePath());
+        loginItem_ = std::make_unique<AutostartLoginItem>(
+            LoginItem(QFileInfo(running.entryPath()).absolutePath(), program));
+    }
     MacHeadphoneStore* store = services_ ? services_->store.get() : nullptr;
     return hushtally::makeSettingsPage(SettingsPageSources{
         .defaults = *defaults_,

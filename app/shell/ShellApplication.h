@@ -6,6 +6,7 @@
 #include "shell/AppIconStyle.h"
 #include "shell/AppLifecycle.h"
 #include "shell/settings/DockIconPolicy.h"
+#include "platform/update/UpdateInstaller.h"
 #include "shell/settings/UpdateDialogs.h"
 
 #include <QObject>
@@ -76,6 +77,7 @@ private:
     void makeServices();
     void makeTray();
     void makeUpdater();
+    UpdateInstallLayout updateLayout() const;
     std::unique_ptr<QObject> makeSettingsPage();
     void updateTray();
     void openWindow(bool activate);

@@ -107,6 +107,24 @@ TEST_F(UpdaterInstallTest, SwitchesCurrentToTheNewVersionAndKeepsTheOldOne) {
                            "1.2", "1.2/bin", "1.2/bin/Hushtally", "1.2/share", "1.2/share/readme", "1.2/version"}));
 }
 
+TEST_F(UpdaterInstallTest, LoginEntriesStartTheCurrentLinkOfAnUpdatableInstallation) {
+    const QByteArray archive = testing::versionArchive("1.1");
+    ASSERT_TRUE(installUpdate(bytesOf(archive), *UpdateVersion::parsed("1.1"), layout_));
+    struct Case {
+        const char* name;
+        QString running;
+        QString launched;
+    };
+    const Case cases[] = {
+        {"an installed version", layout_.versionFolder(*UpdateVersion::parsed("1.1")) + "/bin/Hushtally", layout_.currentExecutable()},
+        {"through the link", layout_.currentExecutable(), layout_.currentExecutable()},
+        {"a program elsewhere", "/usr/bin/Hushtally", "/usr/bin/Hushtally"},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(stableLaunchPath(layout_, testCase.running), testCase.launched) << testCase.name;
+    }
+}
+
 TEST_F(UpdaterInstallTest, UnpacksNothingWhenTheArchiveIsRefused) {
     struct Case {
         const char* name;

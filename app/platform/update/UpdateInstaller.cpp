@@ -1,6 +1,6 @@
 #include "platform/update/UpdateInstaller.h"
 
-#include "platform/Files.h"
+#include "platform/FolderSync.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +23,13 @@ std::unexpected<UpdateArchiveError> writeFailure(std::string message) {
 
 QString UpdateInstallLayout::versionFolder(const UpdateVersion& version) const {
     return versionsFolder() + QLatin1Char('/') + QString::fromStdString(version.text());
+}
+
+QString stableLaunchPath(const UpdateInstallLayout& layout, const QString& runningExecutable) {
+    const QString versions = QFileInfo(layout.versionsFolder()).canonicalFilePath();
+    const QString running = QFileInfo(runningExecutable).canonicalFilePath();
+    if (versions.isEmpty() || running.isEmpty() || !running.startsWith(versions + QLatin1Char('/'))) return runningExecutable;
+    return QFileInfo::exists(layout.currentExecutable()) ? layout.currentExecutable() : runningExecutable;
 }
 
 std::expected<void, UpdateArchiveError> installUpdate(std::span<const std::byte> archive, const UpdateVersion& version,

@@ -25,6 +25,11 @@ struct UpdateInstallLayout {
     QString currentExecutable() const { return currentLink() + QStringLiteral("/bin/Hushtally"); }
 };
 
+// The program path that login and desktop entries should start: "current/bin/Hushtally" when the
+// running program is one of the layout's versions (so an update takes effect at the next login),
+// else the running program's own path.
+QString stableLaunchPath(const UpdateInstallLayout& layout, const QString& runningExecutable);
+
 // Unpacks a verified archive of `version` and switches "current" to it. The archive's own "version"
 // file must name the same version; a failed check unpacks nothing and a failed write leaves "current"
 // as it was.
