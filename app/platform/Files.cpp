@@ -1,4 +1,5 @@
 #include "platform/Files.h"
+#include "platform/FolderSync.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,13 +30,17 @@ QFileDevice::Permissions permissionsFor(FileProtection protection) {
     return P::ReadOwner | P::WriteOwner | P::ReadGroup | P::ReadOther;
 }
 
+}  // namespace
+
 // A renamed file is only durable once its folder's entry is on disk.
-void syncFolder(const QString& folder) {
+void Files::syncFolder(const QString& folder) {
     const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) return;
     ::fsync(descriptor);
     ::close(descriptor);
 }
+
+namespace {
 
 FileReadError failure(FileReadError::Kind kind, const char* what, const QString& path, int error) {
     return FileReadError{kind, std::string(what) + " " + path.toStdString() + ": " + std::strerror(error)};

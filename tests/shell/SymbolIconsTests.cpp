@@ -52,8 +52,8 @@ TEST(SymbolNames, EveryIconHasADrawingThatRenders) {
         painter.drawImage(48 * static_cast<int>(names.indexOf(name)), 0, image);
     }
     painter.end();
-    ASSERT_TRUE(QDir().mkpath(QStringLiteral(HUSHTALLY_SCREENSHOT_DIR)));
-    EXPECT_TRUE(strip.save(QStringLiteral(HUSHTALLY_SCREENSHOT_DIR "/symbol-icons.png")));
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(HUSHTALLY_SCREENSHOTS)));
+    EXPECT_TRUE(strip.save(QStringLiteral(HUSHTALLY_SCREENSHOTS "/symbol-icons.png")));
 }
 
 }  // namespace
