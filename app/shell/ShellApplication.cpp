@@ -178,7 +178,8 @@ void ShellApplication::makeServices() {
     services.removals = std::make_unique<StoreRemovals>(*services.store);
     services.cloudSync = std::make_unique<DeviceCloudSync>(
         DeviceCloudSync::Services{*services.store, *defaults_, *hub_, *services.syncClock,
-                                  [paths] { return std::shared_ptr<CloudDatabase>(CloudContainer::open(paths)); }},
+                                  [paths] { return std::shared_ptr<CloudDatabase>(CloudContainer::open(paths)); },
+                                  [paths] { return CloudContainer::namesServer(paths); }},
         MacSyncBinding::platform([this] { return batterySamplesForSync(); }));
     services.sleep = std::make_unique<LogindSleepNotifier>(QDBusConnection::systemBus());
     services.recorder = std::make_unique<MacOutputRecorder>(MacOutputRecorder::Services{

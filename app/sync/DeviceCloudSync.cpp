@@ -81,6 +81,7 @@ DeviceCloudSync::DeviceCloudSync(Services services, Platform platform, std::opti
       events_(services.events),
       clock_(services.clock),
       openContainer_(std::move(services.openContainer)),
+      isShared_(std::move(services.isShared)),
       platform_(std::move(platform)),
       readOverride_(std::move(readOverride)),
       zoneID_(CloudRecordSchema::zoneID()),
@@ -105,6 +106,7 @@ void DeviceCloudSync::replaceContainer() {
     disconnect(containerAccountChanged_);
     // Requests still running on the old connection keep it alive until they finish.
     container_ = openContainer_();
+    pinsOwner_ = !isShared_ || isShared_();
     containerAccountChanged_ =
         connect(container_.get(), &CloudDatabase::accountChanged, this, &DeviceCloudSync::handleAccountChange);
 }
@@ -342,10 +344,12 @@ QCoro::Task<std::expected<DeviceCloudSync::Snapshot, SyncFailure>> DeviceCloudSy
 
     // The first account that syncs here owns this computer's settings: another account's data never
     // mixes with them.
-    if (const auto owner = defaults_.stringValue(ownerKey); owner && *owner != *account) {
-        co_return std::unexpected(SyncFailure{SyncError::differentAccount});
+    if (pinsOwner_) {
+        if (const auto owner = defaults_.stringValue(ownerKey); owner && *owner != *account) {
+            co_return std::unexpected(SyncFailure{SyncError::differentAccount});
+        }
+        (void)defaults_.set(ownerKey, *account);
     }
-    (void)defaults_.set(ownerKey, *account);
 
     if (readOverride_) {
         auto snapshot = readOverride_->snapshot();
@@ -483,7 +487,7 @@ QCoro::Task<std::expected<void, SyncFailure>> DeviceCloudSync::deleteSteps(
     const auto account = co_await currentAccountName();
     if (!*alive || generation != generation_) co_return std::unexpected(cancelled);
     if (!account) co_return std::unexpected(account.error());
-    if (const auto owner = defaults_.stringValue(ownerKey); owner && *owner != *account) {
+    if (const auto owner = defaults_.stringValue(ownerKey); pinsOwner_ && owner && *owner != *account) {
         co_return std::unexpected(SyncFailure{SyncError::differentAccount});
     }
     const auto deleted = co_await requested(container()->deleteZone(zoneID_));

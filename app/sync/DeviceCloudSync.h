@@ -109,6 +109,11 @@ public:
         SyncClock& clock;
         // Opens the cloud database (a new connection each call).
         std::function<std::shared_ptr<CloudDatabase>()> openContainer;
+        // Whether the database just opened is shared by several computers (a server), asked at each
+        // opening; none: always. Only a shared database pins this computer to its first account: the
+        // local file is this computer's own copy, and pinning it would lock the user out of the server
+        // set up next.
+        std::function<bool()> isShared = {};
     };
 
     DeviceCloudSync(Services services, Platform platform, std::optional<ReadOverride> readOverride = std::nullopt,
@@ -168,6 +173,8 @@ private:
     EventHub& events_;
     SyncClock& clock_;
     std::function<std::shared_ptr<CloudDatabase>()> openContainer_;
+    std::function<bool()> isShared_;
+    bool pinsOwner_ = true;
     Platform platform_;
     std::optional<ReadOverride> readOverride_;
     CloudZoneID zoneID_;

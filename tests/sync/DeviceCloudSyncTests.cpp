@@ -330,6 +330,22 @@ TEST_F(CloudSyncPass, TheAccountIsPinnedToTheFirstOneThatSyncs) {
     EXPECT_EQ(defaults->stringValue(DeviceCloudSync::ownerKey), "_alice");
 }
 
+TEST_F(CloudSyncPass, ThisComputersOwnFileIsNotPinned) {
+    sync = std::make_unique<DeviceCloudSync>(
+        DeviceCloudSync::Services{store, *defaults, events, clock,
+                                  [this] { return std::shared_ptr<CloudDatabase>(database); }, [] { return false; }},
+        DeviceCloudSync::Platform{});
+    sync->setEnabled(true);
+    pass();
+    ASSERT_TRUE(sync->lastSync());
+    EXPECT_FALSE(defaults->value(DeviceCloudSync::ownerKey));
+    database->account = "_bob";
+    sync->handleAccountChange();
+    pass();
+    EXPECT_TRUE(sync->lastSync());
+    EXPECT_FALSE(sync->errorMessage());
+}
+
 TEST_F(CloudSyncPass, FailuresShowTheirMessageWithTheStepTheyHappenedIn) {
     const CloudError network = CloudErrors::make(CloudErrorCode::networkFailure, "down");
     const ForeignError unreadable{"Hushtally.MacHeadphoneStore", 1, "journal unreadable"};
