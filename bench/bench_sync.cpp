@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPromise>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -85,10 +86,19 @@ std::size_t readZone(CloudDatabase& database) {
     return read;
 }
 
-class NoSleep final : public SyncClock {
+// Time stands still: only the passes the benchmark starts run.
+class StillClock final : public SyncClock {
 public:
     Date now() const override { return Date{800000000}; }
-    QFuture<void> sleep(std::chrono::milliseconds) override { return QFuture<void>(); }
+    QFuture<void> sleep(std::chrono::milliseconds) override {
+        auto promise = std::make_shared<QPromise<void>>();
+        promise->start();
+        sleepers_.push_back(promise);
+        return promise->future();
+    }
+
+private:
+    std::vector<std::shared_ptr<QPromise<void>>> sleepers_;
 };
 
 void idlePass(benchmark::State& state) {
@@ -101,7 +111,7 @@ void idlePass(benchmark::State& state) {
     journal.queuedOutputEnds.emplace();
     if (!store.persist(journal)) std::cerr << "the journal was not stored\n";
 
-    NoSleep clock;
+    StillClock clock;
     DeviceCloudSync::Platform platform;
     platform.snapshotPolicy = DeviceCloudSync::Platform::SnapshotPolicy::recoverMissingZone;
     DeviceCloudSync sync(DeviceCloudSync::Services{store, *defaults, events, clock,
