@@ -478,6 +478,8 @@
     <message>
         <source>%@失败 · CloudKit %@（%@）：%@</source>
         <translation>%@ fehlgeschlagen · CloudKit %@ (%@): %@</translation>
+    </message>
+    <message>
         <source>Hushtally %@ 已下载并通过签名验证。安装后将在下次启动时使用。</source>
         <translation>Hushtally %@ wurde geladen und seine Signatur geprüft. Nach der Installation wird es ab dem nächsten Start verwendet.</translation>
     </message>

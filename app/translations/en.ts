@@ -478,6 +478,8 @@
     <message>
         <source>%@失败 · CloudKit %@（%@）：%@</source>
         <translation>%@ failed · CloudKit %@ (%@): %@</translation>
+    </message>
+    <message>
         <source>Hushtally %@ 已下载并通过签名验证。安装后将在下次启动时使用。</source>
         <translation>Hushtally %@ has been downloaded and its signature verified. Once installed, it is used from the next start.</translation>
     </message>

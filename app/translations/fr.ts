@@ -478,6 +478,8 @@
     <message>
         <source>%@失败 · CloudKit %@（%@）：%@</source>
         <translation>Échec de l’opération « %@ » · CloudKit %@ (%@) : %@</translation>
+    </message>
+    <message>
         <source>Hushtally %@ 已下载并通过签名验证。安装后将在下次启动时使用。</source>
         <translation>Hushtally %@ a été téléchargé et sa signature vérifiée. Une fois installé, il sera utilisé dès le prochain démarrage.</translation>
     </message>

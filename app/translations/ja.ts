@@ -478,6 +478,8 @@
     <message>
         <source>%@失败 · CloudKit %@（%@）：%@</source>
         <translation>%@に失敗しました · CloudKit %@（%@）：%@</translation>
+    </message>
+    <message>
         <source>Hushtally %@ 已下载并通过签名验证。安装后将在下次启动时使用。</source>
         <translation>Hushtally %@ をダウンロードし、署名を確認しました。インストール後、次回の起動から使用されます。</translation>
     </message>

@@ -478,6 +478,8 @@
     <message>
         <source>%@失败 · CloudKit %@（%@）：%@</source>
         <translation>%@失敗 · CloudKit %@（%@）：%@</translation>
+    </message>
+    <message>
         <source>Hushtally %@ 已下载并通过签名验证。安装后将在下次启动时使用。</source>
         <translation>Hushtally %@ 已下載並通過簽名驗證。安裝後將在下次啟動時使用。</translation>
     </message>
