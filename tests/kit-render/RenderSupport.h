@@ -68,6 +68,9 @@ private:
     std::unique_ptr<QQuickWindow> window_;
 };
 
+// A model object as a scene's context property.
+inline QVariant object(QObject* object) { return QVariant::fromValue(object); }
+
 inline int distance(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
 }
