@@ -1,5 +1,6 @@
 #include "kit/SoundReductionCard.h"
 
+#include "kit/AppFeatures.h"
 #include "kit/MacFormat.h"
 #include "kit/MacTheme.h"
 #include "models/ListeningPalette.h"
@@ -37,9 +38,11 @@ void SoundReductionCardModel::setEnabled(bool enabled) {
     update();
 }
 
+bool SoundReductionCardModel::shown() const { return AppFeatures::showsSoundReduction(); }
+
 void SoundReductionCardModel::update() {
     emit changed();
-    if (!enabled_) {
+    if (!enabled_ || !shown()) {
         task_.cancel();
         return;
     }

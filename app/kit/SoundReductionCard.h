@@ -29,6 +29,7 @@ class SoundReductionCardModel : public QObject {
     Q_PROPERTY(QString durationText READ durationText NOTIFY changed)
     Q_PROPERTY(QVariant selection READ selectionValue WRITE setSelectionValue NOTIFY selectionChanged)
     Q_PROPERTY(bool showsPointerReadout READ showsPointerReadout NOTIFY changed)
+    Q_PROPERTY(bool shown READ shown NOTIFY changed)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QColor tint READ tint CONSTANT)
     Q_PROPERTY(QString loadingText READ loadingText CONSTANT)
@@ -60,6 +61,8 @@ public:
     const std::optional<std::pair<Request, SoundReductionReport>>& result() const { return result_; }
     bool isBuilding() const { return task_.isRunning(); }
 
+    // The feature switch, read anew at every update: when off the card draws nothing and builds nothing.
+    bool shown() const;
     // "loading", "empty" or "report".
     QString state() const;
     QString emptyText() const;

@@ -12,6 +12,7 @@ CardSurface {
     readonly property color dataColor: card.MacData.hasTextColor ? card.MacData.resolvedTextColor : Theme.secondaryLabel
 
     objectName: "sound-reduction-card"
+    visible: model.shown
     style: "panel"
     tint: sky
     implicitHeight: column.implicitHeight + 2 * Theme.cardPadding

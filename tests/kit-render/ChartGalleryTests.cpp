@@ -124,6 +124,7 @@ Window {
 
 TEST(ChartGallery, SoundReductionCardStates) {
     const WarningsFail warnings;
+    const testing::SoundReductionSwitchedOn on;
     const ListeningPreview demo = ListeningPreview::demo();
     const DateInterval today = demo.todayInterval();
     SoundReductionCardModel wide(demo, today, true);

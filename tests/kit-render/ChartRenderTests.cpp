@@ -139,6 +139,7 @@ TEST(ChartRendering, MarksStandWhereTheProxyPutsThem) {
 
 TEST(ChartRendering, DemoSoundReductionCardMatchesItsReference) {
     const WarningsFail warnings;
+    const testing::SoundReductionSwitchedOn on;
     const ListeningPreview demo = ListeningPreview::demo();
     SoundReductionCardModel card(demo, demo.todayInterval(), true);
     QElapsedTimer timer;

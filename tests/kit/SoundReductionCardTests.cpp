@@ -40,6 +40,13 @@ SharedSoundReduction daySamples() {
                     sample(-12, 10, 10, 60.0)});
 }
 
+// The card is switched on by the environment until the program's version reaches 1.
+class CardSwitchedOn {
+public:
+    CardSwitchedOn() { EXPECT_EQ(setenv("HUSHTALLY_SHOW_SOUND_REDUCTION", "1", 1), 0); }
+    ~CardSwitchedOn() { unsetenv("HUSHTALLY_SHOW_SOUND_REDUCTION"); }
+};
+
 void settle(SoundReductionCardModel& card) {
     QElapsedTimer timer;
     timer.start();
@@ -68,6 +75,7 @@ TEST(SoundReductionCard, RequestEndsAtNowAndNeverBeforeTheStart) {
 }
 
 TEST(SoundReductionCard, ThreeEmptyTextsByWhatThePreviewCarries) {
+    const CardSwitchedOn on;
     const LanguageFixture chinese("zh-Hans-CN", "CN");
     struct Case {
         SharedSoundReduction samples;
@@ -90,6 +98,7 @@ TEST(SoundReductionCard, ThreeEmptyTextsByWhatThePreviewCarries) {
 }
 
 TEST(SoundReductionCard, SummaryOfTheReport) {
+    const CardSwitchedOn on;
     const LanguageFixture german("de-DE", "DE");
     SoundReductionCardModel card(preview(daySamples()), todayRange, true);
     settle(card);
@@ -104,6 +113,7 @@ TEST(SoundReductionCard, SummaryOfTheReport) {
 }
 
 TEST(SoundReductionCard, AnEqualRequestRebuildsNothingAndANewOneNeverShowsTheOldReport) {
+    const CardSwitchedOn on;
     const SharedSoundReduction list = daySamples();
     SoundReductionCardModel card(preview(list), todayRange, true);
     settle(card);
@@ -120,6 +130,7 @@ TEST(SoundReductionCard, AnEqualRequestRebuildsNothingAndANewOneNeverShowsTheOld
 }
 
 TEST(SoundReductionCard, SelectionSurvivesRefreshesOfThePeriodOnly) {
+    const CardSwitchedOn on;
     const SharedSoundReduction list = daySamples();
     SoundReductionCardModel card(preview(list), todayRange, true);
     settle(card);
@@ -134,7 +145,19 @@ TEST(SoundReductionCard, SelectionSurvivesRefreshesOfThePeriodOnly) {
     EXPECT_FALSE(card.selection());
 }
 
+TEST(SoundReductionCard, SwitchedOffItDrawsAndBuildsNothing) {
+    // Version 0.x without the variable.
+    SoundReductionCardModel card(preview(daySamples()), todayRange, true);
+    EXPECT_FALSE(card.shown());
+    EXPECT_FALSE(card.isBuilding());
+    const CardSwitchedOn on;
+    EXPECT_TRUE(card.shown());
+    card.setRange(yesterdayRange);
+    EXPECT_TRUE(card.isBuilding());
+}
+
 TEST(SoundReductionCard, ADisabledCardBuildsNothing) {
+    const CardSwitchedOn on;
     SoundReductionCardModel card(preview(daySamples()), todayRange, true);
     card.setEnabled(false);
     EXPECT_FALSE(card.isBuilding());
@@ -157,6 +180,7 @@ protected:
     SoundReductionPanelModel& ambient() { return *card_->ambientPanel(); }
     static double x(double hours) { return at(hours).timeIntervalSinceReferenceDate; }
 
+    CardSwitchedOn on_;
     LanguageFixture chinese_{"zh-Hans-CN", "CN"};
     std::unique_ptr<SoundReductionCardModel> card_;
 };
