@@ -104,6 +104,8 @@ Sweep sweep(bool withCharts, int frames) {
         }
     });
     int builds = 0;
+    // Declared items hang below the window or its content item, depending on how they were created.
+    for (auto* plot : window->findChildren<ChartPlot*>()) builds = std::max(builds, plot->builds());
     for (auto* plot : window->contentItem()->findChildren<ChartPlot*>()) builds = std::max(builds, plot->builds());
     return {seconds, builds};
 }
@@ -125,7 +127,7 @@ void chartsAgainstEmpty(benchmark::State& state) {
     state.counters["frame_ms"] = charts / static_cast<double>(state.iterations() * frames) * 1000;
     state.counters["empty_frame_ms"] = empty / static_cast<double>(state.iterations() * frames) * 1000;
 }
-BENCHMARK(chartsAgainstEmpty)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(chartsAgainstEmpty)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // Its own X display for the run, stopped at the end.
 class Display {
