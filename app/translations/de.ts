@@ -408,6 +408,78 @@
         <translation>Standard</translation>
     </message>
     <message>
+        <source>检查 iCloud 账号</source>
+        <translation>iCloud-Account wird geprüft</translation>
+    </message>
+    <message>
+        <source>创建或读取同步区域</source>
+        <translation>Synchronisierungszone anlegen oder lesen</translation>
+    </message>
+    <message>
+        <source>读取云端记录</source>
+        <translation>Cloud-Einträge lesen</translation>
+    </message>
+    <message>
+        <source>上传 %@</source>
+        <translation>%@ hochladen</translation>
+    </message>
+    <message>
+        <source>请先在系统设置中登录 iCloud，并允许 Hushtally 使用 iCloud。</source>
+        <translation>Bitte melde dich in den Systemeinstellungen bei iCloud an und erlaube Hushtally, iCloud zu verwenden.</translation>
+    </message>
+    <message>
+        <source>iCloud 账号已更改。为避免混合数据，请切回原账号后同步。</source>
+        <translation>Der iCloud-Account hat sich geändert. Damit keine Daten vermischt werden, wechsle vor dem Synchronisieren zum ursprünglichen Account zurück.</translation>
+    </message>
+    <message>
+        <source>云端数据版本无法读取，请更新 App 后重试。</source>
+        <translation>Die Version der Cloud-Daten kann nicht gelesen werden. Bitte aktualisiere die App und versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>其他设备正在修改数据，请稍后再次同步。</source>
+        <translation>Ein anderes Gerät ändert gerade die Daten. Bitte synchronisiere später erneut.</translation>
+    </message>
+    <message>
+        <source>网络当前不可用。</source>
+        <translation>Das Netzwerk ist derzeit nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>CloudKit 容器标识无效或此 App 未启用该容器。</source>
+        <translation>Die CloudKit-Container-Kennung ist ungültig oder der Container ist für diese App nicht aktiviert.</translation>
+    </message>
+    <message>
+        <source>Apple iCloud 服务暂时繁忙，请重试。</source>
+        <translation>Der Apple-iCloud-Dienst ist gerade ausgelastet. Bitte versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>设备未登录 iCloud。</source>
+        <translation>Dieses Gerät ist nicht bei iCloud angemeldet.</translation>
+    </message>
+    <message>
+        <source>CloudKit 容器或权限未配置。</source>
+        <translation>Der CloudKit-Container oder seine Berechtigungen sind nicht eingerichtet.</translation>
+    </message>
+    <message>
+        <source>云端记录有并发修改。</source>
+        <translation>Der Cloud-Eintrag wurde gleichzeitig geändert.</translation>
+    </message>
+    <message>
+        <source>%@（%@，错误 %@）</source>
+        <translation>%@ (%@, Fehler %@)</translation>
+    </message>
+    <message>
+        <source>同步区域不存在，CloudKit schema 或区域尚未初始化。</source>
+        <translation>Die Synchronisierungszone existiert nicht; das CloudKit-Schema oder die Zone ist noch nicht eingerichtet.</translation>
+    </message>
+    <message>
+        <source>%@失败（%@）：%@</source>
+        <translation>%@ fehlgeschlagen (%@): %@</translation>
+    </message>
+    <message>
+        <source>%@失败 · CloudKit %@（%@）：%@</source>
+        <translation>%@ fehlgeschlagen · CloudKit %@ (%@): %@</translation>
+    </message>
+    <message>
         <source>Hushtally %@ 已下载并通过签名验证。安装后将在下次启动时使用。</source>
         <translation>Hushtally %@ wurde geladen und seine Signatur geprüft. Nach der Installation wird es ab dem nächsten Start verwendet.</translation>
     </message>
@@ -654,6 +726,126 @@
     <message>
         <source>风格</source>
         <translation>Stil</translation>
+    </message>
+    <message>
+        <source>%@ dB(A)</source>
+        <translation>%@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@ · 深度 %@ dB(A)</source>
+        <translation>%@ · Reduzierung %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@ · 环境 %@ · 降噪后 %@ dB(A)</source>
+        <translation>%@ · Umgebung %@ · reduziert %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@–%@ 合计</source>
+        <translation>%@–%@ gesamt</translation>
+    </message>
+    <message>
+        <source>24 小时分布</source>
+        <translation>Verteilung über 24 Stunden</translation>
+    </message>
+    <message>
+        <source>佩戴时长占比</source>
+        <translation>Anteil an der Tragezeit</translation>
+    </message>
+    <message>
+        <source>各小时的累计佩戴时长，单位为小时</source>
+        <translation>Gesamte Tragezeit pro Stunde, in Stunden</translation>
+    </message>
+    <message>
+        <source>在图表中选取时间查看明细</source>
+        <translation>Wähle im Diagramm eine Zeit für Details</translation>
+    </message>
+    <message>
+        <source>已收到 iPhone 历史，但这次没有可读取的降噪样本。</source>
+        <translation>iPhone-Verlauf empfangen, aber diesmal ohne lesbare Messwerte zur Geräuschreduzierung.</translation>
+    </message>
+    <message>
+        <source>平均降噪深度 %@ dB(A)</source>
+        <translation>Durchschnittliche Reduzierung %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>悬停查看明细，单击固定或取消。</source>
+        <translation>Zeige für Details darauf; klicke zum Anheften oder Lösen.</translation>
+    </message>
+    <message>
+        <source>无有效音量记录</source>
+        <translation>Keine gültigen Lautstärkedaten</translation>
+    </message>
+    <message>
+        <source>本周期暂无耳机使用记录</source>
+        <translation>Keine Kopfhörernutzung in diesem Zeitraum</translation>
+    </message>
+    <message>
+        <source>正在整理降噪样本…</source>
+        <translation>Messwerte zur Geräuschreduzierung werden aufbereitet …</translation>
+    </message>
+    <message>
+        <source>此周期没有降噪样本。</source>
+        <translation>Keine Messwerte zur Geräuschreduzierung in diesem Zeitraum.</translation>
+    </message>
+    <message>
+        <source>没有可配对的环境音量样本</source>
+        <translation>Keine passenden Messwerte zum Umgebungspegel</translation>
+    </message>
+    <message>
+        <source>环境音量 %@ dB(A)</source>
+        <translation>Umgebung %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>环境音量</source>
+        <translation>Umgebungspegel</translation>
+    </message>
+    <message>
+        <source>环境音量与降噪后音量</source>
+        <translation>Umgebungs- und reduzierter Pegel</translation>
+    </message>
+    <message>
+        <source>耳机使用情况</source>
+        <translation>Kopfhörernutzung</translation>
+    </message>
+    <message>
+        <source>该小时无音量记录</source>
+        <translation>Keine Lautstärkedaten in dieser Stunde</translation>
+    </message>
+    <message>
+        <source>还没收到降噪数据。请用新版 iPhone App 读取健康记录后再发送一次。</source>
+        <translation>Noch keine Daten zur Geräuschreduzierung. Lies die Gesundheitsdaten mit der neuen iPhone-App und sende sie erneut.</translation>
+    </message>
+    <message>
+        <source>降噪后音量 %@ dB(A)</source>
+        <translation>Reduziert %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>降噪后音量</source>
+        <translation>Reduzierter Pegel</translation>
+    </message>
+    <message>
+        <source>降噪时长 %@</source>
+        <translation>Reduzierungsdauer %@</translation>
+    </message>
+    <message>
+        <source>降噪深度 %@ dB(A)</source>
+        <translation>Reduzierung %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>降噪深度</source>
+        <translation>Geräuschreduzierung</translation>
+    </message>
+    <message>
+        <source>降噪深度走势</source>
+        <translation>Verlauf der Geräuschreduzierung</translation>
+    </message>
+    <message>
+        <source>音量分布</source>
+        <translation>Lautstärkeverteilung</translation>
+    </message>
+    <message>
+        <source>，单位为 dB(A)</source>
+        <translation>, in dB(A)</translation>
     </message>
 </context>
 </TS>

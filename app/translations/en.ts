@@ -408,6 +408,78 @@
         <translation>Default</translation>
     </message>
     <message>
+        <source>检查 iCloud 账号</source>
+        <translation>Checking the iCloud account</translation>
+    </message>
+    <message>
+        <source>创建或读取同步区域</source>
+        <translation>Creating or reading the sync zone</translation>
+    </message>
+    <message>
+        <source>读取云端记录</source>
+        <translation>Reading cloud records</translation>
+    </message>
+    <message>
+        <source>上传 %@</source>
+        <translation>Uploading %@</translation>
+    </message>
+    <message>
+        <source>请先在系统设置中登录 iCloud，并允许 Hushtally 使用 iCloud。</source>
+        <translation>Please sign in to iCloud in System Settings and allow Hushtally to use iCloud.</translation>
+    </message>
+    <message>
+        <source>iCloud 账号已更改。为避免混合数据，请切回原账号后同步。</source>
+        <translation>The iCloud account has changed. To avoid mixing data, switch back to the original account before syncing.</translation>
+    </message>
+    <message>
+        <source>云端数据版本无法读取，请更新 App 后重试。</source>
+        <translation>The cloud data version cannot be read. Please update the app and try again.</translation>
+    </message>
+    <message>
+        <source>其他设备正在修改数据，请稍后再次同步。</source>
+        <translation>Another device is changing the data. Please sync again later.</translation>
+    </message>
+    <message>
+        <source>网络当前不可用。</source>
+        <translation>The network is currently unavailable.</translation>
+    </message>
+    <message>
+        <source>CloudKit 容器标识无效或此 App 未启用该容器。</source>
+        <translation>The CloudKit container identifier is invalid or the container is not enabled for this app.</translation>
+    </message>
+    <message>
+        <source>Apple iCloud 服务暂时繁忙，请重试。</source>
+        <translation>The Apple iCloud service is busy right now. Please try again.</translation>
+    </message>
+    <message>
+        <source>设备未登录 iCloud。</source>
+        <translation>This device is not signed in to iCloud.</translation>
+    </message>
+    <message>
+        <source>CloudKit 容器或权限未配置。</source>
+        <translation>The CloudKit container or its permissions are not configured.</translation>
+    </message>
+    <message>
+        <source>云端记录有并发修改。</source>
+        <translation>The cloud record was changed at the same time.</translation>
+    </message>
+    <message>
+        <source>%@（%@，错误 %@）</source>
+        <translation>%@ (%@, error %@)</translation>
+    </message>
+    <message>
+        <source>同步区域不存在，CloudKit schema 或区域尚未初始化。</source>
+        <translation>The sync zone does not exist; the CloudKit schema or zone has not been set up yet.</translation>
+    </message>
+    <message>
+        <source>%@失败（%@）：%@</source>
+        <translation>%@ failed (%@): %@</translation>
+    </message>
+    <message>
+        <source>%@失败 · CloudKit %@（%@）：%@</source>
+        <translation>%@ failed · CloudKit %@ (%@): %@</translation>
+    </message>
+    <message>
         <source>Hushtally %@ 已下载并通过签名验证。安装后将在下次启动时使用。</source>
         <translation>Hushtally %@ has been downloaded and its signature verified. Once installed, it is used from the next start.</translation>
     </message>
@@ -654,6 +726,126 @@
     <message>
         <source>风格</source>
         <translation>Style</translation>
+    </message>
+    <message>
+        <source>%@ dB(A)</source>
+        <translation>%@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@ · 深度 %@ dB(A)</source>
+        <translation>%@ · reduction %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@ · 环境 %@ · 降噪后 %@ dB(A)</source>
+        <translation>%@ · ambient %@ · reduced %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@–%@ 合计</source>
+        <translation>%@–%@ total</translation>
+    </message>
+    <message>
+        <source>24 小时分布</source>
+        <translation>24-Hour Distribution</translation>
+    </message>
+    <message>
+        <source>佩戴时长占比</source>
+        <translation>Share of wearing time</translation>
+    </message>
+    <message>
+        <source>各小时的累计佩戴时长，单位为小时</source>
+        <translation>Total wearing time per hour, in hours</translation>
+    </message>
+    <message>
+        <source>在图表中选取时间查看明细</source>
+        <translation>Select a time in the chart to see details</translation>
+    </message>
+    <message>
+        <source>已收到 iPhone 历史，但这次没有可读取的降噪样本。</source>
+        <translation>iPhone history received, but it held no readable noise reduction samples this time.</translation>
+    </message>
+    <message>
+        <source>平均降噪深度 %@ dB(A)</source>
+        <translation>Average reduction %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>悬停查看明细，单击固定或取消。</source>
+        <translation>Hover for details; click to pin or unpin.</translation>
+    </message>
+    <message>
+        <source>无有效音量记录</source>
+        <translation>No valid volume records</translation>
+    </message>
+    <message>
+        <source>本周期暂无耳机使用记录</source>
+        <translation>No headphone use in this period</translation>
+    </message>
+    <message>
+        <source>正在整理降噪样本…</source>
+        <translation>Preparing noise reduction samples…</translation>
+    </message>
+    <message>
+        <source>此周期没有降噪样本。</source>
+        <translation>No noise reduction samples in this period.</translation>
+    </message>
+    <message>
+        <source>没有可配对的环境音量样本</source>
+        <translation>No matching ambient level samples</translation>
+    </message>
+    <message>
+        <source>环境音量 %@ dB(A)</source>
+        <translation>Ambient %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>环境音量</source>
+        <translation>Ambient level</translation>
+    </message>
+    <message>
+        <source>环境音量与降噪后音量</source>
+        <translation>Ambient and Reduced Level</translation>
+    </message>
+    <message>
+        <source>耳机使用情况</source>
+        <translation>Headphone Usage</translation>
+    </message>
+    <message>
+        <source>该小时无音量记录</source>
+        <translation>No volume data this hour</translation>
+    </message>
+    <message>
+        <source>还没收到降噪数据。请用新版 iPhone App 读取健康记录后再发送一次。</source>
+        <translation>No noise reduction data yet. Read the health records with the latest iPhone app and send again.</translation>
+    </message>
+    <message>
+        <source>降噪后音量 %@ dB(A)</source>
+        <translation>Reduced %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>降噪后音量</source>
+        <translation>Reduced level</translation>
+    </message>
+    <message>
+        <source>降噪时长 %@</source>
+        <translation>Reduction time %@</translation>
+    </message>
+    <message>
+        <source>降噪深度 %@ dB(A)</source>
+        <translation>Reduction %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>降噪深度</source>
+        <translation>Noise Reduction</translation>
+    </message>
+    <message>
+        <source>降噪深度走势</source>
+        <translation>Noise Reduction Trend</translation>
+    </message>
+    <message>
+        <source>音量分布</source>
+        <translation>Volume Distribution</translation>
+    </message>
+    <message>
+        <source>，单位为 dB(A)</source>
+        <translation>, in dB(A)</translation>
     </message>
 </context>
 </TS>

@@ -408,6 +408,78 @@
         <translation>Par défaut</translation>
     </message>
     <message>
+        <source>检查 iCloud 账号</source>
+        <translation>Vérification du compte iCloud</translation>
+    </message>
+    <message>
+        <source>创建或读取同步区域</source>
+        <translation>Création ou lecture de la zone de synchronisation</translation>
+    </message>
+    <message>
+        <source>读取云端记录</source>
+        <translation>Lecture des enregistrements du cloud</translation>
+    </message>
+    <message>
+        <source>上传 %@</source>
+        <translation>Envoi de %@</translation>
+    </message>
+    <message>
+        <source>请先在系统设置中登录 iCloud，并允许 Hushtally 使用 iCloud。</source>
+        <translation>Connectez-vous à iCloud dans les Réglages système et autorisez Hushtally à utiliser iCloud.</translation>
+    </message>
+    <message>
+        <source>iCloud 账号已更改。为避免混合数据，请切回原账号后同步。</source>
+        <translation>Le compte iCloud a changé. Pour ne pas mélanger les données, revenez au compte d’origine avant de synchroniser.</translation>
+    </message>
+    <message>
+        <source>云端数据版本无法读取，请更新 App 后重试。</source>
+        <translation>La version des données du cloud est illisible. Mettez l’app à jour, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>其他设备正在修改数据，请稍后再次同步。</source>
+        <translation>Un autre appareil modifie les données. Synchronisez de nouveau plus tard.</translation>
+    </message>
+    <message>
+        <source>网络当前不可用。</source>
+        <translation>Le réseau est actuellement indisponible.</translation>
+    </message>
+    <message>
+        <source>CloudKit 容器标识无效或此 App 未启用该容器。</source>
+        <translation>L’identifiant du conteneur CloudKit n’est pas valide ou le conteneur n’est pas activé pour cette app.</translation>
+    </message>
+    <message>
+        <source>Apple iCloud 服务暂时繁忙，请重试。</source>
+        <translation>Le service Apple iCloud est momentanément surchargé. Réessayez.</translation>
+    </message>
+    <message>
+        <source>设备未登录 iCloud。</source>
+        <translation>Cet appareil n’est pas connecté à iCloud.</translation>
+    </message>
+    <message>
+        <source>CloudKit 容器或权限未配置。</source>
+        <translation>Le conteneur CloudKit ou ses autorisations ne sont pas configurés.</translation>
+    </message>
+    <message>
+        <source>云端记录有并发修改。</source>
+        <translation>L’enregistrement du cloud a été modifié en même temps.</translation>
+    </message>
+    <message>
+        <source>%@（%@，错误 %@）</source>
+        <translation>%@ (%@, erreur %@)</translation>
+    </message>
+    <message>
+        <source>同步区域不存在，CloudKit schema 或区域尚未初始化。</source>
+        <translation>La zone de synchronisation n’existe pas ; le schéma CloudKit ou la zone n’est pas encore initialisé.</translation>
+    </message>
+    <message>
+        <source>%@失败（%@）：%@</source>
+        <translation>Échec de l’opération « %@ » (%@) : %@</translation>
+    </message>
+    <message>
+        <source>%@失败 · CloudKit %@（%@）：%@</source>
+        <translation>Échec de l’opération « %@ » · CloudKit %@ (%@) : %@</translation>
+    </message>
+    <message>
         <source>Hushtally %@ 已下载并通过签名验证。安装后将在下次启动时使用。</source>
         <translation>Hushtally %@ a été téléchargé et sa signature vérifiée. Une fois installé, il sera utilisé dès le prochain démarrage.</translation>
     </message>
@@ -654,6 +726,126 @@
     <message>
         <source>风格</source>
         <translation>Style</translation>
+    </message>
+    <message>
+        <source>%@ dB(A)</source>
+        <translation>%@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@ · 深度 %@ dB(A)</source>
+        <translation>%@ · réduction %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@ · 环境 %@ · 降噪后 %@ dB(A)</source>
+        <translation>%@ · ambiant %@ · réduit %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@–%@ 合计</source>
+        <translation>%@–%@ au total</translation>
+    </message>
+    <message>
+        <source>24 小时分布</source>
+        <translation>Répartition sur 24 heures</translation>
+    </message>
+    <message>
+        <source>佩戴时长占比</source>
+        <translation>Part du temps de port</translation>
+    </message>
+    <message>
+        <source>各小时的累计佩戴时长，单位为小时</source>
+        <translation>Durée de port cumulée par heure, en heures</translation>
+    </message>
+    <message>
+        <source>在图表中选取时间查看明细</source>
+        <translation>Choisissez une heure dans le graphique pour voir le détail</translation>
+    </message>
+    <message>
+        <source>已收到 iPhone 历史，但这次没有可读取的降噪样本。</source>
+        <translation>Historique de l’iPhone reçu, mais sans échantillon de réduction du bruit lisible cette fois.</translation>
+    </message>
+    <message>
+        <source>平均降噪深度 %@ dB(A)</source>
+        <translation>Réduction moyenne %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>悬停查看明细，单击固定或取消。</source>
+        <translation>Survolez pour le détail ; cliquez pour épingler ou détacher.</translation>
+    </message>
+    <message>
+        <source>无有效音量记录</source>
+        <translation>Aucune donnée de volume valide</translation>
+    </message>
+    <message>
+        <source>本周期暂无耳机使用记录</source>
+        <translation>Aucune utilisation d’écouteurs sur cette période</translation>
+    </message>
+    <message>
+        <source>正在整理降噪样本…</source>
+        <translation>Préparation des échantillons de réduction du bruit…</translation>
+    </message>
+    <message>
+        <source>此周期没有降噪样本。</source>
+        <translation>Aucun échantillon de réduction du bruit sur cette période.</translation>
+    </message>
+    <message>
+        <source>没有可配对的环境音量样本</source>
+        <translation>Aucun échantillon de niveau ambiant correspondant</translation>
+    </message>
+    <message>
+        <source>环境音量 %@ dB(A)</source>
+        <translation>Ambiant %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>环境音量</source>
+        <translation>Niveau ambiant</translation>
+    </message>
+    <message>
+        <source>环境音量与降噪后音量</source>
+        <translation>Niveau ambiant et niveau réduit</translation>
+    </message>
+    <message>
+        <source>耳机使用情况</source>
+        <translation>Utilisation des écouteurs</translation>
+    </message>
+    <message>
+        <source>该小时无音量记录</source>
+        <translation>Aucune donnée de volume pour cette heure</translation>
+    </message>
+    <message>
+        <source>还没收到降噪数据。请用新版 iPhone App 读取健康记录后再发送一次。</source>
+        <translation>Aucune donnée de réduction du bruit pour l’instant. Lisez les données de santé avec la nouvelle app iPhone, puis renvoyez-les.</translation>
+    </message>
+    <message>
+        <source>降噪后音量 %@ dB(A)</source>
+        <translation>Réduit %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>降噪后音量</source>
+        <translation>Niveau réduit</translation>
+    </message>
+    <message>
+        <source>降噪时长 %@</source>
+        <translation>Durée de réduction %@</translation>
+    </message>
+    <message>
+        <source>降噪深度 %@ dB(A)</source>
+        <translation>Réduction %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>降噪深度</source>
+        <translation>Réduction du bruit</translation>
+    </message>
+    <message>
+        <source>降噪深度走势</source>
+        <translation>Évolution de la réduction du bruit</translation>
+    </message>
+    <message>
+        <source>音量分布</source>
+        <translation>Répartition du volume</translation>
+    </message>
+    <message>
+        <source>，单位为 dB(A)</source>
+        <translation>, en dB(A)</translation>
     </message>
 </context>
 </TS>

@@ -408,6 +408,78 @@
         <translation>デフォルト</translation>
     </message>
     <message>
+        <source>检查 iCloud 账号</source>
+        <translation>iCloud アカウントを確認</translation>
+    </message>
+    <message>
+        <source>创建或读取同步区域</source>
+        <translation>同期ゾーンを作成または読み込み</translation>
+    </message>
+    <message>
+        <source>读取云端记录</source>
+        <translation>クラウドの記録を読み込み</translation>
+    </message>
+    <message>
+        <source>上传 %@</source>
+        <translation>%@ をアップロード</translation>
+    </message>
+    <message>
+        <source>请先在系统设置中登录 iCloud，并允许 Hushtally 使用 iCloud。</source>
+        <translation>システム設定で iCloud にサインインし、Hushtally に iCloud の使用を許可してください。</translation>
+    </message>
+    <message>
+        <source>iCloud 账号已更改。为避免混合数据，请切回原账号后同步。</source>
+        <translation>iCloud アカウントが変更されました。データが混ざらないよう、元のアカウントに戻してから同期してください。</translation>
+    </message>
+    <message>
+        <source>云端数据版本无法读取，请更新 App 后重试。</source>
+        <translation>クラウドデータのバージョンを読み取れません。App をアップデートしてから再試行してください。</translation>
+    </message>
+    <message>
+        <source>其他设备正在修改数据，请稍后再次同步。</source>
+        <translation>別のデバイスがデータを変更しています。しばらくしてから再度同期してください。</translation>
+    </message>
+    <message>
+        <source>网络当前不可用。</source>
+        <translation>現在ネットワークを利用できません。</translation>
+    </message>
+    <message>
+        <source>CloudKit 容器标识无效或此 App 未启用该容器。</source>
+        <translation>CloudKit コンテナの識別子が無効か、この App でコンテナが有効になっていません。</translation>
+    </message>
+    <message>
+        <source>Apple iCloud 服务暂时繁忙，请重试。</source>
+        <translation>Apple iCloud サービスが混み合っています。再試行してください。</translation>
+    </message>
+    <message>
+        <source>设备未登录 iCloud。</source>
+        <translation>このデバイスは iCloud にサインインしていません。</translation>
+    </message>
+    <message>
+        <source>CloudKit 容器或权限未配置。</source>
+        <translation>CloudKit コンテナまたは権限が設定されていません。</translation>
+    </message>
+    <message>
+        <source>云端记录有并发修改。</source>
+        <translation>クラウドの記録が同時に変更されました。</translation>
+    </message>
+    <message>
+        <source>%@（%@，错误 %@）</source>
+        <translation>%@（%@、エラー %@）</translation>
+    </message>
+    <message>
+        <source>同步区域不存在，CloudKit schema 或区域尚未初始化。</source>
+        <translation>同期ゾーンが存在しません。CloudKit のスキーマまたはゾーンがまだ初期化されていません。</translation>
+    </message>
+    <message>
+        <source>%@失败（%@）：%@</source>
+        <translation>%@に失敗しました（%@）：%@</translation>
+    </message>
+    <message>
+        <source>%@失败 · CloudKit %@（%@）：%@</source>
+        <translation>%@に失敗しました · CloudKit %@（%@）：%@</translation>
+    </message>
+    <message>
         <source>Hushtally %@ 已下载并通过签名验证。安装后将在下次启动时使用。</source>
         <translation>Hushtally %@ をダウンロードし、署名を確認しました。インストール後、次回の起動から使用されます。</translation>
     </message>
@@ -654,6 +726,126 @@
     <message>
         <source>风格</source>
         <translation>スタイル</translation>
+    </message>
+    <message>
+        <source>%@ dB(A)</source>
+        <translation>%@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@ · 深度 %@ dB(A)</source>
+        <translation>%@ · 低減量 %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@ · 环境 %@ · 降噪后 %@ dB(A)</source>
+        <translation>%@ · 環境 %@ · 低減後 %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@–%@ 合计</source>
+        <translation>%@–%@ 合計</translation>
+    </message>
+    <message>
+        <source>24 小时分布</source>
+        <translation>24時間の分布</translation>
+    </message>
+    <message>
+        <source>佩戴时长占比</source>
+        <translation>装着時間の割合</translation>
+    </message>
+    <message>
+        <source>各小时的累计佩戴时长，单位为小时</source>
+        <translation>各時間の累計装着時間（単位：時間）</translation>
+    </message>
+    <message>
+        <source>在图表中选取时间查看明细</source>
+        <translation>グラフで時刻を選ぶと詳細を表示します</translation>
+    </message>
+    <message>
+        <source>已收到 iPhone 历史，但这次没有可读取的降噪样本。</source>
+        <translation>iPhone の履歴を受け取りましたが、今回は読み取れるノイズ低減サンプルがありません。</translation>
+    </message>
+    <message>
+        <source>平均降噪深度 %@ dB(A)</source>
+        <translation>平均低減量 %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>悬停查看明细，单击固定或取消。</source>
+        <translation>ポインタを合わせると詳細を表示、クリックで固定または解除します。</translation>
+    </message>
+    <message>
+        <source>无有效音量记录</source>
+        <translation>有効な音量記録はありません</translation>
+    </message>
+    <message>
+        <source>本周期暂无耳机使用记录</source>
+        <translation>この期間のヘッドフォン使用記録はありません</translation>
+    </message>
+    <message>
+        <source>正在整理降噪样本…</source>
+        <translation>ノイズ低減サンプルを整理しています…</translation>
+    </message>
+    <message>
+        <source>此周期没有降噪样本。</source>
+        <translation>この期間のノイズ低減サンプルはありません。</translation>
+    </message>
+    <message>
+        <source>没有可配对的环境音量样本</source>
+        <translation>対応する環境音量サンプルがありません</translation>
+    </message>
+    <message>
+        <source>环境音量 %@ dB(A)</source>
+        <translation>環境音量 %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>环境音量</source>
+        <translation>環境音量</translation>
+    </message>
+    <message>
+        <source>环境音量与降噪后音量</source>
+        <translation>環境音量と低減後の音量</translation>
+    </message>
+    <message>
+        <source>耳机使用情况</source>
+        <translation>ヘッドフォンの使用状況</translation>
+    </message>
+    <message>
+        <source>该小时无音量记录</source>
+        <translation>この時間の音量記録はありません</translation>
+    </message>
+    <message>
+        <source>还没收到降噪数据。请用新版 iPhone App 读取健康记录后再发送一次。</source>
+        <translation>ノイズ低減データをまだ受け取っていません。新しい iPhone App でヘルスケア記録を読み込んでから、もう一度送信してください。</translation>
+    </message>
+    <message>
+        <source>降噪后音量 %@ dB(A)</source>
+        <translation>低減後 %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>降噪后音量</source>
+        <translation>低減後の音量</translation>
+    </message>
+    <message>
+        <source>降噪时长 %@</source>
+        <translation>低減時間 %@</translation>
+    </message>
+    <message>
+        <source>降噪深度 %@ dB(A)</source>
+        <translation>低減量 %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>降噪深度</source>
+        <translation>ノイズ低減量</translation>
+    </message>
+    <message>
+        <source>降噪深度走势</source>
+        <translation>ノイズ低減の推移</translation>
+    </message>
+    <message>
+        <source>音量分布</source>
+        <translation>音量の分布</translation>
+    </message>
+    <message>
+        <source>，单位为 dB(A)</source>
+        <translation>（単位：dB(A)）</translation>
     </message>
 </context>
 </TS>

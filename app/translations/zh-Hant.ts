@@ -408,6 +408,78 @@
         <translation>預設</translation>
     </message>
     <message>
+        <source>检查 iCloud 账号</source>
+        <translation>檢查 iCloud 帳號</translation>
+    </message>
+    <message>
+        <source>创建或读取同步区域</source>
+        <translation>建立或讀取同步區域</translation>
+    </message>
+    <message>
+        <source>读取云端记录</source>
+        <translation>讀取雲端記錄</translation>
+    </message>
+    <message>
+        <source>上传 %@</source>
+        <translation>上傳 %@</translation>
+    </message>
+    <message>
+        <source>请先在系统设置中登录 iCloud，并允许 Hushtally 使用 iCloud。</source>
+        <translation>請先在系統設定中登入 iCloud，並允許 Hushtally 使用 iCloud。</translation>
+    </message>
+    <message>
+        <source>iCloud 账号已更改。为避免混合数据，请切回原账号后同步。</source>
+        <translation>iCloud 帳號已變更。為避免混合資料，請切回原帳號後同步。</translation>
+    </message>
+    <message>
+        <source>云端数据版本无法读取，请更新 App 后重试。</source>
+        <translation>無法讀取雲端資料版本，請更新 App 後重試。</translation>
+    </message>
+    <message>
+        <source>其他设备正在修改数据，请稍后再次同步。</source>
+        <translation>其他裝置正在修改資料，請稍後再次同步。</translation>
+    </message>
+    <message>
+        <source>网络当前不可用。</source>
+        <translation>網路目前無法使用。</translation>
+    </message>
+    <message>
+        <source>CloudKit 容器标识无效或此 App 未启用该容器。</source>
+        <translation>CloudKit 容器識別碼無效，或此 App 未啟用該容器。</translation>
+    </message>
+    <message>
+        <source>Apple iCloud 服务暂时繁忙，请重试。</source>
+        <translation>Apple iCloud 服務暫時繁忙，請重試。</translation>
+    </message>
+    <message>
+        <source>设备未登录 iCloud。</source>
+        <translation>裝置未登入 iCloud。</translation>
+    </message>
+    <message>
+        <source>CloudKit 容器或权限未配置。</source>
+        <translation>CloudKit 容器或權限未設定。</translation>
+    </message>
+    <message>
+        <source>云端记录有并发修改。</source>
+        <translation>雲端記錄有並行修改。</translation>
+    </message>
+    <message>
+        <source>%@（%@，错误 %@）</source>
+        <translation>%@（%@，錯誤 %@）</translation>
+    </message>
+    <message>
+        <source>同步区域不存在，CloudKit schema 或区域尚未初始化。</source>
+        <translation>同步區域不存在，CloudKit schema 或區域尚未初始化。</translation>
+    </message>
+    <message>
+        <source>%@失败（%@）：%@</source>
+        <translation>%@失敗（%@）：%@</translation>
+    </message>
+    <message>
+        <source>%@失败 · CloudKit %@（%@）：%@</source>
+        <translation>%@失敗 · CloudKit %@（%@）：%@</translation>
+    </message>
+    <message>
         <source>Hushtally %@ 已下载并通过签名验证。安装后将在下次启动时使用。</source>
         <translation>Hushtally %@ 已下載並通過簽名驗證。安裝後將在下次啟動時使用。</translation>
     </message>
@@ -654,6 +726,126 @@
     <message>
         <source>风格</source>
         <translation>風格</translation>
+    </message>
+    <message>
+        <source>%@ dB(A)</source>
+        <translation>%@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@ · 深度 %@ dB(A)</source>
+        <translation>%@ · 深度 %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@ · 环境 %@ · 降噪后 %@ dB(A)</source>
+        <translation>%@ · 環境 %@ · 降噪後 %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@–%@ 合计</source>
+        <translation>%@–%@ 合計</translation>
+    </message>
+    <message>
+        <source>24 小时分布</source>
+        <translation>24 小時分佈</translation>
+    </message>
+    <message>
+        <source>佩戴时长占比</source>
+        <translation>佩戴時長佔比</translation>
+    </message>
+    <message>
+        <source>各小时的累计佩戴时长，单位为小时</source>
+        <translation>各小時的累計佩戴時長，單位為小時</translation>
+    </message>
+    <message>
+        <source>在图表中选取时间查看明细</source>
+        <translation>在圖表中選取時間查看明細</translation>
+    </message>
+    <message>
+        <source>已收到 iPhone 历史，但这次没有可读取的降噪样本。</source>
+        <translation>已收到 iPhone 歷史，但這次沒有可讀取的降噪樣本。</translation>
+    </message>
+    <message>
+        <source>平均降噪深度 %@ dB(A)</source>
+        <translation>平均降噪深度 %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>悬停查看明细，单击固定或取消。</source>
+        <translation>懸停查看明細，按一下固定或取消。</translation>
+    </message>
+    <message>
+        <source>无有效音量记录</source>
+        <translation>無有效音量記錄</translation>
+    </message>
+    <message>
+        <source>本周期暂无耳机使用记录</source>
+        <translation>本週期暫無耳機使用記錄</translation>
+    </message>
+    <message>
+        <source>正在整理降噪样本…</source>
+        <translation>正在整理降噪樣本…</translation>
+    </message>
+    <message>
+        <source>此周期没有降噪样本。</source>
+        <translation>此週期沒有降噪樣本。</translation>
+    </message>
+    <message>
+        <source>没有可配对的环境音量样本</source>
+        <translation>沒有可配對的環境音量樣本</translation>
+    </message>
+    <message>
+        <source>环境音量 %@ dB(A)</source>
+        <translation>環境音量 %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>环境音量</source>
+        <translation>環境音量</translation>
+    </message>
+    <message>
+        <source>环境音量与降噪后音量</source>
+        <translation>環境音量與降噪後音量</translation>
+    </message>
+    <message>
+        <source>耳机使用情况</source>
+        <translation>耳機使用情況</translation>
+    </message>
+    <message>
+        <source>该小时无音量记录</source>
+        <translation>該小時無音量記錄</translation>
+    </message>
+    <message>
+        <source>还没收到降噪数据。请用新版 iPhone App 读取健康记录后再发送一次。</source>
+        <translation>還沒收到降噪資料。請用新版 iPhone App 讀取健康記錄後再傳送一次。</translation>
+    </message>
+    <message>
+        <source>降噪后音量 %@ dB(A)</source>
+        <translation>降噪後音量 %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>降噪后音量</source>
+        <translation>降噪後音量</translation>
+    </message>
+    <message>
+        <source>降噪时长 %@</source>
+        <translation>降噪時長 %@</translation>
+    </message>
+    <message>
+        <source>降噪深度 %@ dB(A)</source>
+        <translation>降噪深度 %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>降噪深度</source>
+        <translation>降噪深度</translation>
+    </message>
+    <message>
+        <source>降噪深度走势</source>
+        <translation>降噪深度走勢</translation>
+    </message>
+    <message>
+        <source>音量分布</source>
+        <translation>音量分佈</translation>
+    </message>
+    <message>
+        <source>，单位为 dB(A)</source>
+        <translation>，單位為 dB(A)</translation>
     </message>
 </context>
 </TS>
