@@ -13,6 +13,11 @@ std::uint8_t byte(double fraction) {
 }  // namespace
 
 SRGBColor SRGBColor::fromHSB(double hue, double saturation, double brightness) {
+    const Fractions fractions = fractionsFromHSB(hue, saturation, brightness);
+    return SRGBColor{byte(fractions.red), byte(fractions.green), byte(fractions.blue)};
+}
+
+SRGBColor::Fractions SRGBColor::fractionsFromHSB(double hue, double saturation, double brightness) {
     const double wrapped = hue - std::floor(hue);
     const double sector = wrapped * 6.0;
     const int index = static_cast<int>(sector) % 6;
@@ -54,7 +59,7 @@ SRGBColor SRGBColor::fromHSB(double hue, double saturation, double brightness) {
             b = q;
             break;
     }
-    return SRGBColor{byte(r), byte(g), byte(b)};
+    return Fractions{r, g, b};
 }
 
 }  // namespace hushtally
