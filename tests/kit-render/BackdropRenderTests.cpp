@@ -221,7 +221,7 @@ Window {
     // Sharp: the edge is a step; the scrim dims white to 86 %.
     EXPECT_NEAR(qRed(top.pixel(190, 150)), 219, 4);
     EXPECT_LE(qRed(top.pixel(210, 150)), 4);
-    EXPECT_EQ(top.pixel(10, 40), QColor("#30d158").rgb()) << "the content over the wallpaper";
+    EXPECT_EQ(top.pixel(40, 30), QColor("#30d158").rgb()) << "the content over the wallpaper, in the padded column";
 
     auto* flickable = page->property("flickable").value<QQuickItem*>();
     ASSERT_NE(flickable, nullptr);
