@@ -1,5 +1,6 @@
 #include "kit/AuraRenderer.h"
 
+#include "models/AuraToneConstants.h"
 #include "platform/Logging.h"
 
 #include <QElapsedTimer>
@@ -27,8 +28,8 @@ std::atomic<bool>& pipelineFailureReported() {
 
 std::array<float, 4> paletteColour(AuraTone tone, double hueShift, double saturation, double brightness) {
     const AuraTones::ToneConstants constants = AuraTones::constants(tone);
-    const SRGBColor::Fractions rgb =
-        SRGBColor::fractionsFromHSB(constants.hue + hueShift, saturation * constants.saturationScale, brightness);
+    const AuraTones::Fractions rgb =
+        AuraTones::fractionsFromHSB(constants.hue + hueShift, saturation * constants.saturationScale, brightness);
     return {static_cast<float>(rgb.red), static_cast<float>(rgb.green), static_cast<float>(rgb.blue), 1.0f};
 }
 

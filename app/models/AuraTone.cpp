@@ -1,5 +1,7 @@
 #include "models/AuraTone.h"
 
+#include "models/AuraToneConstants.h"
+
 namespace hushtally::AuraTones {
 
 ToneConstants constants(AuraTone tone) {

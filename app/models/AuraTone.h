@@ -28,15 +28,6 @@ inline constexpr std::array<AuraTone, 10> allCases{
     AuraTone::orange, AuraTone::gold,   AuraTone::silver, AuraTone::pink,     AuraTone::green,
 };
 
-// The tone's hue, the scale applied to every saturation drawn in it (silver is much paler) and its
-// accent saturation.
-struct ToneConstants {
-    double hue;
-    double saturationScale;
-    double saturation;
-};
-ToneConstants constants(AuraTone tone);
-
 // The tone's hue at its accent saturation (scaled: silver is much paler, gold stronger) and
 // brightness 0.99.
 SRGBColor color(AuraTone tone);

@@ -1,5 +1,7 @@
 #include "models/SRGBColor.h"
 
+#include "models/AuraToneConstants.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,11 +15,15 @@ std::uint8_t byte(double fraction) {
 }  // namespace
 
 SRGBColor SRGBColor::fromHSB(double hue, double saturation, double brightness) {
-    const Fractions fractions = fractionsFromHSB(hue, saturation, brightness);
+    const AuraTones::Fractions fractions = AuraTones::fractionsFromHSB(hue, saturation, brightness);
     return SRGBColor{byte(fractions.red), byte(fractions.green), byte(fractions.blue)};
 }
 
-SRGBColor::Fractions SRGBColor::fractionsFromHSB(double hue, double saturation, double brightness) {
+}  // namespace hushtally
+
+namespace hushtally::AuraTones {
+
+Fractions fractionsFromHSB(double hue, double saturation, double brightness) {
     const double wrapped = hue - std::floor(hue);
     const double sector = wrapped * 6.0;
     const int index = static_cast<int>(sector) % 6;
@@ -62,4 +68,4 @@ SRGBColor::Fractions SRGBColor::fractionsFromHSB(double hue, double saturation, 
     return Fractions{r, g, b};
 }
 
-}  // namespace hushtally
+}  // namespace hushtally::AuraTones

@@ -23,14 +23,6 @@ struct SRGBColor {
     // Hue, saturation and brightness each in 0…1 (hue wraps), rounded to the nearest byte.
     static SRGBColor fromHSB(double hue, double saturation, double brightness);
 
-    // The same colour as fractions, for drawing that keeps more than bytes.
-    struct Fractions {
-        double red = 0;
-        double green = 0;
-        double blue = 0;
-    };
-    static Fractions fractionsFromHSB(double hue, double saturation, double brightness);
-
     friend constexpr bool operator==(SRGBColor, SRGBColor) = default;
 };
 
