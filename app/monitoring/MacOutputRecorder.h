@@ -37,6 +37,13 @@ public:
     virtual void scheduleSync() = 0;
 };
 
+// The recorder's history as cloud sync reads it.
+class OutputHistoryForSync {
+public:
+    virtual ~OutputHistoryForSync() = default;
+    virtual MacOutputHistory historyForSync() = 0;
+};
+
 // The recorder's view of the headphone store: whether the user removed an output (by its id or the
 // cloud key of its sync identity).
 class RemovedOutputs {
@@ -53,7 +60,7 @@ public:
 // Main thread only. The ten observed values signal only on a real change (`revisionChanged` on each
 // increment). A probe answer that arrives after anything changed what may be recorded (sleep, a
 // switch, an exclusion, stop) is dropped; one that arrives after the recorder is gone reaches nothing.
-class MacOutputRecorder : public QObject {
+class MacOutputRecorder : public QObject, public OutputHistoryForSync {
     Q_OBJECT
 
 public:
@@ -93,7 +100,7 @@ public:
 
     // The history as last written, after its outputs' identities were brought in line with the
     // identities file (saved first when that changed one): cloud sync sees only what the file holds.
-    MacOutputHistory historyForSync();
+    MacOutputHistory historyForSync() override;
 
     bool isEnabled() const { return isEnabled_; }
     bool isPaused() const { return isPaused_; }

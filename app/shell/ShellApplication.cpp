@@ -26,7 +26,11 @@
 #include "shell/PreviewFlow.h"
 #include "shell/ShellArtwork.h"
 #include "shell/TrayMenu.h"
+#include "store/BatteryDisplayDevices.h"
 #include "store/MacHeadphoneStore.h"
+#include "sync/CloudContainer.h"
+#include "sync/DeviceCloudSync.h"
+#include "sync/MacSyncBinding.h"
 #include "platform/update/FeedUpdater.h"
 #include "shell/settings/CheckForUpdatesAction.h"
 #include "shell/settings/LoginItemService.h"
@@ -52,13 +56,6 @@ Date systemClock() {
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
     return Date::fromUnixSeconds(std::chrono::duration<double>(sinceEpoch).count());
 }
-
-// Cloud sync passes are not built yet: the recorder sees a sync that is switched off.
-class SyncSwitchedOff final : public OutputSyncRequests {
-public:
-    bool isEnabled() const override { return false; }
-    void scheduleSync() override {}
-};
 
 class StoreRemovals final : public RemovedOutputs {
 public:
@@ -88,7 +85,8 @@ QIcon installedIcon() {
 }  // namespace
 
 struct ShellApplication::Services {
-    SyncSwitchedOff sync;
+    std::unique_ptr<SyncClock> syncClock = SyncClock::system();
+    std::unique_ptr<DeviceCloudSync> cloudSync;
     SessionBusWidgetReloader reloader;
     SystemWriterClock writerClock;
     PoolBuildExecutor buildExecutor;
@@ -155,6 +153,14 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
             return parts;
         },
         keepOffTaskList);
+    connect(window_.get(), &MainWindow::windowCreated, this, [this] {
+        QQuickWindow* window = window_->window();
+        connect(window, &QWindow::activeChanged, this, &ShellApplication::reportForeground);
+        connect(window, &QObject::destroyed, this, [this] {
+            if (services_) services_->cloudSync->setForeground(false);
+        });
+        reportForeground();
+    });
     if (!options_.isDemo) makeTray();
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { lifecycle_.quit(); });
 }
@@ -179,15 +185,21 @@ void ShellApplication::makeServices() {
     services.store = std::make_unique<MacHeadphoneStore>(*defaults_, *hub_, DeviceSyncClock::system(),
                                                          systemTimeZoneIdentifier());
     services.removals = std::make_unique<StoreRemovals>(*services.store);
+    services.cloudSync = std::make_unique<DeviceCloudSync>(
+        DeviceCloudSync::Services{*services.store, *defaults_, *hub_, *services.syncClock,
+                                  [paths] { return std::shared_ptr<CloudDatabase>(CloudContainer::open(paths)); },
+                                  [paths] { return CloudContainer::namesServer(paths); }},
+        MacSyncBinding::platform([this] { return batterySamplesForSync(); }));
     services.sleep = std::make_unique<LogindSleepNotifier>(QDBusConnection::systemBus());
     services.recorder = std::make_unique<MacOutputRecorder>(MacOutputRecorder::Services{
         *defaults_, std::make_shared<PulseOutputProber>(),
         MacOutputHistoryFile(paths.applicationSupport + QLatin1Char('/') + QLatin1String(MacOutputHistoryFile::fileName)),
         MacOutputIdentities(paths.sharedContainer + QLatin1Char('/') + QLatin1String(MacOutputIdentities::fileName)),
-        *services.removals, services.sync, services.sleep.get(), systemClock, [] { return currentCalendar(); },
+        *services.removals, *services.cloudSync, services.sleep.get(), systemClock, [] { return currentCalendar(); },
         [] { return UUID::random(); }});
     connect(services.store.get(), &MacHeadphoneStore::journalChanged, services.recorder.get(),
             &MacOutputRecorder::refreshStatus);
+    services.store->setOutputHistory(services.recorder.get());
     services.powerSources = std::make_unique<UPowerBackend>(QDBusConnection::systemBus());
     services.battery = std::make_unique<HeadphoneBatteryMonitor>(*defaults_, *hub_, *services.powerSources,
                                                                  std::make_unique<QtBatteryTimer>(), systemClock,
@@ -307,7 +319,30 @@ void ShellApplication::applyDockIconSetting() { applyHiddenDockIcon(*defaults_, 
 
 void ShellApplication::mirrorLanguageToAppGroup() { language_->mirrorToAppGroup(); }
 
-void ShellApplication::startCloudSync() {}
+void ShellApplication::startCloudSync() {
+    auto& services = *services_;
+    services.cloudSync->start([this, &services] {
+        return std::vector{MacSyncBinding::batteryObserver(*hub_, services.battery.get(), *services.cloudSync)};
+    });
+}
+
+std::map<std::string, MacBatterySample> ShellApplication::batterySamplesForSync() const {
+    const auto& services = *services_;
+    BatteryDisplaySources sources{services.recorder->devices(), std::nullopt};
+    if (const auto& snapshot = services.phone->snapshot()) {
+        std::vector<SyncedHeadphoneList::Headphone> phoneHeadphones;
+        for (const auto& [key, device] : snapshot->devices) phoneHeadphones.push_back({key, device.name, device.model});
+        sources.phoneHeadphones = std::move(phoneHeadphones);
+    }
+    return batteryDisplayDevices(*services.store, sources, [&services](const auto& devices, const auto& preferredKeys) {
+        return services.battery->macSamples(devices, preferredKeys);
+    });
+}
+
+void ShellApplication::reportForeground() {
+    const QQuickWindow* window = window_ ? window_->window() : nullptr;
+    if (services_) services_->cloudSync->setForeground(window != nullptr && window->isActive());
+}
 
 void ShellApplication::startRecorder() { services_->recorder->start(); }
 

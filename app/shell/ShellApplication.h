@@ -13,7 +13,9 @@
 #include <QString>
 
 #include <expected>
+#include <map>
 #include <memory>
+#include <string>
 
 class QSystemTrayIcon;
 
@@ -26,6 +28,7 @@ class FeedUpdater;
 class EventHub;
 class HeadphoneBatteryMonitor;
 class LanguagePreferences;
+struct MacBatterySample;
 class MacHeadphoneStore;
 class MacOutputRecorder;
 class MacPhoneHistoryStore;
@@ -82,6 +85,10 @@ private:
     void updateTray();
     void openWindow(bool activate);
     void openSettings(bool activate);
+    // The battery levels cloud sync reports, by the keys the other machines know the headphones by.
+    std::map<std::string, MacBatterySample> batterySamplesForSync() const;
+    // Cloud sync refreshes while the window is in front.
+    void reportForeground();
 
     // LifecycleTargets
     void applyStoredAppIcon() override;

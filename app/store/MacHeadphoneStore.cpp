@@ -21,7 +21,6 @@ namespace {
 using Field = DeviceSyncEntry::Field;
 
 constexpr const char* syncsDurationsKey = "mac.syncsDurations";
-constexpr const char* durationSyncStartKey = "mac.durationSyncStart";
 
 StoreError encodingError(const Json::JsonError& error) {
     return StoreError{StoreError::Kind::encodingFailed, error.description()};

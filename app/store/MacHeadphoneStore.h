@@ -9,6 +9,7 @@
 #include "store/HeadphoneJournal.h"
 #include "store/Removals.h"
 #include "store/SyncedHeadphonePresentation.h"
+#include "sync/DeviceCloudSyncStore.h"
 #include "sync/DeviceSyncState.h"
 #include "wear/WearEdit.h"
 
@@ -25,7 +26,10 @@
 namespace hushtally {
 
 class EventHub;
+class OutputHistoryForSync;
 class UserDefaults;
+struct MacOutputHistory;
+struct MacOutputDevice;
 
 // Why a change of the headphone settings was not stored.
 struct StoreError {
@@ -48,7 +52,7 @@ struct StoreError {
 // Two counters tell readers what a change can affect: `durationRevision` (listening durations) and
 // `presentationRevision` (how headphones look). Each rises by one at most per stored change, and only
 // for changes that can matter to it; they, and `journalChanged`, signal only real changes.
-class MacHeadphoneStore : public QObject {
+class MacHeadphoneStore : public QObject, public DeviceCloudSyncStore {
     Q_OBJECT
 
 public:
@@ -124,6 +128,26 @@ public:
     // `phone` is the last snapshot the phone link kept, when there is one.
     std::vector<WearEdit> wearEdits(const PhoneHistorySnapshot* phone, const LocalKeyMap& localKeyMap) const;
 
+    // Cloud sync. The outgoing entries travel under cloud keys; a pass first turns this computer's
+    // listening records into duration entries and gives removed outputs their cloud keys.
+    std::map<std::string, DeviceSyncEntry> outgoingEntries() const override;
+    [[nodiscard]] std::expected<void, ForeignError> prepareForSync() override;
+    [[nodiscard]] std::expected<void, ForeignError> replaceRemoteEntries(
+        const std::vector<DeviceSyncEntry>& entries) override;
+    [[nodiscard]] std::expected<void, ForeignError> mergeRemoteEntries(
+        const std::vector<DeviceSyncEntry>& entries) override;
+    [[nodiscard]] std::expected<void, ForeignError> mergeRemoteEntry(const DeviceSyncEntry& entry) override;
+    const QObject* notificationSender() const override { return this; }
+    // Where the listening records to share come from (none: nothing to share).
+    void setOutputHistory(OutputHistoryForSync* source) { outputHistory_ = source; }
+
+    [[nodiscard]] std::expected<void, StoreError> queueMacOutputEntries(const MacOutputHistory& history);
+    [[nodiscard]] std::expected<void, StoreError> queueRemovedMacOutputs(const std::vector<MacOutputDevice>& devices);
+    [[nodiscard]] std::expected<void, StoreError> applyRemoteEntries(const std::vector<DeviceSyncEntry>& entries,
+                                                                     bool replace);
+
+    static constexpr const char* durationSyncStartKey = "mac.durationSyncStart";
+
 signals:
     void journalChanged();
     void durationRevisionChanged();
@@ -153,6 +177,7 @@ private:
     mutable std::optional<std::map<std::string, std::string>> resolvedMerges_;
     std::int64_t durationRevision_ = 0;
     std::int64_t presentationRevision_ = 0;
+    OutputHistoryForSync* outputHistory_ = nullptr;
 };
 
 }  // namespace hushtally

@@ -55,6 +55,11 @@ QString CloudContainer::databaseFile(const AppPaths& paths) {
     return paths.applicationSupport + QStringLiteral("/CloudDatabase.sqlite");
 }
 
+bool CloudContainer::namesServer(const AppPaths& paths) {
+    const auto read = readConfiguration(configurationFile(paths));
+    return !read || read->present;
+}
+
 std::unique_ptr<CloudDatabase> CloudContainer::open(const AppPaths& paths, const CloudDatabaseOptions& options) {
     const QString configuration = configurationFile(paths);
     auto openStorage = [configuration, database = databaseFile(paths),

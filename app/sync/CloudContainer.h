@@ -31,6 +31,10 @@ QString configurationFile(const AppPaths& paths);
 // "CloudDatabase.sqlite" in the application-support folder.
 QString databaseFile(const AppPaths& paths);
 
+// Whether the configuration names a server (an unreadable one counts as naming one); without one the
+// database is this computer's own SQLite file.
+bool namesServer(const AppPaths& paths);
+
 // The database the configuration names; a change of the configuration file is reported as an
 // account change.
 std::unique_ptr<CloudDatabase> open(const AppPaths& paths, const CloudDatabaseOptions& options = {});

@@ -466,6 +466,78 @@
     <message>
         <source>随滚动模糊</source>
         <translation>Beim Scrollen weichzeichnen</translation>
+        <source>检查 iCloud 账号</source>
+        <translation>iCloud-Account wird geprüft</translation>
+    </message>
+    <message>
+        <source>创建或读取同步区域</source>
+        <translation>Synchronisierungszone anlegen oder lesen</translation>
+    </message>
+    <message>
+        <source>读取云端记录</source>
+        <translation>Cloud-Einträge lesen</translation>
+    </message>
+    <message>
+        <source>上传 %@</source>
+        <translation>%@ hochladen</translation>
+    </message>
+    <message>
+        <source>请先在系统设置中登录 iCloud，并允许 Hushtally 使用 iCloud。</source>
+        <translation>Bitte melde dich in den Systemeinstellungen bei iCloud an und erlaube Hushtally, iCloud zu verwenden.</translation>
+    </message>
+    <message>
+        <source>iCloud 账号已更改。为避免混合数据，请切回原账号后同步。</source>
+        <translation>Der iCloud-Account hat sich geändert. Damit keine Daten vermischt werden, wechsle vor dem Synchronisieren zum ursprünglichen Account zurück.</translation>
+    </message>
+    <message>
+        <source>云端数据版本无法读取，请更新 App 后重试。</source>
+        <translation>Die Version der Cloud-Daten kann nicht gelesen werden. Bitte aktualisiere die App und versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>其他设备正在修改数据，请稍后再次同步。</source>
+        <translation>Ein anderes Gerät ändert gerade die Daten. Bitte synchronisiere später erneut.</translation>
+    </message>
+    <message>
+        <source>网络当前不可用。</source>
+        <translation>Das Netzwerk ist derzeit nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>CloudKit 容器标识无效或此 App 未启用该容器。</source>
+        <translation>Die CloudKit-Container-Kennung ist ungültig oder der Container ist für diese App nicht aktiviert.</translation>
+    </message>
+    <message>
+        <source>Apple iCloud 服务暂时繁忙，请重试。</source>
+        <translation>Der Apple-iCloud-Dienst ist gerade ausgelastet. Bitte versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>设备未登录 iCloud。</source>
+        <translation>Dieses Gerät ist nicht bei iCloud angemeldet.</translation>
+    </message>
+    <message>
+        <source>CloudKit 容器或权限未配置。</source>
+        <translation>Der CloudKit-Container oder seine Berechtigungen sind nicht eingerichtet.</translation>
+    </message>
+    <message>
+        <source>云端记录有并发修改。</source>
+        <translation>Der Cloud-Eintrag wurde gleichzeitig geändert.</translation>
+    </message>
+    <message>
+        <source>%@（%@，错误 %@）</source>
+        <translation>%@ (%@, Fehler %@)</translation>
+    </message>
+    <message>
+        <source>同步区域不存在，CloudKit schema 或区域尚未初始化。</source>
+        <translation>Die Synchronisierungszone existiert nicht; das CloudKit-Schema oder die Zone ist noch nicht eingerichtet.</translation>
+    </message>
+    <message>
+        <source>%@失败（%@）：%@</source>
+        <translation>%@ fehlgeschlagen (%@): %@</translation>
+    </message>
+    <message>
+        <source>%@失败 · CloudKit %@（%@）：%@</source>
+        <translation>%@ fehlgeschlagen · CloudKit %@ (%@): %@</translation>
+    </message>
+    <message>
         <source>Hushtally %@ 已下载并通过签名验证。安装后将在下次启动时使用。</source>
         <translation>Hushtally %@ wurde geladen und seine Signatur geprüft. Nach der Installation wird es ab dem nächsten Start verwendet.</translation>
     </message>

@@ -466,6 +466,78 @@
     <message>
         <source>随滚动模糊</source>
         <translation>Blur While Scrolling</translation>
+        <source>检查 iCloud 账号</source>
+        <translation>Checking the iCloud account</translation>
+    </message>
+    <message>
+        <source>创建或读取同步区域</source>
+        <translation>Creating or reading the sync zone</translation>
+    </message>
+    <message>
+        <source>读取云端记录</source>
+        <translation>Reading cloud records</translation>
+    </message>
+    <message>
+        <source>上传 %@</source>
+        <translation>Uploading %@</translation>
+    </message>
+    <message>
+        <source>请先在系统设置中登录 iCloud，并允许 Hushtally 使用 iCloud。</source>
+        <translation>Please sign in to iCloud in System Settings and allow Hushtally to use iCloud.</translation>
+    </message>
+    <message>
+        <source>iCloud 账号已更改。为避免混合数据，请切回原账号后同步。</source>
+        <translation>The iCloud account has changed. To avoid mixing data, switch back to the original account before syncing.</translation>
+    </message>
+    <message>
+        <source>云端数据版本无法读取，请更新 App 后重试。</source>
+        <translation>The cloud data version cannot be read. Please update the app and try again.</translation>
+    </message>
+    <message>
+        <source>其他设备正在修改数据，请稍后再次同步。</source>
+        <translation>Another device is changing the data. Please sync again later.</translation>
+    </message>
+    <message>
+        <source>网络当前不可用。</source>
+        <translation>The network is currently unavailable.</translation>
+    </message>
+    <message>
+        <source>CloudKit 容器标识无效或此 App 未启用该容器。</source>
+        <translation>The CloudKit container identifier is invalid or the container is not enabled for this app.</translation>
+    </message>
+    <message>
+        <source>Apple iCloud 服务暂时繁忙，请重试。</source>
+        <translation>The Apple iCloud service is busy right now. Please try again.</translation>
+    </message>
+    <message>
+        <source>设备未登录 iCloud。</source>
+        <translation>This device is not signed in to iCloud.</translation>
+    </message>
+    <message>
+        <source>CloudKit 容器或权限未配置。</source>
+        <translation>The CloudKit container or its permissions are not configured.</translation>
+    </message>
+    <message>
+        <source>云端记录有并发修改。</source>
+        <translation>The cloud record was changed at the same time.</translation>
+    </message>
+    <message>
+        <source>%@（%@，错误 %@）</source>
+        <translation>%@ (%@, error %@)</translation>
+    </message>
+    <message>
+        <source>同步区域不存在，CloudKit schema 或区域尚未初始化。</source>
+        <translation>The sync zone does not exist; the CloudKit schema or zone has not been set up yet.</translation>
+    </message>
+    <message>
+        <source>%@失败（%@）：%@</source>
+        <translation>%@ failed (%@): %@</translation>
+    </message>
+    <message>
+        <source>%@失败 · CloudKit %@（%@）：%@</source>
+        <translation>%@ failed · CloudKit %@ (%@): %@</translation>
+    </message>
+    <message>
         <source>Hushtally %@ 已下载并通过签名验证。安装后将在下次启动时使用。</source>
         <translation>Hushtally %@ has been downloaded and its signature verified. Once installed, it is used from the next start.</translation>
     </message>

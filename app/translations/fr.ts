@@ -466,6 +466,78 @@
     <message>
         <source>随滚动模糊</source>
         <translation>Flou au défilement</translation>
+        <source>检查 iCloud 账号</source>
+        <translation>Vérification du compte iCloud</translation>
+    </message>
+    <message>
+        <source>创建或读取同步区域</source>
+        <translation>Création ou lecture de la zone de synchronisation</translation>
+    </message>
+    <message>
+        <source>读取云端记录</source>
+        <translation>Lecture des enregistrements du cloud</translation>
+    </message>
+    <message>
+        <source>上传 %@</source>
+        <translation>Envoi de %@</translation>
+    </message>
+    <message>
+        <source>请先在系统设置中登录 iCloud，并允许 Hushtally 使用 iCloud。</source>
+        <translation>Connectez-vous à iCloud dans les Réglages système et autorisez Hushtally à utiliser iCloud.</translation>
+    </message>
+    <message>
+        <source>iCloud 账号已更改。为避免混合数据，请切回原账号后同步。</source>
+        <translation>Le compte iCloud a changé. Pour ne pas mélanger les données, revenez au compte d’origine avant de synchroniser.</translation>
+    </message>
+    <message>
+        <source>云端数据版本无法读取，请更新 App 后重试。</source>
+        <translation>La version des données du cloud est illisible. Mettez l’app à jour, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>其他设备正在修改数据，请稍后再次同步。</source>
+        <translation>Un autre appareil modifie les données. Synchronisez de nouveau plus tard.</translation>
+    </message>
+    <message>
+        <source>网络当前不可用。</source>
+        <translation>Le réseau est actuellement indisponible.</translation>
+    </message>
+    <message>
+        <source>CloudKit 容器标识无效或此 App 未启用该容器。</source>
+        <translation>L’identifiant du conteneur CloudKit n’est pas valide ou le conteneur n’est pas activé pour cette app.</translation>
+    </message>
+    <message>
+        <source>Apple iCloud 服务暂时繁忙，请重试。</source>
+        <translation>Le service Apple iCloud est momentanément surchargé. Réessayez.</translation>
+    </message>
+    <message>
+        <source>设备未登录 iCloud。</source>
+        <translation>Cet appareil n’est pas connecté à iCloud.</translation>
+    </message>
+    <message>
+        <source>CloudKit 容器或权限未配置。</source>
+        <translation>Le conteneur CloudKit ou ses autorisations ne sont pas configurés.</translation>
+    </message>
+    <message>
+        <source>云端记录有并发修改。</source>
+        <translation>L’enregistrement du cloud a été modifié en même temps.</translation>
+    </message>
+    <message>
+        <source>%@（%@，错误 %@）</source>
+        <translation>%@ (%@, erreur %@)</translation>
+    </message>
+    <message>
+        <source>同步区域不存在，CloudKit schema 或区域尚未初始化。</source>
+        <translation>La zone de synchronisation n’existe pas ; le schéma CloudKit ou la zone n’est pas encore initialisé.</translation>
+    </message>
+    <message>
+        <source>%@失败（%@）：%@</source>
+        <translation>Échec de l’opération « %@ » (%@) : %@</translation>
+    </message>
+    <message>
+        <source>%@失败 · CloudKit %@（%@）：%@</source>
+        <translation>Échec de l’opération « %@ » · CloudKit %@ (%@) : %@</translation>
+    </message>
+    <message>
         <source>Hushtally %@ 已下载并通过签名验证。安装后将在下次启动时使用。</source>
         <translation>Hushtally %@ a été téléchargé et sa signature vérifiée. Une fois installé, il sera utilisé dès le prochain démarrage.</translation>
     </message>

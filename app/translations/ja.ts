@@ -466,6 +466,78 @@
     <message>
         <source>随滚动模糊</source>
         <translation>スクロールでぼかす</translation>
+        <source>检查 iCloud 账号</source>
+        <translation>iCloud アカウントを確認</translation>
+    </message>
+    <message>
+        <source>创建或读取同步区域</source>
+        <translation>同期ゾーンを作成または読み込み</translation>
+    </message>
+    <message>
+        <source>读取云端记录</source>
+        <translation>クラウドの記録を読み込み</translation>
+    </message>
+    <message>
+        <source>上传 %@</source>
+        <translation>%@ をアップロード</translation>
+    </message>
+    <message>
+        <source>请先在系统设置中登录 iCloud，并允许 Hushtally 使用 iCloud。</source>
+        <translation>システム設定で iCloud にサインインし、Hushtally に iCloud の使用を許可してください。</translation>
+    </message>
+    <message>
+        <source>iCloud 账号已更改。为避免混合数据，请切回原账号后同步。</source>
+        <translation>iCloud アカウントが変更されました。データが混ざらないよう、元のアカウントに戻してから同期してください。</translation>
+    </message>
+    <message>
+        <source>云端数据版本无法读取，请更新 App 后重试。</source>
+        <translation>クラウドデータのバージョンを読み取れません。App をアップデートしてから再試行してください。</translation>
+    </message>
+    <message>
+        <source>其他设备正在修改数据，请稍后再次同步。</source>
+        <translation>別のデバイスがデータを変更しています。しばらくしてから再度同期してください。</translation>
+    </message>
+    <message>
+        <source>网络当前不可用。</source>
+        <translation>現在ネットワークを利用できません。</translation>
+    </message>
+    <message>
+        <source>CloudKit 容器标识无效或此 App 未启用该容器。</source>
+        <translation>CloudKit コンテナの識別子が無効か、この App でコンテナが有効になっていません。</translation>
+    </message>
+    <message>
+        <source>Apple iCloud 服务暂时繁忙，请重试。</source>
+        <translation>Apple iCloud サービスが混み合っています。再試行してください。</translation>
+    </message>
+    <message>
+        <source>设备未登录 iCloud。</source>
+        <translation>このデバイスは iCloud にサインインしていません。</translation>
+    </message>
+    <message>
+        <source>CloudKit 容器或权限未配置。</source>
+        <translation>CloudKit コンテナまたは権限が設定されていません。</translation>
+    </message>
+    <message>
+        <source>云端记录有并发修改。</source>
+        <translation>クラウドの記録が同時に変更されました。</translation>
+    </message>
+    <message>
+        <source>%@（%@，错误 %@）</source>
+        <translation>%@（%@、エラー %@）</translation>
+    </message>
+    <message>
+        <source>同步区域不存在，CloudKit schema 或区域尚未初始化。</source>
+        <translation>同期ゾーンが存在しません。CloudKit のスキーマまたはゾーンがまだ初期化されていません。</translation>
+    </message>
+    <message>
+        <source>%@失败（%@）：%@</source>
+        <translation>%@に失敗しました（%@）：%@</translation>
+    </message>
+    <message>
+        <source>%@失败 · CloudKit %@（%@）：%@</source>
+        <translation>%@に失敗しました · CloudKit %@（%@）：%@</translation>
+    </message>
+    <message>
         <source>Hushtally %@ 已下载并通过签名验证。安装后将在下次启动时使用。</source>
         <translation>Hushtally %@ をダウンロードし、署名を確認しました。インストール後、次回の起動から使用されます。</translation>
     </message>

@@ -466,6 +466,78 @@
     <message>
         <source>随滚动模糊</source>
         <translation>隨捲動模糊</translation>
+        <source>检查 iCloud 账号</source>
+        <translation>檢查 iCloud 帳號</translation>
+    </message>
+    <message>
+        <source>创建或读取同步区域</source>
+        <translation>建立或讀取同步區域</translation>
+    </message>
+    <message>
+        <source>读取云端记录</source>
+        <translation>讀取雲端記錄</translation>
+    </message>
+    <message>
+        <source>上传 %@</source>
+        <translation>上傳 %@</translation>
+    </message>
+    <message>
+        <source>请先在系统设置中登录 iCloud，并允许 Hushtally 使用 iCloud。</source>
+        <translation>請先在系統設定中登入 iCloud，並允許 Hushtally 使用 iCloud。</translation>
+    </message>
+    <message>
+        <source>iCloud 账号已更改。为避免混合数据，请切回原账号后同步。</source>
+        <translation>iCloud 帳號已變更。為避免混合資料，請切回原帳號後同步。</translation>
+    </message>
+    <message>
+        <source>云端数据版本无法读取，请更新 App 后重试。</source>
+        <translation>無法讀取雲端資料版本，請更新 App 後重試。</translation>
+    </message>
+    <message>
+        <source>其他设备正在修改数据，请稍后再次同步。</source>
+        <translation>其他裝置正在修改資料，請稍後再次同步。</translation>
+    </message>
+    <message>
+        <source>网络当前不可用。</source>
+        <translation>網路目前無法使用。</translation>
+    </message>
+    <message>
+        <source>CloudKit 容器标识无效或此 App 未启用该容器。</source>
+        <translation>CloudKit 容器識別碼無效，或此 App 未啟用該容器。</translation>
+    </message>
+    <message>
+        <source>Apple iCloud 服务暂时繁忙，请重试。</source>
+        <translation>Apple iCloud 服務暫時繁忙，請重試。</translation>
+    </message>
+    <message>
+        <source>设备未登录 iCloud。</source>
+        <translation>裝置未登入 iCloud。</translation>
+    </message>
+    <message>
+        <source>CloudKit 容器或权限未配置。</source>
+        <translation>CloudKit 容器或權限未設定。</translation>
+    </message>
+    <message>
+        <source>云端记录有并发修改。</source>
+        <translation>雲端記錄有並行修改。</translation>
+    </message>
+    <message>
+        <source>%@（%@，错误 %@）</source>
+        <translation>%@（%@，錯誤 %@）</translation>
+    </message>
+    <message>
+        <source>同步区域不存在，CloudKit schema 或区域尚未初始化。</source>
+        <translation>同步區域不存在，CloudKit schema 或區域尚未初始化。</translation>
+    </message>
+    <message>
+        <source>%@失败（%@）：%@</source>
+        <translation>%@失敗（%@）：%@</translation>
+    </message>
+    <message>
+        <source>%@失败 · CloudKit %@（%@）：%@</source>
+        <translation>%@失敗 · CloudKit %@（%@）：%@</translation>
+    </message>
+    <message>
         <source>Hushtally %@ 已下载并通过签名验证。安装后将在下次启动时使用。</source>
         <translation>Hushtally %@ 已下載並通過簽名驗證。安裝後將在下次啟動時使用。</translation>
     </message>

@@ -1,0 +1,522 @@
+#include "sync/DeviceCloudSync.h"
+
+#include "platform/EventHub.h"
+#include "platform/L10n.h"
+#include "platform/Logging.h"
+#include "platform/UserDefaults.h"
+
+#include <QFutureWatcher>
+
+#include <coroutine>
+
+namespace hushtally {
+
+namespace {
+
+// Resumes the awaiting coroutine on the main thread once the future has finished (or was dropped).
+template <class T>
+struct Finished {
+    QFuture<T> future;
+
+    bool await_ready() const { return future.isFinished(); }
+    void await_suspend(std::coroutine_handle<> waiting) {
+        auto* watcher = new QFutureWatcher<T>();
+        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, waiting] {
+            watcher->deleteLater();
+            waiting.resume();
+        });
+        watcher->setFuture(future);
+    }
+    void await_resume() const {}
+};
+
+const SyncFailure cancelled{SyncCancelled{}};
+
+// The request's value or error; a request that was dropped (the database went away) counts as
+// cancelled.
+template <class T>
+QCoro::Task<std::expected<T, SyncFailure>> requested(QFuture<CloudResult<T>> future) {
+    // A named awaiter: GCC 12 mishandles the lifetime of temporary awaiters that own a future.
+    Finished<CloudResult<T>> finished{future};
+    co_await finished;
+    if (future.isCanceled() || future.resultCount() == 0) co_return std::unexpected(cancelled);
+    auto result = future.result();
+    if (!result) co_return std::unexpected(SyncFailure{std::move(result.error())});
+    if constexpr (std::is_void_v<T>) {
+        co_return std::expected<void, SyncFailure>{};
+    } else {
+        co_return std::move(*result);
+    }
+}
+
+bool isCloudCode(const CloudError& error, CloudErrorCode code) {
+    return error.domain == cloudErrorDomain && error.code == code;
+}
+
+const CloudError* cloudError(const SyncFailure& failure, CloudErrorCode code) {
+    const auto* error = std::get_if<CloudError>(&failure);
+    return error != nullptr && isCloudCode(*error, code) ? error : nullptr;
+}
+
+bool isClientValidationFailure(const SyncFailure& failure) {
+    const auto* error = cloudError(failure, CloudErrorCode::internalError);
+    return error != nullptr && error->underlying && error->underlying->domain == "CKInternalErrorDomain" &&
+           error->underlying->code == 2005;
+}
+
+std::string itemName(const CloudItemID& item) {
+    if (const auto* record = std::get_if<CloudRecordID>(&item)) return record->recordName;
+    return std::get<CloudZoneID>(item).zoneName;
+}
+
+void logLine(const QString& line) { qCInfo(logCloudSync).noquote() << line; }
+
+}  // namespace
+
+DeviceCloudSync::DeviceCloudSync(Services services, Platform platform, std::optional<ReadOverride> readOverride,
+                                 QObject* parent)
+    : QObject(parent),
+      store_(services.store),
+      defaults_(services.defaults),
+      events_(services.events),
+      clock_(services.clock),
+      openContainer_(std::move(services.openContainer)),
+      isShared_(std::move(services.isShared)),
+      platform_(std::move(platform)),
+      readOverride_(std::move(readOverride)),
+      zoneID_(CloudRecordSchema::zoneID()),
+      isEnabled_(defaults_.boolValue(enabledKey).value_or(false)) {}
+
+DeviceCloudSync::~DeviceCloudSync() {
+    *alive_ = false;
+    if (pending_) pending_->cancel();
+    if (foregroundRefresh_) foregroundRefresh_->cancel();
+    for (const auto& observer : observers_) disconnect(observer);
+    disconnect(containerAccountChanged_);
+}
+
+void DeviceCloudSync::postChanged() { events_.post(QString::fromUtf8(NotificationName::cloudSyncChanged), this); }
+
+std::shared_ptr<CloudDatabase> DeviceCloudSync::container() {
+    if (!container_) replaceContainer();
+    return container_;
+}
+
+void DeviceCloudSync::replaceContainer() {
+    disconnect(containerAccountChanged_);
+    // Requests still running on the old connection keep it alive until they finish.
+    container_ = openContainer_();
+    pinsOwner_ = !isShared_ || isShared_();
+    containerAccountChanged_ =
+        connect(container_.get(), &CloudDatabase::accountChanged, this, &DeviceCloudSync::handleAccountChange);
+}
+
+void DeviceCloudSync::start(const std::function<std::vector<QMetaObject::Connection>()>& extraObservers) {
+    if (started_) return;
+    started_ = true;
+    observers_.push_back(events_.observe(
+        QString::fromUtf8(NotificationName::deviceStateChanged), this, [this](const Notification&) { scheduleSync(); },
+        store_.notificationSender()));
+    if (extraObservers) {
+        for (auto& observer : extraObservers()) observers_.push_back(std::move(observer));
+    }
+    // The account behind the database changes with its configuration; the database reports it.
+    container();
+}
+
+void DeviceCloudSync::scheduleSync() {
+    if (!isEnabled_) return;
+    if (isSyncing_) {
+        needsAnotherPass_ = true;
+        return;
+    }
+    if (pending_) pending_->cancel();
+    pending_ = SyncTaskToken{};
+    scheduledPass(*pending_);
+}
+
+QCoro::Task<> DeviceCloudSync::scheduledPass(SyncTaskToken token) {
+    const auto alive = alive_;
+    Finished<void> slept{clock_.sleep(scheduleDelay)};
+    co_await slept;
+    if (!*alive || token.isCancelled()) co_return;
+    co_await runPass(token);
+}
+
+QCoro::Task<> DeviceCloudSync::sync() { return runPass(SyncTaskToken{}); }
+
+void DeviceCloudSync::setEnabled(bool on) {
+    if (on == isEnabled_) return;
+    ++generation_;
+    isEnabled_ = on;
+    lastSync_.reset();
+    errorMessage_.reset();
+    (void)defaults_.set(enabledKey, on);
+    if (pending_) pending_->cancel();
+    pending_.reset();
+    if (platform_.stateChanged) platform_.stateChanged({Platform::StateChange::Kind::settingChanged, on, false, false});
+    postChanged();
+    restartForegroundRefresh();
+    if (on) scheduleSync();
+}
+
+void DeviceCloudSync::setForeground(bool active) {
+    if (active == isForeground_) return;
+    isForeground_ = active;
+    restartForegroundRefresh();
+    if (active) scheduleSync();
+}
+
+void DeviceCloudSync::restartForegroundRefresh() {
+    if (foregroundRefresh_) foregroundRefresh_->cancel();
+    foregroundRefresh_.reset();
+    if (isForeground_ && isEnabled_) {
+        foregroundRefresh_ = SyncTaskToken{};
+        foregroundLoop(*foregroundRefresh_);
+    }
+}
+
+QCoro::Task<> DeviceCloudSync::foregroundLoop(SyncTaskToken token) {
+    const auto alive = alive_;
+    while (!token.isCancelled()) {
+        Finished<void> slept{clock_.sleep(foregroundRefreshPeriod)};
+        co_await slept;
+        if (!*alive || token.isCancelled()) co_return;
+        co_await runPass(token);
+        if (!*alive) co_return;
+    }
+}
+
+void DeviceCloudSync::handleAccountChange() {
+    ++generation_;
+    lastSync_.reset();
+    // The next request opens the database again, as the changed configuration names it.
+    disconnect(containerAccountChanged_);
+    container_.reset();
+    if (platform_.stateChanged) {
+        platform_.stateChanged({Platform::StateChange::Kind::accountChanged, isEnabled_, false, false});
+    }
+    postChanged();
+    scheduleSync();
+}
+
+std::expected<void, SyncFailure> DeviceCloudSync::ensureCurrent(std::int64_t generation,
+                                                                const SyncTaskToken& token) const {
+    if (token.isCancelled()) return std::unexpected(cancelled);
+    if (generation != generation_ || !isEnabled_) return std::unexpected(cancelled);
+    return {};
+}
+
+QCoro::Task<std::expected<std::string, SyncFailure>> DeviceCloudSync::currentAccountName() {
+    if (readOverride_) co_return readOverride_->account();
+    const auto alive = alive_;
+    const auto database = container();
+    const auto status = co_await requested(database->accountStatus());
+    if (!*alive) co_return std::unexpected(cancelled);
+    if (!status) co_return std::unexpected(status.error());
+    if (*status != CloudAccountStatus::available) co_return std::unexpected(SyncFailure{SyncError::noAccount});
+    co_return co_await requested(database->userRecordName());
+}
+
+// One pass --------------------------------------------------------------------------------------------
+
+QCoro::Task<> DeviceCloudSync::runPass(SyncTaskToken token) {
+    if (!isEnabled_ || isSyncing_) co_return;
+    isSyncing_ = true;
+    errorMessage_.reset();
+    const std::int64_t generation = generation_;
+    postChanged();
+
+    const auto alive = alive_;
+    const auto result = co_await passSteps(generation, token);
+    if (!*alive) co_return;
+    if (!result) reportFailure(result.error(), generation);
+    isSyncing_ = false;
+    postChanged();
+    if (needsAnotherPass_) {
+        needsAnotherPass_ = false;
+        scheduleSync();
+    }
+}
+
+void DeviceCloudSync::reportFailure(const SyncFailure& failure, std::int64_t generation) {
+    if (isCancellation(failure) || generation != generation_) return;
+    errorMessage_ = failureMessage(failure, currentOperation_);
+    const auto* own = std::get_if<SyncError>(&failure);
+    if (platform_.stateChanged) {
+        platform_.stateChanged({Platform::StateChange::Kind::failed, isEnabled_, own != nullptr && isAccountRelated(*own),
+                                lastSync_.has_value()});
+    }
+}
+
+QCoro::Task<std::expected<void, SyncFailure>> DeviceCloudSync::passSteps(std::int64_t generation, SyncTaskToken token) {
+    const auto alive = alive_;
+    if (auto prepared = store_.prepareForSync(); !prepared) co_return std::unexpected(SyncFailure{prepared.error()});
+
+    auto snapshot = co_await fetchSnapshot(generation, token);
+    if (!*alive) co_return std::unexpected(cancelled);
+    if (!snapshot) co_return std::unexpected(snapshot.error());
+
+    std::vector<CloudRecord> records;
+    records.reserve(snapshot->records.size());
+    for (const auto& [name, record] : snapshot->records) records.push_back(record);
+    auto decoded = decodeEntries(records);
+    if (const long skipped = snapshot->unreadable + decoded.skipped; skipped >= 1) {
+        logLine(Log::message("Skipped %ld unsupported cloud record(s); continuing with %ld",
+                             {skipped, static_cast<long>(decoded.entries.size())}));
+    }
+
+    std::vector<DeviceSyncEntry> journaled;
+    for (const auto& entry : decoded.entries) {
+        if (DeviceSyncEntry::isJournaled(entry.field)) journaled.push_back(entry);
+    }
+    if (auto merged = store_.replaceRemoteEntries(journaled); !merged) {
+        co_return std::unexpected(SyncFailure{merged.error()});
+    }
+
+    std::vector<DeviceSyncEntry> outgoing;
+    for (const auto& [id, entry] : store_.outgoingEntries()) {
+        if (DeviceSyncEntry::isJournaled(entry.field)) outgoing.push_back(entry);
+    }
+    if (platform_.collectExtraEntries) {
+        auto extras = platform_.collectExtraEntries(decoded.entries,
+                                                    [this, generation, token] { return ensureCurrent(generation, token); });
+        if (!extras) co_return std::unexpected(extras.error());
+        outgoing.insert(outgoing.end(), extras->begin(), extras->end());
+    }
+
+    for (const auto& entry : outgoing) {
+        if (auto current = ensureCurrent(generation, token); !current) co_return current;
+        currentOperation_ = L10n::format("上传 %@", DeviceSyncEntry::rawValue(entry.field));
+        std::optional<CloudRecord> cloudRecord;
+        if (const auto found = snapshot->records.find(recordName(entry)); found != snapshot->records.end()) {
+            const auto cloudEntry = decodeEntryOrSkip(found->second);
+            if (!cloudEntry) {
+                logLine(Log::message("Skipped upload for %{private}s: remote record is unsupported", {entry.id()}));
+                continue;
+            }
+            if (*cloudEntry == entry) continue;
+            cloudRecord = found->second;
+        }
+        const auto uploaded = co_await upload(entry, std::move(cloudRecord), generation, token);
+        if (!*alive) co_return std::unexpected(cancelled);
+        if (!uploaded) co_return uploaded;
+    }
+
+    if (auto current = ensureCurrent(generation, token); !current) co_return current;
+    lastSync_ = clock_.now();
+    co_return std::expected<void, SyncFailure>{};
+}
+
+// The zone read -------------------------------------------------------------------------------------------
+
+QCoro::Task<std::expected<DeviceCloudSync::Snapshot, SyncFailure>> DeviceCloudSync::fetchSnapshot(
+    std::int64_t generation, SyncTaskToken token) {
+    const auto alive = alive_;
+    auto first = co_await readSnapshot(generation, token);
+    if (!*alive) co_return std::unexpected(cancelled);
+    if (platform_.snapshotPolicy == Platform::SnapshotPolicy::createZoneBeforeReading) co_return first;
+
+    const auto complete = [](std::expected<Snapshot, SyncFailure> read) -> std::expected<Snapshot, SyncFailure> {
+        if (read && read->unreadable > 0) return std::unexpected(SyncFailure{SyncError::invalidData});
+        return read;
+    };
+    if (first || !isClientValidationFailure(first.error())) co_return complete(std::move(first));
+
+    if (auto current = ensureCurrent(generation, token); !current) co_return std::unexpected(current.error());
+    logLine(QStringLiteral(
+        "CloudKit client validation failed. Recreating the container and retrying the cloud read once."));
+    replaceContainer();
+    auto second = co_await readSnapshot(generation, token);
+    if (!*alive) co_return std::unexpected(cancelled);
+    co_return complete(std::move(second));
+}
+
+QCoro::Task<std::expected<DeviceCloudSync::Snapshot, SyncFailure>> DeviceCloudSync::readSnapshot(
+    std::int64_t generation, SyncTaskToken token) {
+    const auto alive = alive_;
+    if (auto current = ensureCurrent(generation, token); !current) co_return std::unexpected(current.error());
+    currentOperation_ = L10n::string("检查 iCloud 账号");
+    const auto account = co_await currentAccountName();
+    if (!*alive) co_return std::unexpected(cancelled);
+    if (!account) co_return std::unexpected(account.error());
+    if (auto current = ensureCurrent(generation, token); !current) co_return std::unexpected(current.error());
+
+    // The first account that syncs here owns this computer's settings: another account's data never
+    // mixes with them.
+    if (pinsOwner_) {
+        if (const auto owner = defaults_.stringValue(ownerKey); owner && *owner != *account) {
+            co_return std::unexpected(SyncFailure{SyncError::differentAccount});
+        }
+        (void)defaults_.set(ownerKey, *account);
+    }
+
+    if (readOverride_) {
+        auto snapshot = readOverride_->snapshot();
+        if (!snapshot) co_return std::unexpected(snapshot.error());
+        if (auto current = ensureCurrent(generation, token); !current) co_return std::unexpected(current.error());
+        co_return snapshot;
+    }
+    const bool createFirst = platform_.snapshotPolicy == Platform::SnapshotPolicy::createZoneBeforeReading;
+    if (createFirst) {
+        if (auto created = co_await createZone(generation, token); !created) co_return std::unexpected(created.error());
+        if (!*alive) co_return std::unexpected(cancelled);
+    }
+
+    Snapshot snapshot;
+    std::optional<CloudChangeToken> changeToken;
+    bool zoneCreated = false;
+    while (true) {
+        currentOperation_ = L10n::string("读取云端记录");
+        auto page = co_await requested(container()->fetchZoneChanges(zoneID_, changeToken));
+        if (!*alive) co_return std::unexpected(cancelled);
+        if (page) {
+            if (auto current = ensureCurrent(generation, token); !current) co_return std::unexpected(current.error());
+            for (const auto& unreadable : page->unreadableRecords) {
+                ++snapshot.unreadable;
+                logLine(Log::message("Skipped unreadable cloud record %{public}s: %{public}s",
+                                     {itemName(unreadable.item), unreadable.error.description}));
+            }
+            for (auto& record : page->changedRecords) {
+                auto name = record.recordID.recordName;
+                snapshot.records.insert_or_assign(std::move(name), std::move(record));
+            }
+            for (const auto& deleted : page->deletedRecordIDs) snapshot.records.erase(deleted.recordName);
+            if (!page->moreComing) co_return snapshot;
+            changeToken = std::move(page->changeToken);
+            continue;
+        }
+        if (createFirst) co_return std::unexpected(page.error());
+        SyncFailure used = page.error();
+        if (const auto* error = std::get_if<CloudError>(&page.error())) {
+            if (const auto* item = error->itemError(zoneID_)) used = *item;
+        }
+        if (!changeToken && !zoneCreated && cloudError(used, CloudErrorCode::zoneNotFound) != nullptr) {
+            if (auto created = co_await createZone(generation, token); !created) {
+                co_return std::unexpected(created.error());
+            }
+            if (!*alive) co_return std::unexpected(cancelled);
+            zoneCreated = true;
+            snapshot = Snapshot{};
+            continue;
+        }
+        co_return std::unexpected(std::move(used));
+    }
+}
+
+QCoro::Task<std::expected<void, SyncFailure>> DeviceCloudSync::createZone(std::int64_t generation, SyncTaskToken token) {
+    const auto alive = alive_;
+    if (auto current = ensureCurrent(generation, token); !current) co_return current;
+    currentOperation_ = L10n::string("创建或读取同步区域");
+    const auto saved = co_await requested(container()->saveZone(zoneID_));
+    if (!*alive) co_return std::unexpected(cancelled);
+    if (!saved) co_return std::unexpected(saved.error());
+    co_return ensureCurrent(generation, token);
+}
+
+// The upload -----------------------------------------------------------------------------------------------
+
+QCoro::Task<std::expected<void, SyncFailure>> DeviceCloudSync::upload(DeviceSyncEntry entry,
+                                                                      std::optional<CloudRecord> serverRecord,
+                                                                      std::int64_t generation, SyncTaskToken token) {
+    const auto alive = alive_;
+    const bool journaled = DeviceSyncEntry::isJournaled(entry.field);
+    CloudRecord record = serverRecord ? std::move(*serverRecord) : CloudRecordSchema::newRecord(entry);
+    constexpr int maximumRetries = 2;
+    int retries = 0;
+    while (true) {
+        if (auto current = ensureCurrent(generation, token); !current) co_return current;
+        DeviceSyncEntry local = entry;
+        if (journaled) {
+            // The store may have changed while the previous request ran: write its latest value.
+            const auto outgoing = store_.outgoingEntries();
+            const auto found = outgoing.find(entry.id());
+            if (found == outgoing.end()) co_return std::expected<void, SyncFailure>{};
+            local = found->second;
+        }
+        if (record.recordChangeTag) {
+            const auto server = decodeEntryOrSkip(record);
+            if (!server) {
+                logLine(Log::message("Skipped upload for %{private}s: server record is unsupported", {local.id()}));
+                co_return std::expected<void, SyncFailure>{};
+            }
+            if (server->isNewer(local)) {
+                if (!journaled) co_return std::expected<void, SyncFailure>{};
+                auto merged = store_.mergeRemoteEntries({*server});
+                if (!merged) co_return std::unexpected(SyncFailure{merged.error()});
+                co_return std::expected<void, SyncFailure>{};
+            }
+        }
+        CloudRecordSchema::fill(record, local);
+
+        std::vector<CloudRecord> toSave{record};
+        auto request = container()->modifyRecords(std::move(toSave), std::vector<CloudRecordID>{});
+        auto saved = co_await requested(std::move(request));
+        if (!*alive) co_return std::unexpected(cancelled);
+        SyncFailure failure = cancelled;
+        if (saved) {
+            if (auto current = ensureCurrent(generation, token); !current) co_return current;
+            const auto* result = saved->savedResult(record.recordID);
+            if (result == nullptr) co_return std::unexpected(SyncFailure{SyncError::invalidData});
+            if (*result) {
+                if (!journaled) co_return std::expected<void, SyncFailure>{};
+                auto merged = store_.mergeRemoteEntry(local);
+                if (!merged) co_return std::unexpected(SyncFailure{merged.error()});
+                co_return std::expected<void, SyncFailure>{};
+            }
+            failure = result->error();
+        } else {
+            failure = saved.error();
+        }
+
+        const auto* changed = cloudError(failure, CloudErrorCode::serverRecordChanged);
+        if (changed == nullptr) co_return std::unexpected(std::move(failure));
+        if (auto current = ensureCurrent(generation, token); !current) co_return current;
+        if (!changed->serverRecord) co_return std::unexpected(std::move(failure));
+        if (retries == maximumRetries) co_return std::unexpected(SyncFailure{SyncError::conflict});
+        record = *changed->serverRecord;
+        ++retries;
+    }
+}
+
+// Deleting the cloud copy -----------------------------------------------------------------------------------
+
+QCoro::Task<std::expected<void, SyncFailure>> DeviceCloudSync::deleteSteps(
+    std::int64_t generation, std::function<std::expected<void, ForeignError>()> reset) {
+    const auto alive = alive_;
+    const auto account = co_await currentAccountName();
+    if (!*alive || generation != generation_) co_return std::unexpected(cancelled);
+    if (!account) co_return std::unexpected(account.error());
+    if (const auto owner = defaults_.stringValue(ownerKey); pinsOwner_ && owner && *owner != *account) {
+        co_return std::unexpected(SyncFailure{SyncError::differentAccount});
+    }
+    const auto deleted = co_await requested(container()->deleteZone(zoneID_));
+    if (!*alive) co_return std::unexpected(cancelled);
+    if (!deleted && cloudError(deleted.error(), CloudErrorCode::zoneNotFound) == nullptr) {
+        co_return std::unexpected(deleted.error());
+    }
+    if (generation != generation_) co_return std::unexpected(cancelled);
+    if (auto cleared = reset(); !cleared) co_return std::unexpected(SyncFailure{cleared.error()});
+    lastSync_.reset();
+    co_return std::expected<void, SyncFailure>{};
+}
+
+QCoro::Task<std::expected<void, SyncFailure>> DeviceCloudSync::deleteCloudData(
+    std::function<std::expected<void, ForeignError>()> reset) {
+    ++generation_;
+    const std::int64_t generation = generation_;
+    if (pending_) pending_->cancel();
+    pending_.reset();
+    isSyncing_ = true;
+    errorMessage_.reset();
+    postChanged();
+
+    const auto alive = alive_;
+    auto result = co_await deleteSteps(generation, std::move(reset));
+    if (!*alive) co_return result;
+    isSyncing_ = false;
+    postChanged();
+    co_return result;
+}
+
+}  // namespace hushtally

@@ -1,0 +1,172 @@
+// An idle sync pass over 20,000 settings (the cloud and this computer agree, nothing to upload) on a
+// PostgreSQL server, against the zone read that the pass makes, in the same run. Starts its own
+// cluster (scripts/postgres-test-cluster) and removes it at the end.
+#include "platform/EventHub.h"
+#include "platform/UserDefaults.h"
+#include "store/MacHeadphoneStore.h"
+#include "sync/CloudContainer.h"
+#include "sync/CloudRecordSchema.h"
+#include "sync/DeviceCloudSync.h"
+
+#include "support/BenchSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPromise>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+namespace hushtally::bench {
+namespace {
+
+constexpr int entryCount = 20000;
+
+std::string socketFolder;
+
+std::string connectionString() { return "host=" + socketFolder + " dbname=bench user=bench"; }
+
+bool adminExecute(const std::string& database, const std::string& sql) {
+    PGconn* connection = PQconnectdb(("host=" + socketFolder + " dbname=" + database + " user=postgres").c_str());
+    PGresult* result = PQexec(connection, sql.c_str());
+    const bool succeeded = PQresultStatus(result) == PGRES_COMMAND_OK;
+    if (!succeeded) std::cerr << PQresultErrorMessage(result) << PQerrorMessage(connection);
+    PQclear(result);
+    PQfinish(connection);
+    return succeeded;
+}
+
+// Mostly duration entries, as a computer that has recorded for a while holds them.
+std::vector<DeviceSyncEntry> settings() {
+    std::vector<DeviceSyncEntry> entries;
+    for (int index = 0; index < entryCount; ++index) {
+        char key[37];
+        std::snprintf(key, sizeof key, "%08X-0000-4000-8000-%012X", index, index);
+        const std::string payload = R"({"start":)" + std::to_string(788000000 + index * 60) + R"(,"end":)" +
+                                    std::to_string(788000000 + index * 60 + 45) +
+                                    R"(,"headphone":{"id":"AAAAAAAA-AAAA-AAAA-AAAA-AAAAAAAAAAAA","name":"Headphones"}})";
+        entries.push_back(DeviceSyncEntry{DeviceSyncEntry::Field::macOutput, key, Date{788000000.0 + index * 0.001},
+                                          "revision-" + std::to_string(index), Bytes(payload.begin(), payload.end())});
+    }
+    return entries;
+}
+
+void fill(CloudDatabase& database, const std::vector<DeviceSyncEntry>& entries) {
+    database.saveZone(CloudRecordSchema::zoneID()).waitForFinished();
+    constexpr std::size_t batch = 1000;
+    for (std::size_t start = 0; start < entries.size(); start += batch) {
+        std::vector<CloudRecord> part;
+        for (std::size_t index = start; index < std::min(entries.size(), start + batch); ++index) {
+            part.push_back(CloudRecordSchema::newRecord(entries[index]));
+        }
+        auto future = database.modifyRecords(std::move(part), {});
+        future.waitForFinished();
+        if (!future.result()) std::cerr << "filling failed: " << future.result().error().description << "\n";
+    }
+}
+
+std::size_t readZone(CloudDatabase& database) {
+    std::size_t read = 0;
+    std::optional<CloudChangeToken> token;
+    for (bool more = true; more;) {
+        auto future = database.fetchZoneChanges(CloudRecordSchema::zoneID(), token);
+        future.waitForFinished();
+        auto page = future.takeResult();
+        if (!page) return 0;
+        read += page->changedRecords.size();
+        benchmark::DoNotOptimize(page->changedRecords.data());
+        token = page->changeToken;
+        more = page->moreComing;
+    }
+    return read;
+}
+
+// Time stands still: only the passes the benchmark starts run.
+class StillClock final : public SyncClock {
+public:
+    Date now() const override { return Date{800000000}; }
+    QFuture<void> sleep(std::chrono::milliseconds) override {
+        auto promise = std::make_shared<QPromise<void>>();
+        promise->start();
+        sleepers_.push_back(promise);
+        return promise->future();
+    }
+
+private:
+    std::vector<std::shared_ptr<QPromise<void>>> sleepers_;
+};
+
+void idlePass(benchmark::State& state) {
+    const auto entries = settings();
+    auto defaults = UserDefaults::inMemory();
+    EventHub events;
+    MacHeadphoneStore store(*defaults, events, DeviceSyncClock::system(), "UTC");
+    auto journal = store.journal();
+    for (const auto& entry : entries) journal.remote.merge(entry);
+    journal.queuedOutputEnds.emplace();
+    if (!store.persist(journal)) std::cerr << "the journal was not stored\n";
+
+    StillClock clock;
+    DeviceCloudSync::Platform platform;
+    platform.snapshotPolicy = DeviceCloudSync::Platform::SnapshotPolicy::recoverMissingZone;
+    DeviceCloudSync sync(DeviceCloudSync::Services{store, *defaults, events, clock,
+                                                   [] {
+                                                       return std::shared_ptr<CloudDatabase>(
+                                                           CloudContainer::openPostgres(connectionString()));
+                                                   }},
+                         std::move(platform));
+    sync.setEnabled(true);
+    auto reader = CloudContainer::openPostgres(connectionString());
+
+    double passSeconds = 0;
+    double readSeconds = 0;
+    std::size_t read = 0;
+    for (auto _ : state) {
+        passSeconds += secondsOf([&] {
+            auto pass = sync.sync();
+            while (sync.isSyncing()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        });
+        readSeconds += secondsOf([&] { read = readZone(*reader); });
+    }
+    if (sync.errorMessage()) std::cerr << "the pass failed: " << sync.errorMessage()->toStdString() << "\n";
+    state.counters["pass_ms"] = passSeconds * 1000 / static_cast<double>(state.iterations());
+    state.counters["read_ms"] = readSeconds * 1000 / static_cast<double>(state.iterations());
+    state.counters["idle_pass_ratio_to_read"] = passSeconds / readSeconds;
+    state.counters["records"] = static_cast<double>(read);
+    state.counters["pending"] = static_cast<double>(store.journal().pending.entries.size());
+}
+
+BENCHMARK(idlePass)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+}  // namespace
+}  // namespace hushtally::bench
+
+int main(int argc, char** argv) {
+    using namespace hushtally;
+    using namespace hushtally::bench;
+    QCoreApplication application(argc, argv);
+    QTemporaryDir folder;
+    const std::string state = folder.filePath(QStringLiteral("cluster")).toStdString();
+    const std::string script = std::string(HUSHTALLY_SOURCE_DIR) + "/scripts/postgres-test-cluster";
+    if (std::system((script + " start " + state).c_str()) != 0) {
+        std::cerr << "Cannot start a PostgreSQL cluster\n";
+        return 1;
+    }
+    std::ifstream(state) >> socketFolder;
+    int status = 1;
+    if (adminExecute("postgres", "CREATE ROLE bench LOGIN") && adminExecute("postgres", "CREATE DATABASE bench OWNER bench")) {
+        fill(*CloudContainer::openPostgres(connectionString()), settings());
+        adminExecute("bench", "VACUUM ANALYZE");
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        status = 0;
+    }
+    std::system((script + " stop " + state).c_str());
+    return status;
+}
