@@ -38,6 +38,11 @@ std::vector<double> lastBars(const std::vector<double>& values) {
     return std::vector<double>(values.end() - static_cast<std::ptrdiff_t>(shown), values.end());
 }
 
+double figureScale(double implicitWidth, double maximumWidth) {
+    if (!(implicitWidth > maximumWidth)) return 1;
+    return std::max(figureMinimumScale, maximumWidth / implicitWidth);
+}
+
 }  // namespace hushtally::CardBlocks
 
 namespace hushtally {

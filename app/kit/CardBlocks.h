@@ -21,6 +21,11 @@ struct DurationGroup {
 // Minutes truncate toward zero; not-a-number and infinite seconds give one group "—".
 std::vector<DurationGroup> durationGroups(double seconds);
 
+// A figure wider than its room shrinks to fit, but never below 72 % of its size: beyond that it would
+// no longer read as the card's main figure, and overflowing is the lesser harm.
+inline constexpr double figureMinimumScale = 0.72;
+double figureScale(double implicitWidth, double maximumWidth);
+
 struct Bar {
     double height = 0;
     double opacity = 0;
@@ -53,6 +58,7 @@ public:
     // Maps with "height" and "opacity" for the last five values.
     Q_INVOKABLE QVariantList miniBars(const QVariantList& values) const;
     Q_INVOKABLE QString duration(double seconds) const;
+    Q_INVOKABLE double figureScale(double implicitWidth, double maximumWidth) const { return CardBlocks::figureScale(implicitWidth, maximumWidth); }
 };
 
 }  // namespace hushtally

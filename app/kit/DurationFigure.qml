@@ -14,7 +14,7 @@ Row {
 
     spacing: compactSpacing ? 1.5 : 0.13 * size
     transformOrigin: Item.BottomLeft
-    scale: implicitWidth > maximumWidth ? Math.max(0.72, maximumWidth / implicitWidth) : 1
+    scale: CardBlocks.figureScale(implicitWidth, maximumWidth)
     Accessible.name: CardBlocks.duration(seconds)
 
     Repeater {

@@ -9,7 +9,7 @@ Item {
     property color tint: "white"
 
     readonly property bool hasBattery: model.levels.length > 0
-    readonly property bool sideBySide: !hasBattery || name.implicitWidth + 6 + badge.implicitWidth <= width
+    readonly property bool sideBySide: model.badgeBesideName(hasBattery, name.implicitWidth, badge.implicitWidth, width)
 
     implicitWidth: hasBattery ? name.implicitWidth + 6 + badge.implicitWidth : name.implicitWidth
     implicitHeight: sideBySide ? Math.max(name.implicitHeight, hasBattery ? badge.implicitHeight : 0)

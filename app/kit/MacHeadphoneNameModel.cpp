@@ -7,6 +7,10 @@
 
 namespace hushtally {
 
+bool MacHeadphoneNameLayout::badgeBesideName(bool hasBattery, double nameWidth, double badgeWidth, double availableWidth) {
+    return !hasBattery || nameWidth + gap + badgeWidth <= availableWidth;
+}
+
 HeadphoneBatteryDisplay::State MonitorBatteryStates::displayState(const HeadphoneBatteryDisplay::Device& device) {
     return monitor_.displayState(device);
 }

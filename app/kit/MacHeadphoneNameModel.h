@@ -30,6 +30,13 @@ private:
     HeadphoneBatteryMonitor& monitor_;
 };
 
+// The badge sits beside the name when both fit the width with the gap between them, else below it.
+namespace MacHeadphoneNameLayout {
+inline constexpr double gap = 6;
+inline constexpr double lineSpacing = 4;
+bool badgeBesideName(bool hasBattery, double nameWidth, double badgeWidth, double availableWidth);
+}  // namespace MacHeadphoneNameLayout
+
 // A headphone's name with its live battery: the state is asked for when the name is first shown, when
 // the headphone's battery identity changes and on every battery notification (asking may link and
 // save, so it happens here and never in a binding); the badge style follows its setting live.
@@ -46,6 +53,9 @@ public:
     void setHeadphone(const PreviewHeadphone& headphone);
     // The view appeared: the first refresh.
     Q_INVOKABLE void shown();
+    Q_INVOKABLE static bool badgeBesideName(bool hasBattery, double nameWidth, double badgeWidth, double availableWidth) {
+        return MacHeadphoneNameLayout::badgeBesideName(hasBattery, nameWidth, badgeWidth, availableWidth);
+    }
 
     QString name() const;
     QVariantList levels() const;

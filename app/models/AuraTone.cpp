@@ -1,15 +1,10 @@
 #include "models/AuraTone.h"
 
+#include "models/AuraToneConstants.h"
+
 namespace hushtally::AuraTones {
-namespace {
 
-struct ToneConstants {
-    double hue;
-    double saturationScale;
-    double saturation;
-};
-
-constexpr ToneConstants constants(AuraTone tone) {
+ToneConstants constants(AuraTone tone) {
     switch (tone) {
         case AuraTone::blue: return {0.6, 1, 0.34};
         case AuraTone::violet: return {0.71, 1, 0.34};
@@ -24,8 +19,6 @@ constexpr ToneConstants constants(AuraTone tone) {
     }
     return {0.6, 1, 0.34};
 }
-
-}  // namespace
 
 SRGBColor color(AuraTone tone) {
     const ToneConstants tc = constants(tone);

@@ -1,5 +1,7 @@
 #include "models/SRGBColor.h"
 
+#include "models/AuraToneConstants.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +15,15 @@ std::uint8_t byte(double fraction) {
 }  // namespace
 
 SRGBColor SRGBColor::fromHSB(double hue, double saturation, double brightness) {
+    const AuraTones::Fractions fractions = AuraTones::fractionsFromHSB(hue, saturation, brightness);
+    return SRGBColor{byte(fractions.red), byte(fractions.green), byte(fractions.blue)};
+}
+
+}  // namespace hushtally
+
+namespace hushtally::AuraTones {
+
+Fractions fractionsFromHSB(double hue, double saturation, double brightness) {
     const double wrapped = hue - std::floor(hue);
     const double sector = wrapped * 6.0;
     const int index = static_cast<int>(sector) % 6;
@@ -54,7 +65,7 @@ SRGBColor SRGBColor::fromHSB(double hue, double saturation, double brightness) {
             b = q;
             break;
     }
-    return SRGBColor{byte(r), byte(g), byte(b)};
+    return Fractions{r, g, b};
 }
 
-}  // namespace hushtally
+}  // namespace hushtally::AuraTones

@@ -408,6 +408,64 @@
         <translation>Standard</translation>
     </message>
     <message>
+        <source>%@页背景</source>
+        <translation>Hintergrund der Seite „%@“</translation>
+    </message>
+    <message>
+        <source>%lld%%</source>
+        <translation>%lld %%</translation>
+    </message>
+    <message>
+        <source>固定高斯模糊</source>
+        <translation>Feste Gaußsche Unschärfe</translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation>Standard wiederherstellen</translation>
+    </message>
+    <message>
+        <source>数据文字颜色</source>
+        <translation>Farbe der Datentexte</translation>
+    </message>
+    <message>
+        <source>无法导入图片，请选择可读取的图片再试。</source>
+        <translation>Das Bild konnte nicht importiert werden. Bitte wähle ein lesbares Bild und versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>无法打开所选图片，请重试。</source>
+        <translation>Das ausgewählte Bild konnte nicht geöffnet werden. Bitte versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>更换图片…</source>
+        <translation>Bild ändern …</translation>
+    </message>
+    <message>
+        <source>模糊强度</source>
+        <translation>Unschärfestärke</translation>
+    </message>
+    <message>
+        <source>正在导入图片…</source>
+        <translation>Bild wird importiert …</translation>
+    </message>
+    <message>
+        <source>深色背景</source>
+        <translation>Dunkel</translation>
+    </message>
+    <message>
+        <source>背景</source>
+        <translation>Hintergrund</translation>
+    </message>
+    <message>
+        <source>背景图片</source>
+        <translation>Hintergrundbild</translation>
+    </message>
+    <message>
+        <source>自定义图片</source>
+        <translation>Eigenes Bild</translation>
+    </message>
+    <message>
+        <source>随滚动模糊</source>
+        <translation>Beim Scrollen weichzeichnen</translation>
         <source>检查 iCloud 账号</source>
         <translation>iCloud-Account wird geprüft</translation>
     </message>

@@ -408,6 +408,64 @@
         <translation>Default</translation>
     </message>
     <message>
+        <source>%@页背景</source>
+        <translation>%@ Page Background</translation>
+    </message>
+    <message>
+        <source>%lld%%</source>
+        <translation>%lld%%</translation>
+    </message>
+    <message>
+        <source>固定高斯模糊</source>
+        <translation>Fixed Gaussian Blur</translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation>Restore Default</translation>
+    </message>
+    <message>
+        <source>数据文字颜色</source>
+        <translation>Data Text Color</translation>
+    </message>
+    <message>
+        <source>无法导入图片，请选择可读取的图片再试。</source>
+        <translation>The image could not be imported. Please choose a readable image and try again.</translation>
+    </message>
+    <message>
+        <source>无法打开所选图片，请重试。</source>
+        <translation>The selected image could not be opened. Please try again.</translation>
+    </message>
+    <message>
+        <source>更换图片…</source>
+        <translation>Change Image…</translation>
+    </message>
+    <message>
+        <source>模糊强度</source>
+        <translation>Blur Strength</translation>
+    </message>
+    <message>
+        <source>正在导入图片…</source>
+        <translation>Importing Image…</translation>
+    </message>
+    <message>
+        <source>深色背景</source>
+        <translation>Dark</translation>
+    </message>
+    <message>
+        <source>背景</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>背景图片</source>
+        <translation>Background Image</translation>
+    </message>
+    <message>
+        <source>自定义图片</source>
+        <translation>Custom Photo</translation>
+    </message>
+    <message>
+        <source>随滚动模糊</source>
+        <translation>Blur While Scrolling</translation>
         <source>检查 iCloud 账号</source>
         <translation>Checking the iCloud account</translation>
     </message>

@@ -408,6 +408,64 @@
         <translation>Par défaut</translation>
     </message>
     <message>
+        <source>%@页背景</source>
+        <translation>Fond de la page %@</translation>
+    </message>
+    <message>
+        <source>%lld%%</source>
+        <translation>%lld %%</translation>
+    </message>
+    <message>
+        <source>固定高斯模糊</source>
+        <translation>Flou gaussien fixe</translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation>Rétablir par défaut</translation>
+    </message>
+    <message>
+        <source>数据文字颜色</source>
+        <translation>Couleur du texte des données</translation>
+    </message>
+    <message>
+        <source>无法导入图片，请选择可读取的图片再试。</source>
+        <translation>Impossible d’importer l’image. Choisissez une image lisible et réessayez.</translation>
+    </message>
+    <message>
+        <source>无法打开所选图片，请重试。</source>
+        <translation>Impossible d’ouvrir l’image sélectionnée. Veuillez réessayer.</translation>
+    </message>
+    <message>
+        <source>更换图片…</source>
+        <translation>Changer d’image…</translation>
+    </message>
+    <message>
+        <source>模糊强度</source>
+        <translation>Intensité du flou</translation>
+    </message>
+    <message>
+        <source>正在导入图片…</source>
+        <translation>Importation de l’image…</translation>
+    </message>
+    <message>
+        <source>深色背景</source>
+        <translation>Sombre</translation>
+    </message>
+    <message>
+        <source>背景</source>
+        <translation>Fond</translation>
+    </message>
+    <message>
+        <source>背景图片</source>
+        <translation>Image de fond</translation>
+    </message>
+    <message>
+        <source>自定义图片</source>
+        <translation>Image personnalisée</translation>
+    </message>
+    <message>
+        <source>随滚动模糊</source>
+        <translation>Flou au défilement</translation>
         <source>检查 iCloud 账号</source>
         <translation>Vérification du compte iCloud</translation>
     </message>

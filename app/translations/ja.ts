@@ -408,6 +408,64 @@
         <translation>デフォルト</translation>
     </message>
     <message>
+        <source>%@页背景</source>
+        <translation>%@ページの背景</translation>
+    </message>
+    <message>
+        <source>%lld%%</source>
+        <translation>%lld%%</translation>
+    </message>
+    <message>
+        <source>固定高斯模糊</source>
+        <translation>固定ガウスぼかし</translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation>デフォルトに戻す</translation>
+    </message>
+    <message>
+        <source>数据文字颜色</source>
+        <translation>データ文字の色</translation>
+    </message>
+    <message>
+        <source>无法导入图片，请选择可读取的图片再试。</source>
+        <translation>画像を読み込めませんでした。読み取れる画像を選んでもう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>无法打开所选图片，请重试。</source>
+        <translation>選択した画像を開けませんでした。もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>更换图片…</source>
+        <translation>画像を変更…</translation>
+    </message>
+    <message>
+        <source>模糊强度</source>
+        <translation>ぼかしの強さ</translation>
+    </message>
+    <message>
+        <source>正在导入图片…</source>
+        <translation>画像を読み込み中…</translation>
+    </message>
+    <message>
+        <source>深色背景</source>
+        <translation>ダーク</translation>
+    </message>
+    <message>
+        <source>背景</source>
+        <translation>背景</translation>
+    </message>
+    <message>
+        <source>背景图片</source>
+        <translation>背景画像</translation>
+    </message>
+    <message>
+        <source>自定义图片</source>
+        <translation>カスタム画像</translation>
+    </message>
+    <message>
+        <source>随滚动模糊</source>
+        <translation>スクロールでぼかす</translation>
         <source>检查 iCloud 账号</source>
         <translation>iCloud アカウントを確認</translation>
     </message>

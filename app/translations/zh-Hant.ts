@@ -408,6 +408,64 @@
         <translation>預設</translation>
     </message>
     <message>
+        <source>%@页背景</source>
+        <translation>%@頁背景</translation>
+    </message>
+    <message>
+        <source>%lld%%</source>
+        <translation>%lld%%</translation>
+    </message>
+    <message>
+        <source>固定高斯模糊</source>
+        <translation>固定高斯模糊</translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation>恢復預設</translation>
+    </message>
+    <message>
+        <source>数据文字颜色</source>
+        <translation>資料文字顏色</translation>
+    </message>
+    <message>
+        <source>无法导入图片，请选择可读取的图片再试。</source>
+        <translation>無法匯入圖片，請選擇可讀取的圖片再試。</translation>
+    </message>
+    <message>
+        <source>无法打开所选图片，请重试。</source>
+        <translation>無法打開所選圖片，請重試。</translation>
+    </message>
+    <message>
+        <source>更换图片…</source>
+        <translation>更換圖片…</translation>
+    </message>
+    <message>
+        <source>模糊强度</source>
+        <translation>模糊強度</translation>
+    </message>
+    <message>
+        <source>正在导入图片…</source>
+        <translation>正在匯入圖片…</translation>
+    </message>
+    <message>
+        <source>深色背景</source>
+        <translation>深色背景</translation>
+    </message>
+    <message>
+        <source>背景</source>
+        <translation>背景</translation>
+    </message>
+    <message>
+        <source>背景图片</source>
+        <translation>背景圖片</translation>
+    </message>
+    <message>
+        <source>自定义图片</source>
+        <translation>自訂圖片</translation>
+    </message>
+    <message>
+        <source>随滚动模糊</source>
+        <translation>隨捲動模糊</translation>
         <source>检查 iCloud 账号</source>
         <translation>檢查 iCloud 帳號</translation>
     </message>

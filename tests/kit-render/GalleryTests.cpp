@@ -32,9 +32,14 @@ private:
     std::size_t next_ = 0;
 };
 
-double totalSeconds(const std::vector<ListeningRecord>& records) {
+// Listening on the demo's own day: the demo is fixed in time, so the pictures do not change with the
+// day the test runs.
+double secondsOnDemoDay(const ListeningPreview& demo, const std::vector<ListeningRecord>& records) {
+    const Date dayStart = demo.calendar().startOfDay(demo.now());
     double total = 0;
-    for (const auto& record : records) total += record.end.timeIntervalSince(record.start);
+    for (const auto& record : records) {
+        if (record.start >= dayStart && record.start <= demo.now()) total += record.end.timeIntervalSince(record.start);
+    }
     return total;
 }
 
@@ -54,9 +59,10 @@ TEST(KitGallery, DemoComponents) {
         headphones.push_back(QVariantMap{{"model", QVariant::fromValue<QObject*>(names.back().get())},
                                          {"tint", MacTheme::color(headphone.accentColor())}});
     }
+    ASSERT_GT(secondsOnDemoDay(demo, demo.healthRecords()), 0);
     const QVariantMap gallery{{"headphones", headphones},
-                              {"healthSeconds", totalSeconds(demo.healthRecords())},
-                              {"macSeconds", totalSeconds(demo.macRecords())}};
+                              {"healthSeconds", secondsOnDemoDay(demo, demo.healthRecords())},
+                              {"macSeconds", secondsOnDemoDay(demo, demo.macRecords())}};
 
     const testing::Scene scene(R"(
 import QtQuick

@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Shapes
+import Hushtally.Kit
+
+// The page background with, over its upper 70 %, the tone's glow from the top-right corner and the
+// moving aura, fading out downwards. It takes no input and is hidden from accessibility. The aura
+// moves only while the window is shown and the application active, and never with reduced motion.
+// Without a GPU scene graph (the software renderer) the aura is left out and the glow stays.
+Item {
+    id: backdrop
+
+    property int tone: 0
+    property bool showsAura: true
+    property bool animates: true
+    readonly property bool surfaceAnimates: animates && !KitSettings.reduceMotion
+                                            && Window.window !== null && Window.window.visible
+                                            && Qt.application.state === Qt.ApplicationActive
+    readonly property bool hasShaders: GraphicsInfo.api !== GraphicsInfo.Software
+                                       && GraphicsInfo.api !== GraphicsInfo.Unknown
+
+    clip: true
+    enabled: false
+    Accessible.ignored: true
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
+
+    Item {
+        id: aura
+        objectName: "aura"
+        visible: backdrop.showsAura
+        width: backdrop.width
+        height: 0.7 * backdrop.height
+        layer.enabled: backdrop.hasShaders && visible
+        layer.effect: ShaderEffect {
+            fragmentShader: "qrc:/Hushtally/Kit/shaders/auraMask.frag.qsb"
+        }
+
+        Shape {
+            anchors.fill: parent
+            ShapePath {
+                strokeWidth: -1
+                strokeColor: "transparent"
+                fillGradient: RadialGradient {
+                    centerX: aura.width; centerY: 0; centerRadius: 700
+                    focalX: aura.width; focalY: 0; focalRadius: 0
+                    GradientStop { position: 0; color: BackdropRules.glowColor(backdrop.tone) }
+                    GradientStop { position: 1; color: "transparent" }
+                }
+                startX: 0; startY: 0
+                PathLine { x: aura.width; y: 0 }
+                PathLine { x: aura.width; y: aura.height }
+                PathLine { x: 0; y: aura.height }
+                PathLine { x: 0; y: 0 }
+            }
+        }
+
+        Loader {
+            objectName: "auraSurfaceLoader"
+            anchors.fill: parent
+            active: backdrop.hasShaders && backdrop.showsAura
+            sourceComponent: AuraSurface {
+                objectName: "auraSurface"
+                opacity: 0.56
+                tone: backdrop.tone
+                animates: backdrop.surfaceAnimates
+            }
+        }
+    }
+}

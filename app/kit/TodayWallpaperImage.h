@@ -1,0 +1,45 @@
+#pragma once
+
+#include "base/Cancellation.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+#include <expected>
+#include <optional>
+
+// The two image steps of a photo import: decoding the picked file into an upright picture of bounded
+// size, and re-encoding a part of it as the stored JPEG. Both run on a worker and throw
+// CancellationError when asked to stop.
+namespace hushtally::TodayWallpaperImage {
+
+enum class Failure { unreadableImage, invalidCrop, encodingFailed };
+
+// The stored photo's longer side at most.
+inline constexpr double maximumPixelSize = 2560;
+// The decoded picture's longer side at most; smaller pictures are never enlarged.
+inline constexpr int decodedPixelSize = 4096;
+inline constexpr int jpegQuality = 92;
+
+// Upright (the file's orientation applied), within Qt's decoding memory limit.
+[[nodiscard]] std::expected<QImage, Failure> decode(const QByteArray& bytes, int maximumSide = decodedPixelSize,
+                                                    const CancellationPredicate& cancelled = Cancellation::never());
+// The crop (in image pixels) as an sRGB JPEG without transparency (flattened onto black), its longer
+// side at most `maximumPixelSize`.
+[[nodiscard]] std::expected<QByteArray, Failure> jpegData(const QImage& image, const QRectF& crop,
+                                                          const CancellationPredicate& cancelled = Cancellation::never());
+// The crop scaled down to fit the limit, halves rounded away from zero, at least 1 × 1; an empty
+// crop gives 0 × 0.
+QSize outputSize(const QRectF& crop, double maximumPixelSize);
+
+// A picture file's bytes; none when it cannot be read or is larger than any photo needs (the read is
+// whole).
+std::optional<QByteArray> fileBytes(const QString& path);
+
+// Encodes a finished picture in memory; empty when the encoder fails.
+QByteArray encodedJPEG(const QImage& image, int quality);
+
+}  // namespace hushtally::TodayWallpaperImage

@@ -1,0 +1,269 @@
+// The backdrops drawn in the test display: the aura at a fixed time, the photo wallpaper under a page
+// at both ends of its scroll progress, and the appearance controls.
+#include "kit-render/RenderSupport.h"
+
+#include "kit/AuraRenderer.h"
+#include "kit/MacAppearanceSettings.h"
+#include "kit/MacPhotoWallpaperModel.h"
+#include "platform/UserDefaults.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace hushtally {
+namespace {
+
+using testing::Scene;
+using testing::WarningsFail;
+using testing::distance;
+using testing::keep;
+
+QByteArray auraScene(int tone, bool showsAura) {
+    return QStringLiteral(R"(
+import QtQuick
+import Hushtally.Kit
+Window {
+    width: 400; height: 300; color: "red"
+    AuraBackground { objectName: "backdrop"; anchors.fill: parent; tone: %1; showsAura: %2; animates: false }
+}
+)")
+        .arg(tone)
+        .arg(showsAura ? "true" : "false")
+        .toUtf8();
+}
+
+// Waits until a scene has drawn the frame after its loaders and shaders settled.
+QImage settled(const Scene& scene) {
+    QTest::qWait(300);
+    QSignalSpy swapped(scene.window(), &QQuickWindow::frameSwapped);
+    scene.window()->update();
+    swapped.wait(5000);
+    return scene.grab();
+}
+
+int rowsNotBackground(const QImage& image, int fromRow) {
+    int rows = 0;
+    for (int y = fromRow; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != MacTheme::background().rgb()) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+TEST(Aura, PausedAtTimeZeroCoversTheUpperSeventyPercent) {
+    const WarningsFail warnings;
+    const Scene scene(auraScene(0, true));
+    ASSERT_TRUE(scene.window());
+    const QImage image = settled(scene);
+    keep(image, QStringLiteral("aura-blue"));
+    const auto* surface = scene.item("auraSurface");
+    ASSERT_NE(surface, nullptr) << "OpenGL draws the aura surface";
+    EXPECT_EQ(surface->property("time").toDouble(), 0);
+    EXPECT_EQ(rowsNotBackground(image, 210), 0) << "the lower 30 % is the page background";
+    EXPECT_GT(distance(image.pixel(380, 10), MacTheme::background().rgb()), 40) << "the glow and aura show at the top";
+
+    // Against the committed picture: the shader's look and the mask stay as they were.
+    const QImage reference(QStringLiteral(HUSHTALLY_REFERENCE_DIR "/aura-blue.png"));
+    ASSERT_FALSE(reference.isNull()) << "no reference picture";
+    ASSERT_EQ(reference.size(), image.size());
+    QImage difference(image.size(), QImage::Format_RGB32);
+    int far = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int d = distance(image.pixel(x, y), reference.pixel(x, y));
+            difference.setPixel(x, y, qRgb(std::min(255, d * 8), 0, 0));
+            far += d > 12;
+        }
+    }
+    if (far > 0) {
+        keep(image, QStringLiteral("aura-blue-actual"));
+        keep(difference, QStringLiteral("aura-blue-difference"));
+    }
+    EXPECT_LE(far, image.width() * image.height() / 200) << "pixels off the reference: " << far;
+}
+
+TEST(Aura, WithoutTheAuraOnlyTheBackgroundShows) {
+    const WarningsFail warnings;
+    const Scene scene(auraScene(6, false));
+    ASSERT_TRUE(scene.window());
+    const QImage image = settled(scene);
+    EXPECT_EQ(rowsNotBackground(image, 0), 0);
+    EXPECT_EQ(scene.item("auraSurface"), nullptr) << "no surface is made";
+}
+
+TEST(Aura, TonesDifferAtTheTop) {
+    const WarningsFail warnings;
+    std::vector<QImage> images;
+    for (const int tone : {0, 6}) {
+        const Scene scene(auraScene(tone, true));
+        ASSERT_TRUE(scene.window());
+        images.push_back(settled(scene));
+    }
+    EXPECT_GT(distance(images[0].pixel(200, 20), images[1].pixel(200, 20)), 40);
+    EXPECT_GT(qBlue(images[0].pixel(300, 20)), qBlue(images[1].pixel(300, 20)));
+    EXPECT_EQ(images[0].pixel(200, 250), images[1].pixel(200, 250));
+}
+
+TEST(Aura, ABrokenShaderIsReportedOnce) {
+    QTemporaryDir folder;
+    const QString broken = folder.filePath(QStringLiteral("broken.frag.qsb"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a shader pack");
+    file.close();
+    AuraRenderer::resetPipelineFailureReport();
+
+    static QStringList auraMessages;
+    auraMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& message) {
+        if (QByteArray(context.category) == "hushtally.Hushtally.macOS.Aura") auraMessages << message;
+    });
+    {
+        const Scene scene(QStringLiteral(R"(
+import QtQuick
+import Hushtally.Kit
+Window {
+    width: 200; height: 100; color: "black"
+    AuraSurface { width: 100; height: 100; fragmentShaderSource: "file://%1" }
+    AuraSurface { x: 100; width: 100; height: 100; fragmentShaderSource: "file://%1" }
+}
+)")
+                              .arg(broken)
+                              .toUtf8());
+        ASSERT_TRUE(scene.window());
+        settled(scene);
+    }
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(auraMessages.size(), 1) << auraMessages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(auraMessages[0].startsWith(QStringLiteral("Could not create the Aura pipeline: "))) << auraMessages[0].toStdString();
+}
+
+TEST(Aura, GalleryOfTheTenTones) {
+    const WarningsFail warnings;
+    const Scene scene(R"(
+import QtQuick
+import Hushtally.Kit
+Window {
+    width: 1000; height: 320; color: "black"
+    Grid {
+        columns: 5
+        Repeater {
+            model: 10
+            AuraBackground { required property int index; width: 200; height: 160; tone: index; animates: false }
+        }
+    }
+}
+)");
+    ASSERT_TRUE(scene.window());
+    const QImage image = settled(scene);
+    keep(image, QStringLiteral("aura-tones"));
+    for (int tone = 0; tone < 10; ++tone) {
+        const QPoint top((tone % 5) * 200 + 190, (tone / 5) * 160 + 8);
+        EXPECT_GT(distance(image.pixel(top), MacTheme::background().rgb()), 30) << "tone " << tone;
+    }
+}
+
+class Wallpaper : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // White on the left, black on the right: the blur shows at the sharp edge in the middle.
+        QImage photo(400, 300, QImage::Format_RGB32);
+        for (int y = 0; y < 300; ++y) {
+            for (int x = 0; x < 400; ++x) photo.setPixel(x, y, x < 200 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        }
+        path_ = folder_.filePath(QStringLiteral("today.jpg"));
+        QImageWriter writer(path_, "png");
+        ASSERT_TRUE(writer.write(photo));
+    }
+    QTemporaryDir folder_;
+    QString path_;
+};
+
+TEST_F(Wallpaper, MacPageAtBothEndsOfTheScroll) {
+    const WarningsFail warnings;
+    const QVariant request = QVariant::fromValue(MacWallpaperRequest{path_, UUID::random(), 0, true});
+    const Scene scene(R"(
+import QtQuick
+import Hushtally.Kit
+Window {
+    width: 400; height: 300; color: "red"
+    MacPage {
+        objectName: "page"
+        anchors.fill: parent
+        wallpaper: pageWallpaper
+        Rectangle { width: 60; height: 20; color: "#30d158" }
+        Item { width: 10; height: 2000 }
+    }
+}
+)",
+                      {{QStringLiteral("pageWallpaper"), request}});
+    ASSERT_TRUE(scene.window());
+    QQuickItem* base = nullptr;
+    for (int wait = 0; wait < 200 && !(base && base->isVisible()); ++wait) {
+        QTest::qWait(50);
+        base = scene.item("wallpaperBase");
+    }
+    ASSERT_TRUE(base && base->isVisible()) << "the layers loaded";
+    QTest::qWait(100);
+
+    const QImage top = settled(scene);
+    keep(top, QStringLiteral("page-wallpaper-top"));
+    QQuickItem* page = scene.item("page");
+    EXPECT_EQ(page->property("scrollProgress").toDouble(), 0);
+    // Sharp: the edge is a step; the scrim dims white to 86 %.
+    EXPECT_NEAR(qRed(top.pixel(190, 150)), 219, 4);
+    EXPECT_LE(qRed(top.pixel(210, 150)), 4);
+    EXPECT_EQ(top.pixel(40, 30), QColor("#30d158").rgb()) << "the content over the wallpaper, in the padded column";
+
+    auto* flickable = page->property("flickable").value<QQuickItem*>();
+    ASSERT_NE(flickable, nullptr);
+    flickable->setProperty("contentY", 0.7 * 300);
+    EXPECT_DOUBLE_EQ(page->property("scrollProgress").toDouble(), 1);
+    const QImage scrolled = settled(scene);
+    keep(scrolled, QStringLiteral("page-wallpaper-scrolled"));
+    // Blurred: the edge has spread into greys on both sides.
+    EXPECT_LT(qRed(scrolled.pixel(190, 150)), 200);
+    EXPECT_GT(qRed(scrolled.pixel(210, 150)), 15);
+    EXPECT_NEAR(qRed(scrolled.pixel(5, 150)), 219, 6) << "far from the edge the photo keeps its brightness";
+}
+
+TEST_F(Wallpaper, AppearanceControlsGallery) {
+    const auto defaults = UserDefaults::inMemory();
+    MacAppearanceSettings settings(*defaults, folder_.path());
+    MacPageAppearance photo;
+    photo.backdrop = MacBackdrop::photo;
+    photo.photoRevision = UUID::random();
+    photo.fixedBlur = true;
+    photo.blurStrength = 35;
+    photo.scrollBlur = true;
+    photo.textRGB = 0xFFD60A;
+    settings.setToday(photo);
+    const Scene scene(R"(
+import QtQuick
+import Hushtally.Kit
+Window {
+    width: 760; height: 420; color: Theme.background
+    Row {
+        x: 16; y: 16; spacing: 24
+        MacPageAppearanceControls { objectName: "today"; width: 360; settings: appearance; page: "today" }
+        MacPageAppearanceControls { objectName: "stats"; width: 340; settings: appearance; page: "stats" }
+    }
+}
+)",
+                      {{QStringLiteral("appearance"), QVariant::fromValue<QObject*>(&settings)}});
+    ASSERT_TRUE(scene.window());
+    const QImage image = settled(scene);
+    keep(image, QStringLiteral("appearance-controls"));
+    EXPECT_GT(scene.frameOf("today").height(), 3 * scene.frameOf("stats").height()) << "a photo look shows all its rows";
+}
+
+}  // namespace
+}  // namespace hushtally
