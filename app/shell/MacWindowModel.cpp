@@ -42,7 +42,8 @@ MacWindowModel::MacWindowModel(Services services, QObject* parent)
       defaults_(services.defaults),
       recorder_(services.recorder),
       flow_(services.flow),
-      isDemo_(services.isDemo) {
+      isDemo_(services.isDemo),
+      artwork_(services.artwork) {
     if (isDemo_) demoPreview_ = ListeningPreview::demo();
     connect(&app_, &AppState::selectionChanged, this, [this] {
         visitCurrentPage();

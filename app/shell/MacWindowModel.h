@@ -14,6 +14,7 @@
 namespace hushtally {
 
 class AppState;
+class HeadphoneArtworkSource;
 class MacOutputRecorder;
 class PreviewFlow;
 class UserDefaults;
@@ -73,6 +74,7 @@ public:
         MacOutputRecorder* recorder = nullptr;  // none in a demo run
         PreviewFlow* flow = nullptr;            // none in a demo run
         bool isDemo = false;
+        HeadphoneArtworkSource* artwork = nullptr;  // catalog pictures; none in a demo run
     };
 
     explicit MacWindowModel(Services services, QObject* parent = nullptr);
@@ -101,6 +103,8 @@ public:
     // The demo preview in a demo run, else the presented one (none until the first presentation).
     const ListeningPreview* displayedPreview() const;
     MacHeadphoneSelection& headphoneSelection() { return headphoneSelection_; }
+    // Where the pages' headphone pictures come from; none in a demo run (built-in pictures only).
+    HeadphoneArtworkSource* artwork() const { return artwork_; }
 
     // The sidebar list's selection: "" deselects, which changes nothing while settings is shown.
     Q_INVOKABLE void selectSidebar(const QString& rawValue);
@@ -127,6 +131,7 @@ private:
     MacOutputRecorder* recorder_;
     PreviewFlow* flow_;
     bool isDemo_;
+    HeadphoneArtworkSource* artwork_;
     std::optional<ListeningPreview> demoPreview_;
     std::set<MacSection> visited_;
     MacHeadphoneSelection headphoneSelection_;

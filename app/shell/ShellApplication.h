@@ -65,6 +65,7 @@ public:
 private:
     ShellApplication(Options options, std::unique_ptr<UserDefaults> defaults, std::unique_ptr<UserDefaults> appGroup);
     void makeServices();
+    void makeArtwork();
     void makeTray();
     void updateTray();
     void openWindow(bool activate);
