@@ -198,7 +198,8 @@ std::expected<void, DefaultsError> bindValue(Statement& statement, const Default
     if (const auto* date = value.as<Date>()) bindDouble(date->timeIntervalSinceReferenceDate);
     if (const auto* text = value.as<std::string>()) statement.bindText(3, *text);
     if (const auto* bytes = value.as<Bytes>()) {
-        sqlite3_bind_blob(raw, 3, bytes->data(), static_cast<int>(bytes->size()), SQLITE_TRANSIENT);
+        // The bytes outlive every step of the statement: SQLite need not copy them.
+        sqlite3_bind_blob(raw, 3, bytes->data(), static_cast<int>(bytes->size()), SQLITE_STATIC);
     }
     if (value.as<DefaultsArray>() != nullptr || value.as<DefaultsDictionary>() != nullptr) {
         try {
@@ -208,6 +209,21 @@ std::expected<void, DefaultsError> bindValue(Statement& statement, const Default
         }
     }
     return {};
+}
+
+// Whether the store already holds exactly this value (or, for none, no value). Compared by SQLite
+// on the stored bytes: a large value is neither copied out nor decoded to decide that nothing changes.
+std::expected<bool, DefaultsError> holds(sqlite3* database, std::string_view key, const std::optional<DefaultsValue>& value) {
+    Statement query(database, value ? "SELECT 1 FROM defaults WHERE key = ?1 AND type = ?2 AND value IS ?3"
+                                    : "SELECT 1 FROM defaults WHERE key = ?1");
+    if (!query.isValid()) return std::unexpected(failure(DefaultsError::Kind::writeFailed, database, "cannot prepare the comparison"));
+    query.bindText(1, key);
+    if (value) {
+        query.bindText(2, tagOf(value->storage));
+        if (auto bound = bindValue(query, *value); !bound) return std::unexpected(bound.error());
+    }
+    const bool found = query.step() == SQLITE_ROW;
+    return value ? found : !found;
 }
 
 }  // namespace
@@ -262,6 +278,7 @@ std::expected<void, DefaultsError> prepareSchema(sqlite3* database, bool onDisk)
         }
     }
     execute(database, "PRAGMA synchronous=FULL");
+    execute(database, "PRAGMA mmap_size=268435456");
     if (*version == storeVersion) return {};
     // A new file: the table is made once, by whichever process gets there first.
     const std::string create =
@@ -351,7 +368,9 @@ std::expected<void, DefaultsError> UserDefaults::write(std::string_view key, con
             return std::unexpected(std::move(error));
         };
 
-        changed = connection_->read(key) != value;
+        auto stored = holds(database, key, value);
+        if (!stored) return rollback(stored.error());
+        changed = !*stored;
         if (changed) {
             Statement change(database, value ? "INSERT OR REPLACE INTO defaults (key, type, value) VALUES (?1, ?2, ?3)"
                                              : "DELETE FROM defaults WHERE key = ?1");

@@ -91,7 +91,8 @@ std::optional<TokenPosition> parseToken(const CloudChangeToken& token) {
     return TokenPosition{numbers[1], numbers[2]};
 }
 
-CloudResult<CloudRecord> recordFromStorage(StoredRecord stored, const CloudZoneID& zone) {
+// Takes the row's texts only when its fields decode, so a damaged row still names its record.
+CloudResult<CloudRecord> recordFromStorage(StoredRecord& stored, const CloudZoneID& zone) {
     auto fields = CloudFieldCoding::decoded(stored.fields);
     if (!fields) {
         return std::unexpected(CloudErrors::make(CloudErrorCode::serverRejectedRequest, "The stored record is damaged",
@@ -216,11 +217,11 @@ CloudResult<CloudZoneChanges> CloudRequests::fetchZoneChanges(const CloudZoneID&
             page.deletedRecordIDs.push_back(CloudRecordID{std::move(row.recordName), zone});
             continue;
         }
-        CloudRecordID recordID{row.recordName, zone};
-        if (auto record = recordFromStorage(std::move(row), zone)) {
+        if (auto record = recordFromStorage(row, zone)) {
             page.changedRecords.push_back(std::move(*record));
         } else {
-            page.unreadableRecords.push_back(CloudItemError{std::move(recordID), std::move(record.error())});
+            page.unreadableRecords.push_back(
+                CloudItemError{CloudRecordID{std::move(row.recordName), zone}, std::move(record.error())});
         }
     }
     page.changeToken = tokenFor(**zoneKey, last);
@@ -262,7 +263,7 @@ CloudResult<CloudResult<CloudRecord>> CloudRequests::save(CloudStorage& storage,
                 CloudErrors::make(CloudErrorCode::unknownItem, "The record no longer exists on the server")));
         }
         if (isStored && record.recordChangeTag != (*existing)->changeTag) {
-            auto serverRecord = recordFromStorage(std::move(**existing), record.recordID.zoneID);
+            auto serverRecord = recordFromStorage(**existing, record.recordID.zoneID);
             return ItemResult(std::unexpected(CloudErrors::serverRecordChanged(
                 serverRecord ? std::optional(std::move(*serverRecord)) : std::nullopt)));
         }

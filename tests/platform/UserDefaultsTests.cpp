@@ -123,6 +123,32 @@ TEST_F(UserDefaultsTest, SignalsOnlyRealChangesOfAKey) {
     EXPECT_EQ(store->value("mac.recordOutput"), std::nullopt);
 }
 
+// The store decides on the stored bytes whether a write changes anything: equal bytes, texts and
+// nested values are no change, the same bytes under another kind are.
+TEST_F(UserDefaultsTest, SignalsOnlyRealChangesOfLargeAndNestedValues) {
+    auto store = openStore();
+    QSignalSpy spy(store.get(), &UserDefaults::valueChanged);
+    const Bytes large(3 << 20, 0x7b);
+    Bytes otherLarge = large;
+    otherLarge.back() = 0x7c;
+    const std::vector<std::pair<DefaultsValue, bool>> writes{
+        {DefaultsValue(large), true},
+        {DefaultsValue(large), false},
+        {DefaultsValue(otherLarge), true},
+        {DefaultsValue("ab"), true},
+        {DefaultsValue(Bytes{'a', 'b'}), true},
+        {DefaultsValue(Bytes{'a', 'b'}), false},
+        {DefaultsValue(nestedDictionary()), true},
+        {DefaultsValue(nestedDictionary()), false},
+    };
+    for (std::size_t index = 0; index < writes.size(); ++index) {
+        const qsizetype before = spy.count();
+        ASSERT_TRUE(store->set("mac.headphoneSync", writes[index].first)) << index;
+        EXPECT_EQ(spy.count() - before, writes[index].second ? 1 : 0) << index;
+        EXPECT_EQ(store->value("mac.headphoneSync"), writes[index].first) << index;
+    }
+}
+
 TEST_F(UserDefaultsTest, RefusesTextThatIsNotUtf8InsideNestedValues) {
     auto store = openStore();
     ASSERT_TRUE(store->set("list", DefaultsArray{"kept"}));
