@@ -180,6 +180,21 @@ TEST(HeadphoneCutout, HolesInsideTheBoxAreFilled) {
     }
 }
 
+// What a segmenter leaves weak inside the headphone is opaque in the cut-out; a notch open to the
+// box's edge stays as the mask had it.
+TEST(HeadphoneCutout, CutOutsFillTheHolesASegmenterLeaves) {
+    QImage mask = maskOf(QSize(100, 80));
+    paint(mask, QRect(20, 10, 60, 60), 255);
+    paint(mask, QRect(40, 30, 6, 6), 60);
+    paint(mask, QRect(60, 60, 6, 10), 0);
+    const FakeSegmenter segmenter(mask);
+    const auto cut = HeadphoneCutout::cutout(HeadphoneCutout::Camera{solid(QSize(100, 80)), 1}, segmenter, {});
+    ASSERT_TRUE(cut);
+    ASSERT_EQ(cut->image.size(), QSize(60, 60));
+    EXPECT_EQ(qAlpha(cut->image.pixel(22, 22)), 255);
+    EXPECT_EQ(qAlpha(cut->image.pixel(42, 55)), 0);
+}
+
 // A weak spot joined to the outside through a diagonal step is not enclosed.
 TEST(HeadphoneCutout, DiagonalNeighboursJoinARegionToTheBorder) {
     QImage mask = maskOf(QSize(40, 40));
