@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -93,6 +94,18 @@ public:
     void scheduleSync() override {}
 };
 
+// The recorder's probe over the benchmark's own connection, so that only one is open.
+class SharedConnectionProber final : public OutputProber {
+public:
+    explicit SharedConnectionProber(std::shared_ptr<PulseOutputFacts> facts) : facts_(std::move(facts)) {}
+    OutputProbeResult probe(bool recording, const std::set<std::string>& excluded) override {
+        return probeOutput(*facts_, recording, excluded);
+    }
+
+private:
+    std::shared_ptr<PulseOutputFacts> facts_;
+};
+
 class NothingRemoved final : public RemovedOutputs {
 public:
     bool isRemoved(const std::string&, const std::optional<std::string>&) const override { return false; }
@@ -120,11 +133,15 @@ void idleTick(benchmark::State& state) {
     std::mt19937_64 generator(7);
     Date now{8e8};
     auto facts = std::make_shared<PulseOutputFacts>();
+    QThreadPool probePool;
     MacOutputRecorder recorder(MacOutputRecorder::Services{
-        *defaults, std::make_shared<PulseOutputProber>(), MacOutputHistoryFile(path), MacOutputIdentities(), removals,
-        sync, nullptr, [&now] { return now; }, [] { return Calendar::gregorianUTC(); },
-        [&generator] { return UUID::random(generator); }});
+        *defaults, std::make_shared<SharedConnectionProber>(facts), MacOutputHistoryFile(path), MacOutputIdentities(),
+        removals, sync, nullptr, [&now] { return now; }, [] { return Calendar::gregorianUTC(); },
+        [&generator] { return UUID::random(generator); }, &probePool});
     recorder.start();
+    // The start's own probe is done before the ticks use the connection from this thread; without an
+    // event loop its answer is never applied, and no further sample starts.
+    probePool.waitForDone();
 
     double tickSeconds = 0;
     double roundTripSeconds = 0;

@@ -25,6 +25,24 @@ namespace {
 constexpr std::string_view phoneFallbackName = "iPhone";
 constexpr std::string_view computerFallbackName = "Mac";
 
+// Work away from the main thread ends in a value, never in an exception thrown into the awaiting
+// coroutine: running out of memory on a large snapshot fails like a damaged one.
+template <class Result, class Work>
+Result failingAsValue(Work work) {
+    const auto failed = [](QString failure) {
+        Result result;
+        result.failure = std::move(failure);
+        return result;
+    };
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        return failed(QStringLiteral("Out of memory"));
+    } catch (const std::exception& error) {
+        return failed(QString::fromUtf8(error.what()));
+    }
+}
+
 // A snapshot decoded away from the main thread, with the bytes it came from.
 struct Decoded {
     std::shared_ptr<const PhoneHistorySnapshot> snapshot;
@@ -33,11 +51,13 @@ struct Decoded {
 };
 
 Decoded decodeOffMainThread(std::shared_ptr<const std::string> bytes) {
-    auto checked = decodeChecked(*bytes);
-    if (!checked) {
-        return Decoded{nullptr, nullptr, QString::fromStdString(description(checked.error()))};
-    }
-    return Decoded{std::make_shared<const PhoneHistorySnapshot>(std::move(*checked)), std::move(bytes), {}};
+    return failingAsValue<Decoded>([&] {
+        auto checked = decodeChecked(*bytes);
+        if (!checked) {
+            return Decoded{nullptr, nullptr, QString::fromStdString(description(checked.error()))};
+        }
+        return Decoded{std::make_shared<const PhoneHistorySnapshot>(std::move(*checked)), std::move(bytes), {}};
+    });
 }
 
 struct Encoded {
@@ -46,9 +66,11 @@ struct Encoded {
 };
 
 Encoded encodeOffMainThread(std::shared_ptr<const PhoneHistorySnapshot> snapshot) {
-    auto text = encoded(*snapshot);
-    if (!text) return Encoded{nullptr, QString::fromStdString(text.error().description())};
-    return Encoded{std::make_shared<const std::string>(std::move(*text)), {}};
+    return failingAsValue<Encoded>([&] {
+        auto text = encoded(*snapshot);
+        if (!text) return Encoded{nullptr, QString::fromStdString(text.error().description())};
+        return Encoded{std::make_shared<const std::string>(std::move(*text)), {}};
+    });
 }
 
 // A new snapshot without sound-reduction samples takes over those of the current one from the same
@@ -64,12 +86,14 @@ std::shared_ptr<const PhoneHistorySnapshot> carryingOver(const std::shared_ptr<c
 }
 
 Decoded loadFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return Decoded{nullptr, nullptr, file.errorString()};
-    }
-    const QByteArray bytes = file.readAll();
-    return decodeOffMainThread(std::make_shared<const std::string>(bytes.constData(), bytes.size()));
+    return failingAsValue<Decoded>([&] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return Decoded{nullptr, nullptr, file.errorString()};
+        }
+        const QByteArray bytes = file.readAll();
+        return decodeOffMainThread(std::make_shared<const std::string>(bytes.constData(), bytes.size()));
+    });
 }
 
 QString failureStatus() { return L10n::string("历史接收失败，请在 iPhone 重试"); }

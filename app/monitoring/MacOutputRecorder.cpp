@@ -129,17 +129,24 @@ void MacOutputRecorder::sample() {
     const std::uint64_t sampledGeneration = generation_;
     const bool recording = isEnabled_ && !isPaused_ && !storageUnavailable_;
     probeInFlight_ = true;
-    auto* watcher = new QFutureWatcher<OutputProbeResult>(this);
+    auto* watcher = new QFutureWatcher<std::optional<OutputProbeResult>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, sampledGeneration] {
         watcher->deleteLater();
         probeInFlight_ = false;
-        applySample(watcher->result(), sampledGeneration);
+        if (const auto result = watcher->result()) applySample(*result, sampledGeneration);
         scheduleNextSample();
     });
-    watcher->setFuture(QtConcurrent::run(services_.probePool,
-                                         [prober = services_.prober, recording, excluded = excludedIDs_] {
-                                             return prober->probe(recording, excluded);
-                                         }));
+    // A probe that throws (out of memory, …) is a sample not taken, never an exception in the event
+    // loop: the open record stays as it is and the next sample comes as usual.
+    watcher->setFuture(QtConcurrent::run(
+        services_.probePool,
+        [prober = services_.prober, recording, excluded = excludedIDs_]() -> std::optional<OutputProbeResult> {
+            try {
+                return prober->probe(recording, excluded);
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        }));
 }
 
 void MacOutputRecorder::scheduleNextSample() {

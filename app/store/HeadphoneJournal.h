@@ -90,12 +90,20 @@ std::optional<T> decodePayload(const std::optional<Bytes>& payload) {
     return std::move(*decoded);
 }
 
+// The value's JSON text as bytes, as payloads and the stored journal keep it.
+template <class T>
+std::expected<Bytes, Json::JsonError> encodedBytes(const T& value) {
+    auto text = Json::encode(value);
+    if (!text) return std::unexpected(std::move(text.error()));
+    return Bytes(text->begin(), text->end());
+}
+
 // The encoded value's bytes; none when it cannot be encoded.
 template <class T>
 std::optional<Bytes> encodePayload(const T& value) {
-    auto text = Json::encode(value);
-    if (!text) return std::nullopt;
-    return Bytes(text->begin(), text->end());
+    auto bytes = encodedBytes(value);
+    if (!bytes) return std::nullopt;
+    return std::move(*bytes);
 }
 
 // One headphone's preferences as payloads of the preference fields (at most four; artwork and the

@@ -132,9 +132,9 @@ std::expected<void, StoreError> MacHeadphoneStore::persist(Journal journal) {
     if (loadError_) return std::unexpected(*loadError_);
     if (journal == journal_) return {};
     const auto change = journal::change(journal_, journal);
-    const auto text = Json::encode(journal);
-    if (!text) return std::unexpected(encodingError(text.error()));
-    if (auto stored = defaults_.set(journalKey, DefaultsValue(Bytes(text->begin(), text->end()))); !stored) {
+    auto bytes = journal::encodedBytes(journal);
+    if (!bytes) return std::unexpected(encodingError(bytes.error()));
+    if (auto stored = defaults_.set(journalKey, DefaultsValue(std::move(*bytes))); !stored) {
         return std::unexpected(StoreError{StoreError::Kind::defaultsWriteFailed, stored.error().message});
     }
     replaceJournal(std::move(journal));

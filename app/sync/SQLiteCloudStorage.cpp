@@ -307,7 +307,9 @@ CloudResult<void> prepareLayout(sqlite3* database) {
         sqlite3_free(message);
         return result;
     };
-    if (const int result = run("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON"); result != SQLITE_OK) {
+    // Reads map the file instead of copying each page through a system call.
+    if (const int result = run("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON; PRAGMA mmap_size = 268435456");
+        result != SQLITE_OK) {
         return std::unexpected(sqliteError(database, result, "Cannot open the cloud database"));
     }
     if (*version == layoutVersion) return {};
@@ -341,7 +343,10 @@ CloudResult<std::unique_ptr<CloudStorage>> SQLiteCloudStorage::open(const QStrin
     if (auto file = Files::ensureFile(path); !file) return std::unexpected(fileFailure(file.error()));
 
     sqlite3* database = nullptr;
-    const int result = sqlite3_open_v2(path.toUtf8().constData(), &database, SQLITE_OPEN_READWRITE, nullptr);
+    // The requests use the connection one at a time (ThreadedCloudDatabase): SQLite's own lock per
+    // call would only cost time on every column read.
+    const int result =
+        sqlite3_open_v2(path.toUtf8().constData(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto storage = std::make_unique<Storage>(database);
     if (result != SQLITE_OK) return std::unexpected(sqliteError(database, result, "Cannot open the cloud database"));
     sqlite3_busy_timeout(database, static_cast<int>(busyTimeout.count()));

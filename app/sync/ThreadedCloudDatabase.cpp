@@ -4,8 +4,34 @@
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <new>
+
 namespace hushtally {
 
+namespace {
+
+CloudError failureOf(std::string description) {
+    return CloudErrors::make(CloudErrorCode::internalError, std::move(description));
+}
+
+}  // namespace
+
+template <class T, class Request>
+QFuture<CloudResult<T>> ThreadedCloudDatabase::run(Request request) {
+    return QtConcurrent::run(&pool_, [this, request = std::move(request)]() -> CloudResult<T> {
+        // A caller that waits for its future may run a queued request on its own thread while the
+        // pool's thread is busy with another: the lock keeps the connection to one request at a time.
+        const std::lock_guard lock(requestsMutex_);
+        // Nothing may leave the task as an exception: the future would rethrow it in the caller.
+        try {
+            return request(*requests_);
+        } catch (const std::bad_alloc&) {
+            return std::unexpected(failureOf("Out of memory while running the request"));
+        } catch (const std::exception& error) {
+            return std::unexpected(failureOf(std::string("The request failed: ") + error.what()));
+        }
+    });
+}
 
 ThreadedCloudDatabase::ThreadedCloudDatabase(CloudRequests::OpenStorage open, int pageSize,
                                              const QString& configurationFile)
@@ -49,34 +75,32 @@ void ThreadedCloudDatabase::configurationMayHaveChanged() {
 }
 
 QFuture<CloudResult<CloudAccountStatus>> ThreadedCloudDatabase::accountStatus() {
-    return QtConcurrent::run(&pool_, [requests = requests_.get()] { return requests->accountStatus(); });
+    return run<CloudAccountStatus>([](CloudRequests& requests) { return requests.accountStatus(); });
 }
 
 QFuture<CloudResult<std::string>> ThreadedCloudDatabase::userRecordName() {
-    return QtConcurrent::run(&pool_, [requests = requests_.get()] { return requests->userRecordName(); });
+    return run<std::string>([](CloudRequests& requests) { return requests.userRecordName(); });
 }
 
 QFuture<CloudResult<CloudZoneID>> ThreadedCloudDatabase::saveZone(const CloudZoneID& zone) {
-    return QtConcurrent::run(&pool_, [requests = requests_.get(), zone] { return requests->saveZone(zone); });
+    return run<CloudZoneID>([zone](CloudRequests& requests) { return requests.saveZone(zone); });
 }
 
 QFuture<CloudResult<void>> ThreadedCloudDatabase::deleteZone(const CloudZoneID& zone) {
-    return QtConcurrent::run(&pool_, [requests = requests_.get(), zone] { return requests->deleteZone(zone); });
+    return run<void>([zone](CloudRequests& requests) { return requests.deleteZone(zone); });
 }
 
 QFuture<CloudResult<CloudZoneChanges>> ThreadedCloudDatabase::fetchZoneChanges(const CloudZoneID& zone,
                                                                                std::optional<CloudChangeToken> token) {
-    return QtConcurrent::run(&pool_, [requests = requests_.get(), zone, token = std::move(token)] {
-        return requests->fetchZoneChanges(zone, token);
+    return run<CloudZoneChanges>([zone, token = std::move(token)](CloudRequests& requests) {
+        return requests.fetchZoneChanges(zone, token);
     });
 }
 
 QFuture<CloudResult<CloudModifyResult>> ThreadedCloudDatabase::modifyRecords(
     std::vector<CloudRecord> recordsToSave, std::vector<CloudRecordID> recordIDsToDelete) {
-    return QtConcurrent::run(&pool_, [requests = requests_.get(), save = std::move(recordsToSave),
-                                      remove = std::move(recordIDsToDelete)] {
-        return requests->modifyRecords(save, remove);
-    });
+    return run<CloudModifyResult>([save = std::move(recordsToSave), remove = std::move(recordIDsToDelete)](
+                                      CloudRequests& requests) { return requests.modifyRecords(save, remove); });
 }
 
 }  // namespace hushtally

@@ -8,11 +8,12 @@
 #include <QThreadPool>
 
 #include <memory>
+#include <mutex>
 
 namespace hushtally {
 
 // The one `CloudDatabase` implementation: requests run one at a time on a thread of the object's
-// own, over the storage of a backend. When given a configuration file, it watches it and reports a
+// own (or of a caller that waits for one), over the storage of a backend. When given a configuration file, it watches it and reports a
 // change as an account change.
 class ThreadedCloudDatabase final : public CloudDatabase {
     Q_OBJECT
@@ -31,6 +32,11 @@ public:
                                                           std::vector<CloudRecordID> recordIDsToDelete) override;
 
 private:
+    // Runs `request` on the requests, one at a time; an exception (out of memory, …) ends it as a
+    // failed request.
+    template <class T, class Request>
+    QFuture<CloudResult<T>> run(Request request);
+
     void watchConfiguration();
     void configurationMayHaveChanged();
 
@@ -47,6 +53,7 @@ private:
     FileState configurationSeen_;
     QFileSystemWatcher watcher_;
     std::unique_ptr<CloudRequests> requests_;
+    std::mutex requestsMutex_;
     // Declared after the requests so that it goes first: its thread may still be using them.
     QThreadPool pool_;
 };

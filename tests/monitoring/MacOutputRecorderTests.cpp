@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
 namespace hushtally {
@@ -443,6 +447,42 @@ TEST(MacOutputRecorder, ALateProbeAnswerNeverReachesADestroyedRecorder) {
     pool.waitForDone();
     QCoreApplication::processEvents();
     EXPECT_FALSE(QFile::exists(folder.filePath("h.json")));
+}
+
+TEST(MacOutputRecorder, AProbeThatThrowsIsASampleNotTakenAndSamplingGoesOn) {
+    class FailingOnceProber final : public OutputProber {
+    public:
+        std::function<void()> failure;
+        std::atomic<int> probes = 0;
+        OutputProbeResult probe(bool, const std::set<std::string>&) override {
+            if (probes++ == 0) failure();
+            return {phones(), true};
+        }
+    };
+    const std::pair<const char*, std::function<void()>> failures[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }},
+        {"any other", [] { throw std::runtime_error("broken"); }},
+    };
+    for (const auto& [name, failure] : failures) {
+        SCOPED_TRACE(name);
+        auto defaults = UserDefaults::inMemory();
+        QTemporaryDir folder;
+        CountingSync sync;
+        FakeRemovals removals;
+        NumberedUUIDs uuids;
+        auto prober = std::make_shared<FailingOnceProber>();
+        prober->failure = failure;
+        MacOutputRecorder recorder(MacOutputRecorder::Services{
+            *defaults, prober, MacOutputHistoryFile(folder.filePath("h.json")), MacOutputIdentities(), removals, sync,
+            nullptr, [] { return noon; }, [] { return Calendar::gregorianUTC(); }, uuids.source()});
+        recorder.start();
+        const auto deadline = std::chrono::steady_clock::now() + MacOutputRecorder::samplingPeriod * 3;
+        while (!recorder.activeDeviceID() && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        EXPECT_GE(prober->probes, 2);
+        EXPECT_TRUE(recorder.activeDeviceID().has_value());
+    }
 }
 
 // The whole road on a real audio server: a tone plays for 20 s into a USB headset.
