@@ -80,7 +80,8 @@ constexpr const char* catalogAddress = "https://catalog.test/v1/catalog.json";
 class StoreImageTest : public ::testing::Test {
 protected:
     StoreImageTest() {
-        ArtworkDownloadSettings settings{.idleTimeout = 400ms, .totalTimeout = 2'000ms};
+        // Long enough for the largest body on a loaded machine, short enough for a trickle to time out.
+        ArtworkDownloadSettings settings{.idleTimeout = 400ms, .totalTimeout = 5'000ms};
         settings.proxy = server_.proxy();
         settings.extraCACertificates = {certificates().authority};
         downloads_ = std::make_unique<ArtworkDownloads>(std::move(settings));
