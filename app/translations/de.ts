@@ -655,5 +655,125 @@
         <source>风格</source>
         <translation>Stil</translation>
     </message>
+    <message>
+        <source>%@ dB(A)</source>
+        <translation>%@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@ · 深度 %@ dB(A)</source>
+        <translation>%@ · Reduzierung %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@ · 环境 %@ · 降噪后 %@ dB(A)</source>
+        <translation>%@ · Umgebung %@ · reduziert %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@–%@ 合计</source>
+        <translation>%@–%@ gesamt</translation>
+    </message>
+    <message>
+        <source>24 小时分布</source>
+        <translation>Verteilung über 24 Stunden</translation>
+    </message>
+    <message>
+        <source>佩戴时长占比</source>
+        <translation>Anteil an der Tragezeit</translation>
+    </message>
+    <message>
+        <source>各小时的累计佩戴时长，单位为小时</source>
+        <translation>Gesamte Tragezeit pro Stunde, in Stunden</translation>
+    </message>
+    <message>
+        <source>在图表中选取时间查看明细</source>
+        <translation>Wähle im Diagramm eine Zeit für Details</translation>
+    </message>
+    <message>
+        <source>已收到 iPhone 历史，但这次没有可读取的降噪样本。</source>
+        <translation>iPhone-Verlauf empfangen, aber diesmal ohne lesbare Messwerte zur Geräuschreduzierung.</translation>
+    </message>
+    <message>
+        <source>平均降噪深度 %@ dB(A)</source>
+        <translation>Durchschnittliche Reduzierung %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>悬停查看明细，单击固定或取消。</source>
+        <translation>Zeige für Details darauf; klicke zum Anheften oder Lösen.</translation>
+    </message>
+    <message>
+        <source>无有效音量记录</source>
+        <translation>Keine gültigen Lautstärkedaten</translation>
+    </message>
+    <message>
+        <source>本周期暂无耳机使用记录</source>
+        <translation>Keine Kopfhörernutzung in diesem Zeitraum</translation>
+    </message>
+    <message>
+        <source>正在整理降噪样本…</source>
+        <translation>Messwerte zur Geräuschreduzierung werden aufbereitet …</translation>
+    </message>
+    <message>
+        <source>此周期没有降噪样本。</source>
+        <translation>Keine Messwerte zur Geräuschreduzierung in diesem Zeitraum.</translation>
+    </message>
+    <message>
+        <source>没有可配对的环境音量样本</source>
+        <translation>Keine passenden Messwerte zum Umgebungspegel</translation>
+    </message>
+    <message>
+        <source>环境音量 %@ dB(A)</source>
+        <translation>Umgebung %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>环境音量</source>
+        <translation>Umgebungspegel</translation>
+    </message>
+    <message>
+        <source>环境音量与降噪后音量</source>
+        <translation>Umgebungs- und reduzierter Pegel</translation>
+    </message>
+    <message>
+        <source>耳机使用情况</source>
+        <translation>Kopfhörernutzung</translation>
+    </message>
+    <message>
+        <source>该小时无音量记录</source>
+        <translation>Keine Lautstärkedaten in dieser Stunde</translation>
+    </message>
+    <message>
+        <source>还没收到降噪数据。请用新版 iPhone App 读取健康记录后再发送一次。</source>
+        <translation>Noch keine Daten zur Geräuschreduzierung. Lies die Gesundheitsdaten mit der neuen iPhone-App und sende sie erneut.</translation>
+    </message>
+    <message>
+        <source>降噪后音量 %@ dB(A)</source>
+        <translation>Reduziert %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>降噪后音量</source>
+        <translation>Reduzierter Pegel</translation>
+    </message>
+    <message>
+        <source>降噪时长 %@</source>
+        <translation>Reduzierungsdauer %@</translation>
+    </message>
+    <message>
+        <source>降噪深度 %@ dB(A)</source>
+        <translation>Reduzierung %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>降噪深度</source>
+        <translation>Geräuschreduzierung</translation>
+    </message>
+    <message>
+        <source>降噪深度走势</source>
+        <translation>Verlauf der Geräuschreduzierung</translation>
+    </message>
+    <message>
+        <source>音量分布</source>
+        <translation>Lautstärkeverteilung</translation>
+    </message>
+    <message>
+        <source>，单位为 dB(A)</source>
+        <translation>, in dB(A)</translation>
+    </message>
 </context>
 </TS>

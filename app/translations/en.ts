@@ -655,5 +655,125 @@
         <source>风格</source>
         <translation>Style</translation>
     </message>
+    <message>
+        <source>%@ dB(A)</source>
+        <translation>%@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@ · 深度 %@ dB(A)</source>
+        <translation>%@ · reduction %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@ · 环境 %@ · 降噪后 %@ dB(A)</source>
+        <translation>%@ · ambient %@ · reduced %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@–%@ 合计</source>
+        <translation>%@–%@ total</translation>
+    </message>
+    <message>
+        <source>24 小时分布</source>
+        <translation>24-Hour Distribution</translation>
+    </message>
+    <message>
+        <source>佩戴时长占比</source>
+        <translation>Share of wearing time</translation>
+    </message>
+    <message>
+        <source>各小时的累计佩戴时长，单位为小时</source>
+        <translation>Total wearing time per hour, in hours</translation>
+    </message>
+    <message>
+        <source>在图表中选取时间查看明细</source>
+        <translation>Select a time in the chart to see details</translation>
+    </message>
+    <message>
+        <source>已收到 iPhone 历史，但这次没有可读取的降噪样本。</source>
+        <translation>iPhone history received, but it held no readable noise reduction samples this time.</translation>
+    </message>
+    <message>
+        <source>平均降噪深度 %@ dB(A)</source>
+        <translation>Average reduction %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>悬停查看明细，单击固定或取消。</source>
+        <translation>Hover for details; click to pin or unpin.</translation>
+    </message>
+    <message>
+        <source>无有效音量记录</source>
+        <translation>No valid volume records</translation>
+    </message>
+    <message>
+        <source>本周期暂无耳机使用记录</source>
+        <translation>No headphone use in this period</translation>
+    </message>
+    <message>
+        <source>正在整理降噪样本…</source>
+        <translation>Preparing noise reduction samples…</translation>
+    </message>
+    <message>
+        <source>此周期没有降噪样本。</source>
+        <translation>No noise reduction samples in this period.</translation>
+    </message>
+    <message>
+        <source>没有可配对的环境音量样本</source>
+        <translation>No matching ambient level samples</translation>
+    </message>
+    <message>
+        <source>环境音量 %@ dB(A)</source>
+        <translation>Ambient %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>环境音量</source>
+        <translation>Ambient level</translation>
+    </message>
+    <message>
+        <source>环境音量与降噪后音量</source>
+        <translation>Ambient and Reduced Level</translation>
+    </message>
+    <message>
+        <source>耳机使用情况</source>
+        <translation>Headphone Usage</translation>
+    </message>
+    <message>
+        <source>该小时无音量记录</source>
+        <translation>No volume data this hour</translation>
+    </message>
+    <message>
+        <source>还没收到降噪数据。请用新版 iPhone App 读取健康记录后再发送一次。</source>
+        <translation>No noise reduction data yet. Read the health records with the latest iPhone app and send again.</translation>
+    </message>
+    <message>
+        <source>降噪后音量 %@ dB(A)</source>
+        <translation>Reduced %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>降噪后音量</source>
+        <translation>Reduced level</translation>
+    </message>
+    <message>
+        <source>降噪时长 %@</source>
+        <translation>Reduction time %@</translation>
+    </message>
+    <message>
+        <source>降噪深度 %@ dB(A)</source>
+        <translation>Reduction %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>降噪深度</source>
+        <translation>Noise Reduction</translation>
+    </message>
+    <message>
+        <source>降噪深度走势</source>
+        <translation>Noise Reduction Trend</translation>
+    </message>
+    <message>
+        <source>音量分布</source>
+        <translation>Volume Distribution</translation>
+    </message>
+    <message>
+        <source>，单位为 dB(A)</source>
+        <translation>, in dB(A)</translation>
+    </message>
 </context>
 </TS>

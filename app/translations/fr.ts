@@ -655,5 +655,125 @@
         <source>风格</source>
         <translation>Style</translation>
     </message>
+    <message>
+        <source>%@ dB(A)</source>
+        <translation>%@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@ · 深度 %@ dB(A)</source>
+        <translation>%@ · réduction %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@ · 环境 %@ · 降噪后 %@ dB(A)</source>
+        <translation>%@ · ambiant %@ · réduit %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@–%@ 合计</source>
+        <translation>%@–%@ au total</translation>
+    </message>
+    <message>
+        <source>24 小时分布</source>
+        <translation>Répartition sur 24 heures</translation>
+    </message>
+    <message>
+        <source>佩戴时长占比</source>
+        <translation>Part du temps de port</translation>
+    </message>
+    <message>
+        <source>各小时的累计佩戴时长，单位为小时</source>
+        <translation>Durée de port cumulée par heure, en heures</translation>
+    </message>
+    <message>
+        <source>在图表中选取时间查看明细</source>
+        <translation>Choisissez une heure dans le graphique pour voir le détail</translation>
+    </message>
+    <message>
+        <source>已收到 iPhone 历史，但这次没有可读取的降噪样本。</source>
+        <translation>Historique de l’iPhone reçu, mais sans échantillon de réduction du bruit lisible cette fois.</translation>
+    </message>
+    <message>
+        <source>平均降噪深度 %@ dB(A)</source>
+        <translation>Réduction moyenne %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>悬停查看明细，单击固定或取消。</source>
+        <translation>Survolez pour le détail ; cliquez pour épingler ou détacher.</translation>
+    </message>
+    <message>
+        <source>无有效音量记录</source>
+        <translation>Aucune donnée de volume valide</translation>
+    </message>
+    <message>
+        <source>本周期暂无耳机使用记录</source>
+        <translation>Aucune utilisation d’écouteurs sur cette période</translation>
+    </message>
+    <message>
+        <source>正在整理降噪样本…</source>
+        <translation>Préparation des échantillons de réduction du bruit…</translation>
+    </message>
+    <message>
+        <source>此周期没有降噪样本。</source>
+        <translation>Aucun échantillon de réduction du bruit sur cette période.</translation>
+    </message>
+    <message>
+        <source>没有可配对的环境音量样本</source>
+        <translation>Aucun échantillon de niveau ambiant correspondant</translation>
+    </message>
+    <message>
+        <source>环境音量 %@ dB(A)</source>
+        <translation>Ambiant %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>环境音量</source>
+        <translation>Niveau ambiant</translation>
+    </message>
+    <message>
+        <source>环境音量与降噪后音量</source>
+        <translation>Niveau ambiant et niveau réduit</translation>
+    </message>
+    <message>
+        <source>耳机使用情况</source>
+        <translation>Utilisation des écouteurs</translation>
+    </message>
+    <message>
+        <source>该小时无音量记录</source>
+        <translation>Aucune donnée de volume pour cette heure</translation>
+    </message>
+    <message>
+        <source>还没收到降噪数据。请用新版 iPhone App 读取健康记录后再发送一次。</source>
+        <translation>Aucune donnée de réduction du bruit pour l’instant. Lisez les données de santé avec la nouvelle app iPhone, puis renvoyez-les.</translation>
+    </message>
+    <message>
+        <source>降噪后音量 %@ dB(A)</source>
+        <translation>Réduit %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>降噪后音量</source>
+        <translation>Niveau réduit</translation>
+    </message>
+    <message>
+        <source>降噪时长 %@</source>
+        <translation>Durée de réduction %@</translation>
+    </message>
+    <message>
+        <source>降噪深度 %@ dB(A)</source>
+        <translation>Réduction %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>降噪深度</source>
+        <translation>Réduction du bruit</translation>
+    </message>
+    <message>
+        <source>降噪深度走势</source>
+        <translation>Évolution de la réduction du bruit</translation>
+    </message>
+    <message>
+        <source>音量分布</source>
+        <translation>Répartition du volume</translation>
+    </message>
+    <message>
+        <source>，单位为 dB(A)</source>
+        <translation>, en dB(A)</translation>
+    </message>
 </context>
 </TS>

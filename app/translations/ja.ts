@@ -655,5 +655,125 @@
         <source>风格</source>
         <translation>スタイル</translation>
     </message>
+    <message>
+        <source>%@ dB(A)</source>
+        <translation>%@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@ · 深度 %@ dB(A)</source>
+        <translation>%@ · 低減量 %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@ · 环境 %@ · 降噪后 %@ dB(A)</source>
+        <translation>%@ · 環境 %@ · 低減後 %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@–%@ 合计</source>
+        <translation>%@–%@ 合計</translation>
+    </message>
+    <message>
+        <source>24 小时分布</source>
+        <translation>24時間の分布</translation>
+    </message>
+    <message>
+        <source>佩戴时长占比</source>
+        <translation>装着時間の割合</translation>
+    </message>
+    <message>
+        <source>各小时的累计佩戴时长，单位为小时</source>
+        <translation>各時間の累計装着時間（単位：時間）</translation>
+    </message>
+    <message>
+        <source>在图表中选取时间查看明细</source>
+        <translation>グラフで時刻を選ぶと詳細を表示します</translation>
+    </message>
+    <message>
+        <source>已收到 iPhone 历史，但这次没有可读取的降噪样本。</source>
+        <translation>iPhone の履歴を受け取りましたが、今回は読み取れるノイズ低減サンプルがありません。</translation>
+    </message>
+    <message>
+        <source>平均降噪深度 %@ dB(A)</source>
+        <translation>平均低減量 %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>悬停查看明细，单击固定或取消。</source>
+        <translation>ポインタを合わせると詳細を表示、クリックで固定または解除します。</translation>
+    </message>
+    <message>
+        <source>无有效音量记录</source>
+        <translation>有効な音量記録はありません</translation>
+    </message>
+    <message>
+        <source>本周期暂无耳机使用记录</source>
+        <translation>この期間のヘッドフォン使用記録はありません</translation>
+    </message>
+    <message>
+        <source>正在整理降噪样本…</source>
+        <translation>ノイズ低減サンプルを整理しています…</translation>
+    </message>
+    <message>
+        <source>此周期没有降噪样本。</source>
+        <translation>この期間のノイズ低減サンプルはありません。</translation>
+    </message>
+    <message>
+        <source>没有可配对的环境音量样本</source>
+        <translation>対応する環境音量サンプルがありません</translation>
+    </message>
+    <message>
+        <source>环境音量 %@ dB(A)</source>
+        <translation>環境音量 %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>环境音量</source>
+        <translation>環境音量</translation>
+    </message>
+    <message>
+        <source>环境音量与降噪后音量</source>
+        <translation>環境音量と低減後の音量</translation>
+    </message>
+    <message>
+        <source>耳机使用情况</source>
+        <translation>ヘッドフォンの使用状況</translation>
+    </message>
+    <message>
+        <source>该小时无音量记录</source>
+        <translation>この時間の音量記録はありません</translation>
+    </message>
+    <message>
+        <source>还没收到降噪数据。请用新版 iPhone App 读取健康记录后再发送一次。</source>
+        <translation>ノイズ低減データをまだ受け取っていません。新しい iPhone App でヘルスケア記録を読み込んでから、もう一度送信してください。</translation>
+    </message>
+    <message>
+        <source>降噪后音量 %@ dB(A)</source>
+        <translation>低減後 %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>降噪后音量</source>
+        <translation>低減後の音量</translation>
+    </message>
+    <message>
+        <source>降噪时长 %@</source>
+        <translation>低減時間 %@</translation>
+    </message>
+    <message>
+        <source>降噪深度 %@ dB(A)</source>
+        <translation>低減量 %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>降噪深度</source>
+        <translation>ノイズ低減量</translation>
+    </message>
+    <message>
+        <source>降噪深度走势</source>
+        <translation>ノイズ低減の推移</translation>
+    </message>
+    <message>
+        <source>音量分布</source>
+        <translation>音量の分布</translation>
+    </message>
+    <message>
+        <source>，单位为 dB(A)</source>
+        <translation>（単位：dB(A)）</translation>
+    </message>
 </context>
 </TS>

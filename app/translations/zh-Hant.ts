@@ -655,5 +655,125 @@
         <source>风格</source>
         <translation>風格</translation>
     </message>
+    <message>
+        <source>%@ dB(A)</source>
+        <translation>%@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@ · 深度 %@ dB(A)</source>
+        <translation>%@ · 深度 %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@ · 环境 %@ · 降噪后 %@ dB(A)</source>
+        <translation>%@ · 環境 %@ · 降噪後 %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>%@–%@ 合计</source>
+        <translation>%@–%@ 合計</translation>
+    </message>
+    <message>
+        <source>24 小时分布</source>
+        <translation>24 小時分佈</translation>
+    </message>
+    <message>
+        <source>佩戴时长占比</source>
+        <translation>佩戴時長佔比</translation>
+    </message>
+    <message>
+        <source>各小时的累计佩戴时长，单位为小时</source>
+        <translation>各小時的累計佩戴時長，單位為小時</translation>
+    </message>
+    <message>
+        <source>在图表中选取时间查看明细</source>
+        <translation>在圖表中選取時間查看明細</translation>
+    </message>
+    <message>
+        <source>已收到 iPhone 历史，但这次没有可读取的降噪样本。</source>
+        <translation>已收到 iPhone 歷史，但這次沒有可讀取的降噪樣本。</translation>
+    </message>
+    <message>
+        <source>平均降噪深度 %@ dB(A)</source>
+        <translation>平均降噪深度 %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>悬停查看明细，单击固定或取消。</source>
+        <translation>懸停查看明細，按一下固定或取消。</translation>
+    </message>
+    <message>
+        <source>无有效音量记录</source>
+        <translation>無有效音量記錄</translation>
+    </message>
+    <message>
+        <source>本周期暂无耳机使用记录</source>
+        <translation>本週期暫無耳機使用記錄</translation>
+    </message>
+    <message>
+        <source>正在整理降噪样本…</source>
+        <translation>正在整理降噪樣本…</translation>
+    </message>
+    <message>
+        <source>此周期没有降噪样本。</source>
+        <translation>此週期沒有降噪樣本。</translation>
+    </message>
+    <message>
+        <source>没有可配对的环境音量样本</source>
+        <translation>沒有可配對的環境音量樣本</translation>
+    </message>
+    <message>
+        <source>环境音量 %@ dB(A)</source>
+        <translation>環境音量 %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>环境音量</source>
+        <translation>環境音量</translation>
+    </message>
+    <message>
+        <source>环境音量与降噪后音量</source>
+        <translation>環境音量與降噪後音量</translation>
+    </message>
+    <message>
+        <source>耳机使用情况</source>
+        <translation>耳機使用情況</translation>
+    </message>
+    <message>
+        <source>该小时无音量记录</source>
+        <translation>該小時無音量記錄</translation>
+    </message>
+    <message>
+        <source>还没收到降噪数据。请用新版 iPhone App 读取健康记录后再发送一次。</source>
+        <translation>還沒收到降噪資料。請用新版 iPhone App 讀取健康記錄後再傳送一次。</translation>
+    </message>
+    <message>
+        <source>降噪后音量 %@ dB(A)</source>
+        <translation>降噪後音量 %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>降噪后音量</source>
+        <translation>降噪後音量</translation>
+    </message>
+    <message>
+        <source>降噪时长 %@</source>
+        <translation>降噪時長 %@</translation>
+    </message>
+    <message>
+        <source>降噪深度 %@ dB(A)</source>
+        <translation>降噪深度 %@ dB(A)</translation>
+    </message>
+    <message>
+        <source>降噪深度</source>
+        <translation>降噪深度</translation>
+    </message>
+    <message>
+        <source>降噪深度走势</source>
+        <translation>降噪深度走勢</translation>
+    </message>
+    <message>
+        <source>音量分布</source>
+        <translation>音量分佈</translation>
+    </message>
+    <message>
+        <source>，单位为 dB(A)</source>
+        <translation>，單位為 dB(A)</translation>
+    </message>
 </context>
 </TS>

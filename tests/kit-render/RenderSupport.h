@@ -68,6 +68,16 @@ private:
     std::unique_ptr<QQuickWindow> window_;
 };
 
+// The sound-reduction card shows from version 1 on, or with the variable set.
+class SoundReductionSwitchedOn {
+public:
+    SoundReductionSwitchedOn() { qputenv("HUSHTALLY_SHOW_SOUND_REDUCTION", "1"); }
+    ~SoundReductionSwitchedOn() { qunsetenv("HUSHTALLY_SHOW_SOUND_REDUCTION"); }
+};
+
+// A model object as a scene's context property.
+inline QVariant object(QObject* object) { return QVariant::fromValue(object); }
+
 inline int distance(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
 }

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "kit/ChartScale.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace hushtally {
+
+// What a chart draws, in data units: built by a chart's model from its data, drawn by `ChartPlot`.
+// x values are plain numbers (seconds since the reference date for dates, minutes for the hourly
+// card).
+enum class ChartInterpolation {
+    linear,
+    // Monotone cubic: smooth, and never beyond its neighbouring values, so a duration never dips below
+    // zero between two points.
+    monotone,
+};
+
+// One run of a line, with the soft area under it when `area` is set. Separate runs are separate
+// series: the line breaks between them.
+struct ChartSeries {
+    std::vector<QPointF> points;  // ascending x
+    QColor color;
+    ChartInterpolation interpolation = ChartInterpolation::linear;
+    bool line = true;
+    bool area = false;  // a vertical gradient from the colour at 0.25 opacity down to clear, to y = 0
+    double lineWidth = 2;
+};
+
+struct ChartPointMark {
+    QPointF at;
+    QColor color;
+    double diameter = 7;
+};
+
+struct ChartRuleMark {
+    double x = 0;
+    QColor color;
+};
+
+// A bar from y = 0 to its value, centred on x, with rounded corners.
+struct ChartBarMark {
+    double x = 0;
+    double y = 0;
+    QColor color;
+    double cornerRadius = 3;
+};
+
+struct ChartAxisMark {
+    double value = 0;
+    QString label;  // empty: no label
+    bool grid = true;
+    bool tick = true;
+};
+
+struct ChartAxis {
+    std::vector<ChartAxisMark> marks;
+    // The label colour; none: the secondary text colour.
+    std::optional<QColor> labelColor;
+    // Shown at the top trailing corner (y axis only).
+    QString unit;
+};
+
+struct ChartLegendEntry {
+    QString title;
+    QColor color;
+};
+
+struct ChartSpec {
+    ChartScale x;
+    ChartScale y;
+    std::vector<ChartSeries> series;
+    std::vector<ChartBarMark> bars;
+    double barWidthFraction = 0.72;  // of the smallest distance between bars (or of the plot's width)
+    std::vector<ChartPointMark> points;
+    std::vector<ChartRuleMark> rules;
+    ChartAxis xAxis;
+    ChartAxis yAxis;
+    std::vector<ChartLegendEntry> legend;
+};
+
+// Converts between data values and positions in a laid-out chart. Positions are in the plot's own
+// coordinates (0,0 at its top left corner); values outside a scale's domain have no position, and
+// positions outside the plot have no value.
+class ChartProxy {
+public:
+    ChartProxy() = default;
+    ChartProxy(QRectF plot, ChartScale x, ChartScale y) : plot_(plot), x_(x), y_(y) {}
+
+    // The plot frame in the chart's coordinates; empty before layout.
+    QRectF plot() const { return plot_; }
+    bool hasPlot() const { return plot_.width() > 0 && plot_.height() > 0; }
+    std::optional<double> xValue(double position) const;
+    std::optional<double> xPosition(double value) const;
+    std::optional<double> yPosition(double value) const;
+    // The position of a value that may lie outside the domain (for drawing marks that reach beyond).
+    double xUnclamped(double value) const;
+    double yUnclamped(double value) const;
+
+private:
+    QRectF plot_;
+    ChartScale x_;
+    ChartScale y_;
+};
+
+}  // namespace hushtally
