@@ -1,8 +1,13 @@
 // The product catalog is decoded, checked and indexed at start, on the main thread: its cost against
-// nlohmann's parse of the same bytes, for the largest catalog accepted.
+// nlohmann's parse of the same bytes, for the largest catalog accepted. An imported photo is cut out
+// while the user waits in the editor: its cost against rendering the same photo uncut.
 #include "artwork/ArtworkCatalogIndex.h"
+#include "artwork/GrabCutSegmenter.h"
 #include "artwork/HeadphoneArtworkCatalog.h"
+#include "artwork/HeadphoneCutout.h"
+#include "artwork/support/HeadphonePhoto.h"
 #include "support/BenchSupport.h"
+
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -76,6 +81,33 @@ void catalogAgainstParse(benchmark::State& state) {
 }
 
 BENCHMARK(catalogAgainstParse)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A photo at the largest size the cut-out works on, as a camera JPEG.
+void cutoutAgainstUncut(benchmark::State& state) {
+    const HeadphoneCutout::Source photo = HeadphoneCutout::PhotoData{testing::encoded(testing::headphonePhoto(1600, 1200).image, "jpeg")};
+    const GrabCutSegmenter segmenter;
+    if (!HeadphoneCutout::cutout(photo, segmenter, {})) {
+        state.SkipWithError("the generated photo is not cut out");
+        return;
+    }
+    double fastestUncut = std::numeric_limits<double>::infinity();
+    double fastestCutout = std::numeric_limits<double>::infinity();
+    for (auto _ : state) {
+        fastestUncut = std::min(fastestUncut, secondsOf([&] {
+                                    auto uncut = HeadphoneCutout::originalPNG(photo, {});
+                                    benchmark::DoNotOptimize(uncut);
+                                }));
+        fastestCutout = std::min(fastestCutout, secondsOf([&] {
+                                     auto cut = HeadphoneCutout::cutout(photo, segmenter, {});
+                                     benchmark::DoNotOptimize(cut);
+                                 }));
+    }
+    state.counters["uncut_ms"] = fastestUncut * 1e3;
+    state.counters["cutout_ms"] = fastestCutout * 1e3;
+    state.counters["ratio_to_uncut"] = fastestCutout / fastestUncut;
+}
+
+BENCHMARK(cutoutAgainstUncut)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace hushtally::bench

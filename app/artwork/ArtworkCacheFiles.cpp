@@ -2,9 +2,9 @@
 
 #include "artwork/ArtworkDownloads.h"
 #include "artwork/ArtworkImageDecoder.h"
+#include "artwork/HeadphoneCutout.h"
 #include "platform/Files.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
 
@@ -28,14 +28,6 @@ std::optional<QImage> decodedFile(const QString& path) {
     return ArtworkImageDecoder::decode(*bytes, ArtworkImageDecoder::pictureSide);
 }
 
-std::optional<QByteArray> pngData(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) return std::nullopt;
-    return bytes;
-}
-
 }  // namespace
 
 QString fileStem(std::string_view address) {
@@ -57,7 +49,7 @@ void writeCacheFile(const QByteArray& bytes, const QString& path) {
 QImage convert(const QImage& picture, const ToArtwork& toArtwork, const std::optional<QString>& destination) {
     QImage artwork = toArtwork ? toArtwork(picture) : picture;
     if (destination) {
-        if (const auto png = pngData(artwork)) writeCacheFile(*png, *destination);
+        if (const auto png = HeadphoneCutout::pngData(artwork)) writeCacheFile(*png, *destination);
     }
     return artwork;
 }

@@ -1,14 +1,14 @@
 #include "artwork/HeadphoneArtworkStore.h"
 
+#include "artwork/ArtworkBackground.h"
 #include "artwork/ArtworkDownloads.h"
 #include "artwork/ArtworkImageDecoder.h"
 #include "artwork/ArtworkRedirects.h"
 #include "artwork/ArtworkResponseChecks.h"
+#include "artwork/HeadphoneCutout.h"
 #include "platform/Files.h"
 
 #include <QFile>
-#include <QFuture>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace hushtally {
 namespace {
@@ -23,6 +23,17 @@ std::optional<QByteArray> fileBytes(const QString& path, std::size_t limit) {
 }
 
 std::string_view viewOf(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
+
+// Background work hands back a value, never an exception: a picture that ran out of memory (or
+// failed in any other way) is no picture.
+template <class Work>
+std::optional<QImage> guarded(Work work) noexcept {
+    try {
+        return work();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
 
 // Ends one shared task: the entry goes before the waiters run, so a waiter may start the next task.
 void answerWaiters(std::map<std::string, std::vector<HeadphoneArtworkStore::ImageDone>>& tasks,
@@ -162,7 +173,7 @@ void HeadphoneArtworkStore::diskImage(const std::string& address, ImageDone done
         done(std::move(held));
         return;
     }
-    const auto cutoutFile = cacheFileURL(address, cutoutVersion);
+    const auto cutoutFile = cacheFileURL(address, HeadphoneCutout::version);
     if (!cutoutFile) {
         done(std::nullopt);
         return;
@@ -170,12 +181,15 @@ void HeadphoneArtworkStore::diskImage(const std::string& address, ImageDone done
     auto [task, fresh] = cacheTasks_.try_emplace(address);
     task->second.push_back(std::move(done));
     if (!fresh) return;
-    QtConcurrent::run([cutoutFile = *cutoutFile, plainFile = cacheFileURL(address, std::nullopt), toArtwork = toArtwork_] {
-        return ArtworkCacheFiles::readCachedFiles(cutoutFile, plainFile, toArtwork);
-    }).then(receiver_.get(), [this, address](std::optional<QImage> picture) {
-        if (picture) picture = images_.insertIfAbsent(address, *picture);
-        answerWaiters(cacheTasks_, address, picture);
-    });
+    runForOwner(
+        *receiver_,
+        [cutoutFile = *cutoutFile, plainFile = cacheFileURL(address, std::nullopt), toArtwork = toArtwork_] {
+            return guarded([&] { return ArtworkCacheFiles::readCachedFiles(cutoutFile, plainFile, toArtwork); });
+        },
+        [this, address](std::optional<QImage> picture) {
+            if (picture) picture = images_.insertIfAbsent(address, *picture);
+            answerWaiters(cacheTasks_, address, picture);
+        });
 }
 
 void HeadphoneArtworkStore::download(const std::string& address) {
@@ -189,21 +203,26 @@ void HeadphoneArtworkStore::download(const std::string& address) {
                            return;
                        }
                        // Decoding and cutting out take long: off the main thread.
-                       QtConcurrent::run([body = std::move(result->body), toArtwork = toArtwork_,
-                                          destination = cacheFileURL(address, cutoutVersion)]() -> std::optional<QImage> {
-                           const auto picture = decodeImage(body);
-                           if (!picture) return std::nullopt;
-                           return ArtworkCacheFiles::convert(*picture, toArtwork, destination);
-                       }).then(receiver_.get(), [this, address](std::optional<QImage> artwork) {
-                           if (!artwork) {
-                               downloadFailed(address);
-                               return;
-                           }
-                           retryAfter_.erase(address);
-                           const QImage held = images_.insertIfAbsent(address, *artwork);
-                           if (onDownload_) onDownload_();
-                           finishImage(address, held);
-                       });
+                       runForOwner(
+                           *receiver_,
+                           [body = std::move(result->body), toArtwork = toArtwork_,
+                            destination = cacheFileURL(address, HeadphoneCutout::version)] {
+                               return guarded([&]() -> std::optional<QImage> {
+                                   const auto picture = decodeImage(body);
+                                   if (!picture) return std::nullopt;
+                                   return ArtworkCacheFiles::convert(*picture, toArtwork, destination);
+                               });
+                           },
+                           [this, address](std::optional<QImage> artwork) {
+                               if (!artwork) {
+                                   downloadFailed(address);
+                                   return;
+                               }
+                               retryAfter_.erase(address);
+                               const QImage held = images_.insertIfAbsent(address, *artwork);
+                               if (onDownload_) onDownload_();
+                               finishImage(address, held);
+                           });
                    });
 }
 

@@ -34,8 +34,6 @@ public:
     static constexpr double refreshAfterSuccessSeconds = 86'400;
     // A failed picture download is not tried again for this long.
     static constexpr double imageRetrySeconds = 60;
-    // Names the finished artwork on disk; raising it leaves every older cut-out file unread.
-    static constexpr int cutoutVersion = 1;
 
     using ImageDone = std::function<void(std::optional<QImage>)>;
 
@@ -45,7 +43,8 @@ public:
         std::optional<std::string> catalogURL;   // kept only when it is a safe address
         std::function<Date()> now;
         const ArtworkImageHosts* hosts = &ArtworkImageHosts::shipped();
-        // Trims or cuts out a downloaded picture, off the main thread; none keeps it as decoded.
+        // Trims or cuts out a downloaded picture, off the main thread (`HeadphoneCutout::artwork` in the
+        // application); none keeps it as decoded.
         ArtworkCacheFiles::ToArtwork toArtwork;
         // Called on the main thread after each successful picture download.
         std::function<void()> onDownload;
@@ -123,9 +122,9 @@ private:
     std::map<std::string, std::vector<ImageDone>> tasks_;
     std::map<std::string, std::vector<ImageDone>> cacheTasks_;
     std::map<std::string, Date> retryAfter_;
-    // Background results come back through this object; destroyed with the store, it drops them.
+    // Owns the watchers of background work: destroyed with the store, they deliver nothing.
     std::unique_ptr<QObject> receiver_ = std::make_unique<QObject>();
-    // Answers that arrive after the store is gone are dropped.
+    // Download answers that arrive after the store is gone are dropped.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -49,6 +49,7 @@ MacWindowModel::MacWindowModel(Services services, QObject* parent)
       isDemo_(services.isDemo),
       store_(isDemo_ ? nullptr : services.store),
       clock_(services.clock ? std::move(services.clock) : std::function<Date()>(Clock::now)),
+      artwork_(services.artwork),
       editing_(HeadphoneEditing::Services{
           store_,
           [recorder = recorder_] { return recorder ? recorder->devices() : std::vector<MacOutputDevice>{}; },

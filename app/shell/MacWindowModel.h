@@ -19,6 +19,7 @@ namespace hushtally {
 
 class AppState;
 class MacHeadphoneStore;
+class HeadphoneArtworkSource;
 class MacOutputRecorder;
 class PreviewFlow;
 class UserDefaults;
@@ -83,6 +84,7 @@ public:
         bool isDemo = false;
         MacHeadphoneStore* store = nullptr;     // none in a demo run
         std::function<Date()> clock;            // the wall clock when not given
+        HeadphoneArtworkSource* artwork = nullptr;  // catalog pictures; none in a demo run
     };
 
     explicit MacWindowModel(Services services, QObject* parent = nullptr);
@@ -113,6 +115,8 @@ public:
     // The demo preview in a demo run, else the presented one (none until the first presentation).
     const ListeningPreview* displayedPreview() const;
     MacHeadphoneSelection& headphoneSelection() { return headphoneSelection_; }
+    // Where the pages' headphone pictures come from; none in a demo run (built-in pictures only).
+    HeadphoneArtworkSource* artwork() const { return artwork_; }
 
     // The headphone whose editor sheet is open.
     const std::optional<PreviewHeadphone>& editingHeadphone() const { return editingHeadphone_; }
@@ -160,6 +164,7 @@ private:
     bool isDemo_;
     MacHeadphoneStore* store_;
     std::function<Date()> clock_;
+    HeadphoneArtworkSource* artwork_;
     std::optional<ListeningPreview> demoPreview_;
     std::set<MacSection> visited_;
     MacHeadphoneSelection headphoneSelection_;

@@ -1,5 +1,10 @@
 #include "shell/ShellApplication.h"
 
+#include "artwork/ArtworkDownloads.h"
+#include "artwork/GrabCutSegmenter.h"
+#include "artwork/HeadphoneArtworkStore.h"
+#include "artwork/HeadphoneCutout.h"
+#include "kit/StoreArtworkSource.h"
 #include "link/DnsSdServiceAnnouncer.h"
 #include "link/MacPhoneHistoryStore.h"
 #include "link/QtKeychainPairingKeyring.h"
@@ -96,6 +101,9 @@ struct ShellApplication::Services {
     std::unique_ptr<HeadphoneBatteryMonitor> battery;
     std::unique_ptr<PairingKeyring> keyring;
     std::unique_ptr<MacPhoneHistoryStore> phone;
+    std::unique_ptr<ArtworkDownloads> artworkDownloads;
+    std::unique_ptr<HeadphoneArtworkStore> artwork;
+    std::unique_ptr<StoreArtworkSource> artworkSource;
 };
 
 std::expected<std::unique_ptr<ShellApplication>, StartError> ShellApplication::create(Options options) {
@@ -144,7 +152,8 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
             }
             parts.model = std::make_unique<MacWindowModel>(MacWindowModel::Services{
                 *state_, *defaults_, services_ ? services_->recorder.get() : nullptr, parts.flow.get(), options_.isDemo,
-                services_ ? services_->store.get() : nullptr});
+                services_ ? services_->store.get() : nullptr, {},
+                services_ ? services_->artworkSource.get() : nullptr});
             if (parts.flow) QTimer::singleShot(0, parts.flow.get(), &PreviewFlow::refresh);
             parts.settingsPage = makeSettingsPage();
             return parts;
@@ -208,6 +217,21 @@ void ShellApplication::makeServices() {
         .keyring = *services.keyring,
         .makeAnnouncer = [] { return std::make_unique<DnsSdServiceAnnouncer>(); },
         .now = Clock::now});
+    makeArtwork();
+}
+
+void ShellApplication::makeArtwork() {
+    auto& services = *services_;
+    services.artworkDownloads = std::make_unique<ArtworkDownloads>(ArtworkDownloadSettings{});
+    HeadphoneArtworkStore::Configuration configuration{
+        HeadphoneArtworkStore::shippedCatalog(), options_.paths.caches + QStringLiteral("/HeadphoneArtwork"),
+        HeadphoneArtworkStore::configuredCatalogURL(), Clock::now};
+    // Shared with the workers that cut pictures out; it holds no state of its own.
+    configuration.toArtwork = [segmenter = std::make_shared<const GrabCutSegmenter>()](const QImage& picture) {
+        return HeadphoneCutout::artwork(picture, *segmenter);
+    };
+    services.artwork = std::make_unique<HeadphoneArtworkStore>(std::move(configuration), *services.artworkDownloads);
+    services.artworkSource = std::make_unique<StoreArtworkSource>(*services.artwork);
 }
 
 void ShellApplication::makeUpdater() {

@@ -78,6 +78,7 @@ public:
 private:
     ShellApplication(Options options, std::unique_ptr<UserDefaults> defaults, std::unique_ptr<UserDefaults> appGroup);
     void makeServices();
+    void makeArtwork();
     void makeTray();
     void makeUpdater();
     UpdateInstallLayout updateLayout() const;

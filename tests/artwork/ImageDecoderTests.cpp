@@ -1,10 +1,9 @@
 #include "artwork/ArtworkImageDecoder.h"
+#include "artwork/support/HeadphonePhoto.h"
 
 #include <QBuffer>
 #include <QImageWriter>
 #include <QRandomGenerator>
-
-#include <libheif/heif.h>
 
 #include <gtest/gtest.h>
 
@@ -26,50 +25,13 @@ QImage photo(int width, int height) {
     return image;
 }
 
-QByteArray encoded(const QImage& image, const char* format,
-                   QImageIOHandler::Transformations orientation = QImageIOHandler::TransformationNone) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setTransformation(orientation);
-    if (!writer.write(image)) throw std::runtime_error("cannot write " + std::string(format));
-    return bytes;
-}
+using testing::encoded;
 
-// A HEIC made by libheif's own HEVC encoder.
+// A plain red HEIC.
 QByteArray heic(int width, int height) {
-    heif_context* context = heif_context_alloc();
-    heif_encoder* encoder = nullptr;
-    if (heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code != heif_error_Ok) {
-        heif_context_free(context);
-        throw std::runtime_error("libheif has no HEVC encoder");
-    }
-    heif_image* image = nullptr;
-    heif_image_create(width, height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
-    heif_image_add_plane(image, heif_channel_interleaved, width, height, 8);
-    int stride = 0;
-    uint8_t* pixels = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            pixels[y * stride + x * 3] = 200;
-            pixels[y * stride + x * 3 + 1] = 40;
-            pixels[y * stride + x * 3 + 2] = 40;
-        }
-    }
-    heif_encoder_set_lossy_quality(encoder, 90);
-    heif_context_encode_image(context, image, encoder, nullptr, nullptr);
-    heif_encoder_release(encoder);
-    heif_image_release(image);
-    QByteArray bytes;
-    heif_writer writer{1, [](heif_context*, const void* data, size_t size, void* target) {
-                           static_cast<QByteArray*>(target)->append(static_cast<const char*>(data),
-                                                                    static_cast<qsizetype>(size));
-                           return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
-                       }};
-    heif_context_write(context, &writer, &bytes);
-    heif_context_free(context);
-    return bytes;
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(qRgb(200, 40, 40));
+    return testing::heic(image);
 }
 
 std::uint32_t crc32(const QByteArray& bytes) {

@@ -1,24 +1,31 @@
 #include "ArtworkTestHosts.h"
+#include "artwork/support/HeadphonePhoto.h"
 #include "support/TestImageServer.h"
 
 #include "artwork/ArtworkCacheFiles.h"
 #include "artwork/ArtworkDownloads.h"
 #include "artwork/ArtworkImageCache.h"
+#include "artwork/GrabCutSegmenter.h"
+#include "artwork/HeadphoneCutout.h"
 #include "artwork/HeadphoneArtworkStore.h"
 #include "platform/Files.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace hushtally {
@@ -73,7 +80,8 @@ constexpr const char* catalogAddress = "https://catalog.test/v1/catalog.json";
 class StoreImageTest : public ::testing::Test {
 protected:
     StoreImageTest() {
-        ArtworkDownloadSettings settings{.idleTimeout = 400ms, .totalTimeout = 2'000ms};
+        // Long enough for the largest body on a loaded machine, short enough for a trickle to time out.
+        ArtworkDownloadSettings settings{.idleTimeout = 400ms, .totalTimeout = 5'000ms};
         settings.proxy = server_.proxy();
         settings.extraCACertificates = {certificates().authority};
         downloads_ = std::make_unique<ArtworkDownloads>(std::move(settings));
@@ -272,6 +280,76 @@ TEST_F(StoreImageTest, WithoutAFolderPicturesLiveInMemoryOnly) {
     // Dropped from memory (a new store), it is downloaded again.
     ASSERT_TRUE(image(*store(std::nullopt), "https://img.test/img/a.png"));
     EXPECT_EQ(requests(), 2u);
+}
+
+// The application's conversion: transparency trimmed, photos cut out, a photo without a foreground
+// kept uncut; what is shown is what is stored.
+TEST_F(StoreImageTest, DownloadedPicturesBecomeArtwork) {
+    QImage transparent(80, 60, QImage::Format_ARGB32);
+    transparent.fill(Qt::transparent);
+    for (int y = 20; y < 50; ++y) {
+        for (int x = 10; x < 30; ++x) transparent.setPixel(x, y, qRgba(200, 30, 30, 255));
+    }
+    const QByteArray photoJPEG = testing::encoded(testing::headphonePhoto(600, 400).image, "jpeg");
+    const QByteArray backdropJPEG = testing::encoded(testing::plainBackdrop(600, 400), "jpeg");
+    struct Case {
+        const char* name;
+        QByteArray body;
+        QByteArray type;
+        std::optional<QSize> size;  // none: smaller than the decoded picture, cropped to the headphone
+        int cornerAlpha;
+    };
+    const std::vector<Case> cases{
+        {"trimmed.png", png(transparent), "image/png", QSize(20, 30), 255},
+        {"photo.jpg", photoJPEG, "image/jpeg", std::nullopt, 0},
+        {"backdrop.jpg", backdropJPEG, "image/jpeg", QSize(512, 341), 255},
+    };
+    const auto segmenter = std::make_shared<const GrabCutSegmenter>();
+    auto artwork = store(folder_.path(), std::string(catalogAddress),
+                         [segmenter](QImage picture) { return HeadphoneCutout::artwork(picture, *segmenter); });
+    for (const auto& c : cases) {
+        server_.route(QByteArray("img.test/img/") + c.name, served(c.body, c.type));
+        const std::string address = std::string("https://img.test/img/") + c.name;
+        const auto shown = image(*artwork, address);
+        ASSERT_TRUE(shown) << c.name;
+        const QImage stored = QImage::fromData(fileBytes(*artwork->cacheFileURL(address, HeadphoneCutout::version)));
+        EXPECT_EQ(stored.size(), shown->size()) << c.name;
+        EXPECT_EQ(qAlpha(stored.pixel(0, 0)), c.cornerAlpha) << c.name;
+        if (c.size) {
+            EXPECT_EQ(shown->size(), *c.size) << c.name;
+        } else {
+            EXPECT_LT(shown->width(), 512) << c.name;
+            EXPECT_LT(shown->height(), 341) << c.name;
+        }
+    }
+}
+
+// A result that arrives after the store is gone reaches nobody.
+TEST_F(StoreImageTest, NothingArrivesAfterTheStoreIsGone) {
+    server_.route("img.test/img/late.png", served(png(picture(64, 48))));
+    std::atomic<bool> converting = false;
+    std::atomic<bool> release = false;
+    auto artwork = store(folder_.path(), std::string(catalogAddress), [&](QImage picture) {
+        converting = true;
+        while (!release) std::this_thread::sleep_for(1ms);
+        return picture;
+    });
+    int answers = 0;
+    artwork->image(product("https://img.test/img/late.png"), [&](std::optional<QImage>) { ++answers; });
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (converting) loop.quit();
+    });
+    poll.start(5ms);
+    QTimer::singleShot(20s, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_TRUE(converting);
+    artwork.reset();
+    release = true;
+    QThreadPool::globalInstance()->waitForDone();
+    for (int round = 0; round < 10; ++round) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(answers, 0);
 }
 
 TEST(ArtworkCacheFiles, NamesFromTheAddressAsWritten) {
