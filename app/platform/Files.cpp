@@ -1,4 +1,5 @@
 #include "platform/Files.h"
+#include "platform/FolderSync.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,15 +30,15 @@ QFileDevice::Permissions permissionsFor(FileProtection protection) {
     return P::ReadOwner | P::WriteOwner | P::ReadGroup | P::ReadOther;
 }
 
+}  // namespace
+
 // A renamed file is only durable once its folder's entry is on disk.
-void syncFolder(const QString& folder) {
+void Files::syncFolder(const QString& folder) {
     const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) return;
     ::fsync(descriptor);
     ::close(descriptor);
 }
-
-}  // namespace
 
 std::expected<void, FileError> Files::ensureFolder(const QString& path) {
     const QString absolute = QDir(path).absolutePath();

@@ -2,6 +2,8 @@
 
 #include "shell/MacWindowModel.h"
 #include "shell/PreviewFlow.h"
+#include "kit/KitModule.h"
+#include "shell/settings/MacAppIconSettings.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -13,7 +15,10 @@ MainWindow::MainWindow(MakeParts makeParts, bool keepOffTaskList, QObject* paren
     : QObject(parent),
       makeParts_(std::move(makeParts)),
       keepOffTaskList_(keepOffTaskList),
-      engine_(std::make_unique<QQmlEngine>()) {}
+      engine_(std::make_unique<QQmlEngine>()) {
+    Kit::registerModule(*engine_);
+    engine_->addImageProvider(QStringLiteral("appicon"), new AppIconArtworkProvider);
+}
 
 MainWindow::~MainWindow() {
     // The window's bindings read the model: the window goes first.
@@ -28,7 +33,8 @@ void MainWindow::open(bool activate) {
         parts_ = std::make_unique<Parts>(makeParts_());
         QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/shell/MainWindow.qml")));
         QObject* created = component.createWithInitialProperties(
-            {{QStringLiteral("windowModel"), QVariant::fromValue(static_cast<QObject*>(parts_->model.get()))}});
+            {{QStringLiteral("windowModel"), QVariant::fromValue(static_cast<QObject*>(parts_->model.get()))},
+             {QStringLiteral("settingsPage"), QVariant::fromValue(parts_->settingsPage.get())}});
         window_ = qobject_cast<QQuickWindow*>(created);
         if (!window_) {
             qWarning("%s", qPrintable(component.errorString()));
@@ -53,6 +59,15 @@ void MainWindow::open(bool activate) {
 void MainWindow::retranslate() {
     engine_->retranslate();
     if (auto* current = model()) current->retranslate();
+}
+
+void MainWindow::setKeepOffTaskList(bool keepOff) {
+    keepOffTaskList_ = keepOff;
+    if (!window_ || window_->flags().testFlag(Qt::Tool) == keepOff) return;
+    const bool wasVisible = window_->isVisible();
+    window_->setFlag(Qt::Tool, keepOff);
+    // Changing the flag of a shown window hides it on X11: show it again.
+    if (wasVisible && !window_->isVisible()) window_->show();
 }
 
 void MainWindow::destroyWindow() {

@@ -26,6 +26,7 @@ public:
     struct Parts {
         std::unique_ptr<PreviewFlow> flow;  // none in a demo run
         std::unique_ptr<MacWindowModel> model;
+        std::unique_ptr<QObject> settingsPage;  // the settings page's model
     };
     using MakeParts = std::function<Parts()>;
 
@@ -35,6 +36,8 @@ public:
     // Creates the window when there is none and shows it; `activate` also brings it to the front.
     void open(bool activate);
     void retranslate();
+    // Keeps the open window (and the next one) off the task list, or puts it back.
+    void setKeepOffTaskList(bool keepOff);
 
     QQuickWindow* window() const { return window_; }
     MacWindowModel* model() const;

@@ -7,6 +7,8 @@ import QtQuick.Layouts
 ApplicationWindow {
     id: root
     required property QtObject windowModel
+    // The settings page's model; none where a window is shown without one.
+    property QtObject settingsPage: null
 
     objectName: "main"
     title: "Hushtally"
@@ -171,6 +173,14 @@ ApplicationWindow {
                         sourceComponent: Item {
                             objectName: "page-" + modelData
                             Accessible.ignored: !current
+
+                            Loader {
+                                anchors.fill: parent
+                                Component.onCompleted: {
+                                    if (modelData === "settings" && root.settingsPage)
+                                        setSource("qrc:/shell/settings/SettingsPage.qml", {"page": root.settingsPage})
+                                }
+                            }
                         }
                     }
                 }

@@ -27,9 +27,15 @@
 #include "shell/ShellArtwork.h"
 #include "shell/TrayMenu.h"
 #include "store/MacHeadphoneStore.h"
+#include "platform/update/FeedUpdater.h"
+#include "shell/settings/CheckForUpdatesAction.h"
+#include "shell/settings/LoginItemService.h"
+#include "shell/settings/MacSettingsPage.h"
+#include "shell/settings/SettingsPageFactory.h"
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPixmap>
@@ -132,6 +138,7 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
       lifecycle_(*this, options_.isDemo) {
     state_ = std::make_unique<AppState>(language_->storedLanguage());
     if (!options_.isDemo) makeServices();
+    makeUpdater();
     const bool keepOffTaskList = !options_.isDemo && defaults_->boolValue(hideDockIconKey).value_or(false);
     window_ = std::make_unique<MainWindow>(
         [this] {
@@ -144,6 +151,7 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
             parts.model = std::make_unique<MacWindowModel>(MacWindowModel::Services{
                 *state_, *defaults_, services_ ? services_->recorder.get() : nullptr, parts.flow.get(), options_.isDemo});
             if (parts.flow) QTimer::singleShot(0, parts.flow.get(), &PreviewFlow::refresh);
+            parts.settingsPage = makeSettingsPage();
             return parts;
         },
         keepOffTaskList);
@@ -153,6 +161,7 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
 
 ShellApplication::~ShellApplication() {
     lifecycle_.quit();
+    checkForUpdates_.reset();
     trayIcon_.reset();
     trayMenu_.reset();
     window_.reset();
@@ -192,12 +201,67 @@ void ShellApplication::makeServices() {
         .now = systemClock});
 }
 
+void ShellApplication::makeUpdater() {
+    // Decided once per run: a demo run and a build without feed or key have no update function.
+    auto configuration = updaterConfiguration(options_.isDemo, UpdaterBundleInfo::fromBuild());
+    if (!configuration) return;
+    const AppPaths& paths = options_.paths;
+    updater_ = std::make_unique<FeedUpdater>(FeedUpdater::Services{
+        .configuration = std::move(*configuration),
+        .defaults = *defaults_,
+        .driver = updateDialogs_,
+        .layout = updateLayout(),
+        .currentVersion = programVersion(),
+        .downloadFolder = paths.caches + QStringLiteral("/Updates"),
+    });
+}
+
+UpdateInstallLayout ShellApplication::updateLayout() const {
+    return UpdateInstallLayout{options_.paths.applicationSupport + QStringLiteral("/Program")};
+}
+
+std::unique_ptr<QObject> ShellApplication::makeSettingsPage() {
+    if (services_ && !loginItem_) {
+        // An updatable installation starts at login through its "current" link, not a fixed version.
+        const LoginItem running = LoginItem::forCurrentProcess();
+        const QString program = stableLaunchPath(updateLayout(), QCoreApplication::applicationFilePath());
+        loginItem_ = std::make_unique<AutostartLoginItem>(
+            LoginItem(QFileInfo(running.entryPath()).absolutePath(), program));
+    }
+    MacHeadphoneStore* store = services_ ? services_->store.get() : nullptr;
+    return hushtally::makeSettingsPage(SettingsPageSources{
+        .defaults = *defaults_,
+        .app = *state_,
+        .selectLanguage = [this](AppLanguage language) { selectLanguage(language); },
+        .appIcon = *this,
+        .isDemo = options_.isDemo,
+        .dock = this,
+        .recorder = services_ ? services_->recorder.get() : nullptr,
+        .phone = services_ ? services_->phone.get() : nullptr,
+        .store = store,
+        .loginItem = loginItem_.get(),
+        .updater = updater_.get(),
+        .removedHeadphones =
+            [store] { return store ? store->removedHeadphones() : std::map<std::string, RemovedDeviceDetails>{}; },
+        .restoreHeadphone = [store](const std::string& key) -> std::expected<void, std::string> {
+            if (!store) return {};
+            auto restored = store->restoreHeadphone(key);
+            if (!restored) return std::unexpected(std::string("the headphone store refused the restore"));
+            return {};
+        },
+    });
+}
+
 void ShellApplication::makeTray() {
     trayMenu_ = std::make_unique<TrayMenu>(*services_->recorder,
                                            TrayMenu::Actions{[this] { openWindow(true); }, [this] { openSettings(true); },
                                                              [] { QCoreApplication::quit(); }});
     trayIcon_ = std::make_unique<QSystemTrayIcon>(ShellArtwork::menuBarGlyph());
     trayIcon_->setToolTip(QStringLiteral("Hushtally"));
+    if (updater_) {
+        checkForUpdates_ = std::make_unique<CheckForUpdatesAction>(*updater_);
+        trayMenu_->menu().insertAction(&trayMenu_->quitAction(), checkForUpdates_.get());
+    }
     trayIcon_->setContextMenu(&trayMenu_->menu());
     connect(defaults_.get(), &UserDefaults::valueChanged, this, [this](const QString& key) {
         if (key == QLatin1String(hideDockIconKey) || key == QLatin1String(showMenuBarIconKey)) updateTray();
@@ -233,6 +297,7 @@ void ShellApplication::selectLanguage(AppLanguage language) {
         services_->reloader.reloadAllTimelines();
     }
     if (trayMenu_) trayMenu_->retranslate();
+    if (checkForUpdates_) checkForUpdates_->retranslate();
     window_->retranslate();
 }
 
@@ -250,7 +315,9 @@ void ShellApplication::startBatteryMonitor() { services_->battery->start(); }
 
 void ShellApplication::startPhoneLink() { services_->phone->start(); }
 
-void ShellApplication::startUpdater() {}
+void ShellApplication::startUpdater() {
+    if (updater_) updater_->start();
+}
 
 void ShellApplication::stopBatteryMonitor() { services_->battery->stop(); }
 
@@ -267,6 +334,15 @@ bool ShellApplication::hide() {
         return false;
     }
     offTaskList_ = true;
+    updateTray();
+    if (window_) window_->setKeepOffTaskList(true);
+    return true;
+}
+
+bool ShellApplication::setHidden(bool hidden) {
+    if (hidden) return hide();
+    offTaskList_ = false;
+    window_->setKeepOffTaskList(false);
     updateTray();
     return true;
 }

@@ -5,6 +5,9 @@
 #include "platform/L10n.h"
 #include "shell/AppIconStyle.h"
 #include "shell/AppLifecycle.h"
+#include "shell/settings/DockIconPolicy.h"
+#include "platform/update/UpdateInstaller.h"
+#include "shell/settings/UpdateDialogs.h"
 
 #include <QObject>
 #include <QString>
@@ -17,6 +20,9 @@ class QSystemTrayIcon;
 namespace hushtally {
 
 class AppState;
+class AutostartLoginItem;
+class CheckForUpdatesAction;
+class FeedUpdater;
 class EventHub;
 class HeadphoneBatteryMonitor;
 class LanguagePreferences;
@@ -41,7 +47,11 @@ struct StartError {
 // The composition root: makes every service once, in order, hands them to the parts that use them,
 // runs start-up after launch and the quit sequence once on quit (from the tray, a signal, logout or
 // the session ending). A demo run makes no service: it shows the sample data and writes nothing.
-class ShellApplication final : public QObject, private LifecycleTargets, private AppIconTarget, private TaskListPresence {
+class ShellApplication final : public QObject,
+                               private LifecycleTargets,
+                               private AppIconTarget,
+                               private TaskListPresence,
+                               private DockIconPolicy {
     Q_OBJECT
 
 public:
@@ -66,6 +76,9 @@ private:
     ShellApplication(Options options, std::unique_ptr<UserDefaults> defaults, std::unique_ptr<UserDefaults> appGroup);
     void makeServices();
     void makeTray();
+    void makeUpdater();
+    UpdateInstallLayout updateLayout() const;
+    std::unique_ptr<QObject> makeSettingsPage();
     void updateTray();
     void openWindow(bool activate);
     void openSettings(bool activate);
@@ -86,6 +99,8 @@ private:
     // TaskListPresence
     bool isHidden() const override { return offTaskList_; }
     bool hide() override;
+    // DockIconPolicy
+    bool setHidden(bool hidden) override;
 
     struct Services;
 
@@ -101,6 +116,10 @@ private:
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<TrayMenu> trayMenu_;
     std::unique_ptr<QSystemTrayIcon> trayIcon_;
+    UpdateDialogs updateDialogs_;
+    std::unique_ptr<FeedUpdater> updater_;  // none when this run offers no updates
+    std::unique_ptr<CheckForUpdatesAction> checkForUpdates_;
+    std::unique_ptr<AutostartLoginItem> loginItem_;
     AppLifecycle lifecycle_;
     bool offTaskList_ = false;
 };

@@ -407,5 +407,253 @@
         <source>默认</source>
         <translation>Standard</translation>
     </message>
+    <message>
+        <source>Hushtally %@ 已下载并通过签名验证。安装后将在下次启动时使用。</source>
+        <translation>Hushtally %@ wurde geladen und seine Signatur geprüft. Nach der Installation wird es ab dem nächsten Start verwendet.</translation>
+    </message>
+    <message>
+        <source>Hushtally %@ 是最新版本。</source>
+        <translation>Hushtally %@ ist die neueste Version.</translation>
+    </message>
+    <message>
+        <source>Mac 和 iPhone 的记录方式不同，同一副耳机可能显示为两张卡片。可在 iPhone 的「设备 → 排序与合并」中合并这两张卡片。</source>
+        <translation>Mac und iPhone zeichnen unterschiedlich auf, daher kann derselbe Kopfhörer als zwei Karten erscheinen. Du kannst sie auf dem iPhone unter „Geräte → Sortieren und zusammenführen“ zusammenführen.</translation>
+    </message>
+    <message>
+        <source>Mac 耳机输出</source>
+        <translation>Mac-Kopfhörerausgabe</translation>
+    </message>
+    <message>
+        <source>iCloud 暂无可匹配的耳机设置</source>
+        <translation>In iCloud gibt es noch keine passenden Kopfhörereinstellungen</translation>
+    </message>
+    <message>
+        <source>iPhone 历史</source>
+        <translation>iPhone-Verlauf</translation>
+    </message>
+    <message>
+        <source>上次同步 %@</source>
+        <translation>Zuletzt synchronisiert: %@</translation>
+    </message>
+    <message>
+        <source>上次同步</source>
+        <translation>Letzte Synchronisierung</translation>
+    </message>
+    <message>
+        <source>下次启动时将使用 Hushtally %@。</source>
+        <translation>Ab dem nächsten Start wird Hushtally %@ verwendet.</translation>
+    </message>
+    <message>
+        <source>与 iPhone 配对</source>
+        <translation>Mit iPhone koppeln</translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>取消配对</source>
+        <translation>Kopplung aufheben</translation>
+    </message>
+    <message>
+        <source>只更改此应用运行期间 Dock 中的图标，选择会在下次启动时重新应用。</source>
+        <translation>Ändert nur das Symbol im Dock, solange die App läuft; die Auswahl wird beim nächsten Start erneut angewendet.</translation>
+    </message>
+    <message>
+        <source>可从菜单栏的 Hushtally 图标打开设置。</source>
+        <translation>Die Einstellungen erreichst du über das Hushtally-Symbol in der Menüleiste.</translation>
+    </message>
+    <message>
+        <source>同步到 iCloud</source>
+        <translation>Mit iCloud synchronisieren</translation>
+    </message>
+    <message>
+        <source>同步账户</source>
+        <translation>Synchronisierungsaccount</translation>
+    </message>
+    <message>
+        <source>在同一局域网的 iPhone 上打开 Hushtally 设置，轻点「与 Mac 同步历史」并粘贴配对码。</source>
+        <translation>Öffne auf einem iPhone im selben lokalen Netzwerk die Einstellungen von Hushtally, tippe auf „Verlauf mit Mac synchronisieren“ und füge den Kopplungscode ein.</translation>
+    </message>
+    <message>
+        <source>型号 %@</source>
+        <translation>Modell %@</translation>
+    </message>
+    <message>
+        <source>复制配对码</source>
+        <translation>Kopplungscode kopieren</translation>
+    </message>
+    <message>
+        <source>头像</source>
+        <translation>Profilbild</translation>
+    </message>
+    <message>
+        <source>好</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>安装</source>
+        <translation>Installieren</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>局域网同步</source>
+        <translation>Synchronisierung im lokalen Netzwerk</translation>
+    </message>
+    <message>
+        <source>已删除设备</source>
+        <translation>Entfernte Geräte</translation>
+    </message>
+    <message>
+        <source>已是最新版本</source>
+        <translation>Auf dem neuesten Stand</translation>
+    </message>
+    <message>
+        <source>已配对设备</source>
+        <translation>Gekoppeltes Gerät</translation>
+    </message>
+    <message>
+        <source>应用图标</source>
+        <translation>App-Symbol</translation>
+    </message>
+    <message>
+        <source>应用语言</source>
+        <translation>App-Sprache</translation>
+    </message>
+    <message>
+        <source>恢复 %@</source>
+        <translation>%@ wiederherstellen</translation>
+    </message>
+    <message>
+        <source>恢复</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>打开登录项设置</source>
+        <translation>Anmeldeobjekte öffnen</translation>
+    </message>
+    <message>
+        <source>播放 Aura 动效</source>
+        <translation>Aura animieren</translation>
+    </message>
+    <message>
+        <source>无法完成更新</source>
+        <translation>Die Aktualisierung konnte nicht abgeschlossen werden</translation>
+    </message>
+    <message>
+        <source>无法恢复耳机</source>
+        <translation>Kopfhörer konnten nicht wiederhergestellt werden</translation>
+    </message>
+    <message>
+        <source>无法更改登录项设置</source>
+        <translation>Die Anmeldeobjekt-Einstellung konnte nicht geändert werden</translation>
+    </message>
+    <message>
+        <source>无法更改程序坞图标的显示状态</source>
+        <translation>Die Anzeige des Dock-Symbols konnte nicht geändert werden</translation>
+    </message>
+    <message>
+        <source>显示菜单栏图标</source>
+        <translation>Symbol in der Menüleiste zeigen</translation>
+    </message>
+    <message>
+        <source>暂无已删除的设备</source>
+        <translation>Keine entfernten Geräte</translation>
+    </message>
+    <message>
+        <source>更新已安装</source>
+        <translation>Aktualisierung installiert</translation>
+    </message>
+    <message>
+        <source>有新版本可用</source>
+        <translation>Eine neue Version ist verfügbar</translation>
+    </message>
+    <message>
+        <source>检查更新…</source>
+        <translation>Nach Updates suchen …</translation>
+    </message>
+    <message>
+        <source>正在同步…</source>
+        <translation>Synchronisiere …</translation>
+    </message>
+    <message>
+        <source>清除 Mac 上的 iPhone 历史副本？</source>
+        <translation>Die Kopie des iPhone-Verlaufs auf dem Mac löschen?</translation>
+    </message>
+    <message>
+        <source>清除本机副本</source>
+        <translation>Lokale Kopie löschen</translation>
+    </message>
+    <message>
+        <source>玻璃样式</source>
+        <translation>Glasstil</translation>
+    </message>
+    <message>
+        <source>登录时启动 Hushtally</source>
+        <translation>Hushtally bei der Anmeldung öffnen</translation>
+    </message>
+    <message>
+        <source>登录项需要批准</source>
+        <translation>Das Anmeldeobjekt muss genehmigt werden</translation>
+    </message>
+    <message>
+        <source>稍后</source>
+        <translation>Später</translation>
+    </message>
+    <message>
+        <source>立即同步</source>
+        <translation>Jetzt synchronisieren</translation>
+    </message>
+    <message>
+        <source>等待同步</source>
+        <translation>Warte auf Synchronisierung</translation>
+    </message>
+    <message>
+        <source>自动下载并安装更新</source>
+        <translation>Updates automatisch laden und installieren</translation>
+    </message>
+    <message>
+        <source>自动检查更新</source>
+        <translation>Automatisch nach Updates suchen</translation>
+    </message>
+    <message>
+        <source>蓝牙和有线耳机默认开启记录。Mac 通过耳机播放音频时自动计时，关闭窗口后继续记录。</source>
+        <translation>Für Bluetooth- und kabelgebundene Kopfhörer ist die Aufzeichnung standardmäßig an. Der Mac zählt die Zeit, während er Audio über Kopfhörer wiedergibt, und zeichnet auch bei geschlossenem Fenster weiter auf.</translation>
+    </message>
+    <message>
+        <source>记录 %@</source>
+        <translation>%@ aufzeichnen</translation>
+    </message>
+    <message>
+        <source>记录 Mac 耳机输出</source>
+        <translation>Mac-Kopfhörerausgabe aufzeichnen</translation>
+    </message>
+    <message>
+        <source>请稍后再试。</source>
+        <translation>Bitte versuche es später noch einmal.</translation>
+    </message>
+    <message>
+        <source>软件更新</source>
+        <translation>Softwareupdate</translation>
+    </message>
+    <message>
+        <source>选择要同步的耳机</source>
+        <translation>Zu synchronisierende Kopfhörer wählen</translation>
+    </message>
+    <message>
+        <source>隐藏程序坞图标</source>
+        <translation>Dock-Symbol ausblenden</translation>
+    </message>
+    <message>
+        <source>风格</source>
+        <translation>Stil</translation>
+    </message>
 </context>
 </TS>

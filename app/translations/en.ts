@@ -407,5 +407,253 @@
         <source>默认</source>
         <translation>Default</translation>
     </message>
+    <message>
+        <source>Hushtally %@ 已下载并通过签名验证。安装后将在下次启动时使用。</source>
+        <translation>Hushtally %@ has been downloaded and its signature verified. Once installed, it is used from the next start.</translation>
+    </message>
+    <message>
+        <source>Hushtally %@ 是最新版本。</source>
+        <translation>Hushtally %@ is the latest version.</translation>
+    </message>
+    <message>
+        <source>Mac 和 iPhone 的记录方式不同，同一副耳机可能显示为两张卡片。可在 iPhone 的「设备 → 排序与合并」中合并这两张卡片。</source>
+        <translation>The Mac and the iPhone record differently, so the same headphones may appear as two cards. You can merge them on the iPhone under “Devices → Sort and Merge”.</translation>
+    </message>
+    <message>
+        <source>Mac 耳机输出</source>
+        <translation>Mac Headphone Output</translation>
+    </message>
+    <message>
+        <source>iCloud 暂无可匹配的耳机设置</source>
+        <translation>iCloud has no headphone settings to match yet</translation>
+    </message>
+    <message>
+        <source>iPhone 历史</source>
+        <translation>iPhone History</translation>
+    </message>
+    <message>
+        <source>上次同步 %@</source>
+        <translation>Last synced %@</translation>
+    </message>
+    <message>
+        <source>上次同步</source>
+        <translation>Last Sync</translation>
+    </message>
+    <message>
+        <source>下次启动时将使用 Hushtally %@。</source>
+        <translation>Hushtally %@ will be used from the next start.</translation>
+    </message>
+    <message>
+        <source>与 iPhone 配对</source>
+        <translation>Pair with iPhone</translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>取消配对</source>
+        <translation>Unpair</translation>
+    </message>
+    <message>
+        <source>只更改此应用运行期间 Dock 中的图标，选择会在下次启动时重新应用。</source>
+        <translation>Only changes the icon in the Dock while the app is running; the choice is applied again at the next start.</translation>
+    </message>
+    <message>
+        <source>可从菜单栏的 Hushtally 图标打开设置。</source>
+        <translation>You can open Settings from the Hushtally icon in the menu bar.</translation>
+    </message>
+    <message>
+        <source>同步到 iCloud</source>
+        <translation>Sync with iCloud</translation>
+    </message>
+    <message>
+        <source>同步账户</source>
+        <translation>Sync Account</translation>
+    </message>
+    <message>
+        <source>在同一局域网的 iPhone 上打开 Hushtally 设置，轻点「与 Mac 同步历史」并粘贴配对码。</source>
+        <translation>On an iPhone in the same local network, open Hushtally’s settings, tap “Sync History with Mac” and paste the pairing code.</translation>
+    </message>
+    <message>
+        <source>型号 %@</source>
+        <translation>Model %@</translation>
+    </message>
+    <message>
+        <source>复制配对码</source>
+        <translation>Copy Pairing Code</translation>
+    </message>
+    <message>
+        <source>头像</source>
+        <translation>Profile Picture</translation>
+    </message>
+    <message>
+        <source>好</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>安装</source>
+        <translation>Install</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>局域网同步</source>
+        <translation>Local Network Sync</translation>
+    </message>
+    <message>
+        <source>已删除设备</source>
+        <translation>Removed Devices</translation>
+    </message>
+    <message>
+        <source>已是最新版本</source>
+        <translation>You’re Up to Date</translation>
+    </message>
+    <message>
+        <source>已配对设备</source>
+        <translation>Paired Device</translation>
+    </message>
+    <message>
+        <source>应用图标</source>
+        <translation>App Icon</translation>
+    </message>
+    <message>
+        <source>应用语言</source>
+        <translation>App Language</translation>
+    </message>
+    <message>
+        <source>恢复 %@</source>
+        <translation>Restore %@</translation>
+    </message>
+    <message>
+        <source>恢复</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>打开登录项设置</source>
+        <translation>Open Login Items Settings</translation>
+    </message>
+    <message>
+        <source>播放 Aura 动效</source>
+        <translation>Animate Aura</translation>
+    </message>
+    <message>
+        <source>无法完成更新</source>
+        <translation>The Update Could Not Be Completed</translation>
+    </message>
+    <message>
+        <source>无法恢复耳机</source>
+        <translation>Could Not Restore the Headphones</translation>
+    </message>
+    <message>
+        <source>无法更改登录项设置</source>
+        <translation>Could not change the login item setting</translation>
+    </message>
+    <message>
+        <source>无法更改程序坞图标的显示状态</source>
+        <translation>Could Not Change Whether the Dock Icon Is Shown</translation>
+    </message>
+    <message>
+        <source>显示菜单栏图标</source>
+        <translation>Show Menu Bar Icon</translation>
+    </message>
+    <message>
+        <source>暂无已删除的设备</source>
+        <translation>No Removed Devices</translation>
+    </message>
+    <message>
+        <source>更新已安装</source>
+        <translation>Update Installed</translation>
+    </message>
+    <message>
+        <source>有新版本可用</source>
+        <translation>A New Version Is Available</translation>
+    </message>
+    <message>
+        <source>检查更新…</source>
+        <translation>Check for Updates…</translation>
+    </message>
+    <message>
+        <source>正在同步…</source>
+        <translation>Syncing…</translation>
+    </message>
+    <message>
+        <source>清除 Mac 上的 iPhone 历史副本？</source>
+        <translation>Delete the copy of the iPhone history on this Mac?</translation>
+    </message>
+    <message>
+        <source>清除本机副本</source>
+        <translation>Delete Local Copy</translation>
+    </message>
+    <message>
+        <source>玻璃样式</source>
+        <translation>Glass Style</translation>
+    </message>
+    <message>
+        <source>登录时启动 Hushtally</source>
+        <translation>Open Hushtally at Login</translation>
+    </message>
+    <message>
+        <source>登录项需要批准</source>
+        <translation>The login item needs approval</translation>
+    </message>
+    <message>
+        <source>稍后</source>
+        <translation>Later</translation>
+    </message>
+    <message>
+        <source>立即同步</source>
+        <translation>Sync Now</translation>
+    </message>
+    <message>
+        <source>等待同步</source>
+        <translation>Waiting to sync</translation>
+    </message>
+    <message>
+        <source>自动下载并安装更新</source>
+        <translation>Automatically Download and Install Updates</translation>
+    </message>
+    <message>
+        <source>自动检查更新</source>
+        <translation>Automatically Check for Updates</translation>
+    </message>
+    <message>
+        <source>蓝牙和有线耳机默认开启记录。Mac 通过耳机播放音频时自动计时，关闭窗口后继续记录。</source>
+        <translation>Recording is on by default for Bluetooth and wired headphones. The Mac counts the time while it plays audio through headphones and keeps recording after the window is closed.</translation>
+    </message>
+    <message>
+        <source>记录 %@</source>
+        <translation>Record %@</translation>
+    </message>
+    <message>
+        <source>记录 Mac 耳机输出</source>
+        <translation>Record Mac Headphone Output</translation>
+    </message>
+    <message>
+        <source>请稍后再试。</source>
+        <translation>Please try again later.</translation>
+    </message>
+    <message>
+        <source>软件更新</source>
+        <translation>Software Update</translation>
+    </message>
+    <message>
+        <source>选择要同步的耳机</source>
+        <translation>Choose Headphones to Sync</translation>
+    </message>
+    <message>
+        <source>隐藏程序坞图标</source>
+        <translation>Hide Dock Icon</translation>
+    </message>
+    <message>
+        <source>风格</source>
+        <translation>Style</translation>
+    </message>
 </context>
 </TS>

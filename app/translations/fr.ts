@@ -407,5 +407,253 @@
         <source>默认</source>
         <translation>Par défaut</translation>
     </message>
+    <message>
+        <source>Hushtally %@ 已下载并通过签名验证。安装后将在下次启动时使用。</source>
+        <translation>Hushtally %@ a été téléchargé et sa signature vérifiée. Une fois installé, il sera utilisé dès le prochain démarrage.</translation>
+    </message>
+    <message>
+        <source>Hushtally %@ 是最新版本。</source>
+        <translation>Hushtally %@ est la version la plus récente.</translation>
+    </message>
+    <message>
+        <source>Mac 和 iPhone 的记录方式不同，同一副耳机可能显示为两张卡片。可在 iPhone 的「设备 → 排序与合并」中合并这两张卡片。</source>
+        <translation>Le Mac et l’iPhone enregistrent différemment : un même casque peut apparaître sous forme de deux cartes. Vous pouvez les fusionner sur l’iPhone dans « Appareils → Trier et fusionner ».</translation>
+    </message>
+    <message>
+        <source>Mac 耳机输出</source>
+        <translation>Sortie casque du Mac</translation>
+    </message>
+    <message>
+        <source>iCloud 暂无可匹配的耳机设置</source>
+        <translation>iCloud ne contient encore aucun réglage de casque à associer</translation>
+    </message>
+    <message>
+        <source>iPhone 历史</source>
+        <translation>Historique de l’iPhone</translation>
+    </message>
+    <message>
+        <source>上次同步 %@</source>
+        <translation>Dernière synchronisation : %@</translation>
+    </message>
+    <message>
+        <source>上次同步</source>
+        <translation>Dernière synchronisation</translation>
+    </message>
+    <message>
+        <source>下次启动时将使用 Hushtally %@。</source>
+        <translation>Hushtally %@ sera utilisé dès le prochain démarrage.</translation>
+    </message>
+    <message>
+        <source>与 iPhone 配对</source>
+        <translation>Jumeler avec l’iPhone</translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation>Historique</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>取消配对</source>
+        <translation>Dissocier</translation>
+    </message>
+    <message>
+        <source>只更改此应用运行期间 Dock 中的图标，选择会在下次启动时重新应用。</source>
+        <translation>Ne change que l’icône du Dock pendant l’exécution de l’app ; le choix est appliqué à nouveau au prochain démarrage.</translation>
+    </message>
+    <message>
+        <source>可从菜单栏的 Hushtally 图标打开设置。</source>
+        <translation>Vous pouvez ouvrir les réglages depuis l’icône Hushtally de la barre des menus.</translation>
+    </message>
+    <message>
+        <source>同步到 iCloud</source>
+        <translation>Synchroniser avec iCloud</translation>
+    </message>
+    <message>
+        <source>同步账户</source>
+        <translation>Compte de synchronisation</translation>
+    </message>
+    <message>
+        <source>在同一局域网的 iPhone 上打开 Hushtally 设置，轻点「与 Mac 同步历史」并粘贴配对码。</source>
+        <translation>Sur un iPhone du même réseau local, ouvrez les réglages de Hushtally, touchez « Synchroniser l’historique avec le Mac » et collez le code de jumelage.</translation>
+    </message>
+    <message>
+        <source>型号 %@</source>
+        <translation>Modèle %@</translation>
+    </message>
+    <message>
+        <source>复制配对码</source>
+        <translation>Copier le code de jumelage</translation>
+    </message>
+    <message>
+        <source>头像</source>
+        <translation>Photo de profil</translation>
+    </message>
+    <message>
+        <source>好</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>安装</source>
+        <translation>Installer</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Terminé</translation>
+    </message>
+    <message>
+        <source>局域网同步</source>
+        <translation>Synchronisation sur le réseau local</translation>
+    </message>
+    <message>
+        <source>已删除设备</source>
+        <translation>Appareils supprimés</translation>
+    </message>
+    <message>
+        <source>已是最新版本</source>
+        <translation>Vous êtes à jour</translation>
+    </message>
+    <message>
+        <source>已配对设备</source>
+        <translation>Appareil jumelé</translation>
+    </message>
+    <message>
+        <source>应用图标</source>
+        <translation>Icône de l’app</translation>
+    </message>
+    <message>
+        <source>应用语言</source>
+        <translation>Langue de l’app</translation>
+    </message>
+    <message>
+        <source>恢复 %@</source>
+        <translation>Restaurer %@</translation>
+    </message>
+    <message>
+        <source>恢复</source>
+        <translation>Restaurer</translation>
+    </message>
+    <message>
+        <source>打开登录项设置</source>
+        <translation>Ouvrir les réglages d’ouverture</translation>
+    </message>
+    <message>
+        <source>播放 Aura 动效</source>
+        <translation>Animer l’Aura</translation>
+    </message>
+    <message>
+        <source>无法完成更新</source>
+        <translation>La mise à jour n’a pas pu aboutir</translation>
+    </message>
+    <message>
+        <source>无法恢复耳机</source>
+        <translation>Impossible de restaurer le casque</translation>
+    </message>
+    <message>
+        <source>无法更改登录项设置</source>
+        <translation>Impossible de modifier le réglage d’ouverture</translation>
+    </message>
+    <message>
+        <source>无法更改程序坞图标的显示状态</source>
+        <translation>Impossible de modifier l’affichage de l’icône du Dock</translation>
+    </message>
+    <message>
+        <source>显示菜单栏图标</source>
+        <translation>Afficher l’icône dans la barre des menus</translation>
+    </message>
+    <message>
+        <source>暂无已删除的设备</source>
+        <translation>Aucun appareil supprimé</translation>
+    </message>
+    <message>
+        <source>更新已安装</source>
+        <translation>Mise à jour installée</translation>
+    </message>
+    <message>
+        <source>有新版本可用</source>
+        <translation>Une nouvelle version est disponible</translation>
+    </message>
+    <message>
+        <source>检查更新…</source>
+        <translation>Rechercher des mises à jour…</translation>
+    </message>
+    <message>
+        <source>正在同步…</source>
+        <translation>Synchronisation…</translation>
+    </message>
+    <message>
+        <source>清除 Mac 上的 iPhone 历史副本？</source>
+        <translation>Effacer la copie de l’historique de l’iPhone sur le Mac ?</translation>
+    </message>
+    <message>
+        <source>清除本机副本</source>
+        <translation>Effacer la copie locale</translation>
+    </message>
+    <message>
+        <source>玻璃样式</source>
+        <translation>Style du verre</translation>
+    </message>
+    <message>
+        <source>登录时启动 Hushtally</source>
+        <translation>Ouvrir Hushtally à la connexion</translation>
+    </message>
+    <message>
+        <source>登录项需要批准</source>
+        <translation>L’ouverture à la connexion doit être approuvée</translation>
+    </message>
+    <message>
+        <source>稍后</source>
+        <translation>Plus tard</translation>
+    </message>
+    <message>
+        <source>立即同步</source>
+        <translation>Synchroniser maintenant</translation>
+    </message>
+    <message>
+        <source>等待同步</source>
+        <translation>En attente de synchronisation</translation>
+    </message>
+    <message>
+        <source>自动下载并安装更新</source>
+        <translation>Télécharger et installer automatiquement les mises à jour</translation>
+    </message>
+    <message>
+        <source>自动检查更新</source>
+        <translation>Rechercher automatiquement les mises à jour</translation>
+    </message>
+    <message>
+        <source>蓝牙和有线耳机默认开启记录。Mac 通过耳机播放音频时自动计时，关闭窗口后继续记录。</source>
+        <translation>L’enregistrement est activé par défaut pour les casques Bluetooth et filaires. Le Mac compte le temps pendant qu’il diffuse de l’audio dans le casque et continue après la fermeture de la fenêtre.</translation>
+    </message>
+    <message>
+        <source>记录 %@</source>
+        <translation>Enregistrer %@</translation>
+    </message>
+    <message>
+        <source>记录 Mac 耳机输出</source>
+        <translation>Enregistrer la sortie casque du Mac</translation>
+    </message>
+    <message>
+        <source>请稍后再试。</source>
+        <translation>Veuillez réessayer plus tard.</translation>
+    </message>
+    <message>
+        <source>软件更新</source>
+        <translation>Mise à jour de logiciels</translation>
+    </message>
+    <message>
+        <source>选择要同步的耳机</source>
+        <translation>Choisir le casque à synchroniser</translation>
+    </message>
+    <message>
+        <source>隐藏程序坞图标</source>
+        <translation>Masquer l’icône du Dock</translation>
+    </message>
+    <message>
+        <source>风格</source>
+        <translation>Style</translation>
+    </message>
 </context>
 </TS>

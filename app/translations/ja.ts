@@ -407,5 +407,253 @@
         <source>默认</source>
         <translation>デフォルト</translation>
     </message>
+    <message>
+        <source>Hushtally %@ 已下载并通过签名验证。安装后将在下次启动时使用。</source>
+        <translation>Hushtally %@ をダウンロードし、署名を確認しました。インストール後、次回の起動から使用されます。</translation>
+    </message>
+    <message>
+        <source>Hushtally %@ 是最新版本。</source>
+        <translation>Hushtally %@ は最新バージョンです。</translation>
+    </message>
+    <message>
+        <source>Mac 和 iPhone 的记录方式不同，同一副耳机可能显示为两张卡片。可在 iPhone 的「设备 → 排序与合并」中合并这两张卡片。</source>
+        <translation>Mac と iPhone では記録方法が異なるため、同じヘッドフォンが 2 枚のカードとして表示されることがあります。iPhone の「デバイス → 並べ替えと結合」で結合できます。</translation>
+    </message>
+    <message>
+        <source>Mac 耳机输出</source>
+        <translation>Mac のヘッドフォン出力</translation>
+    </message>
+    <message>
+        <source>iCloud 暂无可匹配的耳机设置</source>
+        <translation>iCloud にはまだ照合できるヘッドフォン設定がありません</translation>
+    </message>
+    <message>
+        <source>iPhone 历史</source>
+        <translation>iPhone の履歴</translation>
+    </message>
+    <message>
+        <source>上次同步 %@</source>
+        <translation>前回の同期: %@</translation>
+    </message>
+    <message>
+        <source>上次同步</source>
+        <translation>前回の同期</translation>
+    </message>
+    <message>
+        <source>下次启动时将使用 Hushtally %@。</source>
+        <translation>次回の起動から Hushtally %@ が使用されます。</translation>
+    </message>
+    <message>
+        <source>与 iPhone 配对</source>
+        <translation>iPhone とペアリング</translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation>履歴</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>取消配对</source>
+        <translation>ペアリングを解除</translation>
+    </message>
+    <message>
+        <source>只更改此应用运行期间 Dock 中的图标，选择会在下次启动时重新应用。</source>
+        <translation>アプリの実行中に Dock に表示されるアイコンだけを変更します。選択は次回の起動時に再び適用されます。</translation>
+    </message>
+    <message>
+        <source>可从菜单栏的 Hushtally 图标打开设置。</source>
+        <translation>メニューバーの Hushtally アイコンから設定を開けます。</translation>
+    </message>
+    <message>
+        <source>同步到 iCloud</source>
+        <translation>iCloud と同期</translation>
+    </message>
+    <message>
+        <source>同步账户</source>
+        <translation>同期アカウント</translation>
+    </message>
+    <message>
+        <source>在同一局域网的 iPhone 上打开 Hushtally 设置，轻点「与 Mac 同步历史」并粘贴配对码。</source>
+        <translation>同じローカルネットワーク上の iPhone で Hushtally の設定を開き、「Mac と履歴を同期」をタップしてペアリングコードをペーストしてください。</translation>
+    </message>
+    <message>
+        <source>型号 %@</source>
+        <translation>モデル %@</translation>
+    </message>
+    <message>
+        <source>复制配对码</source>
+        <translation>ペアリングコードをコピー</translation>
+    </message>
+    <message>
+        <source>头像</source>
+        <translation>プロフィール写真</translation>
+    </message>
+    <message>
+        <source>好</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>安装</source>
+        <translation>インストール</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>完了</translation>
+    </message>
+    <message>
+        <source>局域网同步</source>
+        <translation>ローカルネットワーク同期</translation>
+    </message>
+    <message>
+        <source>已删除设备</source>
+        <translation>削除したデバイス</translation>
+    </message>
+    <message>
+        <source>已是最新版本</source>
+        <translation>最新の状態です</translation>
+    </message>
+    <message>
+        <source>已配对设备</source>
+        <translation>ペアリング済みのデバイス</translation>
+    </message>
+    <message>
+        <source>应用图标</source>
+        <translation>アプリアイコン</translation>
+    </message>
+    <message>
+        <source>应用语言</source>
+        <translation>アプリの言語</translation>
+    </message>
+    <message>
+        <source>恢复 %@</source>
+        <translation>%@ を復元</translation>
+    </message>
+    <message>
+        <source>恢复</source>
+        <translation>復元</translation>
+    </message>
+    <message>
+        <source>打开登录项设置</source>
+        <translation>ログイン項目の設定を開く</translation>
+    </message>
+    <message>
+        <source>播放 Aura 动效</source>
+        <translation>Aura のアニメーションを再生</translation>
+    </message>
+    <message>
+        <source>无法完成更新</source>
+        <translation>アップデートを完了できませんでした</translation>
+    </message>
+    <message>
+        <source>无法恢复耳机</source>
+        <translation>ヘッドフォンを復元できませんでした</translation>
+    </message>
+    <message>
+        <source>无法更改登录项设置</source>
+        <translation>ログイン項目の設定を変更できませんでした</translation>
+    </message>
+    <message>
+        <source>无法更改程序坞图标的显示状态</source>
+        <translation>Dock アイコンの表示状態を変更できませんでした</translation>
+    </message>
+    <message>
+        <source>显示菜单栏图标</source>
+        <translation>メニューバーにアイコンを表示</translation>
+    </message>
+    <message>
+        <source>暂无已删除的设备</source>
+        <translation>削除したデバイスはありません</translation>
+    </message>
+    <message>
+        <source>更新已安装</source>
+        <translation>アップデートをインストールしました</translation>
+    </message>
+    <message>
+        <source>有新版本可用</source>
+        <translation>新しいバージョンがあります</translation>
+    </message>
+    <message>
+        <source>检查更新…</source>
+        <translation>アップデートを確認…</translation>
+    </message>
+    <message>
+        <source>正在同步…</source>
+        <translation>同期中…</translation>
+    </message>
+    <message>
+        <source>清除 Mac 上的 iPhone 历史副本？</source>
+        <translation>Mac 上の iPhone 履歴のコピーを消去しますか？</translation>
+    </message>
+    <message>
+        <source>清除本机副本</source>
+        <translation>ローカルのコピーを消去</translation>
+    </message>
+    <message>
+        <source>玻璃样式</source>
+        <translation>ガラスのスタイル</translation>
+    </message>
+    <message>
+        <source>登录时启动 Hushtally</source>
+        <translation>ログイン時に Hushtally を開く</translation>
+    </message>
+    <message>
+        <source>登录项需要批准</source>
+        <translation>ログイン項目の承認が必要です</translation>
+    </message>
+    <message>
+        <source>稍后</source>
+        <translation>後で</translation>
+    </message>
+    <message>
+        <source>立即同步</source>
+        <translation>今すぐ同期</translation>
+    </message>
+    <message>
+        <source>等待同步</source>
+        <translation>同期を待っています</translation>
+    </message>
+    <message>
+        <source>自动下载并安装更新</source>
+        <translation>アップデートを自動的にダウンロードしてインストール</translation>
+    </message>
+    <message>
+        <source>自动检查更新</source>
+        <translation>アップデートを自動的に確認</translation>
+    </message>
+    <message>
+        <source>蓝牙和有线耳机默认开启记录。Mac 通过耳机播放音频时自动计时，关闭窗口后继续记录。</source>
+        <translation>Bluetooth および有線ヘッドフォンは、デフォルトで記録がオンです。Mac がヘッドフォンでオーディオを再生すると自動的に計測し、ウインドウを閉じても記録を続けます。</translation>
+    </message>
+    <message>
+        <source>记录 %@</source>
+        <translation>%@ を記録</translation>
+    </message>
+    <message>
+        <source>记录 Mac 耳机输出</source>
+        <translation>Mac のヘッドフォン出力を記録</translation>
+    </message>
+    <message>
+        <source>请稍后再试。</source>
+        <translation>後でもう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>软件更新</source>
+        <translation>ソフトウェアアップデート</translation>
+    </message>
+    <message>
+        <source>选择要同步的耳机</source>
+        <translation>同期するヘッドフォンを選択</translation>
+    </message>
+    <message>
+        <source>隐藏程序坞图标</source>
+        <translation>Dock アイコンを非表示</translation>
+    </message>
+    <message>
+        <source>风格</source>
+        <translation>スタイル</translation>
+    </message>
 </context>
 </TS>

@@ -407,5 +407,253 @@
         <source>默认</source>
         <translation>預設</translation>
     </message>
+    <message>
+        <source>Hushtally %@ 已下载并通过签名验证。安装后将在下次启动时使用。</source>
+        <translation>Hushtally %@ 已下載並通過簽名驗證。安裝後將在下次啟動時使用。</translation>
+    </message>
+    <message>
+        <source>Hushtally %@ 是最新版本。</source>
+        <translation>Hushtally %@ 是最新版本。</translation>
+    </message>
+    <message>
+        <source>Mac 和 iPhone 的记录方式不同，同一副耳机可能显示为两张卡片。可在 iPhone 的「设备 → 排序与合并」中合并这两张卡片。</source>
+        <translation>Mac 和 iPhone 的記錄方式不同，同一副耳機可能顯示為兩張卡片。可在 iPhone 的「裝置 → 排序與合併」中合併這兩張卡片。</translation>
+    </message>
+    <message>
+        <source>Mac 耳机输出</source>
+        <translation>Mac 耳機輸出</translation>
+    </message>
+    <message>
+        <source>iCloud 暂无可匹配的耳机设置</source>
+        <translation>iCloud 暫無可配對的耳機設定</translation>
+    </message>
+    <message>
+        <source>iPhone 历史</source>
+        <translation>iPhone 歷史</translation>
+    </message>
+    <message>
+        <source>上次同步 %@</source>
+        <translation>上次同步 %@</translation>
+    </message>
+    <message>
+        <source>上次同步</source>
+        <translation>上次同步</translation>
+    </message>
+    <message>
+        <source>下次启动时将使用 Hushtally %@。</source>
+        <translation>下次啟動時將使用 Hushtally %@。</translation>
+    </message>
+    <message>
+        <source>与 iPhone 配对</source>
+        <translation>與 iPhone 配對</translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation>歷史記錄</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>取消配对</source>
+        <translation>取消配對</translation>
+    </message>
+    <message>
+        <source>只更改此应用运行期间 Dock 中的图标，选择会在下次启动时重新应用。</source>
+        <translation>只更改此 App 執行期間 Dock 中的圖示，選擇會在下次啟動時重新套用。</translation>
+    </message>
+    <message>
+        <source>可从菜单栏的 Hushtally 图标打开设置。</source>
+        <translation>可從選單列的 Hushtally 圖示打開設定。</translation>
+    </message>
+    <message>
+        <source>同步到 iCloud</source>
+        <translation>同步到 iCloud</translation>
+    </message>
+    <message>
+        <source>同步账户</source>
+        <translation>同步帳號</translation>
+    </message>
+    <message>
+        <source>在同一局域网的 iPhone 上打开 Hushtally 设置，轻点「与 Mac 同步历史」并粘贴配对码。</source>
+        <translation>在同一區域網路的 iPhone 上打開 Hushtally 設定，點一下「與 Mac 同步歷史」並貼上配對碼。</translation>
+    </message>
+    <message>
+        <source>型号 %@</source>
+        <translation>型號 %@</translation>
+    </message>
+    <message>
+        <source>复制配对码</source>
+        <translation>拷貝配對碼</translation>
+    </message>
+    <message>
+        <source>头像</source>
+        <translation>頭像</translation>
+    </message>
+    <message>
+        <source>好</source>
+        <translation>好</translation>
+    </message>
+    <message>
+        <source>安装</source>
+        <translation>安裝</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>局域网同步</source>
+        <translation>區域網路同步</translation>
+    </message>
+    <message>
+        <source>已删除设备</source>
+        <translation>已刪除裝置</translation>
+    </message>
+    <message>
+        <source>已是最新版本</source>
+        <translation>已是最新版本</translation>
+    </message>
+    <message>
+        <source>已配对设备</source>
+        <translation>已配對裝置</translation>
+    </message>
+    <message>
+        <source>应用图标</source>
+        <translation>App 圖示</translation>
+    </message>
+    <message>
+        <source>应用语言</source>
+        <translation>App 語言</translation>
+    </message>
+    <message>
+        <source>恢复 %@</source>
+        <translation>復原 %@</translation>
+    </message>
+    <message>
+        <source>恢复</source>
+        <translation>復原</translation>
+    </message>
+    <message>
+        <source>打开登录项设置</source>
+        <translation>打開登入項目設定</translation>
+    </message>
+    <message>
+        <source>播放 Aura 动效</source>
+        <translation>播放 Aura 動效</translation>
+    </message>
+    <message>
+        <source>无法完成更新</source>
+        <translation>無法完成更新</translation>
+    </message>
+    <message>
+        <source>无法恢复耳机</source>
+        <translation>無法復原耳機</translation>
+    </message>
+    <message>
+        <source>无法更改登录项设置</source>
+        <translation>無法更改登入項目設定</translation>
+    </message>
+    <message>
+        <source>无法更改程序坞图标的显示状态</source>
+        <translation>無法更改 Dock 圖示的顯示狀態</translation>
+    </message>
+    <message>
+        <source>显示菜单栏图标</source>
+        <translation>顯示選單列圖示</translation>
+    </message>
+    <message>
+        <source>暂无已删除的设备</source>
+        <translation>暫無已刪除的裝置</translation>
+    </message>
+    <message>
+        <source>更新已安装</source>
+        <translation>更新已安裝</translation>
+    </message>
+    <message>
+        <source>有新版本可用</source>
+        <translation>有新版本可用</translation>
+    </message>
+    <message>
+        <source>检查更新…</source>
+        <translation>檢查更新⋯</translation>
+    </message>
+    <message>
+        <source>正在同步…</source>
+        <translation>正在同步⋯</translation>
+    </message>
+    <message>
+        <source>清除 Mac 上的 iPhone 历史副本？</source>
+        <translation>清除 Mac 上的 iPhone 歷史副本？</translation>
+    </message>
+    <message>
+        <source>清除本机副本</source>
+        <translation>清除本機副本</translation>
+    </message>
+    <message>
+        <source>玻璃样式</source>
+        <translation>玻璃樣式</translation>
+    </message>
+    <message>
+        <source>登录时启动 Hushtally</source>
+        <translation>登入時啟動 Hushtally</translation>
+    </message>
+    <message>
+        <source>登录项需要批准</source>
+        <translation>登入項目需要批准</translation>
+    </message>
+    <message>
+        <source>稍后</source>
+        <translation>稍後</translation>
+    </message>
+    <message>
+        <source>立即同步</source>
+        <translation>立即同步</translation>
+    </message>
+    <message>
+        <source>等待同步</source>
+        <translation>等待同步</translation>
+    </message>
+    <message>
+        <source>自动下载并安装更新</source>
+        <translation>自動下載並安裝更新</translation>
+    </message>
+    <message>
+        <source>自动检查更新</source>
+        <translation>自動檢查更新</translation>
+    </message>
+    <message>
+        <source>蓝牙和有线耳机默认开启记录。Mac 通过耳机播放音频时自动计时，关闭窗口后继续记录。</source>
+        <translation>藍牙和有線耳機預設開啟記錄。Mac 透過耳機播放音訊時自動計時，關閉視窗後繼續記錄。</translation>
+    </message>
+    <message>
+        <source>记录 %@</source>
+        <translation>記錄 %@</translation>
+    </message>
+    <message>
+        <source>记录 Mac 耳机输出</source>
+        <translation>記錄 Mac 耳機輸出</translation>
+    </message>
+    <message>
+        <source>请稍后再试。</source>
+        <translation>請稍後再試。</translation>
+    </message>
+    <message>
+        <source>软件更新</source>
+        <translation>軟體更新</translation>
+    </message>
+    <message>
+        <source>选择要同步的耳机</source>
+        <translation>選擇要同步的耳機</translation>
+    </message>
+    <message>
+        <source>隐藏程序坞图标</source>
+        <translation>隱藏 Dock 圖示</translation>
+    </message>
+    <message>
+        <source>风格</source>
+        <translation>風格</translation>
+    </message>
 </context>
 </TS>

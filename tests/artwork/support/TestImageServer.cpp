@@ -34,7 +34,7 @@ std::pair<QSslCertificate, std::pair<QSslCertificate, QSslKey>> makeChain(const 
                         "/CN=img.test", "-keyout", path("-server.key"), "-out", path("-server.csr")});
     QFile extensions(folder + "/" + path("-san.cnf"));
     if (!extensions.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the extensions");
-    extensions.write("subjectAltName=DNS:img.test,DNS:catalog.test,DNS:elsewhere.test,DNS:marks.test\n");
+    extensions.write("subjectAltName=DNS:img.test,DNS:catalog.test,DNS:elsewhere.test,DNS:marks.test,DNS:updates.test\n");
     extensions.close();
     runOpenssl(folder, {"x509", "-req", "-in", path("-server.csr"), "-CA", path("-ca.pem"), "-CAkey", path("-ca.key"),
                         "-CAcreateserial", "-days", "2", "-extfile", path("-san.cnf"), "-out", path("-server.pem")});

@@ -1,0 +1,220 @@
+#include "platform/update/FeedUpdater.h"
+
+#include "platform/Logging.h"
+#include "platform/UserDefaults.h"
+#include "platform/update/UpdateSignature.h"
+#include "platform/update/UpdateUserDriver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+
+namespace hushtally {
+
+struct FeedUpdater::Session {
+    bool userInitiated = false;
+    QPointer<QNetworkReply> reply;
+    QByteArray feed;
+    std::optional<UpdateFeedItem> item;
+    std::unique_ptr<QFile> archive;
+    std::uint64_t received = 0;
+    bool insecureRedirect = false;
+    bool tooLong = false;
+};
+
+FeedUpdater::FeedUpdater(Services services, QObject* parent)
+    : SoftwareUpdater(parent), services_(std::move(services)), network_(std::make_unique<QNetworkAccessManager>()) {
+    network_->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    if (services_.proxy) network_->setProxy(*services_.proxy);
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        checkInBackground();
+        scheduleChecks();
+    });
+}
+
+FeedUpdater::~FeedUpdater() {
+    if (session_ && session_->reply) session_->reply->abort();
+}
+
+void FeedUpdater::start() {
+    if (started_) return;
+    started_ = true;
+    QDir().mkpath(services_.downloadFolder);
+    QFile::setPermissions(services_.downloadFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    emit canCheckForUpdatesChanged();
+    if (automaticallyChecksForUpdates()) {
+        timer_.start(services_.firstCheckDelay);
+    }
+}
+
+bool FeedUpdater::automaticallyChecksForUpdates() const {
+    return services_.defaults.boolValue(automaticChecksKey).value_or(false);
+}
+
+void FeedUpdater::setAutomaticallyChecksForUpdates(bool on) {
+    if (!services_.defaults.set(automaticChecksKey, on)) qCWarning(logPlatform, "Could not store the update setting");
+    scheduleChecks();
+    emit automaticallyChecksForUpdatesChanged();
+}
+
+bool FeedUpdater::automaticallyDownloadsUpdates() const {
+    return services_.defaults.boolValue(automaticDownloadsKey).value_or(false);
+}
+
+void FeedUpdater::setAutomaticallyDownloadsUpdates(bool on) {
+    if (!services_.defaults.set(automaticDownloadsKey, on)) qCWarning(logPlatform, "Could not store the update setting");
+    emit automaticallyDownloadsUpdatesChanged();
+}
+
+void FeedUpdater::scheduleChecks() {
+    if (!started_ || !automaticallyChecksForUpdates()) {
+        timer_.stop();
+    } else if (!timer_.isActive()) {
+        timer_.start(services_.checkInterval);
+    }
+}
+
+void FeedUpdater::checkForUpdates() { begin(true); }
+
+void FeedUpdater::checkInBackground() { begin(false); }
+
+void FeedUpdater::begin(bool userInitiated) {
+    if (!canCheckForUpdates()) return;
+    session_ = std::make_unique<Session>();
+    session_->userInitiated = userInitiated;
+    emit canCheckForUpdatesChanged();
+    QNetworkReply* reply = get(services_.configuration.feedURL);
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+        session_->feed += reply->readAll();
+        if (std::size_t(session_->feed.size()) > maximumFeedLength) {
+            session_->tooLong = true;
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, &FeedUpdater::feedArrived);
+}
+
+QNetworkReply* FeedUpdater::get(const QUrl& url) {
+    QNetworkRequest request(url);
+    request.setMaximumRedirectsAllowed(5);
+    request.setTransferTimeout(60000);
+    if (!services_.extraCACertificates.isEmpty()) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(services_.extraCACertificates);
+        request.setSslConfiguration(tls);
+    }
+    QNetworkReply* reply = network_->get(request);
+    session_->reply = reply;
+    // Every hop stays on HTTPS: a redirect to anything else ends the check.
+    connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& target) {
+        if (isSecureUpdateAddress(target.toString(QUrl::FullyEncoded).toStdString())) {
+            emit reply->redirectAllowed();
+        } else {
+            session_->insecureRedirect = true;
+            reply->abort();
+        }
+    });
+    return reply;
+}
+
+void FeedUpdater::feedArrived() {
+    QNetworkReply* reply = session_->reply;
+    reply->deleteLater();
+    if (session_->insecureRedirect) return fail("feed redirected away from https");
+    if (session_->tooLong) return fail("feed too long");
+    if (reply->error() != QNetworkReply::NoError) return fail("feed: " + reply->errorString().toStdString());
+    session_->feed += reply->readAll();
+    auto item = parseUpdateFeed(std::string_view(session_->feed.constData(), std::size_t(session_->feed.size())));
+    if (!item) return fail("feed: " + item.error().message);
+    if (item->version <= services_.currentVersion) {
+        if (session_->userInitiated) services_.driver.showUpToDate(QString::fromStdString(services_.currentVersion.text()));
+        return finish();
+    }
+    session_->item = std::move(*item);
+    downloadArchive();
+}
+
+void FeedUpdater::downloadArchive() {
+    const QString name = QStringLiteral("Hushtally-%1.tar").arg(QString::fromStdString(session_->item->version.text()));
+    session_->archive = std::make_unique<QFile>(QDir(services_.downloadFolder).filePath(name));
+    if (!session_->archive->open(QIODevice::WriteOnly | QIODevice::Truncate)) return fail("cannot write the download");
+    session_->archive->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QNetworkReply* reply = get(QUrl(QString::fromStdString(session_->item->url), QUrl::StrictMode));
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+        const QByteArray chunk = reply->readAll();
+        session_->received += std::uint64_t(chunk.size());
+        if (session_->received > session_->item->length) {
+            session_->tooLong = true;
+            reply->abort();
+            return;
+        }
+        session_->archive->write(chunk);
+    });
+    connect(reply, &QNetworkReply::finished, this, &FeedUpdater::archiveArrived);
+}
+
+void FeedUpdater::archiveArrived() {
+    QNetworkReply* reply = session_->reply;
+    reply->deleteLater();
+    if (session_->insecureRedirect) return fail("download redirected away from https");
+    if (session_->tooLong) return fail("archive longer than the feed says");
+    if (reply->error() != QNetworkReply::NoError) return fail("download: " + reply->errorString().toStdString());
+    const QByteArray rest = reply->readAll();
+    session_->received += std::uint64_t(rest.size());
+    if (session_->received != session_->item->length) return fail("archive length differs from the feed");
+    if (session_->archive->write(rest) != rest.size() || !session_->archive->flush()) return fail("cannot write the download");
+    session_->archive->close();
+    if (!session_->archive->open(QIODevice::ReadOnly)) return fail("cannot read the download");
+    uchar* mapped = session_->archive->map(0, session_->archive->size());
+    const std::span<const std::byte> bytes(reinterpret_cast<const std::byte*>(mapped), std::size_t(session_->archive->size()));
+    if (!mapped || !verifyEd25519(bytes, session_->item->signature, services_.configuration.publicKey)) {
+        return fail("archive signature is not valid");
+    }
+    if (!session_->userInitiated && automaticallyDownloadsUpdates()) return install();
+    QPointer<FeedUpdater> self(this);
+    services_.driver.offerUpdate(QString::fromStdString(session_->item->version.text()), [self](bool accepted) {
+        if (!self || !self->session_) return;
+        if (accepted) {
+            self->install();
+        } else {
+            self->finish();
+        }
+    });
+}
+
+void FeedUpdater::install() {
+    QFile& file = *session_->archive;
+    const uchar* mapped = file.map(0, file.size());
+    if (!mapped) return fail("cannot read the download");
+    const std::span<const std::byte> bytes(reinterpret_cast<const std::byte*>(mapped), std::size_t(file.size()));
+    if (auto installed = installUpdate(bytes, session_->item->version, services_.layout); !installed) {
+        return fail("install: " + installed.error().message);
+    }
+    qCInfo(logPlatform, "Installed version %s for the next start", session_->item->version.text().c_str());
+    if (session_->userInitiated || !automaticallyDownloadsUpdates()) {
+        services_.driver.showInstalled(QString::fromStdString(session_->item->version.text()));
+    }
+    finish();
+}
+
+void FeedUpdater::fail(const std::string& reason) {
+    qCWarning(logPlatform, "Update check failed: %s", reason.c_str());
+    const bool userInitiated = session_->userInitiated;
+    finish();
+    if (userInitiated) services_.driver.showFailure();
+}
+
+void FeedUpdater::finish() {
+    if (session_->archive) {
+        session_->archive->close();
+        session_->archive->remove();
+    }
+    session_.reset();
+    emit canCheckForUpdatesChanged();
+}
+
+}  // namespace hushtally

@@ -1,0 +1,20 @@
+#include "platform/update/UpdateSignature.h"
+
+#include <openssl/evp.h>
+
+#include <memory>
+
+namespace hushtally {
+
+bool verifyEd25519(std::span<const std::byte> message, const Bytes& signature, const Bytes& publicKey) {
+    if (publicKey.size() != 32 || signature.size() != 64) return false;
+    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, publicKey.data(), publicKey.size()), &EVP_PKEY_free);
+    if (!key) return false;
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1) return false;
+    return EVP_DigestVerify(context.get(), signature.data(), signature.size(),
+                            reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
+}
+
+}  // namespace hushtally

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+namespace hushtally {
+
+class PhoneHistorySource;
+
+// The pairing card. The pairing code never becomes a property: "复制配对码" puts it on the clipboard
+// from here, so no view ever holds it.
+class MacPhoneHistorySettings : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool hasPairingCode READ hasPairingCode NOTIFY changed)
+    Q_PROPERTY(bool isPaired READ isPaired NOTIFY changed)
+    Q_PROPERTY(QString pairedPhoneName READ pairedPhoneName NOTIFY changed)
+    Q_PROPERTY(QString lastSync READ lastSync NOTIFY changed)
+    Q_PROPERTY(QString statusLabel READ statusLabel NOTIFY changed)
+    Q_PROPERTY(bool showsInstruction READ showsInstruction NOTIFY changed)
+    Q_PROPERTY(bool showsHistoryRow READ showsHistoryRow NOTIFY changed)
+    Q_PROPERTY(bool confirmsClear READ confirmsClear NOTIFY confirmsClearChanged)
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+
+public:
+    explicit MacPhoneHistorySettings(PhoneHistorySource& store, QObject* parent = nullptr);
+
+    bool hasPairingCode() const;
+    bool isPaired() const;
+    QString pairedPhoneName() const;
+    QString lastSync() const;
+    // The store's status, else "等待 iPhone 发送".
+    QString statusLabel() const;
+    bool showsInstruction() const { return hasPairingCode() && !isPaired(); }
+    bool showsHistoryRow() const;
+    bool confirmsClear() const { return confirmsClear_; }
+    QVariantMap texts() const;
+
+    Q_INVOKABLE void pair();
+    // Clears the clipboard, then puts the code on it as plain text.
+    Q_INVOKABLE void copyPairingCode();
+    Q_INVOKABLE void unpair();
+    Q_INVOKABLE void askToClear();
+    Q_INVOKABLE void clearLocalCopy();
+    Q_INVOKABLE void dismissClear();
+    Q_INVOKABLE void retranslate() { emit textsChanged(); }
+
+signals:
+    void changed();
+    void confirmsClearChanged();
+    void textsChanged();
+
+private:
+    PhoneHistorySource& store_;
+    bool confirmsClear_ = false;
+};
+
+}  // namespace hushtally

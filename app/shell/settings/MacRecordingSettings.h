@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/LoginItem.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace hushtally {
+
+class LoginItemService;
+class RecordingSource;
+struct MacOutputDevice;
+
+// The recording card: the main switch, the recorder's status line, one switch per known output (the
+// current one first and once, removed ones none) and the login item. The recorder's state is read
+// afresh each time; the login status only when the card is made and after each change of it.
+class MacRecordingSettings : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isEnabled READ isEnabled NOTIFY recorderChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY recorderChanged)
+    Q_PROPERTY(QVariantList deviceRows READ deviceRows NOTIFY recorderChanged)
+    Q_PROPERTY(bool launchesAtLogin READ launchesAtLogin NOTIFY loginChanged)
+    Q_PROPERTY(bool showsApprovalRow READ showsApprovalRow NOTIFY loginChanged)
+    Q_PROPERTY(QString loginError READ loginError NOTIFY loginChanged)
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+
+public:
+    MacRecordingSettings(RecordingSource& recorder, LoginItemService& loginItem, QObject* parent = nullptr);
+
+    bool isEnabled() const;
+    QString statusText() const;
+    // The devices that get a row, in order.
+    std::vector<MacOutputDevice> listedDevices() const;
+    QVariantList deviceRows() const;
+    bool launchesAtLogin() const;
+    bool showsApprovalRow() const { return loginStatus_ == LoginItem::Status::requiresApproval; }
+    QString loginError() const { return loginError_.value_or(QString()); }
+    QVariantMap texts() const;
+
+    Q_INVOKABLE void setEnabled(bool on);
+    Q_INVOKABLE void setRecordsDevice(const QString& deviceID, bool recorded);
+    Q_INVOKABLE void setLaunchesAtLogin(bool on);
+    Q_INVOKABLE void openLoginItemSettings();
+    Q_INVOKABLE void retranslate() { emit textsChanged(); }
+
+signals:
+    void recorderChanged();
+    void loginChanged();
+    void textsChanged();
+
+private:
+    RecordingSource& recorder_;
+    LoginItemService& loginItem_;
+    LoginItem::Status loginStatus_;
+    std::optional<QString> loginError_;
+};
+
+}  // namespace hushtally

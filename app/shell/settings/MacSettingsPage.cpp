@@ -1,0 +1,161 @@
+#include "shell/settings/MacSettingsPage.h"
+
+#include "kit/CardSurface.h"
+#include "platform/L10n.h"
+#include "platform/Logging.h"
+#include "platform/UserDefaults.h"
+#include "shell/AppLifecycle.h"
+#include "shell/AppState.h"
+#include "shell/settings/DockIconPolicy.h"
+
+#include <algorithm>
+
+namespace hushtally {
+
+namespace {
+
+constexpr const char* animateAuraKey = "mac.animateAura";
+
+}  // namespace
+
+MacSettingsPage::MacSettingsPage(Services services, Cards cards, QObject* parent)
+    : QObject(parent), services_(std::move(services)), cards_(cards) {
+    for (QObject* card : {cards_.recording, cards_.pairing, cards_.sync, cards_.updates, cards_.removedDevices,
+                          cards_.appIcon, cards_.appearance}) {
+        if (card && !card->parent()) card->setParent(this);
+    }
+    connect(&services_.defaults, &UserDefaults::valueChanged, this, [this](const QString& key) {
+        static const QStringList watched{QString::fromLatin1(animateAuraKey), QString::fromUtf8(MacGlasses::settingKey.data()),
+                                         QString::fromLatin1(showMenuBarIconKey), QString::fromLatin1(hideDockIconKey)};
+        if (watched.contains(key)) emit settingsChanged();
+    });
+    connect(&services_.app, &AppState::languageChanged, this, [this] {
+        emit textsChanged();
+        for (QObject* card : {cards_.recording, cards_.pairing, cards_.sync, cards_.updates, cards_.removedDevices,
+                              cards_.appIcon}) {
+            if (card && card->metaObject()->indexOfMethod("retranslate()") >= 0) {
+                QMetaObject::invokeMethod(card, "retranslate");
+            }
+        }
+    });
+}
+
+QVariantMap MacSettingsPage::texts() const {
+    return {
+        {"title", L10n::string("设置")},
+        {"recording", L10n::string("Mac 耳机输出")},
+        {"phone", L10n::string("iPhone 历史")},
+        {"cloud", QStringLiteral("iCloud")},
+        {"updates", L10n::string("软件更新")},
+        {"removedDevices", L10n::string("已删除设备")},
+        {"today", L10n::string("今天")},
+        {"stats", L10n::string("统计")},
+        {"style", L10n::string("风格")},
+        {"appIcon", L10n::string("应用图标")},
+        {"language", L10n::string("应用语言")},
+        {"glass", L10n::string("玻璃样式")},
+        {"aura", L10n::string("播放 Aura 动效")},
+        {"menuBarIcon", L10n::string("显示菜单栏图标")},
+        {"hideDockIcon", L10n::string("隐藏程序坞图标")},
+        {"dockNote", L10n::string("可从菜单栏的 Hushtally 图标打开设置。")},
+        {"dockError", L10n::string("无法更改程序坞图标的显示状态")},
+        {"ok", L10n::string("好")},
+    };
+}
+
+QStringList MacSettingsPage::languageOptions() const {
+    QStringList titles;
+    for (AppLanguage language : AppLanguages::allCases) titles << AppLanguages::title(language);
+    return titles;
+}
+
+int MacSettingsPage::languageIndex() const {
+    const auto& cases = AppLanguages::allCases;
+    return int(std::find(cases.begin(), cases.end(), services_.app.language()) - cases.begin());
+}
+
+QStringList MacSettingsPage::glassOptions() const {
+    QStringList titles;
+    for (MacGlass glass : MacGlasses::allCases) titles << MacGlasses::title(glass);
+    return titles;
+}
+
+int MacSettingsPage::glassIndex() const {
+    const MacGlass glass = MacGlasses::fromStoredValue(
+        services_.defaults.stringValue(MacGlasses::settingKey).value_or(std::string(MacGlasses::rawValue(MacGlass::clear))));
+    const auto& cases = MacGlasses::allCases;
+    return int(std::find(cases.begin(), cases.end(), glass) - cases.begin());
+}
+
+bool MacSettingsPage::animatesAura() const { return services_.defaults.boolValue(animateAuraKey).value_or(true); }
+
+bool MacSettingsPage::menuBarIconOn() const {
+    return hidesDockIcon() || services_.defaults.boolValue(showMenuBarIconKey).value_or(true);
+}
+
+bool MacSettingsPage::hidesDockIcon() const { return services_.defaults.boolValue(hideDockIconKey).value_or(false); }
+
+void MacSettingsPage::selectLanguage(int index) {
+    if (index < 0 || index >= int(AppLanguages::allCases.size()) || !services_.selectLanguage) return;
+    services_.selectLanguage(AppLanguages::allCases[std::size_t(index)]);
+    emit textsChanged();
+}
+
+void MacSettingsPage::selectGlass(int index) {
+    if (index < 0 || index >= int(MacGlasses::allCases.size())) return;
+    if (!services_.defaults.set(MacGlasses::settingKey, std::string(MacGlasses::rawValue(MacGlasses::allCases[std::size_t(index)])))) {
+        qCWarning(logPlatform, "Could not store the glass style");
+    }
+    emit settingsChanged();
+}
+
+void MacSettingsPage::setAnimatesAura(bool on) { store(animateAuraKey, on); }
+
+void MacSettingsPage::setMenuBarIconOn(bool on) {
+    if (hidesDockIcon()) {
+        emit settingsChanged();
+        return;
+    }
+    store(showMenuBarIconKey, on);
+}
+
+void MacSettingsPage::setDockIconHidden(bool hide) {
+    if (hide == hidesDockIcon() || !services_.dock) {
+        emit settingsChanged();
+        return;
+    }
+    if (services_.dock->isHidden() != hide && !services_.dock->setHidden(hide)) {
+        dockVisibilityError_ = true;
+        emit dockVisibilityErrorChanged();
+        emit settingsChanged();  // the switch goes back to the stored value
+        return;
+    }
+    store(hideDockIconKey, hide);
+    if (!hide && services_.applyStoredAppIcon) services_.applyStoredAppIcon();
+}
+
+void MacSettingsPage::acknowledgeDockError() {
+    if (!dockVisibilityError_) return;
+    dockVisibilityError_ = false;
+    emit dockVisibilityErrorChanged();
+}
+
+void MacSettingsPage::showRemovedDevices() {
+    if (showsRemovedDevices_) return;
+    showsRemovedDevices_ = true;
+    emit showsRemovedDevicesChanged();
+}
+
+void MacSettingsPage::closeRemovedDevices() {
+    if (!showsRemovedDevices_) return;
+    showsRemovedDevices_ = false;
+    emit showsRemovedDevicesChanged();
+}
+
+void MacSettingsPage::store(const char* key, bool value) {
+    if (!services_.defaults.set(key, value)) qCWarning(logPlatform, "Could not store the setting %s", key);
+    // A refused write leaves the stored value: the switch shows it again.
+    emit settingsChanged();
+}
+
+}  // namespace hushtally

@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The iPhone card's content over MacPhoneHistorySettings. The pairing code never reaches this file.
+ColumnLayout {
+    id: card
+    required property QtObject settings
+
+    Layout.fillWidth: true
+    spacing: 8
+
+    SettingsRow {
+        visible: card.settings.isPaired
+        title: card.settings.texts.pairedDevice
+        Label { text: card.settings.pairedPhoneName; textFormat: Text.PlainText; elide: Text.ElideRight }
+    }
+    SettingsRow {
+        visible: card.settings.hasPairingCode
+        title: card.settings.statusLabel
+        secondary: true
+        Button {
+            objectName: "copyPairingCode"
+            text: card.settings.texts.copyCode
+            onClicked: card.settings.copyPairingCode()
+        }
+        Button {
+            text: card.settings.texts.unpair
+            onClicked: card.settings.unpair()
+        }
+    }
+    Caption {
+        visible: card.settings.showsInstruction
+        text: card.settings.texts.instruction
+    }
+    SettingsRow {
+        visible: !card.settings.hasPairingCode
+        title: card.settings.texts.localSync
+        Button {
+            objectName: "pairWithPhone"
+            text: card.settings.texts.pair
+            onClicked: card.settings.pair()
+        }
+    }
+    SettingsRow {
+        visible: card.settings.isPaired
+        title: card.settings.texts.lastSync
+        Label { text: card.settings.lastSync; textFormat: Text.PlainText }
+    }
+    SettingsRow {
+        visible: card.settings.showsHistoryRow
+        title: card.settings.texts.history
+        Button {
+            text: card.settings.texts.clear
+            palette.buttonText: "#ff6b6b"
+            onClicked: card.settings.askToClear()
+        }
+    }
+
+    Dialog {
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        visible: card.settings.confirmsClear
+        title: card.settings.texts.clearTitle
+        onClosed: card.settings.dismissClear()
+        footer: DialogButtonBox {
+            Button {
+                text: card.settings.texts.clear
+                palette.buttonText: "#ff6b6b"
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                onClicked: card.settings.clearLocalCopy()
+            }
+            Button {
+                text: card.settings.texts.cancel
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+        }
+    }
+}

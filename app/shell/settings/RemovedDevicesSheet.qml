@@ -1,0 +1,133 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The removed-devices sheet over MacRemovedDevicesSheet: 460 points wide, its height from the model.
+Popup {
+    id: sheet
+    required property QtObject sheetModel
+    signal done()
+
+    objectName: "removedDevicesSheet"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: 460
+    height: sheetModel.sheetHeight
+    modal: true
+    padding: 0
+    closePolicy: Popup.CloseOnEscape
+    onOpened: sheetModel.reload()
+    onClosed: done()
+    background: Rectangle { color: "#23262c"; radius: 10; border.color: Qt.rgba(1, 1, 1, 0.1) }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 12
+
+        Label {
+            text: sheet.sheetModel.texts.title
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+            Accessible.role: Accessible.Heading
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            Layout.topMargin: 20
+        }
+        ListView {
+            objectName: "removedDevicesList"
+            visible: count > 0
+            clip: true
+            model: sheet.sheetModel.rows
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+            delegate: RowLayout {
+                required property var modelData
+                width: ListView.view.width
+                height: 46
+                spacing: 10
+                Button {
+                    flat: true
+                    padding: 0
+                    focusPolicy: Qt.NoFocus
+                    icon.name: modelData.icon
+                    icon.color: "#3d7bd9"
+                    display: AbstractButton.IconOnly
+                    background: Item {}
+                    Layout.preferredWidth: 24
+                    Accessible.ignored: true
+                }
+                ColumnLayout {
+                    spacing: 2
+                    Layout.fillWidth: true
+                    Label {
+                        text: modelData.name
+                        textFormat: Text.PlainText
+                        font.weight: Font.Medium
+                        wrapMode: Text.Wrap
+                        Layout.fillWidth: true
+                    }
+                    Label {
+                        visible: modelData.modelLine !== ""
+                        text: modelData.modelLine
+                        textFormat: Text.PlainText
+                        font.pixelSize: 11
+                        opacity: 0.65
+                    }
+                }
+                Button {
+                    objectName: "restoreRemovedDevice"
+                    text: sheet.sheetModel.texts.restore
+                    Accessible.name: modelData.restoreLabel
+                    onClicked: sheet.sheetModel.restore(modelData.key)
+                }
+            }
+        }
+        Label {
+            objectName: "removedDevicesEmpty"
+            visible: sheet.sheetModel.rows.length === 0
+            text: sheet.sheetModel.texts.empty
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            opacity: 0.65
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+        MenuSeparator { Layout.fillWidth: true }
+        Button {
+            objectName: "removedDevicesDone"
+            text: sheet.sheetModel.texts.done
+            highlighted: true
+            Layout.alignment: Qt.AlignRight
+            Layout.rightMargin: 24
+            Layout.bottomMargin: 16
+            onClicked: sheet.close()
+            Keys.onReturnPressed: sheet.close()
+        }
+    }
+
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: sheet.opened
+        onActivated: sheet.close()
+    }
+
+    Dialog {
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        visible: sheet.sheetModel.restoreError
+        title: sheet.sheetModel.texts.restoreError
+        standardButtons: Dialog.NoButton
+        onClosed: sheet.sheetModel.acknowledgeRestoreError()
+        footer: DialogButtonBox {
+            Button {
+                text: sheet.sheetModel.texts.ok
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+        }
+    }
+}

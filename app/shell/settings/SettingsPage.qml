@@ -1,0 +1,203 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Hushtally.Kit
+
+// The settings page over MacSettingsPage: one scrolling column of cards, at most 640 points wide.
+Flickable {
+    id: root
+    required property QtObject page
+
+    objectName: "settingsPage"
+    contentWidth: width
+    contentHeight: column.implicitHeight + 48
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar {}
+
+    ColumnLayout {
+        id: column
+        x: 24
+        y: 24
+        width: Math.min(640, root.width - 48)
+        spacing: 16
+
+        Label {
+            text: root.page.texts.title
+            font.pixelSize: 26
+            font.bold: true
+            Accessible.role: Accessible.Heading
+        }
+
+        SettingsCard {
+            objectName: "recordingCard"
+            visible: root.page.showsServiceCards && root.page.recording !== null
+            title: root.page.texts.recording
+            iconName: "audio-headphones"
+            Loader {
+                active: root.page.showsServiceCards && root.page.recording !== null
+                Layout.fillWidth: true
+                sourceComponent: RecordingSettings { settings: root.page.recording }
+            }
+        }
+        SettingsCard {
+            objectName: "phoneCard"
+            visible: root.page.showsServiceCards && root.page.pairing !== null
+            title: root.page.texts.phone
+            iconName: "phone"
+            Loader {
+                active: root.page.showsServiceCards && root.page.pairing !== null
+                Layout.fillWidth: true
+                sourceComponent: PairingSettings { settings: root.page.pairing }
+            }
+        }
+        SettingsCard {
+            objectName: "cloudCard"
+            visible: root.page.showsServiceCards && root.page.sync !== null
+            title: root.page.texts.cloud
+            iconName: "weather-overcast"
+            Loader {
+                active: root.page.showsServiceCards && root.page.sync !== null
+                Layout.fillWidth: true
+                source: "SyncSettings.qml"
+                onLoaded: item.settings = root.page.sync
+            }
+        }
+        SettingsCard {
+            objectName: "updateCard"
+            visible: root.page.showsUpdateCard
+            title: root.page.texts.updates
+            iconName: "view-refresh"
+            Loader {
+                active: root.page.showsUpdateCard
+                Layout.fillWidth: true
+                sourceComponent: UpdateSettings { settings: root.page.updates }
+            }
+        }
+
+        AbstractButton {
+            id: removedButton
+            objectName: "settingsRemovedDevices"
+            Layout.fillWidth: true
+            padding: 16
+            Accessible.name: root.page.texts.removedDevices
+            onClicked: root.page.showRemovedDevices()
+            background: CardSurface {}
+            contentItem: RowLayout {
+                SettingsHeading { title: root.page.texts.removedDevices; iconName: "user-trash" }
+                Item { Layout.fillWidth: true }
+                Label {
+                    text: "›"
+                    font.pixelSize: 16
+                    font.weight: Font.DemiBold
+                    opacity: 0.65
+                    Accessible.ignored: true
+                }
+            }
+        }
+
+        SettingsCard {
+            objectName: "styleCard"
+            title: root.page.texts.style
+            iconName: "applications-graphics"
+
+            SettingsRow {
+                title: root.page.texts.language
+                ComboBox {
+                    objectName: "settingsLanguage"
+                    model: root.page.languageOptions
+                    currentIndex: root.page.languageIndex
+                    Accessible.name: root.page.texts.language
+                    Layout.preferredWidth: 180
+                    onActivated: index => {
+                        root.page.selectLanguage(index)
+                        currentIndex = Qt.binding(() => root.page.languageIndex)
+                    }
+                }
+            }
+            MenuSeparator { Layout.fillWidth: true }
+            SettingsRow {
+                title: root.page.texts.glass
+                TabBar {
+                    objectName: "glassPicker"
+                    Layout.preferredWidth: 132
+                    currentIndex: root.page.glassIndex
+                    Accessible.name: root.page.texts.glass
+                    Repeater {
+                        model: root.page.glassOptions
+                        delegate: TabButton {
+                            required property string modelData
+                            required property int index
+                            text: modelData
+                            onClicked: root.page.selectGlass(index)
+                        }
+                    }
+                }
+            }
+            MenuSeparator { Layout.fillWidth: true }
+            SettingsToggle {
+                title: root.page.texts.aura
+                checked: root.page.animatesAura
+                onToggledTo: on => root.page.setAnimatesAura(on)
+            }
+            MenuSeparator { Layout.fillWidth: true; visible: root.page.showsServiceCards }
+            SettingsToggle {
+                objectName: "menuBarIconToggle"
+                visible: root.page.showsServiceCards
+                title: root.page.texts.menuBarIcon
+                checked: root.page.menuBarIconOn
+                switchEnabled: root.page.menuBarIconEnabled
+                onToggledTo: on => root.page.setMenuBarIconOn(on)
+            }
+        }
+
+        SettingsCard {
+            objectName: "appIconCard"
+            title: root.page.texts.appIcon
+            iconName: "applications-other"
+
+            Loader {
+                active: root.page.appIcon !== null
+                Layout.fillWidth: true
+                sourceComponent: AppIconSettings { settings: root.page.appIcon }
+            }
+            MenuSeparator { Layout.fillWidth: true; visible: root.page.showsServiceCards }
+            SettingsToggle {
+                objectName: "macHideDockIcon"
+                visible: root.page.showsServiceCards
+                title: root.page.texts.hideDockIcon
+                checked: root.page.hidesDockIcon
+                onToggledTo: on => root.page.setDockIconHidden(on)
+            }
+            Caption {
+                visible: root.page.showsServiceCards && root.page.hidesDockIcon
+                text: root.page.texts.dockNote
+            }
+        }
+    }
+
+    Loader {
+        active: root.page.removedDevices !== null
+        sourceComponent: RemovedDevicesSheet {
+            sheetModel: root.page.removedDevices
+            visible: root.page.showsRemovedDevices
+            onDone: root.page.closeRemovedDevices()
+        }
+    }
+
+    Dialog {
+        objectName: "dockVisibilityError"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        visible: root.page.dockVisibilityError
+        title: root.page.texts.dockError
+        onClosed: root.page.acknowledgeDockError()
+        footer: DialogButtonBox {
+            Button {
+                text: root.page.texts.ok
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+        }
+    }
+}

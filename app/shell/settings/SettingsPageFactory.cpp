@@ -1,0 +1,48 @@
+#include "shell/settings/SettingsPageFactory.h"
+
+#include "shell/AppIconStyle.h"
+#include "shell/settings/MacAppIconSettings.h"
+#include "shell/settings/MacPhoneHistorySettings.h"
+#include "shell/settings/MacRecordingSettings.h"
+#include "shell/settings/MacSettingsPage.h"
+#include "shell/settings/MacUpdateSettings.h"
+#include "shell/settings/PhoneHistorySource.h"
+#include "shell/settings/RecordingSource.h"
+#include "store/MacHeadphoneStore.h"
+
+namespace hushtally {
+
+std::unique_ptr<MacSettingsPage> makeSettingsPage(const SettingsPageSources& sources) {
+    MacSettingsPage::Cards cards;
+    auto* removed = new MacRemovedDevicesSheet(sources.removedHeadphones, sources.restoreHeadphone);
+    cards.removedDevices = removed;
+    cards.appIcon = new MacAppIconSettings(sources.defaults, sources.appIcon);
+    if (!sources.isDemo) {
+        if (sources.recorder && sources.loginItem) {
+            auto* recording = new RecorderRecordingSource(*sources.recorder);
+            cards.recording = new MacRecordingSettings(*recording, *sources.loginItem);
+            recording->setParent(cards.recording);
+            // Removals change which outputs get a row.
+            if (sources.store) {
+                QObject::connect(sources.store, &MacHeadphoneStore::journalChanged, recording, &RecordingSource::changed);
+            }
+        }
+        if (sources.phone) {
+            auto* phone = new StorePhoneHistorySource(*sources.phone);
+            cards.pairing = new MacPhoneHistorySettings(*phone);
+            phone->setParent(cards.pairing);
+        }
+        if (sources.updater) cards.updates = new MacUpdateSettings(*sources.updater);
+    }
+    auto page = std::make_unique<MacSettingsPage>(
+        MacSettingsPage::Services{sources.defaults, sources.app, sources.selectLanguage, sources.isDemo ? nullptr : sources.dock,
+                                  [&defaults = sources.defaults, &target = sources.appIcon] { applyStoredAppIcon(defaults, target); },
+                                  sources.isDemo},
+        cards);
+    if (sources.store) {
+        QObject::connect(sources.store, &MacHeadphoneStore::journalChanged, removed, &MacRemovedDevicesSheet::reload);
+    }
+    return page;
+}
+
+}  // namespace hushtally

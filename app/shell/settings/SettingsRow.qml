@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A labelled row: the label, a flexible space of at least 16 points, the row's content.
+RowLayout {
+    id: row
+
+    property string title
+    property bool secondary: false
+    default property alias content: trailing.data
+
+    Layout.fillWidth: true
+    Layout.minimumHeight: 26
+    spacing: 0
+
+    Label {
+        text: row.title
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        opacity: row.secondary ? 0.65 : 1
+        Layout.fillWidth: true
+    }
+    Item { Layout.preferredWidth: 16 }
+    RowLayout {
+        id: trailing
+        spacing: 8
+    }
+}

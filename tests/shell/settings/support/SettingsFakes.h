@@ -1,0 +1,149 @@
+#pragma once
+
+#include "platform/update/SoftwareUpdater.h"
+#include "shell/settings/DockIconPolicy.h"
+#include "shell/settings/LoginItemService.h"
+#include "shell/settings/PhoneHistorySource.h"
+#include "shell/settings/RecordingSource.h"
+
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace hushtally::testing {
+
+// The task-list switch: refuses when told, counts requests.
+class FakeDock final : public DockIconPolicy {
+public:
+    bool isHidden() const override { return hidden; }
+    bool setHidden(bool hide) override {
+        ++requests;
+        if (refuses) return false;
+        hidden = hide;
+        return true;
+    }
+    bool hidden = false;
+    bool refuses = false;
+    int requests = 0;
+};
+
+// An updater whose settings only change when it accepts the write.
+class FakeUpdater final : public SoftwareUpdater {
+public:
+    bool canCheckForUpdates() const override { return canCheck; }
+    bool automaticallyChecksForUpdates() const override { return checks; }
+    void setAutomaticallyChecksForUpdates(bool on) override {
+        writes.push_back("checks " + std::to_string(on));
+        if (!acceptsWrites || on == checks) return;
+        checks = on;
+        emit automaticallyChecksForUpdatesChanged();
+    }
+    bool automaticallyDownloadsUpdates() const override { return downloads; }
+    void setAutomaticallyDownloadsUpdates(bool on) override {
+        writes.push_back("downloads " + std::to_string(on));
+        if (!acceptsWrites || on == downloads) return;
+        downloads = on;
+        emit automaticallyDownloadsUpdatesChanged();
+    }
+    void checkForUpdates() override { ++checksStarted; }
+    // A change made elsewhere (another window, the updater itself).
+    void changeChecksElsewhere(bool on) {
+        checks = on;
+        emit automaticallyChecksForUpdatesChanged();
+    }
+
+    bool canCheck = true;
+    bool checks = false;
+    bool downloads = false;
+    bool acceptsWrites = true;
+    int checksStarted = 0;
+    std::vector<std::string> writes;
+};
+
+class FakeRecording final : public RecordingSource {
+public:
+    bool isEnabled() const override { return enabled; }
+    void setEnabled(bool on) override {
+        enabled = on;
+        emit changed();
+    }
+    QString statusText() const override { return status; }
+    std::optional<MacOutputDevice> output() const override { return current; }
+    std::vector<MacOutputDevice> devices() const override { return known; }
+    bool isRemoved(const MacOutputDevice& device) const override { return removed.contains(device.id); }
+    bool recordsDevice(const MacOutputDevice& device) const override { return !excluded.contains(device.id); }
+    void setRecordsDevice(bool recorded, const MacOutputDevice& device) override {
+        if (recorded) {
+            excluded.erase(device.id);
+        } else {
+            excluded.insert(device.id);
+        }
+        emit changed();
+    }
+
+    bool enabled = true;
+    QString status;
+    std::optional<MacOutputDevice> current;
+    std::vector<MacOutputDevice> known;
+    std::set<std::string> removed;
+    std::set<std::string> excluded;
+};
+
+// A login item whose changes succeed or fail as queued, and whose status after each change is given.
+class FakeLoginItem final : public LoginItemService {
+public:
+    LoginItem::Status status() const override {
+        ++statusReads;
+        return current;
+    }
+    bool setRegistered(bool registered) override {
+        calls.push_back(registered ? "register" : "unregister");
+        const bool succeeds = results.empty() || results.front();
+        if (!results.empty()) results.pop_front();
+        if (succeeds) current = registered ? LoginItem::Status::enabled : LoginItem::Status::notRegistered;
+        return succeeds;
+    }
+    void openLoginItemSettings() override { calls.push_back("open settings"); }
+
+    LoginItem::Status current = LoginItem::Status::notRegistered;
+    std::deque<bool> results;
+    std::vector<std::string> calls;
+    mutable int statusReads = 0;
+};
+
+// The phone-history store as the pairing flow changes it.
+class FakePhoneHistory final : public PhoneHistorySource {
+public:
+    std::optional<std::string> pairingCode() const override { return code; }
+    std::optional<LocalHistoryPeer> pairedPhone() const override { return phone; }
+    std::optional<QString> status() const override { return statusText; }
+    bool hasSnapshot() const override { return snapshot; }
+    void ensurePairingCode() override {
+        if (!code) code = "c2VjcmV0LXBhaXJpbmctY29kZQ==";
+        emit changed();
+    }
+    void unpair() override {
+        code.reset();
+        phone.reset();
+        statusText.reset();
+        emit changed();
+    }
+    void clearLocalCopy() override {
+        snapshot = false;
+        emit changed();
+    }
+    void receiveHistory(std::string name, Date at) {
+        phone = LocalHistoryPeer{std::move(name), at};
+        snapshot = true;
+        statusText = QStringLiteral("已收到");
+        emit changed();
+    }
+
+    std::optional<std::string> code;
+    std::optional<LocalHistoryPeer> phone;
+    std::optional<QString> statusText;
+    bool snapshot = false;
+};
+
+}  // namespace hushtally::testing

@@ -1,0 +1,250 @@
+#include "artwork/support/TestImageServer.h"
+#include "platform/UserDefaults.h"
+#include "platform/update/FeedUpdater.h"
+#include "platform/update/UpdateUserDriver.h"
+#include "update/support/UpdateTestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace hushtally {
+namespace {
+
+using testing::TestImageServer;
+using testing::TestRoute;
+
+const testing::TestCertificates& certificates() {
+    static const testing::TestCertificates made = testing::TestCertificates::make();
+    return made;
+}
+
+// Records every dialog; answers an offer as told.
+class RecordingDriver final : public UpdateUserDriver {
+public:
+    void offerUpdate(const QString& version, std::function<void(bool)> reply) override {
+        events.push_back("offer " + version.toStdString());
+        reply(acceptsOffer);
+    }
+    void showUpToDate(const QString& version) override { events.push_back("up to date " + version.toStdString()); }
+    void showInstalled(const QString& version) override { events.push_back("installed " + version.toStdString()); }
+    void showFailure() override { events.push_back("failure"); }
+
+    bool acceptsOffer = true;
+    std::vector<std::string> events;
+};
+
+QByteArray feedFor(const std::string& version, const QByteArray& archive, const Bytes& signature,
+                   const std::string& url = "https://updates.test/Hushtally.tar") {
+    return QByteArray::fromStdString(R"({"version":")" + version + R"(","url":")" + url + R"(","length":)" +
+                                     std::to_string(archive.size()) + R"(,"signature":")" + Base64::encoded(signature) +
+                                     R"("})");
+}
+
+TestRoute ok(QByteArray body) { return TestRoute{200, {}, std::move(body)}; }
+TestRoute redirectTo(const QByteArray& location) { return TestRoute{302, {{"Location", location}}, {}}; }
+
+class UpdaterFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override { key_ = testing::TestSigningKey::make(); }
+
+    FeedUpdater& updater(Bytes publicKey = {}, const char* feed = "https://updates.test/feed.json") {
+        updater_ = std::make_unique<FeedUpdater>(FeedUpdater::Services{
+            .configuration = {QUrl(feed), publicKey.empty() ? key_.publicKey : publicKey},
+            .defaults = *defaults_,
+            .driver = driver_,
+            .layout = layout_,
+            .currentVersion = *UpdateVersion::parsed("1.0"),
+            .downloadFolder = downloads_.path() + "/Updates",
+            .proxy = server_.proxy(),
+            .extraCACertificates = {certificates().authority},
+        });
+        return *updater_;
+    }
+
+    // Serves version `version` with a good signature, then changes what `alter` says; the feed
+    // announces the length of the archive as sent, or as signed.
+    void serve(const std::string& version, const std::function<void(QByteArray&, Bytes&)>& alter = {},
+               bool announcesSignedLength = false) {
+        const QByteArray signedArchive = testing::versionArchive(version);
+        QByteArray archive = signedArchive;
+        Bytes signature = key_.signature(archive);
+        if (alter) alter(archive, signature);
+        server_.route("updates.test/Hushtally.tar", ok(archive));
+        server_.route("updates.test/feed.json",
+                      ok(feedFor(version, announcesSignedLength ? signedArchive : archive, signature)));
+    }
+
+    // Runs until the updater can check again.
+    void waitForTheCheck() {
+        QEventLoop loop;
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        QObject::connect(updater_.get(), &SoftwareUpdater::canCheckForUpdatesChanged, &loop, [&] {
+            if (updater_->canCheckForUpdates()) loop.quit();
+        });
+        loop.exec();
+        ASSERT_TRUE(updater_->canCheckForUpdates()) << "the check did not end";
+    }
+
+    QStringList installed() const {
+        QStringList found;
+        QDirIterator it(root_.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) found << QDir(root_.path()).relativeFilePath(it.next());
+        return found;
+    }
+
+    std::string currentTarget() const {
+        std::error_code error;
+        return std::filesystem::read_symlink(layout_.currentLink().toStdString(), error).string();
+    }
+
+    testing::TestSigningKey key_;
+    TestImageServer server_{certificates()};
+    std::unique_ptr<UserDefaults> defaults_ = UserDefaults::inMemory();
+    RecordingDriver driver_;
+    QTemporaryDir root_;
+    QTemporaryDir downloads_;
+    UpdateInstallLayout layout_{root_.path()};
+    std::unique_ptr<FeedUpdater> updater_;
+};
+
+TEST_F(UpdaterFlowTest, ASignedNewerVersionIsOfferedAndInstalled) {
+    serve("1.2");
+    auto& subject = updater();
+    subject.start();
+    subject.checkForUpdates();
+    EXPECT_FALSE(subject.canCheckForUpdates());
+    waitForTheCheck();
+    EXPECT_EQ(driver_.events, (std::vector<std::string>{"offer 1.2", "installed 1.2"}));
+    EXPECT_EQ(currentTarget(), "versions/1.2");
+    // The download folder is private, and the archive is gone once installed.
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status((downloads_.path() + "/Updates").toStdString()).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_TRUE(QDir(downloads_.path() + "/Updates").isEmpty());
+}
+
+TEST_F(UpdaterFlowTest, NothingIsOfferedOrUnpackedWithoutAValidSignatureOrANewerVersion) {
+    const Bytes otherKey = testing::TestSigningKey::make().publicKey;
+    struct Case {
+        const char* name;
+        std::string version;
+        std::function<void(QByteArray&, Bytes&)> alter;
+        Bytes publicKey;
+        std::string event;
+        bool announcesSignedLength = false;
+    };
+    const Case cases[] = {
+        {"a flipped byte", "1.2", [](QByteArray& archive, Bytes&) { archive[700] = char(archive[700] ^ 1); }, {}, "failure"},
+        {"a flipped signature", "1.2", [](QByteArray&, Bytes& signature) { signature[3] ^= 1; }, {}, "failure"},
+        {"another key", "1.2", {}, otherKey, "failure"},
+        {"a lower version", "0.9", {}, {}, "up to date 1.0"},
+        {"the same version", "1.0", {}, {}, "up to date 1.0"},
+        {"a longer body than announced", "1.2", [](QByteArray& archive, Bytes&) { archive.append("x"); }, {}, "failure", true},
+    };
+    for (const auto& testCase : cases) {
+        driver_.events.clear();
+        serve(testCase.version, testCase.alter, testCase.announcesSignedLength);
+        auto& subject = updater(testCase.publicKey);
+        subject.start();
+        subject.checkForUpdates();
+        waitForTheCheck();
+        EXPECT_EQ(driver_.events, std::vector<std::string>{testCase.event}) << testCase.name;
+        EXPECT_EQ(installed(), QStringList()) << testCase.name;
+    }
+}
+
+TEST_F(UpdaterFlowTest, RedirectsMustStayOnHttps) {
+    serve("1.2");
+    struct Case {
+        const char* name;
+        QByteArray location;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"to http", "http://updates.test/feed-plain.json", {"failure"}},
+        {"to https", "https://updates.test/feed.json", {"offer 1.2", "installed 1.2"}},
+    };
+    for (const auto& testCase : cases) {
+        driver_.events.clear();
+        server_.route("updates.test/moved.json", redirectTo(testCase.location));
+        server_.route("updates.test/feed-plain.json", ok("{}"));
+        auto& subject = updater({}, "https://updates.test/moved.json");
+        subject.start();
+        subject.checkForUpdates();
+        waitForTheCheck();
+        EXPECT_EQ(driver_.events, testCase.events) << testCase.name;
+    }
+    for (const auto& request : server_.requests()) EXPECT_NE(request.path, "/feed-plain.json");
+}
+
+TEST_F(UpdaterFlowTest, ADeclinedOfferInstallsNothing) {
+    serve("1.2");
+    driver_.acceptsOffer = false;
+    auto& subject = updater();
+    subject.start();
+    subject.checkForUpdates();
+    waitForTheCheck();
+    EXPECT_EQ(driver_.events, std::vector<std::string>{"offer 1.2"});
+    EXPECT_EQ(installed(), QStringList());
+}
+
+TEST_F(UpdaterFlowTest, ABackgroundCheckInstallsWithoutAskingOnlyWithAutomaticDownloads) {
+    struct Case {
+        bool automaticDownloads;
+        std::vector<std::string> events;
+        std::string current;
+    };
+    for (const Case& testCase : {Case{true, {}, "versions/1.2"}, Case{false, {"offer 1.2", "installed 1.2"}, "versions/1.2"}}) {
+        QDir(root_.path()).removeRecursively();
+        QDir().mkpath(root_.path());
+        driver_.events.clear();
+        serve("1.2");
+        auto& subject = updater();
+        subject.setAutomaticallyDownloadsUpdates(testCase.automaticDownloads);
+        subject.start();
+        subject.checkInBackground();
+        waitForTheCheck();
+        EXPECT_EQ(driver_.events, testCase.events) << testCase.automaticDownloads;
+        EXPECT_EQ(currentTarget(), testCase.current);
+    }
+}
+
+TEST_F(UpdaterFlowTest, NoCheckStartsBeforeTheStart) {
+    serve("1.2");
+    auto& subject = updater();
+    EXPECT_FALSE(subject.canCheckForUpdates());
+    subject.checkForUpdates();
+    EXPECT_TRUE(server_.requests().empty());
+    subject.start();
+    EXPECT_TRUE(subject.canCheckForUpdates());
+}
+
+TEST_F(UpdaterFlowTest, KeepsItsAutomaticSettingsAndSignalsEachChange) {
+    auto& subject = updater();
+    EXPECT_FALSE(subject.automaticallyChecksForUpdates());
+    EXPECT_FALSE(subject.automaticallyDownloadsUpdates());
+    int checks = 0;
+    int downloads = 0;
+    QObject::connect(&subject, &SoftwareUpdater::automaticallyChecksForUpdatesChanged, [&] { ++checks; });
+    QObject::connect(&subject, &SoftwareUpdater::automaticallyDownloadsUpdatesChanged, [&] { ++downloads; });
+    subject.setAutomaticallyChecksForUpdates(true);
+    subject.setAutomaticallyDownloadsUpdates(true);
+    updater_.reset();
+    auto& again = updater();
+    EXPECT_TRUE(again.automaticallyChecksForUpdates());
+    EXPECT_TRUE(again.automaticallyDownloadsUpdates());
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(downloads, 1);
+}
+
+}  // namespace
+}  // namespace hushtally
