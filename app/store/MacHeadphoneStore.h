@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Json.h"
-#include "link/PhoneHistorySnapshot.h"
+#include "models/PhoneHistorySnapshot.h"
 #include "models/ListeningMood.h"
 #include "models/PreviewHeadphone.h"
 #include "models/RemovedDeviceDetails.h"

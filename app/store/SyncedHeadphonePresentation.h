@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/PhoneHistorySnapshot.h"
+#include "models/PhoneHistorySnapshot.h"
 #include "models/ListeningMood.h"
 #include "models/PreviewHeadphone.h"
 #include "models/RemovedDeviceDetails.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Date.h"
-#include "link/PhoneHistorySnapshot.h"
+#include "models/PhoneHistorySnapshot.h"
 #include "records/ListeningRecord.h"
 #include "store/HeadphoneJournal.h"
 #include "store/Removals.h"

@@ -1,5 +1,7 @@
 #include "link/PhoneHistorySnapshot.h"
 
+#include "core/support/JsonTree.h"
+
 #include <gtest/gtest.h>
 
 namespace hushtally {
@@ -153,6 +155,27 @@ TEST(PhoneHistorySnapshot, EqualityFollowsOrderAndPresence) {
     nanSample.soundReduction = {{PhoneSoundReductionSample{Date{1}, Date{2}, std::nan(""), std::nullopt}}};
     EXPECT_NE(nanSample, nanSample);
     EXPECT_EQ(a, PhoneHistorySnapshot(a));
+}
+
+// The previous writer's bytes for snapshots that use every member, awkward numbers and texts included.
+TEST(PhoneHistorySnapshot, EncodedBytesAreThePreviousWritersBytes) {
+    PhoneHistorySnapshot bare;
+    bare.phoneID = *UUID::parse(phoneA);
+    PhoneHistorySnapshot full = bare;
+    full.capturedAt = Date{790000000.1};
+    full.records = {ListeningRecord{.id = "a\"\\\n", .start = Date{-0.0}, .end = Date{1e-7}, .decibels = 1.0 / 3},
+                    ListeningRecord{.id = "b", .start = Date{5e-324}, .end = Date{1e21}, .wearTimeIsFinal = true}};
+    full.records.back().device = std::string("王 \x01 é");
+    full.wearEdits = {WearEdit{.start = Date{10.5}, .end = Date{20}, .isListening = false}};
+    full.devices = {{"k", {"AirPods \u00e9", "A2084"}}, {"未知", {"", ""}}};
+    full.wearEditsModifiedAt = Date{0.1 + 0.2};
+    full.phoneName = "Phone \x7f";
+    full.soundReduction = {{Date{1}, Date{2.5}, -3.25, std::nullopt}, {Date{3}, Date{4}, 0, 59.999999999999993}};
+    for (const auto& snapshot : {bare, full}) {
+        const auto text = encoded(snapshot);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(*text, previousWriterText(*text));
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "platform/Files.h"
 #include "support/MonitoringTestSupport.h"
 
+#include "core/support/JsonTree.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -128,6 +130,23 @@ TEST_F(MacOutputHistoryFileTest, AHistoryThatCannotBeEncodedLeavesTheFileAsItWas
     EXPECT_EQ(written.error().kind, Kind::encodeFailed);
     EXPECT_EQ(written.error().json->codingPath, "records[0].decibels");
     EXPECT_EQ(MacOutputHistoryFile(path()).read().value(), history);
+}
+
+// The file's bytes are those of the previous writer, for a history with awkward names and times too.
+TEST_F(MacOutputHistoryFileTest, WrittenBytesAreThePreviousWritersBytes) {
+    NumberedUUIDs uuids;
+    auto awkward = recordedHistory();
+    const MacOutputDevice odd{"mac-output:王\"\\\x01", "Név \u00e9 \x7f", std::nullopt, UUID::parse("0F8FAD5B-D9CB-469F-A165-70867728950E")};
+    awkward.upsertDevice(odd, uuids.source());
+    awkward.extendOrStart(odd, Date{0.1 + 0.2}, uuids.source());
+    awkward.extendOrStart(odd, Date{1e9 + 1.0 / 3}, uuids.source());
+    for (const auto& history : {MacOutputHistory{}, recordedHistory(), awkward}) {
+        MacOutputHistoryFile file(path());
+        ASSERT_TRUE(file.read().has_value());
+        ASSERT_TRUE(file.write(history).has_value());
+        const std::string text = contents(path()).toStdString();
+        EXPECT_EQ(text, previousWriterText(text));
+    }
 }
 
 }  // namespace

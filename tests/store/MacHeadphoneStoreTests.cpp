@@ -1,5 +1,7 @@
 #include "store/support/StoreSupport.h"
 
+#include "core/support/JsonTree.h"
+
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -286,6 +288,29 @@ TEST(MacHeadphoneStorePreferences, PlaybackNamesAndTheAccountProfile) {
     EXPECT_EQ(fixture.posts(), posts + 1);
     ASSERT_TRUE(store.setPlaybackDeviceName(std::nullopt, "never-named"));
     EXPECT_EQ(fixture.posts(), posts + 1);
+}
+
+// The stored journal's bytes are those of the previous writer: with only the required members, and
+// with every member, awkward keys, payloads and dates.
+TEST(MacHeadphoneStoreJournal, StoredBytesAreThePreviousWritersBytes) {
+    StoreFixture bare;
+    StoreFixture full;
+    full.withRemote({entry(Field::name, "hkdevice:5:sonic|6:wave 4", 1.0 / 3, "r1", "\"Wave \u00e9\"")});
+    auto journal = full.store().journal();
+    journal.pending.merge(entry(Field::color, "mac-output:王\"\\\x01", -0.0, "r2", std::nullopt));
+    journal.pending.merge(entry(Field::removed, "playback:x", 1e21, "r3", "true"));
+    journal.links = {{"a\x7f", "b"}, {"", "c"}};
+    journal.queuedOutputEnds = std::map<std::string, Date>{{"0F8FAD5B-D9CB-469F-A165-70867728950E", Date{0.1 + 0.2}}};
+    journal.removedHeadphones = std::map<std::string, std::string>{};
+    journal.removedHeadphoneNames = std::map<std::string, std::string>{{"k", "Name \x01"}};
+    journal.artworkSelections = std::map<std::string, std::string>{{"k", "art"}};
+    ASSERT_TRUE(full.store().persist(journal).has_value());
+    bare.withRemote({entry(Field::name, "k", 1, "r", "\"n\"")});
+    for (const auto* fixture : {&bare, &full}) {
+        const auto stored = fixture->storedJournal();
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(*stored, previousWriterText(*stored));
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/reference/RandomHistories.h"
 #include "core/support/DamagedText.h"
 #include "core/support/JsonTree.h"
+#include "formats/WatchListeningSnapshot.h"
 #include "formats/WidgetArchiveAssets.h"
 #include "formats/WidgetSnapshot.h"
 #include "json-reference/ReferenceReader.h"
@@ -245,14 +246,31 @@ TEST(JsonReference, RefusedOnPurposeWithATypedError) {
     }
 }
 
+// A watch snapshot with every optional member, a bare day, awkward numbers and texts, and the device
+// history inside it.
+WatchListeningSnapshot watchSnapshot() {
+    using Day = WatchListeningSnapshot::Day;
+    const Day full{Date{794836800.125}, 3600.5, {0, 1e-7, 59.999999999999993, 1e21}, -0.0, "Buds 王 \"x\"\n\x01",
+                   1.0 / 3, "art\\1", Date{-1.5}, 5e-324, DateInterval{Date{8}, 9}, 1.7976931348623157e308, Date{11.25}};
+    const Day bare{.start = Date{0}, .duration = 0, .hourly = {}};
+    WatchListeningSnapshot snapshot{Date{100}, {full, bare}};
+    snapshot.deviceHistory = WatchDeviceHistory{
+        .devices = {{"k1", "One \u00e9", "Model/1", "art-1"}, {"未知设备", "Two", "Two", std::nullopt}},
+        .recentDays = {{Date{86400}, {{"k1", 60.5}, {"未知设备", 0.1 + 0.2}}}},
+        .total = {{"k1", 120.25}, {"未知设备", 1e-300}},
+        .customArtworkID = "custom",
+    };
+    return snapshot;
+}
+
+WatchDeviceArtwork watchArtwork() { return {"set-1", Date{12.5}, {{"case", {0x89, 0x50, 0x00, 0xff}}, {"empty", {}}}}; }
+
 // The previous writer was nlohmann's dump of the tree the coders built; re-dumping our text's tree
 // gives its bytes.
 TEST(JsonReference, SameBytesAsBefore) {
-    const auto previousText = [](std::string_view text) {
-        return JsonTree::parse(text).dump(-1, ' ', false, JsonTree::error_handler_t::replace);
-    };
-    for (const auto& text : {Json::encode(WidgetFixtures::snapshot()).value(), Json::encode(WidgetFixtures::archive()).value()}) {
-        EXPECT_EQ(text, previousText(text));
+    for (const auto& text : {Json::encode(WidgetFixtures::snapshot()).value(), Json::encode(WidgetFixtures::archive()).value(),
+                             Json::encode(watchSnapshot()).value(), Json::encode(watchArtwork()).value()}) {
+        EXPECT_EQ(text, previousWriterText(text));
     }
     // Histories, edits and journals straight from the previous writer.
     for (const auto& [format, file] : {std::pair{json_reference::Format::history, historyFile()},
