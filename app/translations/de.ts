@@ -466,6 +466,8 @@
     <message>
         <source>随滚动模糊</source>
         <translation>Beim Scrollen weichzeichnen</translation>
+    </message>
+    <message>
         <source>检查 iCloud 账号</source>
         <translation>iCloud-Account wird geprüft</translation>
     </message>

@@ -466,6 +466,8 @@
     <message>
         <source>随滚动模糊</source>
         <translation>Blur While Scrolling</translation>
+    </message>
+    <message>
         <source>检查 iCloud 账号</source>
         <translation>Checking the iCloud account</translation>
     </message>

@@ -466,6 +466,8 @@
     <message>
         <source>随滚动模糊</source>
         <translation>Flou au défilement</translation>
+    </message>
+    <message>
         <source>检查 iCloud 账号</source>
         <translation>Vérification du compte iCloud</translation>
     </message>

@@ -466,6 +466,8 @@
     <message>
         <source>随滚动模糊</source>
         <translation>スクロールでぼかす</translation>
+    </message>
+    <message>
         <source>检查 iCloud 账号</source>
         <translation>iCloud アカウントを確認</translation>
     </message>

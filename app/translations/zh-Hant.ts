@@ -466,6 +466,8 @@
     <message>
         <source>随滚动模糊</source>
         <translation>隨捲動模糊</translation>
+    </message>
+    <message>
         <source>检查 iCloud 账号</source>
         <translation>檢查 iCloud 帳號</translation>
     </message>
