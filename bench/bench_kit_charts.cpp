@@ -35,12 +35,12 @@ const Date firstDay = *utc.date(DateComponents{.year = 2025, .month = 1, .day = 
 // One bar per day, the readout at the nearest bar.
 class YearBars : public ChartModel {
 public:
-    ChartSpec spec() const override {
-        ChartSpec spec;
-        for (int k = 0; k < days; ++k) spec.bars.push_back({k + 0.5, 1 + std::sin(k / 9.0), QColor(217, 234, 248, 204), 3});
-        spec.x = ChartScale::fixed(0, days);
-        spec.y = ChartScale::fixed(0, 2);
-        return spec;
+    ChartContent content() const override {
+        ChartContent content;
+        for (int k = 0; k < days; ++k) content.bars.push_back({k + 0.5, 1 + std::sin(k / 9.0), QColor(217, 234, 248, 204), 3});
+        content.x = ChartScale::fixed(0, days);
+        content.y = ChartScale::fixed(0, 2);
+        return content;
     }
     std::optional<double> matching(double x) const override { return std::floor(std::clamp(x, 0.0, days - 1.0)) + 0.5; }
     std::optional<ChartReadout> readout(double x) const override {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Calendar.h"
-#include "kit/ChartSpec.h"
+#include "kit/ChartContent.h"
 
 #include <QColor>
 

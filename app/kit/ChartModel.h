@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/ChartSpec.h"
+#include "kit/ChartContent.h"
 
 #include <QColor>
 #include <QObject>
@@ -33,7 +33,7 @@ class ChartModel : public QObject {
 public:
     using QObject::QObject;
 
-    virtual ChartSpec spec() const = 0;
+    virtual ChartContent content() const = 0;
     // The x of the data point to show for the x under the pointer, or none.
     virtual std::optional<double> matching(double x) const = 0;
     virtual std::optional<ChartReadout> readout(double x) const = 0;

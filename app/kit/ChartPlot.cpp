@@ -86,8 +86,8 @@ QString longestLabel(const ChartAxis& axis, const QFontMetricsF& metrics, double
 
 class Painter {
 public:
-    Painter(QPainter& painter, const ChartSpec& spec, const ChartLayout& layout, QSizeF size)
-        : p_(painter), spec_(spec), layout_(layout), size_(size), proxy_(layout.plot, spec.x, spec.y),
+    Painter(QPainter& painter, const ChartContent& content, const ChartLayout& layout, QSizeF size)
+        : p_(painter), content_(content), layout_(layout), size_(size), proxy_(layout.plot, content.x, content.y),
           metrics_(labelFont()) {}
 
     void paint() {
@@ -117,14 +117,14 @@ private:
 
     void grid() {
         p_.setPen(QPen(gridColor(), 1));
-        for (const auto& mark : spec_.xAxis.marks) {
+        for (const auto& mark : content_.xAxis.marks) {
             const auto x = proxy_.xPosition(mark.value);
             if (!x) continue;
             const double px = std::round(plot().left() + *x) + 0.5;
             if (mark.grid) p_.drawLine(QPointF(px, plot().top()), QPointF(px, plot().bottom()));
             if (mark.tick) p_.drawLine(QPointF(px, plot().bottom()), QPointF(px, plot().bottom() + tickLength));
         }
-        for (const auto& mark : spec_.yAxis.marks) {
+        for (const auto& mark : content_.yAxis.marks) {
             const auto y = proxy_.yPosition(mark.value);
             if (!y) continue;
             const double py = std::round(plot().top() + *y) + 0.5;
@@ -135,20 +135,20 @@ private:
 
     double barWidth() const {
         std::vector<double> xs;
-        for (const auto& bar : spec_.bars) xs.push_back(proxy_.xUnclamped(bar.x));
+        for (const auto& bar : content_.bars) xs.push_back(proxy_.xUnclamped(bar.x));
         std::sort(xs.begin(), xs.end());
         double spacing = plot().width();
         for (std::size_t k = 1; k < xs.size(); ++k) {
             if (xs[k] > xs[k - 1]) spacing = std::min(spacing, xs[k] - xs[k - 1]);
         }
-        return std::max(1.0, spacing * spec_.barWidthFraction);
+        return std::max(1.0, spacing * content_.barWidthFraction);
     }
 
     void bars() {
-        if (spec_.bars.empty()) return;
+        if (content_.bars.empty()) return;
         const double width = barWidth();
         p_.setPen(Qt::NoPen);
-        for (const auto& bar : spec_.bars) {
+        for (const auto& bar : content_.bars) {
             const QPointF top = at(bar.x, bar.y);
             const double bottom = baseline();
             const QRectF rect(top.x() - width / 2, std::min(top.y(), bottom), width, std::abs(bottom - top.y()));
@@ -160,7 +160,7 @@ private:
     }
 
     void series() {
-        for (const auto& series : spec_.series) {
+        for (const auto& series : content_.series) {
             if (series.points.empty()) continue;
             std::vector<QPointF> positions;
             positions.reserve(series.points.size());
@@ -193,7 +193,7 @@ private:
     }
 
     void rules() {
-        for (const auto& rule : spec_.rules) {
+        for (const auto& rule : content_.rules) {
             const double x = std::round(plot().left() + proxy_.xUnclamped(rule.x)) + 0.5;
             p_.setPen(QPen(rule.color, 1));
             p_.drawLine(QPointF(x, plot().top()), QPointF(x, plot().bottom()));
@@ -202,16 +202,16 @@ private:
 
     void points() {
         p_.setPen(Qt::NoPen);
-        for (const auto& point : spec_.points) {
+        for (const auto& point : content_.points) {
             p_.setBrush(point.color);
             p_.drawEllipse(at(point.at.x(), point.at.y()), point.diameter / 2, point.diameter / 2);
         }
     }
 
     void xLabels() {
-        p_.setPen(labelColor(spec_.xAxis));
+        p_.setPen(labelColor(content_.xAxis));
         const double top = plot().bottom() + labelGap;
-        for (const auto& mark : spec_.xAxis.marks) {
+        for (const auto& mark : content_.xAxis.marks) {
             const auto x = proxy_.xPosition(mark.value);
             if (!x || mark.label.isEmpty()) continue;
             const double width = metrics_.horizontalAdvance(mark.label);
@@ -221,36 +221,36 @@ private:
     }
 
     void yLabels() {
-        p_.setPen(labelColor(spec_.yAxis));
+        p_.setPen(labelColor(content_.yAxis));
         const double left = plot().right() + tickLength + 2;
-        for (const auto& mark : spec_.yAxis.marks) {
+        for (const auto& mark : content_.yAxis.marks) {
             const auto y = proxy_.yPosition(mark.value);
             if (!y || mark.label.isEmpty()) continue;
             const double baselineY = plot().top() + *y + (metrics_.ascent() - metrics_.descent()) / 2;
             p_.drawText(QPointF(left, baselineY), mark.label);
         }
-        if (!spec_.yAxis.unit.isEmpty()) {
-            const double width = metrics_.horizontalAdvance(spec_.yAxis.unit);
-            p_.drawText(QPointF(std::max(0.0, size_.width() - width), metrics_.ascent()), spec_.yAxis.unit);
+        if (!content_.yAxis.unit.isEmpty()) {
+            const double width = metrics_.horizontalAdvance(content_.yAxis.unit);
+            p_.drawText(QPointF(std::max(0.0, size_.width() - width), metrics_.ascent()), content_.yAxis.unit);
         }
     }
 
     void legend() {
         double x = 0;
         const double middle = layout_.legendTop + metrics_.height() / 2;
-        for (const auto& entry : spec_.legend) {
+        for (const auto& entry : content_.legend) {
             p_.setPen(Qt::NoPen);
             p_.setBrush(entry.color);
             p_.drawEllipse(QPointF(x + legendDot / 2, middle), legendDot / 2, legendDot / 2);
             x += legendDot + 4;
-            p_.setPen(labelColor(spec_.yAxis));
+            p_.setPen(labelColor(content_.yAxis));
             p_.drawText(QPointF(x, middle + (metrics_.ascent() - metrics_.descent()) / 2), entry.title);
             x += metrics_.horizontalAdvance(entry.title) + 12;
         }
     }
 
     QPainter& p_;
-    const ChartSpec& spec_;
+    const ChartContent& content_;
     const ChartLayout& layout_;
     QSizeF size_;
     ChartProxy proxy_;
@@ -259,18 +259,18 @@ private:
 
 }  // namespace
 
-ChartLayout ChartLayout::of(const ChartSpec& spec, QSizeF size) {
+ChartLayout ChartLayout::of(const ChartContent& content, QSizeF size) {
     const QFontMetricsF metrics(labelFont());
     double labelWidth = 0;
-    longestLabel(spec.yAxis, metrics, labelWidth);
+    longestLabel(content.yAxis, metrics, labelWidth);
     ChartLayout layout;
-    layout.yLabelWidth = spec.yAxis.marks.empty() ? 0 : labelWidth + tickLength + 2;
+    layout.yLabelWidth = content.yAxis.marks.empty() ? 0 : labelWidth + tickLength + 2;
     // The unit stands clear above the topmost value label, which is centred on the plot's top.
-    const double top = spec.yAxis.unit.isEmpty() ? metrics.height() / 2 : metrics.height() * 1.5 + 2;
-    const bool hasXLabels = std::any_of(spec.xAxis.marks.begin(), spec.xAxis.marks.end(),
+    const double top = content.yAxis.unit.isEmpty() ? metrics.height() / 2 : metrics.height() * 1.5 + 2;
+    const bool hasXLabels = std::any_of(content.xAxis.marks.begin(), content.xAxis.marks.end(),
                                         [](const ChartAxisMark& mark) { return !mark.label.isEmpty(); });
     const double xLabels = hasXLabels ? metrics.height() + labelGap : tickLength;
-    const double legend = spec.legend.empty() ? 0 : metrics.height() + 6;
+    const double legend = content.legend.empty() ? 0 : metrics.height() + 6;
     const double width = std::max(0.0, size.width() - layout.yLabelWidth - 2);
     const double height = std::max(0.0, size.height() - top - xLabels - legend);
     layout.plot = QRectF(0, top, width, height);
@@ -278,9 +278,9 @@ ChartLayout ChartLayout::of(const ChartSpec& spec, QSizeF size) {
     return layout;
 }
 
-void paintChart(QPainter& painter, const ChartSpec& spec, const ChartLayout& layout, QSizeF size) {
+void paintChart(QPainter& painter, const ChartContent& content, const ChartLayout& layout, QSizeF size) {
     if (layout.plot.width() <= 0 || layout.plot.height() <= 0) return;
-    Painter(painter, spec, layout, size).paint();
+    Painter(painter, content, layout, size).paint();
 }
 
 ChartPlot::ChartPlot(QQuickItem* parent) : QQuickPaintedItem(parent) {
@@ -298,14 +298,14 @@ void ChartPlot::setModel(ChartModel* model) {
 }
 
 void ChartPlot::rebuild() {
-    spec_ = model_ ? model_->spec() : ChartSpec{};
+    content_ = model_ ? model_->content() : ChartContent{};
     relayout();
     update();
 }
 
 void ChartPlot::relayout() {
-    layout_ = ChartLayout::of(spec_, size());
-    proxy_ = ChartProxy(layout_.plot, spec_.x, spec_.y);
+    layout_ = ChartLayout::of(content_, size());
+    proxy_ = ChartProxy(layout_.plot, content_.x, content_.y);
     // Also for a plot that stayed in place: a new scale moves the overlay's positions.
     emit layoutChanged();
 }
@@ -334,7 +334,7 @@ QVariant ChartPlot::yPosition(double value) const {
 
 void ChartPlot::paint(QPainter* painter) {
     ++builds_;
-    paintChart(*painter, spec_, layout_, size());
+    paintChart(*painter, content_, layout_, size());
 }
 
 }  // namespace hushtally

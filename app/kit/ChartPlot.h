@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/ChartModel.h"
-#include "kit/ChartSpec.h"
+#include "kit/ChartContent.h"
 
 #include <QPointer>
 
@@ -20,7 +20,7 @@ struct ChartLayout {
     double yLabelWidth = 0;
     double legendTop = 0;
 
-    static ChartLayout of(const ChartSpec& spec, QSizeF size);
+    static ChartLayout of(const ChartContent& content, QSizeF size);
 };
 
 // The drawn part of a chart: axes, grid and marks, painted into one texture. It is painted again only
@@ -62,13 +62,13 @@ private:
     void relayout();
 
     QPointer<ChartModel> model_;
-    ChartSpec spec_;
+    ChartContent content_;
     ChartProxy proxy_;
     ChartLayout layout_;
     std::atomic<int> builds_ = 0;
 };
 
 // Draws a laid-out chart; also used by tests and the gallery without a window.
-void paintChart(QPainter& painter, const ChartSpec& spec, const ChartLayout& layout, QSizeF size);
+void paintChart(QPainter& painter, const ChartContent& content, const ChartLayout& layout, QSizeF size);
 
 }  // namespace hushtally

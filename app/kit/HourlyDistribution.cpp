@@ -49,22 +49,22 @@ QString HourlyDistributionModel::clockText(int minutes) {
     return QString::asprintf("%02d:%02d", minutes / 60, minutes % 60);
 }
 
-ChartSpec HourlyDistributionModel::spec() const {
-    ChartSpec spec;
+ChartContent HourlyDistributionModel::content() const {
+    ChartContent content;
     QColor fill = MacTheme::color(ListeningPalette::ice);
     fill.setAlphaF(0.8f);
     std::vector<double> values;
     for (std::size_t h = 0; h < hours_.size(); ++h) {
         const double y = hours_[h] / 3600;
-        spec.bars.push_back(ChartBarMark{60.0 * static_cast<double>(h) + 30, y, fill, 3});
+        content.bars.push_back(ChartBarMark{60.0 * static_cast<double>(h) + 30, y, fill, 3});
         values.push_back(y);
     }
-    spec.x = ChartScale::fixed(0, minutesPerDay);
-    spec.y = ChartScale::automatic(values, true);
-    spec.xAxis = MacChartAxis::marks(
-        MacChartAxis::strides(spec.x, 180, [](double v) { return clockText(static_cast<int>(v)); }), textColor());
-    spec.yAxis = MacChartAxis::yAxis(spec.y, L10n::string("小时"), textColor());
-    return spec;
+    content.x = ChartScale::fixed(0, minutesPerDay);
+    content.y = ChartScale::automatic(values, true);
+    content.xAxis = MacChartAxis::marks(
+        MacChartAxis::strides(content.x, 180, [](double v) { return clockText(static_cast<int>(v)); }), textColor());
+    content.yAxis = MacChartAxis::yAxis(content.y, L10n::string("小时"), textColor());
+    return content;
 }
 
 std::optional<double> HourlyDistributionModel::matching(double x) const {

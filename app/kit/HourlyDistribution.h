@@ -33,7 +33,7 @@ public:
     // "%02d:%02d" of a minute of the day; not looked up.
     static QString clockText(int minutes);
 
-    ChartSpec spec() const override;
+    ChartContent content() const override;
     std::optional<double> matching(double x) const override;
     std::optional<ChartReadout> readout(double x) const override;
 

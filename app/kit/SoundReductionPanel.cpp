@@ -87,10 +87,10 @@ QString SoundReductionPanelModel::detailText() const {
     return selected ? detail(*selected) : L10n::string("在图表中选取时间查看明细");
 }
 
-ChartSpec SoundReductionPanelModel::spec() const {
+ChartContent SoundReductionPanelModel::content() const {
     const QColor sky = MacTheme::color(ListeningPalette::sky);
     const QColor periwinkle = MacTheme::color(ListeningPalette::periwinkle);
-    ChartSpec spec;
+    ChartContent content;
     std::vector<double> values;
     for (const auto& [run, members] : runs_) {
         ChartSeries first{{}, ambient_ ? periwinkle : sky, ChartInterpolation::linear, true, false, 2};
@@ -107,21 +107,21 @@ ChartSpec SoundReductionPanelModel::spec() const {
         }
         // A lone reading has no line to stand on.
         if (members.size() == 1) {
-            spec.points.push_back(ChartPointMark{first.points.front(), first.color, 6});
-            if (ambient_) spec.points.push_back(ChartPointMark{second.points.front(), second.color, 6});
+            content.points.push_back(ChartPointMark{first.points.front(), first.color, 6});
+            if (ambient_) content.points.push_back(ChartPointMark{second.points.front(), second.color, 6});
         }
-        spec.series.push_back(std::move(first));
-        if (ambient_) spec.series.push_back(std::move(second));
+        content.series.push_back(std::move(first));
+        if (ambient_) content.series.push_back(std::move(second));
     }
     if (const Point* selected = drawsSelection_ ? selectedPoint() : nullptr) {
-        spec.rules.push_back(ChartRuleMark{selected->date.timeIntervalSinceReferenceDate, selectionColor()});
+        content.rules.push_back(ChartRuleMark{selected->date.timeIntervalSinceReferenceDate, selectionColor()});
     }
-    spec.x = ChartScale::fixed(window_.start.timeIntervalSinceReferenceDate, window_.end().timeIntervalSinceReferenceDate);
-    spec.y = ChartScale::automatic(values, false);
-    spec.xAxis = MacChartAxis::marks(MacChartAxis::automaticDates(spec.x, 4, calendar_), textColor());
-    spec.yAxis = MacChartAxis::yAxis(spec.y, QString(), textColor());
-    if (ambient_) spec.legend = {{L10n::string("环境音量"), periwinkle}, {L10n::string("降噪后音量"), sky}};
-    return spec;
+    content.x = ChartScale::fixed(window_.start.timeIntervalSinceReferenceDate, window_.end().timeIntervalSinceReferenceDate);
+    content.y = ChartScale::automatic(values, false);
+    content.xAxis = MacChartAxis::marks(MacChartAxis::automaticDates(content.x, 4, calendar_), textColor());
+    content.yAxis = MacChartAxis::yAxis(content.y, QString(), textColor());
+    if (ambient_) content.legend = {{L10n::string("环境音量"), periwinkle}, {L10n::string("降噪后音量"), sky}};
+    return content;
 }
 
 std::optional<double> SoundReductionPanelModel::matching(double x) const {

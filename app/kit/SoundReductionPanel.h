@@ -45,7 +45,7 @@ public:
     QString detailText() const;
     QString detail(const SoundReductionReport::Point& point) const;
 
-    ChartSpec spec() const override;
+    ChartContent content() const override;
     std::optional<double> matching(double x) const override;
     std::optional<ChartReadout> readout(double x) const override;
 

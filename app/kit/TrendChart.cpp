@@ -110,10 +110,10 @@ std::optional<ChartReadout> TrendChartRules::readout(Date date) const {
     return std::nullopt;
 }
 
-ChartSpec TrendChartRules::spec(std::optional<QColor> textColor) const {
+ChartContent TrendChartRules::content(std::optional<QColor> textColor) const {
     const auto& points = config_.points;
     const std::vector<int> runs = segments();
-    ChartSpec spec;
+    ChartContent content;
     // Runs of one point with the hourly calendar are drawn as dots; every other run as line and area.
     std::vector<std::vector<QPointF>> series;
     std::vector<double> dates;
@@ -129,26 +129,26 @@ ChartSpec TrendChartRules::spec(std::optional<QColor> textColor) const {
     for (auto& run : series) {
         if (run.empty()) continue;
         if (config_.hourlyCalendar && run.size() == 1) {
-            spec.points.push_back(ChartPointMark{run.front(), config_.tint, 6});
+            content.points.push_back(ChartPointMark{run.front(), config_.tint, 6});
             continue;
         }
         hasArea = true;
-        spec.series.push_back(ChartSeries{std::move(run), config_.tint, interpolation(), true, true, 2});
+        content.series.push_back(ChartSeries{std::move(run), config_.tint, interpolation(), true, true, 2});
     }
     if (config_.hourlyRange) {
         // The range's ends widen the date scale so the whole span shows even without points.
         dates.push_back(config_.hourlyRange->start.timeIntervalSinceReferenceDate);
         dates.push_back(config_.hourlyRange->end().timeIntervalSinceReferenceDate);
     }
-    spec.x = ChartScale::extent(dates, lonePadding);
-    spec.y = ChartScale::automatic(values, hasArea);
+    content.x = ChartScale::extent(dates, lonePadding);
+    content.y = ChartScale::automatic(values, hasArea);
     if (config_.minuteCalendar) {
-        spec.xAxis = MacChartAxis::marks(MacChartAxis::hourStrides(spec.x, 3, *config_.minuteCalendar), textColor);
+        content.xAxis = MacChartAxis::marks(MacChartAxis::hourStrides(content.x, 3, *config_.minuteCalendar), textColor);
     } else {
-        spec.xAxis = MacChartAxis::marks(MacChartAxis::automaticDates(spec.x, 6, config_.calendar), textColor);
+        content.xAxis = MacChartAxis::marks(MacChartAxis::automaticDates(content.x, 6, config_.calendar), textColor);
     }
-    spec.yAxis = MacChartAxis::yAxis(spec.y, ChartMeasures::unit(config_.measure), textColor);
-    return spec;
+    content.yAxis = MacChartAxis::yAxis(content.y, ChartMeasures::unit(config_.measure), textColor);
+    return content;
 }
 
 void TrendChartModel::setConfig(TrendChartConfig config) {

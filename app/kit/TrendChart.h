@@ -65,7 +65,7 @@ public:
     // The value at a date: a point's own, or interpolated between two with a minute or fine calendar.
     std::optional<double> value(Date date) const;
     std::optional<ChartReadout> readout(Date date) const;
-    ChartSpec spec(std::optional<QColor> textColor) const;
+    ChartContent content(std::optional<QColor> textColor) const;
 
 private:
     // The first point not before `date`.
@@ -88,7 +88,7 @@ public:
     const TrendChartRules& rules() const { return rules_; }
     QString label() const { return rules_.config().label; }
 
-    ChartSpec spec() const override { return rules_.spec(textColor()); }
+    ChartContent content() const override { return rules_.content(textColor()); }
     std::optional<double> matching(double x) const override;
     std::optional<ChartReadout> readout(double x) const override;
 

@@ -50,29 +50,29 @@ TEST(HourlyDistribution, HoursPastTheListShowNothing) {
     EXPECT_EQ(model.matching(179), 179);
     EXPECT_FALSE(model.matching(180));
     EXPECT_FALSE(model.readout(180));
-    const ChartSpec spec = model.spec();
-    EXPECT_EQ(spec.bars.size(), 3u);
-    EXPECT_EQ(spec.bars[2].x, 150);
-    EXPECT_EQ(spec.bars[2].y, 0.5);
-    EXPECT_EQ(spec.x, ChartScale::fixed(0, 1440));
+    const ChartContent content = model.content();
+    EXPECT_EQ(content.bars.size(), 3u);
+    EXPECT_EQ(content.bars[2].x, 150);
+    EXPECT_EQ(content.bars[2].y, 0.5);
+    EXPECT_EQ(content.x, ChartScale::fixed(0, 1440));
 }
 
 TEST(HourlyDistribution, AxisLabelsTakeTheDataTextColour) {
     const LanguageFixture chinese("zh-Hans-CN", "CN");
     HourlyDistributionModel model;
     model.setHours(std::vector<double>(24, 0));
-    ChartSpec spec = model.spec();
-    ASSERT_EQ(spec.xAxis.marks.size(), 9u);
-    EXPECT_EQ(spec.xAxis.marks.front().label, QStringLiteral("00:00"));
-    EXPECT_EQ(spec.xAxis.marks.back().label, QStringLiteral("24:00"));
-    EXPECT_FALSE(spec.xAxis.marks.front().tick);
-    EXPECT_FALSE(spec.xAxis.labelColor);
-    EXPECT_EQ(spec.yAxis.unit, QStringLiteral("小时"));
-    EXPECT_FALSE(spec.yAxis.marks.empty());  // all zero: the axis still has marks
+    ChartContent content = model.content();
+    ASSERT_EQ(content.xAxis.marks.size(), 9u);
+    EXPECT_EQ(content.xAxis.marks.front().label, QStringLiteral("00:00"));
+    EXPECT_EQ(content.xAxis.marks.back().label, QStringLiteral("24:00"));
+    EXPECT_FALSE(content.xAxis.marks.front().tick);
+    EXPECT_FALSE(content.xAxis.labelColor);
+    EXPECT_EQ(content.yAxis.unit, QStringLiteral("小时"));
+    EXPECT_FALSE(content.yAxis.marks.empty());  // all zero: the axis still has marks
     model.setDataTextColor(QColor("#102030"));
-    spec = model.spec();
-    EXPECT_EQ(spec.xAxis.labelColor, QColor("#102030"));
-    EXPECT_EQ(spec.yAxis.labelColor, QColor("#102030"));
+    content = model.content();
+    EXPECT_EQ(content.xAxis.labelColor, QColor("#102030"));
+    EXPECT_EQ(content.yAxis.labelColor, QColor("#102030"));
 }
 
 TEST(UsageShare, NeverAboveOneAndZeroWithoutATotal) {

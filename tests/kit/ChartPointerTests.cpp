@@ -14,11 +14,11 @@ namespace {
 // at 20 has no marker value, the one at 10 one outside the y scale.
 class ThreePoints : public ChartModel {
 public:
-    ChartSpec spec() const override {
-        ChartSpec spec;
-        spec.x = ChartScale::fixed(0, 30);
-        spec.y = ChartScale::fixed(0, 100);
-        return spec;
+    ChartContent content() const override {
+        ChartContent content;
+        content.x = ChartScale::fixed(0, 30);
+        content.y = ChartScale::fixed(0, 100);
+        return content;
     }
     std::optional<double> matching(double x) const override {
         const double nearest = std::round(x / 10) * 10;

@@ -229,17 +229,17 @@ TEST_F(Panels, ReadoutsOnlyForAPointDatedExactly) {
 }
 
 TEST_F(Panels, RunsDrawAsSeparateLinesWithDotsForLoneReadingsAndALegendOnlyForAmbient) {
-    const ChartSpec depthSpec = depth().spec();
-    EXPECT_EQ(depthSpec.series.size(), 2u);
-    EXPECT_EQ(depthSpec.points.size(), 1u);  // the 12:00 run of one
-    EXPECT_TRUE(depthSpec.legend.empty());
-    EXPECT_EQ(depthSpec.x, ChartScale::fixed(card_->result()->second.window.start.timeIntervalSinceReferenceDate,
+    const ChartContent depthContent = depth().content();
+    EXPECT_EQ(depthContent.series.size(), 2u);
+    EXPECT_EQ(depthContent.points.size(), 1u);  // the 12:00 run of one
+    EXPECT_TRUE(depthContent.legend.empty());
+    EXPECT_EQ(depthContent.x, ChartScale::fixed(card_->result()->second.window.start.timeIntervalSinceReferenceDate,
                                              card_->result()->second.window.end().timeIntervalSinceReferenceDate));
-    EXPECT_GT(depthSpec.y.lower, 0);  // lines alone do not force zero
-    const ChartSpec ambientSpec = ambient().spec();
-    EXPECT_EQ(ambientSpec.series.size(), 4u);
-    EXPECT_EQ(ambientSpec.points.size(), 4u);
-    EXPECT_EQ(ambientSpec.legend.size(), 2u);
+    EXPECT_GT(depthContent.y.lower, 0);  // lines alone do not force zero
+    const ChartContent ambientContent = ambient().content();
+    EXPECT_EQ(ambientContent.series.size(), 4u);
+    EXPECT_EQ(ambientContent.points.size(), 4u);
+    EXPECT_EQ(ambientContent.legend.size(), 2u);
 }
 
 TEST_F(Panels, TheXSelectionPicksTheNearestPointTiesToTheEarlier) {
@@ -250,7 +250,7 @@ TEST_F(Panels, TheXSelectionPicksTheNearestPointTiesToTheEarlier) {
     card.setSelection(x(9 + 3.5 / 60));
     ASSERT_TRUE(panel.selectedPoint());
     EXPECT_EQ(panel.selectedPoint()->depth, 20);
-    EXPECT_EQ(panel.spec().rules.size(), 1u);
+    EXPECT_EQ(panel.content().rules.size(), 1u);
     EXPECT_TRUE(panel.detailText().endsWith(QStringLiteral(" · 深度 20 dB(A)"))) << panel.detailText().toStdString();
     card.setSelection(x(9 + 3.6 / 60));
     EXPECT_EQ(panel.selectedPoint()->depth, 12);
@@ -259,7 +259,7 @@ TEST_F(Panels, TheXSelectionPicksTheNearestPointTiesToTheEarlier) {
     EXPECT_TRUE(card.ambientPanel()->detailText().contains(QStringLiteral(" · 环境 80 · 降噪后 50 dB(A)")));
     // The pointer mode draws no selection rule.
     card_->setSelection(x(9));
-    EXPECT_TRUE(depth().spec().rules.empty());
+    EXPECT_TRUE(depth().content().rules.empty());
 }
 
 }  // namespace

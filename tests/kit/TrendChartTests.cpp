@@ -93,15 +93,15 @@ TEST(TrendChart, HourlyLevelsBreakAtHoursWithoutAReading) {
     const auto rules = hourlyDay(ChartMeasure::level,
                                  {{day + 9 * 3600, 70}, {day + 10 * 3600, 74}, {day + 14 * 3600, 80}}, utc, day);
     EXPECT_EQ(rules.segments(), (std::vector<int>{0, 0, 1}));
-    const ChartSpec spec = rules.spec(std::nullopt);
-    ASSERT_EQ(spec.series.size(), 1u);
-    EXPECT_EQ(spec.series[0].points.size(), 2u);
-    EXPECT_EQ(spec.series[0].interpolation, ChartInterpolation::linear);
-    ASSERT_EQ(spec.points.size(), 1u);
-    EXPECT_EQ(spec.points[0].at, QPointF((day + 14 * 3600).timeIntervalSinceReferenceDate, 80));
+    const ChartContent content = rules.content(std::nullopt);
+    ASSERT_EQ(content.series.size(), 1u);
+    EXPECT_EQ(content.series[0].points.size(), 2u);
+    EXPECT_EQ(content.series[0].interpolation, ChartInterpolation::linear);
+    ASSERT_EQ(content.points.size(), 1u);
+    EXPECT_EQ(content.points[0].at, QPointF((day + 14 * 3600).timeIntervalSinceReferenceDate, 80));
     // The range widens the date scale to the whole day.
-    EXPECT_EQ(spec.x.lower, day.timeIntervalSinceReferenceDate);
-    EXPECT_EQ(spec.x.upper, (day + 86400).timeIntervalSinceReferenceDate);
+    EXPECT_EQ(content.x.lower, day.timeIntervalSinceReferenceDate);
+    EXPECT_EQ(content.x.upper, (day + 86400).timeIntervalSinceReferenceDate);
 
     EXPECT_EQ(rules.matching(day + 12.5 * 3600), day + 12 * 3600);
     const auto empty = rules.readout(day + 12 * 3600);
@@ -124,10 +124,10 @@ TEST(TrendChart, OnlyHourlyLevelsBreakAndOnlyHourlyRunsOfOneAreDots) {
     EXPECT_EQ(level.interpolation(), ChartInterpolation::monotone);
     const auto duration = hourlyDay(ChartMeasure::duration, {{day + 3600, 60}, {day + 5 * 3600, 60}}, utc, day);
     EXPECT_EQ(duration.segments(), (std::vector<int>{0, 0}));
-    const auto lone = TrendChartRules(TrendChartConfig{.points = {{day, 60}}}).spec(std::nullopt);
+    const auto lone = TrendChartRules(TrendChartConfig{.points = {{day, 60}}}).content(std::nullopt);
     EXPECT_TRUE(lone.points.empty());
     EXPECT_EQ(lone.series.size(), 1u);
-    const auto none = hourlyDay(ChartMeasure::level, {}, utc, day).spec(std::nullopt);
+    const auto none = hourlyDay(ChartMeasure::level, {}, utc, day).content(std::nullopt);
     EXPECT_TRUE(none.series.empty());
     EXPECT_TRUE(none.points.empty());
     EXPECT_EQ(none.x.lower, day.timeIntervalSinceReferenceDate);
@@ -185,12 +185,12 @@ TEST(TrendChart, HourlyDaysAcrossDaylightSavingChanges) {
 
 TEST(TrendChart, AutomaticScalesTakeInZeroUnderAreas) {
     const Date day = utcDate(3, 10, 0);
-    const auto spec = TrendChartRules(TrendChartConfig{.points = {{day, 70}, {day + 86400, 80}}, .measure = ChartMeasure::level})
-                          .spec(std::nullopt);
-    EXPECT_EQ(spec.y.lower, 0);
-    EXPECT_GE(spec.y.upper, 80);
+    const auto content = TrendChartRules(TrendChartConfig{.points = {{day, 70}, {day + 86400, 80}}, .measure = ChartMeasure::level})
+                          .content(std::nullopt);
+    EXPECT_EQ(content.y.lower, 0);
+    EXPECT_GE(content.y.upper, 80);
     // Lone hourly dots stand on no area.
-    const auto dots = hourlyDay(ChartMeasure::level, {{day + 3600, 70}, {day + 5 * 3600, 80}}, utc, day).spec(std::nullopt);
+    const auto dots = hourlyDay(ChartMeasure::level, {{day + 3600, 70}, {day + 5 * 3600, 80}}, utc, day).content(std::nullopt);
     EXPECT_GT(dots.y.lower, 0);
     EXPECT_LE(dots.y.lower, 70);
 }

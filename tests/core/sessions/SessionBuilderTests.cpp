@@ -26,7 +26,7 @@ Date at(int hour, int minute, double second = 0) { return Date{dayStart + hour *
 const HeadphoneDevice headphoneX{"X", std::string("Acme"), std::string("X1")};
 const HeadphoneDevice headphoneY{"Y", std::string("Acme"), std::string("Y1")};
 
-struct RecordSpec {
+struct RecordFixture {
     std::string id;
     Date start;
     Date end;
@@ -36,19 +36,19 @@ struct RecordSpec {
     std::optional<std::string> source = std::string("iPhone15,2");
 };
 
-ListeningRecord make(const RecordSpec& spec) {
-    ListeningRecord record{.id = spec.id, .start = spec.start, .end = spec.end, .decibels = spec.decibels};
-    if (spec.device) {
-        record.deviceInfo = *spec.device;
+ListeningRecord make(const RecordFixture& fixture) {
+    ListeningRecord record{.id = fixture.id, .start = fixture.start, .end = fixture.end, .decibels = fixture.decibels};
+    if (fixture.device) {
+        record.deviceInfo = *fixture.device;
     }
-    if (spec.source) {
-        record.sourceProductType = *spec.source;
-        record.sourceName = std::string("Phone of ") + *spec.source;
+    if (fixture.source) {
+        record.sourceProductType = *fixture.source;
+        record.sourceName = std::string("Phone of ") + *fixture.source;
         record.sourceBundleIdentifier = std::string("com.example.health");
         record.sourceVersion = std::string("17.4");
         record.sourceOSVersion = std::string("17.4.1");
     }
-    record.wearTimeIsFinal = spec.isFinal;
+    record.wearTimeIsFinal = fixture.isFinal;
     return record;
 }
 
@@ -66,7 +66,7 @@ const DateInterval tenToEleven = DateInterval::between(at(10, 0), at(11, 0));
 
 struct Case {
     std::string name;
-    std::vector<RecordSpec> records;
+    std::vector<RecordFixture> records;
     std::vector<Span> expected;
     DateInterval interval = nineToTen;
     Date through = Date::distantFuture();
@@ -242,8 +242,8 @@ TEST(Fitting, EdgeCases) {
     };
     for (const auto& c : cases) {
         std::vector<ListeningRecord> records;
-        for (const auto& spec : c.records) {
-            records.push_back(make(spec));
+        for (const auto& fixture : c.records) {
+            records.push_back(make(fixture));
         }
         const auto fitted = SessionBuilder::fittedIntervals(records, c.interval, c.through, Cancellation::never());
         EXPECT_EQ(spans(fitted), c.expected) << c.name;

@@ -1,4 +1,4 @@
-#include "kit/ChartSpec.h"
+#include "kit/ChartContent.h"
 
 namespace hushtally {
 

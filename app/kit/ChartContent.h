@@ -72,7 +72,7 @@ struct ChartLegendEntry {
     QColor color;
 };
 
-struct ChartSpec {
+struct ChartContent {
     ChartScale x;
     ChartScale y;
     std::vector<ChartSeries> series;
