@@ -185,33 +185,26 @@ CloudResult<CloudZoneChanges> CloudRequests::fetchZoneChanges(const CloudZoneID&
     }
     auto storage = this->storage();
     if (!storage) return std::unexpected(storage.error());
-    if (auto begun = (*storage)->beginRead(); !begun) return std::unexpected(begun.error());
-
-    auto zoneKey = (*storage)->zoneKey(zone.zoneName);
-    if (!zoneKey) return finish<CloudZoneChanges>(**storage, std::unexpected(zoneKey.error()), false);
-    if (!*zoneKey) {
+    const std::int64_t after = position ? position->changeNumber : 0;
+    auto read = (*storage)->zoneChanges(zone.zoneName, after, pageSize_ + 1);
+    if (!read) return std::unexpected(read.error());
+    if (!*read) {
         CloudError error = CloudErrors::make(CloudErrorCode::partialFailure, "The zone's changes could not be read");
         error.partialErrors.push_back(CloudItemError{zone, CloudErrors::zoneNotFound(zone)});
-        return finish<CloudZoneChanges>(**storage, std::unexpected(std::move(error)), false);
+        return std::unexpected(std::move(error));
     }
-    if (position && position->zoneKey != **zoneKey) {
-        return finish<CloudZoneChanges>(
-            **storage,
-            std::unexpected(CloudErrors::make(CloudErrorCode::changeTokenExpired,
-                                              "The change token belongs to a zone that was deleted")),
-            false);
+    if (position && position->zoneKey != (*read)->zoneKey) {
+        return std::unexpected(CloudErrors::make(CloudErrorCode::changeTokenExpired,
+                                                 "The change token belongs to a zone that was deleted"));
     }
-    const std::int64_t after = position ? position->changeNumber : 0;
-    auto rows = (*storage)->changesAfter(**zoneKey, after, pageSize_ + 1);
-    auto read = finish(**storage, std::move(rows), true);
-    if (!read) return std::unexpected(read.error());
+    auto& rows = (*read)->rows;
 
     CloudZoneChanges page;
-    page.moreComing = static_cast<int>(read->size()) > pageSize_;
-    if (page.moreComing) read->resize(static_cast<std::size_t>(pageSize_));
+    page.moreComing = static_cast<int>(rows.size()) > pageSize_;
+    if (page.moreComing) rows.resize(static_cast<std::size_t>(pageSize_));
     std::int64_t last = after;
-    page.changedRecords.reserve(read->size());
-    for (auto& row : *read) {
+    page.changedRecords.reserve(rows.size());
+    for (auto& row : rows) {
         last = row.changeNumber;
         if (row.deleted) {
             page.deletedRecordIDs.push_back(CloudRecordID{std::move(row.recordName), zone});
@@ -224,7 +217,7 @@ CloudResult<CloudZoneChanges> CloudRequests::fetchZoneChanges(const CloudZoneID&
                 CloudItemError{CloudRecordID{std::move(row.recordName), zone}, std::move(record.error())});
         }
     }
-    page.changeToken = tokenFor(**zoneKey, last);
+    page.changeToken = tokenFor((*read)->zoneKey, last);
     return page;
 }
 

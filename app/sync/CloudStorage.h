@@ -27,6 +27,12 @@ struct ZoneChange {
     std::int64_t changeNumber = 0;  // the number this transaction's change takes
 };
 
+// A page of a zone's changes, read in one consistent state.
+struct ZoneChangesPage {
+    std::int64_t zoneKey = 0;
+    std::vector<StoredRecord> rows;  // in change order
+};
+
 // The small set of storage steps that the backends (SQLite, PostgreSQL) implement and the request
 // logic (CloudRequests) composes. Every step fails with a `CloudError` already mapped from the
 // backend's own error. Steps run on the database's thread only.
@@ -63,6 +69,11 @@ public:
     // Rows changed after `changeNumber`, in change order, at most `limit`.
     virtual CloudResult<std::vector<StoredRecord>> changesAfter(std::int64_t zoneKey, std::int64_t changeNumber,
                                                                 int limit) = 0;
+    // The zone's key and its rows changed after `changeNumber` (at most `limit`); absent when the zone
+    // does not exist. By default a read transaction around `zoneKey` and `changesAfter`; a server
+    // answers it in one statement, since a whole zone is read page by page and every round trip counts.
+    virtual CloudResult<std::optional<ZoneChangesPage>> zoneChanges(std::string_view zoneName,
+                                                                    std::int64_t changeNumber, int limit);
 };
 
 }  // namespace hushtally

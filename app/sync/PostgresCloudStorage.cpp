@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 #include <span>
+#include <unordered_map>
 
 namespace hushtally {
 
@@ -64,6 +65,15 @@ GRANT SELECT, INSERT, UPDATE, DELETE ON cloud_zones, cloud_records, cloud_accoun
 
 constexpr const char* recordColumns =
     "SELECT record_name, record_type, change_tag, change_number, deleted, fields FROM cloud_records ";
+
+// A zone's next page of changes with the zone's key on every row, in one statement (one consistent
+// state, one round trip). In the order of the change index, so the server neither sorts nor copies.
+constexpr const char* zoneChangesQuery = R"sql(
+SELECT record_name, record_type, change_tag, change_number, deleted, fields, zone_key FROM cloud_records
+WHERE zone_key = (SELECT zone_key FROM cloud_zones WHERE owner = current_user AND name = $1)
+  AND change_number > $2 ORDER BY change_number LIMIT $3
+)sql";
+constexpr int zoneKeyColumn = 6;
 
 // One bound parameter, sent in binary form.
 struct Parameter {
@@ -297,6 +307,30 @@ public:
         return rows;
     }
 
+    CloudResult<std::optional<ZoneChangesPage>> zoneChanges(std::string_view zoneName, std::int64_t changeNumber,
+                                                            int limit) override {
+        if (auto connected = ensureConnected(); !connected) return std::unexpected(connected.error());
+        const Parameter parameters[] = {Parameter::text(zoneName), Parameter::integer(changeNumber),
+                                        Parameter::integer(limit)};
+        auto result = run(zoneChangesQuery, parameters, "Cannot read the changes");
+        if (!result) return std::unexpected(result.error());
+        const PGresult* rows = result->get();
+        const int count = PQntuples(rows);
+        if (count == 0) {
+            // Nothing changed, or no such zone: the zone's key tells which. Read apart from the rows,
+            // a zone deleted in between reads as missing, and one made anew under a new key, whose
+            // changes then all come after the token this page hands out.
+            auto key = zoneKey(zoneName);
+            if (!key) return std::unexpected(key.error());
+            if (!*key) return std::optional<ZoneChangesPage>();
+            return ZoneChangesPage{**key, {}};
+        }
+        ZoneChangesPage page{Row{rows, 0}.integer(zoneKeyColumn), {}};
+        page.rows.reserve(static_cast<std::size_t>(count));
+        for (int row = 0; row < count; ++row) page.rows.push_back(Row{rows, row}.storedRecord());
+        return page;
+    }
+
 private:
     CloudResult<void> begin(const char* sql) {
         if (auto connected = ensureConnected(); !connected) return connected;
@@ -410,6 +444,8 @@ private:
     }
 
     // Runs one statement with bound parameters, or (as `script`) several statements without any.
+    // A statement with parameters is prepared once per connection: those are the ones that run again
+    // and again, and the server then neither parses nor plans them anew.
     CloudResult<Result> run(const char* sql, std::span<const Parameter> parameters, std::string_view what,
                             bool script = false) {
         if (connection_ == nullptr) return std::unexpected(connectionError("The connection to the server was lost"));
@@ -424,10 +460,35 @@ private:
             formats.push_back(1);
         }
         const int count = static_cast<int>(parameters.size());
-        const int sent = script ? PQsendQuery(connection_, sql)
-                                : PQsendQueryParams(connection_, sql, count, types.data(), values.data(),
-                                                    lengths.data(), formats.data(), 1);
-        if (sent == 0) {
+        if (script) return exchange([&] { return PQsendQuery(connection_, sql); }, what);
+        if (count == 0) {
+            return exchange([&] {
+                return PQsendQueryParams(connection_, sql, 0, nullptr, nullptr, nullptr, nullptr, 1);
+            }, what);
+        }
+        auto name = preparedName(sql, types, what);
+        if (!name) return std::unexpected(name.error());
+        return exchange([&] {
+            return PQsendQueryPrepared(connection_, name->c_str(), count, values.data(), lengths.data(),
+                                       formats.data(), 1);
+        }, what);
+    }
+
+    CloudResult<std::string> preparedName(const char* sql, const std::vector<Oid>& types, std::string_view what) {
+        if (const auto found = prepared_.find(sql); found != prepared_.end()) return found->second;
+        std::string name = "hushtally_" + std::to_string(prepared_.size() + 1);
+        auto done = exchange([&] {
+            return PQsendPrepare(connection_, name.c_str(), sql, static_cast<int>(types.size()), types.data());
+        }, what);
+        if (!done) return std::unexpected(done.error());
+        prepared_.emplace(sql, name);
+        return name;
+    }
+
+    // Sends one request and collects its result within the request's deadline.
+    template <class Send>
+    CloudResult<Result> exchange(Send send, std::string_view what) {
+        if (send() == 0) {
             return std::unexpected(lost(connectionError("The connection to the server was lost",
                                                         trimmed(PQerrorMessage(connection_)))));
         }
@@ -470,6 +531,7 @@ private:
         if (connection_ != nullptr) PQfinish(connection_);
         connection_ = nullptr;
         inTransaction_ = false;
+        prepared_.clear();
     }
 
     PostgresParameters parameters_;
@@ -478,6 +540,7 @@ private:
     Clock::time_point deadline_ = Clock::now();
     bool inTransaction_ = false;
     bool layoutChecked_ = false;
+    std::unordered_map<std::string, std::string> prepared_;  // statement text → its name on this connection
 };
 
 }  // namespace

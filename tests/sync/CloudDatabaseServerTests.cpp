@@ -124,6 +124,9 @@ TEST_F(CloudDatabaseServer, HungServerFailsTheRequestWithinItsDeadlineAndTheNext
     options.requestDeadline = std::chrono::milliseconds(1500);
     auto alice = open(0, options);
     succeeded(alice->saveZone(zone()));
+    // Statements the lost connection had prepared must be prepared again on the next one.
+    succeeded(alice->modifyRecords({plainRecord("q", 0)}, {}));
+    succeeded(alice->fetchZoneChanges(zone(), std::nullopt));
     const int backend = PostgresTestCluster::backendProcess(server_.name(), server_.role(0));
     ASSERT_GT(backend, 0);
     ContinueAtEnd continueAtEnd{backend};
@@ -138,6 +141,7 @@ TEST_F(CloudDatabaseServer, HungServerFailsTheRequestWithinItsDeadlineAndTheNext
     ::kill(backend, SIGCONT);
     const auto saved = succeeded(alice->modifyRecords({plainRecord("r", 1)}, {}));
     EXPECT_TRUE(saved.saved.at(0).result.has_value());
+    EXPECT_EQ(succeeded(alice->fetchZoneChanges(zone(), std::nullopt)).changedRecords.size(), 2u);
 }
 
 TEST(CloudDatabaseConnectionString, SecretsAndUnverifiedNetworkServersAreRefused) {
