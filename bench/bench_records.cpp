@@ -69,21 +69,36 @@ void copyHistory(benchmark::State& state) {
 }
 
 // The fastest of the iterations on each side; freed heap pages are kept, so every side works on
-// warm memory rather than timing the first touch of fresh pages.
+// warm memory rather than timing the first touch of fresh pages. The baseline is a parse by a parser
+// that already holds its capacity (one parse before the timed one), as a reader that keeps its parser
+// has it; what a fresh parser costs (allocating and first touching a tape several times the text) is
+// reported apart, since it swings with the machine's page-fault cost. One parser lives at a time.
 void historyAgainstParse(benchmark::State& state) {
     keepFreedHeapPages();
     const auto records = syntheticHistory({.records = static_cast<std::size_t>(state.range(0))});
     const std::string text = Json::encode(records).value();
     const simdjson::padded_string padded(text);
+    double fastestFreshParse = std::numeric_limits<double>::infinity();
     double fastestParse = std::numeric_limits<double>::infinity();
     double fastestDecode = std::numeric_limits<double>::infinity();
     double fastestEncode = std::numeric_limits<double>::infinity();
     for (auto _ : state) {
-        fastestParse = std::min(fastestParse, secondsOf([&] {
-                                    simdjson::dom::parser parser;
-                                    auto document = parser.parse(padded);
-                                    benchmark::DoNotOptimize(document.error());
-                                }));
+        fastestFreshParse = std::min(fastestFreshParse, secondsOf([&] {
+                                         simdjson::dom::parser parser;
+                                         auto document = parser.parse(padded);
+                                         benchmark::DoNotOptimize(document.error());
+                                     }));
+        {
+            simdjson::dom::parser parser;
+            if (parser.parse(padded).error() != simdjson::SUCCESS) {
+                state.SkipWithError("the history does not parse");
+                return;
+            }
+            fastestParse = std::min(fastestParse, secondsOf([&] {
+                                        auto document = parser.parse(padded);
+                                        benchmark::DoNotOptimize(document.error());
+                                    }));
+        }
         fastestDecode = std::min(fastestDecode, secondsOf([&] {
                                      auto decoded = Json::decode<std::vector<ListeningRecord>>(text);
                                      benchmark::DoNotOptimize(decoded);
@@ -93,6 +108,7 @@ void historyAgainstParse(benchmark::State& state) {
                                      benchmark::DoNotOptimize(encoded);
                                  }));
     }
+    state.counters["fresh_parse_ms"] = fastestFreshParse * 1e3;
     state.counters["parse_ms"] = fastestParse * 1e3;
     state.counters["decode_ms"] = fastestDecode * 1e3;
     state.counters["encode_ms"] = fastestEncode * 1e3;
