@@ -657,9 +657,6 @@ void reserveForRest(std::string& out, std::size_t written, std::size_t total) {
 
 namespace {
 
-// Elements are gathered until a batch holds about this many bytes of text.
-constexpr std::size_t batchBytes = 512 * 1024;
-
 // Whether a top-level value that is not an array starts with a complete token: such a value is a
 // type mismatch (the reader saw a value, not an array); a broken first token is invalid JSON.
 bool startsWithCompleteToken(std::string_view text) {
@@ -726,10 +723,14 @@ bool startsWithCompleteToken(std::string_view text) {
 
 struct ArrayBatches::State {
     std::string_view text;
+    std::size_t batchBytes = 0;
     std::size_t position = 0;
     bool started = false;
     bool finished = false;
     std::optional<JsonError> pendingError;  // reported once the elements before it are decoded
+    // Whether batches may end at a guessed separator (see guessedCut); off after a guess that did
+    // not parse, so a damaged text or an unusual one is read element by element as before.
+    bool guessing = true;
 
     // Spans of the elements in the current batch; after a batch fails to parse, its elements are
     // parsed one at a time from `retryFrom` so that those before the damaged one still decode.
@@ -741,8 +742,10 @@ struct ArrayBatches::State {
     std::string buffer;
 
     std::optional<JsonError> start();
+    std::optional<std::size_t> guessedCut() const;
     std::size_t elementEnd(std::size_t from) const;
     void gatherBatch();
+    simdjson::error_code parseRange(std::size_t from, std::size_t to);
     simdjson::error_code parseSpans(std::size_t first, std::size_t last);
 };
 
@@ -762,6 +765,37 @@ std::optional<JsonError> ArrayBatches::State::start() {
         if (position != text.size()) {
             return invalidJson("Unexpected text after the array.");
         }
+    }
+    return std::nullopt;
+}
+
+// Where the batch starting at `position` may end without finding every element's end first: the
+// first comma after `batchBytes` of text that has the first element's closing character before it
+// and its opening character after it ("},{" in an array of objects), or none near the end of the
+// text. It is only a guess (the comma may sit in a string or deeper inside an element), but the
+// batch's parse checks it: the batch starts where an element starts, so if the guess is wrong the
+// batch ends inside a string or an open container and does not parse.
+std::optional<std::size_t> ArrayBatches::State::guessedCut() const {
+    const char opening = text[position];
+    const char closing = opening == '{' ? '}' : opening == '[' ? ']' : '\0';
+    if (closing == '\0' || text.size() - position <= batchBytes) {
+        return std::nullopt;
+    }
+    for (std::size_t at = position + batchBytes; at < text.size();) {
+        const void* found = std::memchr(text.data() + at, ',', text.size() - at);
+        if (found == nullptr) {
+            return std::nullopt;
+        }
+        const auto comma = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+        std::size_t before = comma;
+        while (before > position && isWhiteSpace(text[before - 1])) {
+            --before;
+        }
+        const std::size_t after = skipWhiteSpace(text, comma + 1);
+        if (text[before - 1] == closing && after < text.size() && text[after] == opening) {
+            return comma;
+        }
+        at = comma + 1;
     }
     return std::nullopt;
 }
@@ -831,9 +865,8 @@ void ArrayBatches::State::gatherBatch() {
     }
 }
 
-simdjson::error_code ArrayBatches::State::parseSpans(std::size_t first, std::size_t last) {
-    const std::size_t from = spans[first].first;
-    const std::size_t to = spans[last].second;
+// Parses the elements in text[from, to) as one array.
+simdjson::error_code ArrayBatches::State::parseRange(std::size_t from, std::size_t to) {
     const std::size_t length = to - from + 2;
     buffer.clear();
     buffer.reserve(length + padding);
@@ -841,7 +874,11 @@ simdjson::error_code ArrayBatches::State::parseSpans(std::size_t first, std::siz
     buffer.append(text, from, to - from);
     buffer += ']';
     buffer.resize(length + padding, ' ');
-    if (const auto error = parseInto(parser, document, buffer, length)) {
+    return parseInto(parser, document, buffer, length);
+}
+
+simdjson::error_code ArrayBatches::State::parseSpans(std::size_t first, std::size_t last) {
+    if (const auto error = parseRange(spans[first].first, spans[last].second)) {
         return error;
     }
     std::size_t count = 0;
@@ -852,7 +889,10 @@ simdjson::error_code ArrayBatches::State::parseSpans(std::size_t first, std::siz
     return count == last - first + 1 ? simdjson::SUCCESS : simdjson::TAPE_ERROR;
 }
 
-ArrayBatches::ArrayBatches(std::string_view text) : state_(std::make_unique<State>()) { state_->text = text; }
+ArrayBatches::ArrayBatches(std::string_view text, std::size_t batchBytes) : state_(std::make_unique<State>()) {
+    state_->text = text;
+    state_->batchBytes = std::max<std::size_t>(batchBytes, 1);
+}
 
 ArrayBatches::~ArrayBatches() = default;
 
@@ -874,6 +914,15 @@ std::expected<std::optional<Element>, JsonError> ArrayBatches::next() {
             return std::unexpected(invalidJson(error));
         }
         return rootOf(state.document);
+    }
+    if (state.guessing && !state.finished && !state.pendingError) {
+        if (const auto cut = state.guessedCut()) {
+            if (state.parseRange(state.position, *cut) == simdjson::SUCCESS) {
+                state.position = skipWhiteSpace(state.text, *cut + 1);
+                return rootOf(state.document);
+            }
+            state.guessing = false;
+        }
     }
     state.gatherBatch();
     if (state.spans.empty()) {

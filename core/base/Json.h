@@ -694,7 +694,9 @@ struct IsVector<std::vector<T>> : std::true_type {};
 // syntax error after it.
 class ArrayBatches {
 public:
-    explicit ArrayBatches(std::string_view text);
+    // Elements are gathered until a batch holds about `batchBytes` of text.
+    static constexpr std::size_t defaultBatchBytes = 512 * 1024;
+    explicit ArrayBatches(std::string_view text, std::size_t batchBytes = defaultBatchBytes);
     ArrayBatches(const ArrayBatches&) = delete;
     ArrayBatches& operator=(const ArrayBatches&) = delete;
     ~ArrayBatches();
@@ -708,8 +710,9 @@ private:
 };
 
 template <class T>
-[[nodiscard]] std::expected<std::vector<T>, JsonError> decodeArray(std::string_view text) {
-    ArrayBatches batches(text);
+[[nodiscard]] std::expected<std::vector<T>, JsonError> decodeArray(std::string_view text,
+                                                                   std::size_t batchBytes = ArrayBatches::defaultBatchBytes) {
+    ArrayBatches batches(text, batchBytes);
     std::vector<T> elements;
     DecodeContext context;
     try {

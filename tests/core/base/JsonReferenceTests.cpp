@@ -128,28 +128,29 @@ std::string journalFile() {
     return Json::encode(state).value();
 }
 
-// Today's reader on one format, and its writer on what it read.
 template <class T>
-json_reference::Outcome decodedToday(std::string_view text) {
-    const auto value = Json::decode<T>(text);
+json_reference::Outcome outcomeOf(const std::expected<T, Json::JsonError>& value) {
     if (!value) return {false, value.error().description(), static_cast<int>(value.error().kind), value.error().codingPath};
     return {true, Json::encode(*value).value(), 0, {}};
 }
 
-json_reference::Outcome decodedToday(json_reference::Format format, std::string_view text) {
+// Today's reader on one format, and its writer on what it read; top-level arrays in batches of about
+// `batchBytes` of text.
+json_reference::Outcome decodedToday(json_reference::Format format, std::string_view text, std::size_t batchBytes) {
     switch (format) {
-        case json_reference::Format::history: return decodedToday<std::vector<ListeningRecord>>(text);
-        case json_reference::Format::wearEdits: return decodedToday<std::vector<WearEdit>>(text);
-        case json_reference::Format::syncJournal: return decodedToday<DeviceSyncState>(text);
+        case json_reference::Format::history: return outcomeOf(Json::detail::decodeArray<ListeningRecord>(text, batchBytes));
+        case json_reference::Format::wearEdits: return outcomeOf(Json::detail::decodeArray<WearEdit>(text, batchBytes));
+        case json_reference::Format::syncJournal: return outcomeOf(Json::decode<DeviceSyncState>(text));
     }
     return {};
 }
 
 // The same verdict, the same error kind and coding path, or the same value (compared as the previous
 // writer's text of the reference's value against today's writer on today's value).
-void expectSameValue(json_reference::Format format, const std::string& text) {
+void expectSameValue(json_reference::Format format, const std::string& text,
+                     std::size_t batchBytes = Json::detail::ArrayBatches::defaultBatchBytes) {
     const auto reference = json_reference::decode(format, text);
-    const auto today = decodedToday(format, text);
+    const auto today = decodedToday(format, text, batchBytes);
     if (refusedOnPurpose(text)) {
         EXPECT_FALSE(today.decoded);
         return;
@@ -168,7 +169,9 @@ void expectSameValue(json_reference::Format format, const std::string& text) {
     EXPECT_EQ(today.codingPath, reference.codingPath) << text << "\n" << today.text;
 }
 
-void expectSameHistory(const std::string& text) { expectSameValue(json_reference::Format::history, text); }
+void expectSameHistory(const std::string& text, std::size_t batchBytes = Json::detail::ArrayBatches::defaultBatchBytes) {
+    expectSameValue(json_reference::Format::history, text, batchBytes);
+}
 
 TEST(JsonReference, DamagedHistoriesDecodeAsBefore) {
     const auto file = historyFile();
@@ -180,6 +183,31 @@ TEST(JsonReference, DamagedHistoriesDecodeAsBefore) {
     for (const auto& text : fixtures::mutations(file, 4000, 29)) {
         expectSameHistory(text);
     }
+}
+
+// Long arrays are read in batches that end at a guessed separator, which the batch's parse checks.
+// With small batches, damage and texts that look like separators ("},{" in a name) land near the ends
+// of batches: the verdict, error and value stay those of the reference.
+TEST(JsonReference, DamagedHistoriesDecodeAsBeforeInSmallBatches) {
+    auto records = fixtures::RandomHistory(7).records(12, 86400, 60);
+    for (const std::string name : {"a},{b", "\"},{\"id\":\"x\"}", "}, {", "]],[[", "x\\"}) {
+        ListeningRecord record = records.back();
+        record.id = "r-" + name;
+        record.sourceName = name;
+        records.push_back(std::move(record));
+    }
+    const std::string file = Json::encode(records).value();
+    for (const std::size_t batchBytes : {std::size_t{1}, std::size_t{90}, std::size_t{700}, std::size_t{2500}}) {
+        SCOPED_TRACE(batchBytes);
+        expectSameHistory(file, batchBytes);
+        for (const auto& text : fixtures::truncations(file, 150)) {
+            expectSameHistory(text, batchBytes);
+        }
+        for (const auto& text : fixtures::mutations(file, 800, 41)) {
+            expectSameHistory(text, batchBytes);
+        }
+    }
+    EXPECT_EQ(Json::detail::decodeArray<ListeningRecord>(file, 1).value(), records);
 }
 
 TEST(JsonReference, DamagedEditsAndJournalsDecodeAsBefore) {
