@@ -272,6 +272,8 @@ std::unique_ptr<QObject> ShellApplication::makeSettingsPage() {
         .recorder = services_ ? services_->recorder.get() : nullptr,
         .phone = services_ ? services_->phone.get() : nullptr,
         .store = store,
+        .cloudSync = services_ ? services_->cloudSync.get() : nullptr,
+        .events = hub_.get(),
         .loginItem = loginItem_.get(),
         .updater = updater_.get(),
         .removedHeadphones =

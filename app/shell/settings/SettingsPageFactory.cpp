@@ -1,7 +1,10 @@
 #include "shell/settings/SettingsPageFactory.h"
 
+#include "models/PreviewHeadphone.h"
 #include "shell/AppIconStyle.h"
+#include "shell/settings/CloudSyncAdapters.h"
 #include "shell/settings/MacAppIconSettings.h"
+#include "shell/settings/MacHeadphoneSyncSettings.h"
 #include "shell/settings/MacPhoneHistorySettings.h"
 #include "shell/settings/MacRecordingSettings.h"
 #include "shell/settings/MacSettingsPage.h"
@@ -31,6 +34,14 @@ std::unique_ptr<MacSettingsPage> makeSettingsPage(const SettingsPageSources& sou
             auto* phone = new StorePhoneHistorySource(*sources.phone);
             cards.pairing = new MacPhoneHistorySettings(*phone);
             phone->setParent(cards.pairing);
+        }
+        if (sources.cloudSync && sources.store && sources.events) {
+            auto* engine = new EngineCloudSyncSource(*sources.cloudSync);
+            auto* matching = new StoreCloudMatchingSource(*sources.store);
+            auto* sync = new MacHeadphoneSyncSettings(PreviewHeadphone::samples(), *engine, *matching, *sources.events);
+            engine->setParent(sync);
+            matching->setParent(sync);
+            cards.sync = sync;
         }
         if (sources.updater) cards.updates = new MacUpdateSettings(*sources.updater);
     }

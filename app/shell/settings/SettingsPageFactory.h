@@ -10,7 +10,9 @@ namespace hushtally {
 
 class AppIconTarget;
 class AppState;
+class DeviceCloudSync;
 class DockIconPolicy;
+class EventHub;
 class LoginItemService;
 class MacHeadphoneStore;
 class MacOutputRecorder;
@@ -31,6 +33,8 @@ struct SettingsPageSources {
     MacOutputRecorder* recorder = nullptr;
     MacPhoneHistoryStore* phone = nullptr;
     MacHeadphoneStore* store = nullptr;  // its changes reload the removed-devices list
+    DeviceCloudSync* cloudSync = nullptr;
+    EventHub* events = nullptr;  // where the sync engine posts its changes
     LoginItemService* loginItem = nullptr;
     SoftwareUpdater* updater = nullptr;
     MacRemovedDevicesSheet::RemovedHeadphones removedHeadphones;
