@@ -2,6 +2,7 @@
 
 #include "models/PreviewHeadphone.h"
 #include "shell/AppIconStyle.h"
+#include "shell/MacWindowModel.h"
 #include "shell/settings/CloudSyncAdapters.h"
 #include "shell/settings/MacAppIconSettings.h"
 #include "shell/settings/MacHeadphoneSyncSettings.h"
@@ -13,11 +14,21 @@
 #include "shell/settings/RecordingSource.h"
 #include "store/MacHeadphoneStore.h"
 
+#include <QPointer>
+
 namespace hushtally {
 
 std::unique_ptr<MacSettingsPage> makeSettingsPage(const SettingsPageSources& sources) {
     MacSettingsPage::Cards cards;
-    auto* removed = new MacRemovedDevicesSheet(sources.removedHeadphones, sources.restoreHeadphone);
+    auto* removed = new MacRemovedDevicesSheet(
+        [window = QPointer(sources.window)] {
+            return window ? window->removedHeadphonesList() : std::map<std::string, RemovedDeviceDetails>{};
+        },
+        [window = QPointer(sources.window)](const std::string& key) -> std::expected<void, std::string> {
+            if (!window) return std::unexpected(std::string("the window is gone"));
+            if (auto restored = window->restoreRemovedHeadphone(key); !restored) return std::unexpected(restored.error().message);
+            return {};
+        });
     cards.removedDevices = removed;
     cards.appIcon = new MacAppIconSettings(sources.defaults, sources.appIcon);
     if (!sources.isDemo) {
@@ -48,10 +59,14 @@ std::unique_ptr<MacSettingsPage> makeSettingsPage(const SettingsPageSources& sou
     auto page = std::make_unique<MacSettingsPage>(
         MacSettingsPage::Services{sources.defaults, sources.app, sources.selectLanguage, sources.isDemo ? nullptr : sources.dock,
                                   [&defaults = sources.defaults, &target = sources.appIcon] { applyStoredAppIcon(defaults, target); },
-                                  sources.isDemo},
+                                  sources.isDemo, sources.appearance},
         cards);
     if (sources.store) {
         QObject::connect(sources.store, &MacHeadphoneStore::journalChanged, removed, &MacRemovedDevicesSheet::reload);
+    }
+    // A demo run's removals and restores change the window's sample list only.
+    if (sources.window) {
+        QObject::connect(sources.window, &MacWindowModel::previewChanged, removed, &MacRemovedDevicesSheet::reload);
     }
     return page;
 }
