@@ -77,7 +77,7 @@ ColumnLayout {
     LabelledRow {
         visible: rules.showsPhotoRows
         label: L10n.string("固定高斯模糊")
-        Switch {
+        MacSwitch {
             objectName: "fixedBlur"
             checked: rules.fixedBlur
             Accessible.name: L10n.string("固定高斯模糊")
@@ -111,7 +111,7 @@ ColumnLayout {
     LabelledRow {
         visible: rules.showsPhotoRows
         label: L10n.string("随滚动模糊")
-        Switch {
+        MacSwitch {
             objectName: "scrollBlur"
             checked: rules.scrollBlur
             Accessible.name: L10n.string("随滚动模糊")

@@ -49,16 +49,10 @@ Popup {
                 width: ListView.view.width
                 height: 46
                 spacing: 10
-                Button {
-                    flat: true
-                    padding: 0
-                    focusPolicy: Qt.NoFocus
-                    icon.name: modelData.icon
-                    icon.color: "#3d7bd9"
-                    display: AbstractButton.IconOnly
-                    background: Item {}
+                SymbolIcon {
+                    symbol: modelData.icon
+                    tint: "#3d7bd9"
                     Layout.preferredWidth: 24
-                    Accessible.ignored: true
                 }
                 ColumnLayout {
                     spacing: 2
@@ -86,15 +80,35 @@ Popup {
                 }
             }
         }
-        Label {
+        // The empty state: the trash symbol over the text, centred in the space the list would take.
+        Item {
             objectName: "removedDevicesEmpty"
             visible: sheet.sheetModel.rows.length === 0
-            text: sheet.sheetModel.texts.empty
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            opacity: 0.65
             Layout.fillWidth: true
             Layout.fillHeight: true
+            Accessible.role: Accessible.StaticText
+            Accessible.name: sheet.sheetModel.texts.empty
+
+            ColumnLayout {
+                anchors.centerIn: parent
+                spacing: 8
+                SymbolIcon {
+                    objectName: "removedDevicesEmptySymbol"
+                    symbol: sheet.sheetModel.emptySymbol
+                    tint: "#9aa0a6"
+                    size: 36
+                    Layout.alignment: Qt.AlignHCenter
+                }
+                Label {
+                    text: sheet.sheetModel.texts.empty
+                    textFormat: Text.PlainText
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                    opacity: 0.65
+                    Layout.alignment: Qt.AlignHCenter
+                    Accessible.ignored: true
+                }
+            }
         }
         MenuSeparator { Layout.fillWidth: true }
         Button {

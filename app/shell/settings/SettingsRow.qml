@@ -20,10 +20,12 @@ RowLayout {
         wrapMode: Text.Wrap
         opacity: row.secondary ? 0.65 : 1
         Layout.fillWidth: true
+        Layout.alignment: Qt.AlignVCenter
     }
     Item { Layout.preferredWidth: 16 }
     RowLayout {
         id: trailing
         spacing: 8
+        Layout.alignment: Qt.AlignVCenter
     }
 }
