@@ -40,7 +40,7 @@ ColumnLayout {
 
     LabelledRow {
         label: L10n.string("背景")
-        ComboBox {
+        MacComboBox {
             objectName: "backdropPicker"
             Layout.preferredWidth: 132
             Layout.alignment: Qt.AlignRight
@@ -66,7 +66,7 @@ ColumnLayout {
     LabelledRow {
         visible: rules.showsPhotoRows
         label: L10n.string("背景图片")
-        Button {
+        MacButton {
             objectName: "changePhoto"
             text: L10n.string("更换图片…")
             enabled: !rules.isImporting
@@ -124,7 +124,7 @@ ColumnLayout {
         label: L10n.string("数据文字颜色")
         RowLayout {
             spacing: 8
-            Button {
+            MacButton {
                 objectName: "resetTextColor"
                 text: L10n.string("恢复默认")
                 enabled: rules.hasTextColor

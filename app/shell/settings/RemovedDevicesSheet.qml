@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Hushtally.Kit
 
 // The removed-devices sheet over MacRemovedDevicesSheet: 460 points wide, its height from the model.
 Popup {
@@ -72,7 +73,7 @@ Popup {
                         opacity: 0.65
                     }
                 }
-                Button {
+                MacButton {
                     objectName: "restoreRemovedDevice"
                     text: sheet.sheetModel.texts.restore
                     Accessible.name: modelData.restoreLabel
@@ -111,7 +112,7 @@ Popup {
             }
         }
         MenuSeparator { Layout.fillWidth: true }
-        Button {
+        MacButton {
             objectName: "removedDevicesDone"
             text: sheet.sheetModel.texts.done
             highlighted: true
@@ -138,7 +139,7 @@ Popup {
         standardButtons: Dialog.NoButton
         onClosed: sheet.sheetModel.acknowledgeRestoreError()
         footer: DialogButtonBox {
-            Button {
+            MacButton {
                 text: sheet.sheetModel.texts.ok
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }

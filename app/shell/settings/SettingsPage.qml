@@ -54,8 +54,7 @@ MacPage {
             Loader {
                 active: root.page.showsServiceCards && root.page.sync !== null
                 Layout.fillWidth: true
-                source: "SyncSettings.qml"
-                onLoaded: item.settings = root.page.sync
+                sourceComponent: SyncSettings { settings: root.page.sync }
             }
         }
         SettingsCard {
@@ -119,7 +118,7 @@ MacPage {
 
             SettingsRow {
                 title: root.page.texts.language
-                ComboBox {
+                MacComboBox {
                     objectName: "settingsLanguage"
                     model: root.page.languageOptions
                     currentIndex: root.page.languageIndex
@@ -137,15 +136,34 @@ MacPage {
                 TabBar {
                     objectName: "glassPicker"
                     Layout.preferredWidth: 132
+                    padding: 1
+                    spacing: 0
+                    background: Rectangle { radius: 6; color: Qt.rgba(1, 1, 1, 0.10) }
                     currentIndex: root.page.glassIndex
                     Accessible.name: root.page.texts.glass
                     Repeater {
                         model: root.page.glassOptions
+                        // A segmented control: the chosen segment lifted on a shared rounded track.
                         delegate: TabButton {
+                            id: segment
                             required property string modelData
                             required property int index
                             text: modelData
                             onClicked: root.page.selectGlass(index)
+                            contentItem: Text {
+                                text: segment.text
+                                textFormat: Text.PlainText
+                                font: segment.font
+                                color: segment.palette.buttonText
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                                elide: Text.ElideRight
+                            }
+                            background: Rectangle {
+                                implicitHeight: 24
+                                radius: 5
+                                color: segment.checked ? Qt.rgba(1, 1, 1, 0.24) : "transparent"
+                            }
                         }
                     }
                 }
@@ -210,7 +228,7 @@ MacPage {
         title: root.page.texts.dockError
         onClosed: root.page.acknowledgeDockError()
         footer: DialogButtonBox {
-            Button {
+            MacButton {
                 text: root.page.texts.ok
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }

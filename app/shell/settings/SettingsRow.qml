@@ -18,6 +18,7 @@ RowLayout {
         text: row.title
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
+        verticalAlignment: Text.AlignVCenter
         opacity: row.secondary ? 0.65 : 1
         Layout.fillWidth: true
         Layout.alignment: Qt.AlignVCenter
