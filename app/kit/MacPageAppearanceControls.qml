@@ -92,7 +92,7 @@ ColumnLayout {
         label: L10n.string("模糊强度")
         RowLayout {
             spacing: 8
-            Slider {
+            MacSlider {
                 objectName: "blurStrength"
                 Layout.maximumWidth: 180
                 from: 0; to: 100; stepSize: 1; snapMode: Slider.SnapAlways
