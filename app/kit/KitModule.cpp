@@ -2,8 +2,10 @@
 
 #include "kit/KitSettings.h"
 #include "platform/Accessibility.h"
+#include "platform/SymbolNames.h"
 #include "platform/UserDefaults.h"
 
+#include <QIcon>
 #include <QQmlEngine>
 
 void qml_register_types_Hushtally_Kit();
@@ -29,6 +31,16 @@ QObject* settingsSingleton(QQmlEngine*, QJSEngine*) {
     return settings;
 }
 
+// Qt looks an icon name up in the theme, then in the fallback folders; without a theme name (no
+// desktop session, the offscreen platform) it looks up nothing at all. The freedesktop base theme,
+// which every theme inherits from, is named then.
+void installSymbolIcons() {
+    if (const QString folder = SymbolNames::fallbackIconFolder(); !QIcon::fallbackSearchPaths().contains(folder)) {
+        QIcon::setFallbackSearchPaths(QIcon::fallbackSearchPaths() << folder);
+    }
+    if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QStringLiteral("hicolor"));
+}
+
 }  // namespace
 
 void useSettings(KitSettings& settings) { chosenSettings() = &settings; }
@@ -36,6 +48,7 @@ void useSettings(KitSettings& settings) { chosenSettings() = &settings; }
 void registerModule(QQmlEngine& engine) {
     static const bool registered = [] {
         qml_register_types_Hushtally_Kit();
+        installSymbolIcons();
         qmlRegisterSingletonType<KitSettings>("Hushtally.Kit", 1, 0, "KitSettings", settingsSingleton);
         return true;
     }();

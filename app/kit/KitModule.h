@@ -13,7 +13,8 @@ namespace hushtally::Kit {
 void useSettings(KitSettings& settings);
 
 // Makes "import Hushtally.Kit" work in the engine: registers the C++ types and lets the engine find
-// the module's QML files among the program's resources.
+// the module's QML files among the program's resources. The first call also makes icon names end in
+// our own drawings of the symbols where the desktop's icon theme lacks them.
 void registerModule(QQmlEngine& engine);
 
 }  // namespace hushtally::Kit

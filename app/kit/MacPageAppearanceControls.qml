@@ -40,7 +40,7 @@ ColumnLayout {
 
     LabelledRow {
         label: L10n.string("背景")
-        ComboBox {
+        MacComboBox {
             objectName: "backdropPicker"
             Layout.preferredWidth: 132
             Layout.alignment: Qt.AlignRight
@@ -66,7 +66,7 @@ ColumnLayout {
     LabelledRow {
         visible: rules.showsPhotoRows
         label: L10n.string("背景图片")
-        Button {
+        MacButton {
             objectName: "changePhoto"
             text: L10n.string("更换图片…")
             enabled: !rules.isImporting
@@ -77,7 +77,7 @@ ColumnLayout {
     LabelledRow {
         visible: rules.showsPhotoRows
         label: L10n.string("固定高斯模糊")
-        Switch {
+        MacSwitch {
             objectName: "fixedBlur"
             checked: rules.fixedBlur
             Accessible.name: L10n.string("固定高斯模糊")
@@ -111,7 +111,7 @@ ColumnLayout {
     LabelledRow {
         visible: rules.showsPhotoRows
         label: L10n.string("随滚动模糊")
-        Switch {
+        MacSwitch {
             objectName: "scrollBlur"
             checked: rules.scrollBlur
             Accessible.name: L10n.string("随滚动模糊")
@@ -124,7 +124,7 @@ ColumnLayout {
         label: L10n.string("数据文字颜色")
         RowLayout {
             spacing: 8
-            Button {
+            MacButton {
                 objectName: "resetTextColor"
                 text: L10n.string("恢复默认")
                 enabled: rules.hasTextColor

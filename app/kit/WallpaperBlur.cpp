@@ -2,151 +2,253 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace hushtally::WallpaperBlur {
 namespace {
 
-// Up to this sigma the blur runs on the picture itself; above, on a copy reduced by a whole factor
-// that leaves a sigma of at least this over there.
+// Below this sigma the blur runs on the picture itself. From it on, on a copy reduced by a whole
+// factor that leaves at least `reducedSigma` small pixels: enough for the smooth enlargement to
+// follow the blurred picture within a fraction of a level.
 constexpr double directSigma = 8;
 constexpr double reducedSigma = 4;
+// Small pixels kept beyond each border of the reduced copy: the enlargement reads two past the
+// picture, and the outermost is then wholly made of the repeated edge pixels.
+constexpr int margin = 3;
 
-// Three channels of floats, row by row.
-struct Planes {
-    int width = 0;
-    int height = 0;
-    std::vector<float> values;
+// One pixel's channels in the byte order of RGB32 in memory (blue, green, red, unused), so that the
+// arithmetic runs on all four at once.
+using Pixel = float __attribute__((vector_size(16)));
+using PixelBytes = std::uint8_t __attribute__((vector_size(4)));
 
-    Planes(int w, int h) : width(w), height(h), values(static_cast<std::size_t>(w) * h * 3) {}
-    float* at(int x, int y) { return &values[(static_cast<std::size_t>(y) * width + x) * 3]; }
-    const float* at(int x, int y) const { return &values[(static_cast<std::size_t>(y) * width + x) * 3]; }
-};
-
-Planes planesOf(const QImage& opaque) {
-    Planes planes(opaque.width(), opaque.height());
-    for (int y = 0; y < planes.height; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(opaque.constScanLine(y));
-        for (int x = 0; x < planes.width; ++x) {
-            float* pixel = planes.at(x, y);
-            pixel[0] = static_cast<float>(qRed(row[x]));
-            pixel[1] = static_cast<float>(qGreen(row[x]));
-            pixel[2] = static_cast<float>(qBlue(row[x]));
-        }
-    }
-    return planes;
+Pixel pixelOf(const std::uint8_t* bytes) {
+    PixelBytes packed;
+    std::memcpy(&packed, bytes, sizeof packed);
+    return __builtin_convertvector(packed, Pixel);
 }
 
+// Rounded and clamped to bytes, opaque; all four lanes at once (this runs for every pixel drawn).
+QRgb rgbOf(Pixel pixel) {
+    using Lanes = std::int32_t __attribute__((vector_size(16)));
+    const Pixel low{0, 0, 0, 255};
+    const Pixel high{255, 255, 255, 255};
+    pixel = pixel < low ? low : pixel;
+    pixel = pixel > high ? high : pixel;
+    pixel[3] = 255;
+    const PixelBytes bytes = __builtin_convertvector(__builtin_convertvector(pixel + 0.5f, Lanes), PixelBytes);
+    QRgb rgb;
+    std::memcpy(&rgb, &bytes, sizeof rgb);
+    return rgb;
+}
+
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<Pixel> values;
+
+    Pixels(int w, int h) : width(w), height(h), values(static_cast<std::size_t>(w) * h) {}
+    Pixel* row(int y) { return values.data() + static_cast<std::ptrdiff_t>(y) * width; }
+    const Pixel* row(int y) const { return values.data() + static_cast<std::ptrdiff_t>(y) * width; }
+};
+
+// Normalised weights of a sampled Gaussian out to four sigma.
 std::vector<float> kernel(double sigma) {
-    const int radius = std::max(1, static_cast<int>(std::ceil(3.5 * sigma)));
-    std::vector<float> weights(static_cast<std::size_t>(2 * radius + 1));
+    const int radius = std::max(1, static_cast<int>(std::ceil(4 * sigma)));
+    std::vector<double> exact(static_cast<std::size_t>(2 * radius + 1));
+    for (int i = -radius; i <= radius; ++i) exact[static_cast<std::size_t>(i + radius)] = std::exp(-(double(i) * i) / (2 * sigma * sigma));
     double total = 0;
-    for (int i = -radius; i <= radius; ++i) total += std::exp(-(double(i) * i) / (2 * sigma * sigma));
-    for (int i = -radius; i <= radius; ++i) {
-        weights[static_cast<std::size_t>(i + radius)] = static_cast<float>(std::exp(-(double(i) * i) / (2 * sigma * sigma)) / total);
-    }
+    for (const double weight : exact) total += weight;
+    std::vector<float> weights(exact.size());
+    std::transform(exact.begin(), exact.end(), weights.begin(), [total](double weight) { return static_cast<float>(weight / total); });
     return weights;
 }
 
-// One pass along rows or columns, indices clamped to the edge.
-void pass(const Planes& source, Planes& target, bool horizontal, const std::vector<float>& weights, const CancellationPredicate& cancelled) {
+// One line blurred, the ends repeated; `padded` is scratch space.
+void blurLine(const Pixel* line, int length, Pixel* out, const std::vector<float>& weights, std::vector<Pixel>& padded) {
     const int radius = static_cast<int>(weights.size() / 2);
-    const int lines = horizontal ? source.height : source.width;
-    const int length = horizontal ? source.width : source.height;
-    for (int line = 0; line < lines; ++line) {
-        throwIfCancelledAt(static_cast<std::size_t>(line), 64, cancelled);
-        for (int at = 0; at < length; ++at) {
-            float sum[3] = {0, 0, 0};
-            for (int k = -radius; k <= radius; ++k) {
-                const int from = std::clamp(at + k, 0, length - 1);
-                const float* pixel = horizontal ? source.at(from, line) : source.at(line, from);
-                const float weight = weights[static_cast<std::size_t>(k + radius)];
-                sum[0] += weight * pixel[0];
-                sum[1] += weight * pixel[1];
-                sum[2] += weight * pixel[2];
-            }
-            float* out = horizontal ? target.at(at, line) : target.at(line, at);
-            std::copy(sum, sum + 3, out);
-        }
+    padded.resize(static_cast<std::size_t>(length + 2 * radius));
+    std::fill_n(padded.begin(), radius, line[0]);
+    std::copy_n(line, length, padded.begin() + radius);
+    std::fill_n(padded.begin() + radius + length, radius, line[length - 1]);
+    for (int at = 0; at < length; ++at) {
+        const Pixel* window = padded.data() + at;
+        Pixel sum{};
+        for (std::size_t k = 0; k < weights.size(); ++k) sum += weights[k] * window[k];
+        out[at] = sum;
     }
 }
 
-Planes gaussian(const Planes& planes, double sigma, const CancellationPredicate& cancelled) {
-    const std::vector<float> weights = kernel(sigma);
-    Planes across(planes.width, planes.height);
-    pass(planes, across, true, weights, cancelled);
-    Planes result(planes.width, planes.height);
-    pass(across, result, false, weights, cancelled);
+Pixels blurredRows(Pixels pixels, const std::vector<float>& weights, const CancellationPredicate& cancelled) {
+    std::vector<Pixel> line(static_cast<std::size_t>(pixels.width));
+    std::vector<Pixel> padded;
+    for (int y = 0; y < pixels.height; ++y) {
+        throwIfCancelledAt(static_cast<std::size_t>(y), 64, cancelled);
+        std::copy_n(pixels.row(y), pixels.width, line.begin());
+        blurLine(line.data(), pixels.width, pixels.row(y), weights, padded);
+    }
+    return pixels;
+}
+
+// The columns blurred, the top and bottom rows repeated; each finished row goes to `take`, which
+// may keep the pointer only for the call.
+template <typename Take>
+void blurColumns(const Pixels& pixels, const std::vector<float>& weights, const CancellationPredicate& cancelled, Take take) {
+    const int radius = static_cast<int>(weights.size() / 2);
+    std::vector<Pixel> sum(static_cast<std::size_t>(pixels.width));
+    for (int y = 0; y < pixels.height; ++y) {
+        throwIfCancelledAt(static_cast<std::size_t>(y), 64, cancelled);
+        std::fill(sum.begin(), sum.end(), Pixel{});
+        for (int k = -radius; k <= radius; ++k) {
+            const Pixel* source = pixels.row(std::clamp(y + k, 0, pixels.height - 1));
+            const float weight = weights[static_cast<std::size_t>(k + radius)];
+            for (int x = 0; x < pixels.width; ++x) sum[static_cast<std::size_t>(x)] += weight * source[x];
+        }
+        take(y, sum.data());
+    }
+}
+
+QImage imageOf(const Pixels& pixels, const std::vector<float>& weights, const CancellationPredicate& cancelled) {
+    QImage result(pixels.width, pixels.height, QImage::Format_RGB32);
+    blurColumns(pixels, weights, cancelled, [&](int y, const Pixel* row) {
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < pixels.width; ++x) out[x] = rgbOf(row[x]);
+    });
     return result;
 }
 
-// Each small pixel is the mean of a factor × factor box; the boxes at the right and bottom edges
-// hold fewer pixels.
-Planes reduced(const Planes& planes, int factor, const CancellationPredicate& cancelled) {
-    Planes small((planes.width + factor - 1) / factor, (planes.height + factor - 1) / factor);
-    std::vector<float> counts(static_cast<std::size_t>(small.width) * small.height, 0);
-    for (int y = 0; y < planes.height; ++y) {
+// The blur at full size: exact for a sampled Gaussian.
+QImage blurredDirectly(const QImage& image, double sigma, const CancellationPredicate& cancelled) {
+    const std::vector<float> weights = kernel(sigma);
+    Pixels pixels(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* bytes = image.constScanLine(y);
+        Pixel* row = pixels.row(y);
+        for (int x = 0; x < image.width(); ++x) row[x] = pixelOf(bytes + 4 * x);
+    }
+    return imageOf(blurredRows(std::move(pixels), weights, cancelled), weights, cancelled);
+}
+
+// Where the reduced copy's samples lie along one side of the picture: sample p is the mean of the
+// `factor` pixels from first + p × factor on, pixel indices clamped to the picture, so the samples
+// in the margins are the repeated edge pixels exactly. The grid is centred on the picture.
+struct Grid {
+    int length = 0;
+    int factor = 1;
+    int count = 0;
+    int first = 0;
+
+    Grid(int length, int factor) : length(length), factor(factor) {
+        const int inside = (length + factor - 1) / factor;
+        count = inside + 2 * margin;
+        first = -(inside * factor - length) / 2 - margin * factor;
+    }
+    // Sample p's box: how often the first and the last pixel repeat in it (outside the picture), and
+    // the pixels it covers inside.
+    struct Box {
+        int before = 0;
+        int begin = 0;
+        int end = 0;
+        int after = 0;
+    };
+    Box box(int sample) const {
+        const int start = first + sample * factor;
+        return {std::clamp(-start, 0, factor), std::clamp(start, 0, length), std::clamp(start + factor, 0, length),
+                std::clamp(start + factor - length, 0, factor)};
+    }
+    // A pixel's centre in sample coordinates (sample p's centre is at p).
+    double position(int pixel) const { return (pixel + 0.5 - first) / factor - 0.5; }
+};
+
+Pixels reduced(const QImage& image, const Grid& across, const Grid& down, const CancellationPredicate& cancelled) {
+    const float scale = 1.0f / static_cast<float>(across.factor);
+    Pixels rows(across.count, image.height());
+    for (int y = 0; y < image.height(); ++y) {
         throwIfCancelledAt(static_cast<std::size_t>(y), 256, cancelled);
-        for (int x = 0; x < planes.width; ++x) {
-            float* box = small.at(x / factor, y / factor);
-            const float* pixel = planes.at(x, y);
-            box[0] += pixel[0];
-            box[1] += pixel[1];
-            box[2] += pixel[2];
-            counts[static_cast<std::size_t>(y / factor) * small.width + x / factor] += 1;
+        const uchar* bytes = image.constScanLine(y);
+        Pixel* row = rows.row(y);
+        for (int p = 0; p < across.count; ++p) {
+            const Grid::Box box = across.box(p);
+            Pixel sum = float(box.before) * pixelOf(bytes) + float(box.after) * pixelOf(bytes + 4 * (across.length - 1));
+            for (int x = box.begin; x < box.end; ++x) sum += pixelOf(bytes + 4 * x);
+            row[p] = sum * scale;
         }
     }
-    for (std::size_t i = 0; i < counts.size(); ++i) {
-        for (std::size_t c = 0; c < 3; ++c) small.values[i * 3 + c] /= counts[i];
+    const float downScale = 1.0f / static_cast<float>(down.factor);
+    Pixels small(across.count, down.count);
+    const auto add = [&](Pixel* row, int from, float times) {
+        const Pixel* source = rows.row(from);
+        for (int x = 0; x < small.width; ++x) row[x] += times * source[x];
+    };
+    for (int p = 0; p < down.count; ++p) {
+        throwIfCancelledAt(static_cast<std::size_t>(p), 64, cancelled);
+        const Grid::Box box = down.box(p);
+        Pixel* row = small.row(p);
+        if (box.before > 0) add(row, 0, float(box.before));
+        if (box.after > 0) add(row, down.length - 1, float(box.after));
+        for (int y = box.begin; y < box.end; ++y) add(row, y, 1);
+        for (int x = 0; x < small.width; ++x) row[x] *= downScale;
     }
     return small;
 }
 
-// Bilinear enlargement with the small pixels' centres in the middle of their boxes.
-QImage enlarged(const Planes& small, int factor, int width, int height, const CancellationPredicate& cancelled) {
-    QImage result(width, height, QImage::Format_RGB32);
-    std::vector<int> left(static_cast<std::size_t>(width));
-    std::vector<float> across(static_cast<std::size_t>(width));
-    for (int x = 0; x < width; ++x) {
-        const double u = std::clamp((x + 0.5) / factor - 0.5, 0.0, double(small.width - 1));
-        left[static_cast<std::size_t>(x)] = std::min(static_cast<int>(u), std::max(small.width - 2, 0));
-        across[static_cast<std::size_t>(x)] = static_cast<float>(u - left[static_cast<std::size_t>(x)]);
-    }
-    const auto byte = [](float value) { return std::clamp(static_cast<int>(std::lround(value)), 0, 255); };
-    for (int y = 0; y < height; ++y) {
+// The cubic B-spline's four weights at fraction t between the second and third sample: smooth
+// (no creases where samples meet) and, for a slowly varying picture, a blur of variance 1/3 sample².
+struct Taps {
+    int first = 0;
+    float weights[4] = {};
+};
+
+Taps taps(double position, int count) {
+    const double whole = std::floor(position);
+    const auto t = static_cast<float>(position - whole);
+    const float u = 1 - t;
+    Taps result;
+    result.first = std::clamp(static_cast<int>(whole) - 1, 0, count - 4);
+    result.weights[0] = u * u * u / 6;
+    result.weights[1] = (4 - 6 * t * t + 3 * t * t * t) / 6;
+    result.weights[2] = (4 - 6 * u * u + 3 * u * u * u) / 6;
+    result.weights[3] = t * t * t / 6;
+    return result;
+}
+
+QImage enlarged(const Pixels& small, const Grid& across, const Grid& down, const CancellationPredicate& cancelled) {
+    QImage result(across.length, down.length, QImage::Format_RGB32);
+    std::vector<Taps> columns(static_cast<std::size_t>(across.length));
+    for (int x = 0; x < across.length; ++x) columns[static_cast<std::size_t>(x)] = taps(across.position(x), small.width);
+    std::vector<Pixel> line(static_cast<std::size_t>(small.width));
+    for (int y = 0; y < down.length; ++y) {
         throwIfCancelledAt(static_cast<std::size_t>(y), 256, cancelled);
-        const double v = std::clamp((y + 0.5) / factor - 0.5, 0.0, double(small.height - 1));
-        const int top = std::min(static_cast<int>(v), std::max(small.height - 2, 0));
-        const float down = static_cast<float>(v - top);
-        const int bottom = std::min(top + 1, small.height - 1);
-        auto* row = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int x0 = left[static_cast<std::size_t>(x)];
-            const int x1 = std::min(x0 + 1, small.width - 1);
-            const float t = across[static_cast<std::size_t>(x)];
-            float channel[3];
-            for (int c = 0; c < 3; ++c) {
-                const float upper = small.at(x0, top)[c] + t * (small.at(x1, top)[c] - small.at(x0, top)[c]);
-                const float lower = small.at(x0, bottom)[c] + t * (small.at(x1, bottom)[c] - small.at(x0, bottom)[c]);
-                channel[c] = upper + down * (lower - upper);
-            }
-            row[x] = qRgb(byte(channel[0]), byte(channel[1]), byte(channel[2]));
+        const Taps rows = taps(down.position(y), small.height);
+        for (int x = 0; x < small.width; ++x) {
+            Pixel sum{};
+            for (int k = 0; k < 4; ++k) sum += rows.weights[k] * small.row(rows.first + k)[x];
+            line[static_cast<std::size_t>(x)] = sum;
+        }
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < across.length; ++x) {
+            const Taps& column = columns[static_cast<std::size_t>(x)];
+            const Pixel* from = line.data() + column.first;
+            out[x] = rgbOf(column.weights[0] * from[0] + column.weights[1] * from[1] + column.weights[2] * from[2] + column.weights[3] * from[3]);
         }
     }
     return result;
 }
 
-QImage imageOf(const Planes& planes) {
-    QImage result(planes.width, planes.height, QImage::Format_RGB32);
-    const auto byte = [](float value) { return std::clamp(static_cast<int>(std::lround(value)), 0, 255); };
-    for (int y = 0; y < planes.height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < planes.width; ++x) {
-            const float* pixel = planes.at(x, y);
-            row[x] = qRgb(byte(pixel[0]), byte(pixel[1]), byte(pixel[2]));
-        }
-    }
-    return result;
+// The reduction (a box of one sample, variance 1/12 sample²) and the enlargement (1/3) blur too:
+// the Gaussian on the reduced copy adds only the rest, so the three together spread like the asked
+// Gaussian.
+QImage blurredReduced(const QImage& image, double sigma, const CancellationPredicate& cancelled) {
+    const int factor = static_cast<int>(sigma / reducedSigma);
+    const Grid across(image.width(), factor);
+    const Grid down(image.height(), factor);
+    const double smallSigma = sigma / factor;
+    const std::vector<float> weights = kernel(std::sqrt(smallSigma * smallSigma - 1.0 / 12 - 1.0 / 3));
+    Pixels small = blurredRows(reduced(image, across, down, cancelled), weights, cancelled);
+    Pixels blurredSmall(small.width, small.height);
+    blurColumns(small, weights, cancelled, [&](int y, const Pixel* row) { std::copy_n(row, small.width, blurredSmall.row(y)); });
+    return enlarged(blurredSmall, across, down, cancelled);
 }
 
 }  // namespace
@@ -157,16 +259,11 @@ double sigma(QSize imageSize, double strength) {
 
 QImage blurred(const QImage& image, double sigma, const CancellationPredicate& cancelled) {
     if (!(sigma > 0) || image.isNull()) return image;
-    const Planes planes = planesOf(image.convertToFormat(QImage::Format_RGB32));
-    if (sigma <= directSigma) return imageOf(gaussian(planes, sigma, cancelled));
-
-    const int factor = std::max(2, static_cast<int>(sigma / reducedSigma));
-    const Planes small = reduced(planes, factor, cancelled);
-    // The box mean spreads by a variance of 1/12 small pixel², the bilinear enlargement by 1/6: the
-    // Gaussian adds only what is still missing.
-    const double smallSigma = sigma / factor;
-    const double remaining = std::sqrt(std::max(smallSigma * smallSigma - 0.25, 1.0));
-    return enlarged(gaussian(small, remaining, cancelled), factor, planes.width, planes.height, cancelled);
+    // Far beyond the picture's size a wider Gaussian changes nothing that shows; the cap keeps the
+    // reduction's factor within integers.
+    sigma = std::min(sigma, 100.0 * std::max(image.width(), image.height()));
+    const QImage opaque = image.convertToFormat(QImage::Format_RGB32);
+    return sigma < directSigma ? blurredDirectly(opaque, sigma, cancelled) : blurredReduced(opaque, sigma, cancelled);
 }
 
 }  // namespace hushtally::WallpaperBlur

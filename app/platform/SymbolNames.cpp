@@ -7,7 +7,7 @@ namespace hushtally {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, const char*>, 9> table{{
+constexpr std::array<std::pair<std::string_view, const char*>, 17> table{{
     {"square.grid.2x2", "view-grid"},
     {"chart.bar.xaxis", "view-statistics"},
     {"headphones", "audio-headphones"},
@@ -17,6 +17,14 @@ constexpr std::array<std::pair<std::string_view, const char*>, 9> table{{
     {"airpodsmax", "audio-headphones"},
     {"airpodspro", "audio-headphones"},
     {"airpods", "audio-headphones"},
+    {"laptopcomputer", "computer-laptop"},
+    {"laptopcomputer.and.iphone", "phone"},
+    {"icloud", "weather-overcast"},
+    {"arrow.triangle.2.circlepath", "view-refresh"},
+    {"trash", "user-trash"},
+    {"chevron.right", "go-next"},
+    {"paintbrush", "applications-graphics"},
+    {"app.dashed", "applications-other"},
 }};
 constexpr const char* unknownIcon = "image-missing";
 

@@ -98,6 +98,8 @@ QString MacWindowModel::sidebarSelection() const {
 
 QString MacWindowModel::title() const { return MacSections::title(currentSection()); }
 
+bool MacWindowModel::showsSectionTitle() const { return currentSection() != MacSection::settings; }
+
 QVariantList MacWindowModel::sidebarSections() const {
     QVariantList sections;
     for (const auto section : MacSections::listed) {

@@ -57,6 +57,7 @@ class MacWindowModel : public QObject {
     Q_PROPERTY(QString section READ section NOTIFY sectionChanged)
     Q_PROPERTY(QString sidebarSelection READ sidebarSelection NOTIFY sectionChanged)
     Q_PROPERTY(QString title READ title NOTIFY textsChanged)
+    Q_PROPERTY(bool showsSectionTitle READ showsSectionTitle NOTIFY sectionChanged)
     Q_PROPERTY(QVariantList sidebarSections READ sidebarSections NOTIFY textsChanged)
     Q_PROPERTY(QString settingsTitle READ settingsTitle NOTIFY textsChanged)
     Q_PROPERTY(QString settingsSymbol READ settingsSymbol CONSTANT)
@@ -94,6 +95,8 @@ public:
     QString section() const;
     QString sidebarSelection() const;
     QString title() const;
+    // The settings page draws its own large title; the window draws the others' above their pages.
+    bool showsSectionTitle() const;
     QVariantList sidebarSections() const;
     QString settingsTitle() const;
     QString settingsSymbol() const;

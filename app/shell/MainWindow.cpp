@@ -1,13 +1,10 @@
 #include "shell/MainWindow.h"
 
-#include "platform/SymbolNames.h"
-
 #include "shell/MacWindowModel.h"
 #include "shell/PreviewFlow.h"
 #include "kit/KitModule.h"
 #include "shell/settings/MacAppIconSettings.h"
 
-#include <QIcon>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -19,10 +16,6 @@ MainWindow::MainWindow(MakeParts makeParts, bool keepOffTaskList, QObject* paren
       makeParts_(std::move(makeParts)),
       keepOffTaskList_(keepOffTaskList),
       engine_(std::make_unique<QQmlEngine>()) {
-    // The section and button icons come from the desktop's icon theme, else from our own drawings.
-    if (const QString folder = SymbolNames::fallbackIconFolder(); !QIcon::fallbackSearchPaths().contains(folder)) {
-        QIcon::setFallbackSearchPaths(QIcon::fallbackSearchPaths() << folder);
-    }
     Kit::registerModule(*engine_);
     engine_->addImageProvider(QStringLiteral("appicon"), new AppIconArtworkProvider);
 }

@@ -122,6 +122,7 @@ ApplicationWindow {
             Label {
                 id: titleLabel
                 objectName: "sectionTitle"
+                visible: root.windowModel.showsSectionTitle
                 anchors { left: parent.left; top: parent.top; leftMargin: 24; topMargin: 16 }
                 text: root.windowModel.title
                 font.pixelSize: 22
@@ -141,7 +142,7 @@ ApplicationWindow {
 
             Item {
                 id: pages
-                anchors { fill: parent; topMargin: 56 }
+                anchors.fill: parent
 
                 Column {
                     objectName: "loadingIndicator"
@@ -166,6 +167,8 @@ ApplicationWindow {
                         required property string modelData
                         readonly property bool current: root.windowModel.section === modelData
                         anchors.fill: parent
+                        // Below the window's section title; the settings page has its own title.
+                        anchors.topMargin: modelData === "settings" ? 0 : 56
                         active: (modelData === "settings" || root.windowModel.hasPreview)
                                 && root.windowModel.visitedPages.indexOf(modelData) >= 0
                         visible: current

@@ -4,6 +4,7 @@
 #include "artwork/GrabCutSegmenter.h"
 #include "artwork/HeadphoneArtworkStore.h"
 #include "artwork/HeadphoneCutout.h"
+#include "kit/MacAppearanceSettings.h"
 #include "kit/StoreArtworkSource.h"
 #include "link/DnsSdServiceAnnouncer.h"
 #include "link/MacPhoneHistoryStore.h"
@@ -50,6 +51,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTimer>
 
 
@@ -139,6 +141,12 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
       l10n_(L10n::install(*language_, *translations_)),
       lifecycle_(*this, options_.isDemo) {
     state_ = std::make_unique<AppState>(language_->storedLanguage());
+    QString applicationSupport = options_.paths.applicationSupport;
+    if (options_.isDemo) {
+        demoSupport_ = std::make_unique<QTemporaryDir>();
+        applicationSupport = demoSupport_->path();
+    }
+    appearance_ = std::make_unique<MacAppearanceSettings>(*defaults_, applicationSupport);
     if (!options_.isDemo) makeServices();
     makeUpdater();
     const bool keepOffTaskList = !options_.isDemo && defaults_->boolValue(hideDockIconKey).value_or(false);
@@ -155,7 +163,7 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
                 services_ ? services_->store.get() : nullptr, {},
                 services_ ? services_->artworkSource.get() : nullptr});
             if (parts.flow) QTimer::singleShot(0, parts.flow.get(), &PreviewFlow::refresh);
-            parts.settingsPage = makeSettingsPage();
+            parts.settingsPage = makeSettingsPage(*parts.model);
             return parts;
         },
         keepOffTaskList);
@@ -253,7 +261,7 @@ UpdateInstallLayout ShellApplication::updateLayout() const {
     return UpdateInstallLayout{options_.paths.applicationSupport + QStringLiteral("/Program")};
 }
 
-std::unique_ptr<QObject> ShellApplication::makeSettingsPage() {
+std::unique_ptr<QObject> ShellApplication::makeSettingsPage(MacWindowModel& window) {
     if (services_ && !loginItem_) {
         // An updatable installation starts at login through its "current" link, not a fixed version.
         const LoginItem running = LoginItem::forCurrentProcess();
@@ -272,16 +280,12 @@ std::unique_ptr<QObject> ShellApplication::makeSettingsPage() {
         .recorder = services_ ? services_->recorder.get() : nullptr,
         .phone = services_ ? services_->phone.get() : nullptr,
         .store = store,
+        .cloudSync = services_ ? services_->cloudSync.get() : nullptr,
+        .events = hub_.get(),
         .loginItem = loginItem_.get(),
         .updater = updater_.get(),
-        .removedHeadphones =
-            [store] { return store ? store->removedHeadphones() : std::map<std::string, RemovedDeviceDetails>{}; },
-        .restoreHeadphone = [store](const std::string& key) -> std::expected<void, std::string> {
-            if (!store) return {};
-            auto restored = store->restoreHeadphone(key);
-            if (!restored) return std::unexpected(std::string("the headphone store refused the restore"));
-            return {};
-        },
+        .appearance = appearance_.get(),
+        .window = &window,
     });
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 
 class QSystemTrayIcon;
+class QTemporaryDir;
 
 namespace hushtally {
 
@@ -29,9 +30,11 @@ class EventHub;
 class HeadphoneBatteryMonitor;
 class LanguagePreferences;
 struct MacBatterySample;
+class MacAppearanceSettings;
 class MacHeadphoneStore;
 class MacOutputRecorder;
 class MacPhoneHistoryStore;
+class MacWindowModel;
 class MainWindow;
 class PairingKeyring;
 class PowerSourceReader;
@@ -82,7 +85,7 @@ private:
     void makeTray();
     void makeUpdater();
     UpdateInstallLayout updateLayout() const;
-    std::unique_ptr<QObject> makeSettingsPage();
+    std::unique_ptr<QObject> makeSettingsPage(MacWindowModel& window);
     void updateTray();
     void openWindow(bool activate);
     void openSettings(bool activate);
@@ -121,6 +124,9 @@ private:
     std::unique_ptr<L10n::Installation> l10n_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<AppState> state_;
+    // A demo run keeps an imported page photo in a folder of its own that goes with the run.
+    std::unique_ptr<QTemporaryDir> demoSupport_;
+    std::unique_ptr<MacAppearanceSettings> appearance_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<TrayMenu> trayMenu_;
     std::unique_ptr<QSystemTrayIcon> trayIcon_;

@@ -130,20 +130,35 @@ TEST(TodayWallpaperImage, UnreadableFiles) {
 }
 
 TEST(WallpaperBlur, CloseToAnExactGaussian) {
-    const QImage image = testing::testPattern(120, 90);
-    // Up to sigma 8 the blur is direct and exact; beyond, a reduced copy is blurred and enlarged
-    // again, which stays within a few levels except right at the hard edge of the bright square.
-    for (const double sigma : {1.5, 3.0, 8.0, 12.0, 20.0}) {
-        const QImage blurred = WallpaperBlur::blurred(image, sigma);
-        ASSERT_EQ(blurred.size(), image.size());
-        EXPECT_LE(testing::largestDifference(blurred, testing::referenceGaussian(image, sigma)), sigma <= 8 ? 1 : 20) << "sigma " << sigma;
+    // Small sigmas are blurred at full size, large ones on a reduced copy that is enlarged again; both
+    // must stay within a few levels of the exact blur, at the bright square's hard edges and along
+    // the borders (where the gradients meet the repeated edge pixels) too. Odd sizes leave the reduced
+    // copy's last box only partly inside the picture; the last rows blur a picture smaller than sigma.
+    struct Case {
+        QSize size;
+        std::vector<double> sigmas;
+    };
+    const std::vector<Case> cases{
+        {{120, 90}, {0.6, 1.5, 3.0, 7.9, 8.0, 9.5, 12.0, 20.0, 33.0}},
+        {{97, 61}, {4.5, 8.3, 15.7, 26.0}},
+        {{203, 37}, {11.0, 41.0}},
+        {{31, 17}, {9.0, 94.0}},
+    };
+    for (const auto& c : cases) {
+        const QImage image = testing::testPattern(c.size.width(), c.size.height());
+        for (const double sigma : c.sigmas) {
+            const QImage blurred = WallpaperBlur::blurred(image, sigma);
+            ASSERT_EQ(blurred.size(), image.size());
+            EXPECT_LE(testing::largestDifference(blurred, testing::referenceGaussian(image, sigma)), 2)
+                << c.size.width() << "×" << c.size.height() << " sigma " << sigma;
+        }
     }
 }
 
 TEST(WallpaperBlur, UniformPicturesKeepTheirBorderAndNoSigmaIsNoBlur) {
     QImage uniform(300, 200, QImage::Format_RGB32);
     uniform.fill(QColor(180, 90, 30));
-    for (const double sigma : {2.0, 40.0, 94.0}) {
+    for (const double sigma : {2.0, 8.0, 40.0, 94.0, std::numeric_limits<double>::infinity()}) {
         const QImage blurred = WallpaperBlur::blurred(uniform, sigma);
         for (const QPoint at : {QPoint(0, 0), QPoint(299, 199), QPoint(150, 0), QPoint(0, 100), QPoint(150, 100)}) {
             EXPECT_EQ(blurred.pixel(at), uniform.pixel(at)) << "sigma " << sigma << " at " << at.x() << "," << at.y();

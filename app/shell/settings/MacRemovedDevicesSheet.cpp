@@ -83,6 +83,8 @@ QVariantMap MacRemovedDevicesSheet::texts() const {
     };
 }
 
+QString MacRemovedDevicesSheet::emptySymbol() const { return SymbolNames::iconName("trash"); }
+
 void MacRemovedDevicesSheet::reload() {
     auto rows = sortedRemovedDeviceRows(removedHeadphones_ ? removedHeadphones_() : std::map<std::string, RemovedDeviceDetails>{});
     if (rows == rows_) return;

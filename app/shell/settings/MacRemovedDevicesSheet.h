@@ -37,6 +37,7 @@ class MacRemovedDevicesSheet : public QObject {
     Q_PROPERTY(int sheetHeight READ sheetHeight NOTIFY rowsChanged)
     Q_PROPERTY(bool restoreError READ restoreError NOTIFY restoreErrorChanged)
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+    Q_PROPERTY(QString emptySymbol READ emptySymbol CONSTANT)
 
 public:
     using RemovedHeadphones = std::function<std::map<std::string, RemovedDeviceDetails>()>;
@@ -49,6 +50,8 @@ public:
     int sheetHeight() const { return removedDevicesSheetHeight(rows_.size()); }
     bool restoreError() const { return restoreError_; }
     QVariantMap texts() const;
+    // The icon name of the empty state's symbol.
+    QString emptySymbol() const;
 
     Q_INVOKABLE void reload();
     // A failure keeps the sheet open and shows the alert; a success changes the list through reload.

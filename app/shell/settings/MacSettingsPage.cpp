@@ -1,8 +1,10 @@
 #include "shell/settings/MacSettingsPage.h"
 
 #include "kit/CardSurface.h"
+#include "kit/MacAppearanceSettings.h"
 #include "platform/L10n.h"
 #include "platform/Logging.h"
+#include "platform/SymbolNames.h"
 #include "platform/UserDefaults.h"
 #include "shell/AppLifecycle.h"
 #include "shell/AppState.h"
@@ -21,7 +23,7 @@ constexpr const char* animateAuraKey = "mac.animateAura";
 MacSettingsPage::MacSettingsPage(Services services, Cards cards, QObject* parent)
     : QObject(parent), services_(std::move(services)), cards_(cards) {
     for (QObject* card : {cards_.recording, cards_.pairing, cards_.sync, cards_.updates, cards_.removedDevices,
-                          cards_.appIcon, cards_.appearance}) {
+                          cards_.appIcon}) {
         if (card && !card->parent()) card->setParent(this);
     }
     connect(&services_.defaults, &UserDefaults::valueChanged, this, [this](const QString& key) {
@@ -62,6 +64,23 @@ QVariantMap MacSettingsPage::texts() const {
         {"ok", L10n::string("好")},
     };
 }
+
+QVariantMap MacSettingsPage::symbols() const {
+    return {
+        {"recording", SymbolNames::iconName("headphones")},
+        {"phone", SymbolNames::iconName("laptopcomputer.and.iphone")},
+        {"cloud", SymbolNames::iconName("icloud")},
+        {"updates", SymbolNames::iconName("arrow.triangle.2.circlepath")},
+        {"removedDevices", SymbolNames::iconName("trash")},
+        {"chevron", SymbolNames::iconName("chevron.right")},
+        {"today", SymbolNames::iconName("square.grid.2x2")},
+        {"stats", SymbolNames::iconName("chart.bar.xaxis")},
+        {"style", SymbolNames::iconName("paintbrush")},
+        {"appIcon", SymbolNames::iconName("app.dashed")},
+    };
+}
+
+QObject* MacSettingsPage::appearance() const { return services_.appearance; }
 
 QStringList MacSettingsPage::languageOptions() const {
     QStringList titles;

@@ -13,6 +13,7 @@ namespace hushtally {
 
 class AppState;
 class DockIconPolicy;
+class MacAppearanceSettings;
 class UserDefaults;
 
 // The settings page: which cards it shows and the rules of its own rows (language, glass, aura,
@@ -40,6 +41,7 @@ class MacSettingsPage : public QObject {
     Q_PROPERTY(QObject* removedDevices READ removedDevices CONSTANT)
     Q_PROPERTY(QObject* appIcon READ appIcon CONSTANT)
     Q_PROPERTY(QObject* appearance READ appearance CONSTANT)
+    Q_PROPERTY(QVariantMap symbols READ symbols CONSTANT)
 
 public:
     struct Cards {
@@ -49,7 +51,6 @@ public:
         QObject* updates = nullptr;  // none without an update function
         QObject* removedDevices = nullptr;
         QObject* appIcon = nullptr;
-        QObject* appearance = nullptr;
     };
     struct Services {
         UserDefaults& defaults;
@@ -58,6 +59,8 @@ public:
         DockIconPolicy* dock = nullptr;  // none in a demo run
         std::function<void()> applyStoredAppIcon;
         bool isDemo = false;
+        // The window's page looks, edited in place; none leaves out the Today and Stats cards.
+        MacAppearanceSettings* appearance = nullptr;
     };
 
     // The page takes ownership of the cards.
@@ -66,6 +69,8 @@ public:
     bool showsServiceCards() const { return !services_.isDemo; }
     bool showsUpdateCard() const { return !services_.isDemo && cards_.updates; }
     QVariantMap texts() const;
+    // The icon names of the card headings and the removed-devices button.
+    QVariantMap symbols() const;
     QStringList languageOptions() const;
     int languageIndex() const;
     QStringList glassOptions() const;
@@ -83,7 +88,7 @@ public:
     QObject* updates() const { return cards_.updates; }
     QObject* removedDevices() const { return cards_.removedDevices; }
     QObject* appIcon() const { return cards_.appIcon; }
-    QObject* appearance() const { return cards_.appearance; }
+    QObject* appearance() const;
 
     // The picker hands the language on; the page stores nothing itself.
     Q_INVOKABLE void selectLanguage(int index);

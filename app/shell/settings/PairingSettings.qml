@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Hushtally.Kit
 
 // The iPhone card's content over MacPhoneHistorySettings. The pairing code never reaches this file.
 ColumnLayout {
@@ -19,12 +20,12 @@ ColumnLayout {
         visible: card.settings.hasPairingCode
         title: card.settings.statusLabel
         secondary: true
-        Button {
+        MacButton {
             objectName: "copyPairingCode"
             text: card.settings.texts.copyCode
             onClicked: card.settings.copyPairingCode()
         }
-        Button {
+        MacButton {
             text: card.settings.texts.unpair
             onClicked: card.settings.unpair()
         }
@@ -36,7 +37,7 @@ ColumnLayout {
     SettingsRow {
         visible: !card.settings.hasPairingCode
         title: card.settings.texts.localSync
-        Button {
+        MacButton {
             objectName: "pairWithPhone"
             text: card.settings.texts.pair
             onClicked: card.settings.pair()
@@ -50,7 +51,7 @@ ColumnLayout {
     SettingsRow {
         visible: card.settings.showsHistoryRow
         title: card.settings.texts.history
-        Button {
+        MacButton {
             text: card.settings.texts.clear
             palette.buttonText: "#ff6b6b"
             onClicked: card.settings.askToClear()
@@ -65,13 +66,13 @@ ColumnLayout {
         title: card.settings.texts.clearTitle
         onClosed: card.settings.dismissClear()
         footer: DialogButtonBox {
-            Button {
+            MacButton {
                 text: card.settings.texts.clear
                 palette.buttonText: "#ff6b6b"
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                 onClicked: card.settings.clearLocalCopy()
             }
-            Button {
+            MacButton {
                 text: card.settings.texts.cancel
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Hushtally.Kit
 
 // The recording card's content over MacRecordingSettings.
 ColumnLayout {
@@ -49,7 +50,7 @@ ColumnLayout {
     SettingsRow {
         visible: card.settings.showsApprovalRow
         title: card.settings.texts.approval
-        Button {
+        MacButton {
             text: card.settings.texts.openLoginItems
             onClicked: card.settings.openLoginItemSettings()
         }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Hushtally.Kit
 
 // The removed-devices sheet over MacRemovedDevicesSheet: 460 points wide, its height from the model.
 Popup {
@@ -49,16 +50,10 @@ Popup {
                 width: ListView.view.width
                 height: 46
                 spacing: 10
-                Button {
-                    flat: true
-                    padding: 0
-                    focusPolicy: Qt.NoFocus
-                    icon.name: modelData.icon
-                    icon.color: "#3d7bd9"
-                    display: AbstractButton.IconOnly
-                    background: Item {}
+                SymbolIcon {
+                    symbol: modelData.icon
+                    tint: "#3d7bd9"
                     Layout.preferredWidth: 24
-                    Accessible.ignored: true
                 }
                 ColumnLayout {
                     spacing: 2
@@ -78,7 +73,7 @@ Popup {
                         opacity: 0.65
                     }
                 }
-                Button {
+                MacButton {
                     objectName: "restoreRemovedDevice"
                     text: sheet.sheetModel.texts.restore
                     Accessible.name: modelData.restoreLabel
@@ -86,18 +81,38 @@ Popup {
                 }
             }
         }
-        Label {
+        // The empty state: the trash symbol over the text, centred in the space the list would take.
+        Item {
             objectName: "removedDevicesEmpty"
             visible: sheet.sheetModel.rows.length === 0
-            text: sheet.sheetModel.texts.empty
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            opacity: 0.65
             Layout.fillWidth: true
             Layout.fillHeight: true
+            Accessible.role: Accessible.StaticText
+            Accessible.name: sheet.sheetModel.texts.empty
+
+            ColumnLayout {
+                anchors.centerIn: parent
+                spacing: 8
+                SymbolIcon {
+                    objectName: "removedDevicesEmptySymbol"
+                    symbol: sheet.sheetModel.emptySymbol
+                    tint: "#9aa0a6"
+                    size: 36
+                    Layout.alignment: Qt.AlignHCenter
+                }
+                Label {
+                    text: sheet.sheetModel.texts.empty
+                    textFormat: Text.PlainText
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                    opacity: 0.65
+                    Layout.alignment: Qt.AlignHCenter
+                    Accessible.ignored: true
+                }
+            }
         }
         MenuSeparator { Layout.fillWidth: true }
-        Button {
+        MacButton {
             objectName: "removedDevicesDone"
             text: sheet.sheetModel.texts.done
             highlighted: true
@@ -124,7 +139,7 @@ Popup {
         standardButtons: Dialog.NoButton
         onClosed: sheet.sheetModel.acknowledgeRestoreError()
         footer: DialogButtonBox {
-            Button {
+            MacButton {
                 text: sheet.sheetModel.texts.ok
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }

@@ -13,19 +13,9 @@ RowLayout {
     Accessible.role: Accessible.Heading
     Accessible.name: title
 
-    Button {
-        flat: true
-        padding: 0
-        focusPolicy: Qt.NoFocus
-        hoverEnabled: false
+    SymbolIcon {
         visible: heading.iconName !== ""
-        icon.name: heading.iconName
-        icon.color: "#D9EAF8"
-        icon.width: 16
-        icon.height: 16
-        display: AbstractButton.IconOnly
-        background: Item {}
-        Accessible.ignored: true
+        symbol: heading.iconName
     }
     Label {
         text: heading.title

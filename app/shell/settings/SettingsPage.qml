@@ -3,23 +3,18 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Hushtally.Kit
 
-// The settings page over MacSettingsPage: one scrolling column of cards, at most 640 points wide.
-Flickable {
+// The settings page over MacSettingsPage, on the kit's page scaffold without a wallpaper: one column
+// of cards, at most 640 points wide, aligned leading.
+MacPage {
     id: root
     required property QtObject page
 
     objectName: "settingsPage"
-    contentWidth: width
-    contentHeight: column.implicitHeight + 48
     clip: true
-    boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar {}
 
     ColumnLayout {
         id: column
-        x: 24
-        y: 24
-        width: Math.min(640, root.width - 48)
+        width: Math.min(640, root.columnWidth)
         spacing: 16
 
         Label {
@@ -33,7 +28,7 @@ Flickable {
             objectName: "recordingCard"
             visible: root.page.showsServiceCards && root.page.recording !== null
             title: root.page.texts.recording
-            iconName: "audio-headphones"
+            iconName: root.page.symbols.recording
             Loader {
                 active: root.page.showsServiceCards && root.page.recording !== null
                 Layout.fillWidth: true
@@ -44,7 +39,7 @@ Flickable {
             objectName: "phoneCard"
             visible: root.page.showsServiceCards && root.page.pairing !== null
             title: root.page.texts.phone
-            iconName: "phone"
+            iconName: root.page.symbols.phone
             Loader {
                 active: root.page.showsServiceCards && root.page.pairing !== null
                 Layout.fillWidth: true
@@ -55,19 +50,18 @@ Flickable {
             objectName: "cloudCard"
             visible: root.page.showsServiceCards && root.page.sync !== null
             title: root.page.texts.cloud
-            iconName: "weather-overcast"
+            iconName: root.page.symbols.cloud
             Loader {
                 active: root.page.showsServiceCards && root.page.sync !== null
                 Layout.fillWidth: true
-                source: "SyncSettings.qml"
-                onLoaded: item.settings = root.page.sync
+                sourceComponent: SyncSettings { settings: root.page.sync }
             }
         }
         SettingsCard {
             objectName: "updateCard"
             visible: root.page.showsUpdateCard
             title: root.page.texts.updates
-            iconName: "view-refresh"
+            iconName: root.page.symbols.updates
             Loader {
                 active: root.page.showsUpdateCard
                 Layout.fillWidth: true
@@ -84,26 +78,47 @@ Flickable {
             onClicked: root.page.showRemovedDevices()
             background: CardSurface {}
             contentItem: RowLayout {
-                SettingsHeading { title: root.page.texts.removedDevices; iconName: "user-trash" }
+                SettingsHeading { title: root.page.texts.removedDevices; iconName: root.page.symbols.removedDevices }
                 Item { Layout.fillWidth: true }
-                Label {
-                    text: "›"
-                    font.pixelSize: 16
-                    font.weight: Font.DemiBold
-                    opacity: 0.65
-                    Accessible.ignored: true
+                SymbolIcon {
+                    symbol: root.page.symbols.chevron
+                    tint: Theme.secondaryLabel
+                    size: 11
                 }
+            }
+        }
+
+        SettingsCard {
+            objectName: "todayAppearanceCard"
+            visible: root.page.appearance !== null
+            title: root.page.texts.today
+            iconName: root.page.symbols.today
+            Loader {
+                active: root.page.appearance !== null
+                Layout.fillWidth: true
+                sourceComponent: MacPageAppearanceControls { settings: root.page.appearance; page: "today" }
+            }
+        }
+        SettingsCard {
+            objectName: "statsAppearanceCard"
+            visible: root.page.appearance !== null
+            title: root.page.texts.stats
+            iconName: root.page.symbols.stats
+            Loader {
+                active: root.page.appearance !== null
+                Layout.fillWidth: true
+                sourceComponent: MacPageAppearanceControls { settings: root.page.appearance; page: "stats" }
             }
         }
 
         SettingsCard {
             objectName: "styleCard"
             title: root.page.texts.style
-            iconName: "applications-graphics"
+            iconName: root.page.symbols.style
 
             SettingsRow {
                 title: root.page.texts.language
-                ComboBox {
+                MacComboBox {
                     objectName: "settingsLanguage"
                     model: root.page.languageOptions
                     currentIndex: root.page.languageIndex
@@ -121,15 +136,34 @@ Flickable {
                 TabBar {
                     objectName: "glassPicker"
                     Layout.preferredWidth: 132
+                    padding: 1
+                    spacing: 0
+                    background: Rectangle { radius: 6; color: Qt.rgba(1, 1, 1, 0.10) }
                     currentIndex: root.page.glassIndex
                     Accessible.name: root.page.texts.glass
                     Repeater {
                         model: root.page.glassOptions
+                        // A segmented control: the chosen segment lifted on a shared rounded track.
                         delegate: TabButton {
+                            id: segment
                             required property string modelData
                             required property int index
                             text: modelData
                             onClicked: root.page.selectGlass(index)
+                            contentItem: Text {
+                                text: segment.text
+                                textFormat: Text.PlainText
+                                font: segment.font
+                                color: segment.palette.buttonText
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                                elide: Text.ElideRight
+                            }
+                            background: Rectangle {
+                                implicitHeight: 24
+                                radius: 5
+                                color: segment.checked ? Qt.rgba(1, 1, 1, 0.24) : "transparent"
+                            }
                         }
                     }
                 }
@@ -154,7 +188,7 @@ Flickable {
         SettingsCard {
             objectName: "appIconCard"
             title: root.page.texts.appIcon
-            iconName: "applications-other"
+            iconName: root.page.symbols.appIcon
 
             Loader {
                 active: root.page.appIcon !== null
@@ -194,7 +228,7 @@ Flickable {
         title: root.page.texts.dockError
         onClosed: root.page.acknowledgeDockError()
         footer: DialogButtonBox {
-            Button {
+            MacButton {
                 text: root.page.texts.ok
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }

@@ -10,12 +10,16 @@ namespace hushtally {
 
 class AppIconTarget;
 class AppState;
+class DeviceCloudSync;
 class DockIconPolicy;
+class EventHub;
 class LoginItemService;
+class MacAppearanceSettings;
 class MacHeadphoneStore;
 class MacOutputRecorder;
 class MacPhoneHistoryStore;
 class MacSettingsPage;
+class MacWindowModel;
 class SoftwareUpdater;
 class UserDefaults;
 
@@ -31,10 +35,15 @@ struct SettingsPageSources {
     MacOutputRecorder* recorder = nullptr;
     MacPhoneHistoryStore* phone = nullptr;
     MacHeadphoneStore* store = nullptr;  // its changes reload the removed-devices list
+    DeviceCloudSync* cloudSync = nullptr;
+    EventHub* events = nullptr;  // where the sync engine posts its changes
     LoginItemService* loginItem = nullptr;
     SoftwareUpdater* updater = nullptr;
-    MacRemovedDevicesSheet::RemovedHeadphones removedHeadphones;
-    MacRemovedDevicesSheet::RestoreHeadphone restoreHeadphone;
+    // The page looks of Today and Stats that the page edits; none leaves out their cards.
+    MacAppearanceSettings* appearance = nullptr;
+    // The window whose removed headphones the sheet lists and restores: the store's outside a demo
+    // run, the window's sample list in one. None lists nothing.
+    MacWindowModel* window = nullptr;
 };
 
 std::unique_ptr<MacSettingsPage> makeSettingsPage(const SettingsPageSources& sources);

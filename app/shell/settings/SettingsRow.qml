@@ -18,12 +18,15 @@ RowLayout {
         text: row.title
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
+        verticalAlignment: Text.AlignVCenter
         opacity: row.secondary ? 0.65 : 1
         Layout.fillWidth: true
+        Layout.alignment: Qt.AlignVCenter
     }
     Item { Layout.preferredWidth: 16 }
     RowLayout {
         id: trailing
         spacing: 8
+        Layout.alignment: Qt.AlignVCenter
     }
 }

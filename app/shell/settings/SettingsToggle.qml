@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Hushtally.Kit
 
 // A labelled row with a switch. A tap asks the model and binds the switch to the model again, so a
 // refused or ignored change shows the service's own state.
@@ -25,7 +26,7 @@ RowLayout {
         Layout.alignment: Qt.AlignVCenter
     }
     Item { Layout.preferredWidth: 16 }
-    Switch {
+    MacSwitch {
         id: control
         checked: row.checked
         enabled: row.switchEnabled

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Hushtally.Kit
 
 // The iCloud card's content over MacHeadphoneSyncSettings.
 ColumnLayout {
@@ -53,7 +54,7 @@ ColumnLayout {
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
-        Button {
+        MacButton {
             objectName: "cloudSyncNow"
             text: card.settings.texts.syncNow
             enabled: !card.settings.syncing
@@ -69,7 +70,7 @@ ColumnLayout {
         delegate: SettingsRow {
             required property var modelData
             title: modelData.title
-            ComboBox {
+            MacComboBox {
                 Layout.maximumWidth: 220
                 model: modelData.options
                 currentIndex: 0

@@ -1,6 +1,7 @@
 #include "platform/EventHub.h"
 #include "shell/settings/CloudSyncSources.h"
 #include "shell/settings/MacHeadphoneSyncSettings.h"
+#include "shell/settings/support/SettingsFakes.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -12,51 +13,8 @@
 namespace hushtally {
 namespace {
 
-class FakeEngine final : public QObject, public CloudSyncSource {
-public:
-    const QObject* notifier() const override { return this; }
-    bool isEnabled() const override { return enabled; }
-    bool isSyncing() const override { return syncing; }
-    std::optional<Date> lastSync() const override { return last; }
-    std::optional<QString> errorMessage() const override { return error; }
-    void setEnabled(bool on) override { writes.push_back(on); }
-    void startSync() override { ++passes; }
-
-    bool enabled = false;
-    bool syncing = false;
-    std::optional<Date> last;
-    std::optional<QString> error;
-    std::vector<bool> writes;
-    int passes = 0;
-};
-
-class FakeMatching final : public CloudMatchingSource {
-public:
-    std::optional<std::string> profileName() const override { return name; }
-    std::optional<Bytes> profileAvatar() const override { return avatar; }
-    bool hasCloudHeadphones() const override { return hasCloud; }
-    std::optional<std::string> cloudKey(const PreviewHeadphone& headphone) const override {
-        auto found = keys.find(headphone.id);
-        return found == keys.end() ? std::nullopt : std::optional(found->second);
-    }
-    std::vector<std::string> cloudKeyCandidates(const PreviewHeadphone& headphone) const override {
-        auto found = candidates.find(headphone.id);
-        return found == candidates.end() ? std::vector<std::string>{} : found->second;
-    }
-    std::string cloudHeadphoneTitle(const std::string& key, const std::string& fallback, std::int64_t index) const override {
-        return key + "/" + fallback + "/" + std::to_string(index);
-    }
-    void setCloudKey(const PreviewHeadphone& headphone, const std::string& key) override {
-        keys[headphone.id] = key;
-        emit changed();
-    }
-
-    std::optional<std::string> name;
-    std::optional<Bytes> avatar;
-    bool hasCloud = true;
-    std::map<std::string, std::string> keys;
-    std::map<std::string, std::vector<std::string>> candidates;
-};
+using testing::FakeEngine;
+using testing::FakeMatching;
 
 PreviewHeadphone headphone(const char* id, const char* model) {
     PreviewHeadphone made;

@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Shapes
+
+// The program's pop-up menu button: the chosen option on a rounded, lightly filled face with the
+// up-and-down chevrons at its trailing end.
+ComboBox {
+    id: control
+
+    implicitHeight: 26
+    leftPadding: 10
+    rightPadding: 26
+
+    contentItem: Text {
+        text: control.displayText
+        textFormat: Text.PlainText
+        font: control.font
+        color: control.palette.buttonText
+        opacity: control.enabled ? 1 : 0.4
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+    indicator: Shape {
+        x: control.width - width - 9
+        y: (control.height - height) / 2
+        width: 8
+        height: 12
+        opacity: control.enabled ? 0.8 : 0.3
+        ShapePath {
+            strokeColor: control.palette.buttonText
+            strokeWidth: 1.6
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            joinStyle: ShapePath.RoundJoin
+            startX: 0.5; startY: 4.5
+            PathLine { x: 4; y: 1 }
+            PathLine { x: 7.5; y: 4.5 }
+            PathMove { x: 0.5; y: 7.5 }
+            PathLine { x: 4; y: 11 }
+            PathLine { x: 7.5; y: 7.5 }
+        }
+    }
+    background: Rectangle {
+        implicitWidth: 120
+        implicitHeight: 26
+        radius: 6
+        color: Qt.rgba(1, 1, 1, control.down ? 0.22 : control.hovered ? 0.15 : 0.10)
+        border.width: control.visualFocus ? 2 : 1
+        border.color: control.visualFocus ? Qt.lighter(control.palette.highlight, 1.4) : Qt.rgba(1, 1, 1, 0.08)
+    }
+}
