@@ -1,10 +1,14 @@
 import QtQuick
 import QtQuick.Controls
+import Hushtally.Kit
 
 // The program's bordered push button: a rounded, lightly filled face that brightens under the
 // pointer and when pressed; the accent colour (the palette's highlight) when highlighted.
 Button {
     id: control
+
+    // The label's colour: the kit's pale text unless a row asks for another (a destructive action).
+    property color textColor: Theme.frost
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
@@ -17,7 +21,7 @@ Button {
         text: control.text
         textFormat: Text.PlainText
         font: control.font
-        color: control.palette.buttonText
+        color: control.textColor
         opacity: control.enabled ? 1 : 0.4
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

@@ -1,11 +1,15 @@
 import QtQuick
 import QtQuick.Controls
+import Hushtally.Kit
 import QtQuick.Shapes
 
 // The program's pop-up menu button: the chosen option on a rounded, lightly filled face with the
 // up-and-down chevrons at its trailing end.
 ComboBox {
     id: control
+
+    // The label's colour: the kit's pale text unless a row asks for another (a destructive action).
+    property color textColor: Theme.frost
 
     implicitHeight: 26
     leftPadding: 10
@@ -15,7 +19,7 @@ ComboBox {
         text: control.displayText
         textFormat: Text.PlainText
         font: control.font
-        color: control.palette.buttonText
+        color: control.textColor
         opacity: control.enabled ? 1 : 0.4
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
@@ -27,7 +31,7 @@ ComboBox {
         height: 12
         opacity: control.enabled ? 0.8 : 0.3
         ShapePath {
-            strokeColor: control.palette.buttonText
+            strokeColor: control.textColor
             strokeWidth: 1.6
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap

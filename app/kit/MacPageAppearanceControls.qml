@@ -81,7 +81,10 @@ ColumnLayout {
             objectName: "fixedBlur"
             checked: rules.fixedBlur
             Accessible.name: L10n.string("固定高斯模糊")
-            onToggled: rules.fixedBlur = checked
+            onToggled: {
+                rules.fixedBlur = checked
+                checked = Qt.binding(() => rules.fixedBlur)
+            }
         }
     }
     LabelledRow {
@@ -89,7 +92,7 @@ ColumnLayout {
         label: L10n.string("模糊强度")
         RowLayout {
             spacing: 8
-            Slider {
+            MacSlider {
                 objectName: "blurStrength"
                 Layout.maximumWidth: 180
                 from: 0; to: 100; stepSize: 1; snapMode: Slider.SnapAlways
@@ -115,7 +118,10 @@ ColumnLayout {
             objectName: "scrollBlur"
             checked: rules.scrollBlur
             Accessible.name: L10n.string("随滚动模糊")
-            onToggled: rules.scrollBlur = checked
+            onToggled: {
+                rules.scrollBlur = checked
+                checked = Qt.binding(() => rules.scrollBlur)
+            }
         }
     }
     Rectangle { visible: rules.showsPhotoRows; Layout.fillWidth: true; implicitHeight: 1; color: Theme.slate }

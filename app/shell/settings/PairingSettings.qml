@@ -53,7 +53,7 @@ ColumnLayout {
         title: card.settings.texts.history
         MacButton {
             text: card.settings.texts.clear
-            palette.buttonText: "#ff6b6b"
+            textColor: "#ff6b6b"
             onClicked: card.settings.askToClear()
         }
     }
@@ -68,7 +68,7 @@ ColumnLayout {
         footer: DialogButtonBox {
             MacButton {
                 text: card.settings.texts.clear
-                palette.buttonText: "#ff6b6b"
+                textColor: "#ff6b6b"
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                 onClicked: card.settings.clearLocalCopy()
             }

@@ -154,7 +154,7 @@ MacPage {
                                 text: segment.text
                                 textFormat: Text.PlainText
                                 font: segment.font
-                                color: segment.palette.buttonText
+                                color: Theme.frost
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
                                 elide: Text.ElideRight
