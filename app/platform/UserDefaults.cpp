@@ -8,14 +8,17 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
+#include <stop_token>
+#include <thread>
 
 namespace hushtally {
 
 namespace {
 
 // Raised when the file holds a newer layout than this program knows: such a store is left alone.
-constexpr int storeVersion = 1;
+constexpr int storeVersion = 2;
 constexpr int busyTimeoutMilliseconds = 5000;
 
 using Json = nlohmann::json;
@@ -213,9 +216,16 @@ std::expected<void, DefaultsError> bindValue(Statement& statement, const Default
 
 // Whether the store already holds exactly this value (or, for none, no value). Compared by SQLite
 // on the stored bytes: a large value is neither copied out nor decoded to decide that nothing changes.
+// Bytes of another length differ without being read at all (their length is in the row's header).
 std::expected<bool, DefaultsError> holds(sqlite3* database, std::string_view key, const std::optional<DefaultsValue>& value) {
-    Statement query(database, value ? "SELECT 1 FROM defaults WHERE key = ?1 AND type = ?2 AND value IS ?3"
-                                    : "SELECT 1 FROM defaults WHERE key = ?1");
+    const char* sql = "SELECT 1 FROM defaults WHERE key = ?1";
+    if (value) {
+        sql = value->as<Bytes>() != nullptr
+                  ? "SELECT 1 FROM defaults WHERE key = ?1 AND type = ?2 "
+                    "AND CASE WHEN length(value) IS length(?3) THEN value IS ?3 ELSE 0 END"
+                  : "SELECT 1 FROM defaults WHERE key = ?1 AND type = ?2 AND value IS ?3";
+    }
+    Statement query(database, sql);
     if (!query.isValid()) return std::unexpected(failure(DefaultsError::Kind::writeFailed, database, "cannot prepare the comparison"));
     query.bindText(1, key);
     if (value) {
@@ -228,6 +238,70 @@ std::expected<bool, DefaultsError> holds(sqlite3* database, std::string_view key
 
 }  // namespace
 
+namespace {
+
+// Copies the write-ahead log back into the file after each change, on a thread and a connection of its
+// own: a writer neither waits for that copy (several megabytes for the headphone journal) nor lets the
+// log grow, since the next write starts the log over once everything in it is copied.
+class LogCheckpointer {
+public:
+    // None when the file cannot be opened a second time; the writers then copy the log themselves.
+    static std::unique_ptr<LogCheckpointer> start(const QByteArray& path) {
+        sqlite3* database = nullptr;
+        if (sqlite3_open_v2(path.constData(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(database);
+            return nullptr;
+        }
+        // A connection finds the log on its first read; before that a checkpoint has nothing to copy.
+        if (!execute(database, "SELECT count(*) FROM sqlite_schema")) {
+            sqlite3_close_v2(database);
+            return nullptr;
+        }
+        return std::unique_ptr<LogCheckpointer>(new LogCheckpointer(database));
+    }
+
+    LogCheckpointer(const LogCheckpointer&) = delete;
+    LogCheckpointer& operator=(const LogCheckpointer&) = delete;
+    // What is still in the log is copied by the last connection to close.
+    ~LogCheckpointer() {
+        thread_.request_stop();
+        thread_.join();
+        sqlite3_close_v2(database_);
+    }
+
+    void request() {
+        {
+            const std::lock_guard lock(mutex_);
+            requested_ = true;
+        }
+        wake_.notify_one();
+    }
+
+private:
+    explicit LogCheckpointer(sqlite3* database)
+        : database_(database), thread_([this](std::stop_token stop) { run(stop); }) {}
+
+    void run(const std::stop_token& stop) {
+        while (true) {
+            {
+                std::unique_lock lock(mutex_);
+                if (!wake_.wait(lock, stop, [this] { return requested_; })) return;
+                requested_ = false;
+            }
+            // Passive: copies what no reader still needs and never holds up readers or writers.
+            sqlite3_wal_checkpoint_v2(database_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        }
+    }
+
+    sqlite3* database_;
+    std::mutex mutex_;
+    std::condition_variable_any wake_;
+    bool requested_ = false;
+    std::jthread thread_;
+};
+
+}  // namespace
+
 struct UserDefaults::Connection {
     sqlite3* database = nullptr;
     mutable std::mutex mutex;
@@ -235,11 +309,13 @@ struct UserDefaults::Connection {
     bool failsWrites = false;
     // Reads are frequent (every localised text reads the language setting): prepared once.
     std::unique_ptr<Statement> selectValue;
+    std::unique_ptr<LogCheckpointer> checkpointer;
 
     Connection() = default;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     ~Connection() {
+        checkpointer.reset();
         selectValue.reset();
         sqlite3_close_v2(database);
     }
@@ -264,6 +340,56 @@ std::optional<int> readVersion(sqlite3* database) {
     return sqlite3_column_int(version.get(), 0);
 }
 
+std::optional<int> schemaObjectCount(sqlite3* database) {
+    Statement count(database, "SELECT count(*) FROM sqlite_schema");
+    if (!count.isValid() || count.step() != SQLITE_ROW) return std::nullopt;
+    return sqlite3_column_int(count.get(), 0);
+}
+
+// The value is no part of any index: a lookup compares keys only, however large the values are.
+std::string createTable(std::string_view name) {
+    return "CREATE TABLE " + std::string(name) + " (key TEXT NOT NULL UNIQUE, type TEXT NOT NULL, value)";
+}
+
+// Version 1 kept the rows in a table without row ids, where every row is an index entry and a lookup
+// that lands on a large value walks all of it. Copied row by row, so every kind stays as it was.
+bool migrateFromVersion1(sqlite3* database) {
+    const std::string copy = createTable("defaults_copy") +
+                             ";"
+                             "INSERT INTO defaults_copy (key, type, value) SELECT key, type, value FROM defaults;"
+                             "DROP TABLE defaults;"
+                             "ALTER TABLE defaults_copy RENAME TO defaults";
+    return execute(database, copy.c_str());
+}
+
+// Brings the file to this version in one transaction, by whichever process gets there first: a new
+// file gets the table, an older layout is copied. Anything else (a file of another program, a newer
+// layout, rows that cannot be read) rolls back and leaves the file as it was.
+std::expected<void, DefaultsError> upgradeSchema(sqlite3* database) {
+    using Kind = DefaultsError::Kind;
+    if (!execute(database, "BEGIN IMMEDIATE")) return std::unexpected(failure(Kind::unreadable, database, "cannot prepare the store"));
+    const auto refuse = [database](DefaultsError error) {
+        execute(database, "ROLLBACK");
+        return std::unexpected(std::move(error));
+    };
+    const auto version = readVersion(database);
+    if (!version) return refuse(failure(Kind::unreadable, database, "not a defaults store"));
+    if (*version > storeVersion) return refuse(DefaultsError{Kind::unreadable, "written by a newer version"});
+    bool upgraded = *version == storeVersion;
+    if (*version == 0) {
+        const auto objects = schemaObjectCount(database);
+        if (objects != 0) return refuse(failure(Kind::unreadable, database, "a database of another program"));
+        upgraded = execute(database, createTable("defaults").c_str());
+    } else if (*version == 1) {
+        upgraded = migrateFromVersion1(database);
+    }
+    const std::string setVersion = "PRAGMA user_version=" + std::to_string(storeVersion);
+    if (!upgraded || !execute(database, setVersion.c_str()) || !execute(database, "COMMIT")) {
+        return refuse(failure(Kind::unreadable, database, "cannot prepare the store"));
+    }
+    return {};
+}
+
 std::expected<void, DefaultsError> prepareSchema(sqlite3* database, bool onDisk) {
     using Kind = DefaultsError::Kind;
     sqlite3_busy_timeout(database, busyTimeoutMilliseconds);
@@ -271,6 +397,12 @@ std::expected<void, DefaultsError> prepareSchema(sqlite3* database, bool onDisk)
     const auto version = readVersion(database);
     if (!version) return std::unexpected(failure(Kind::unreadable, database, "not a defaults store"));
     if (*version > storeVersion) return std::unexpected(DefaultsError{Kind::unreadable, "written by a newer version"});
+    // Takes effect only while the file is empty. Large pages keep a large value (the headphone journal)
+    // to a few log frames and writes.
+    execute(database, "PRAGMA page_size=65536");
+    if (*version != storeVersion) {
+        if (auto upgraded = upgradeSchema(database); !upgraded) return upgraded;
+    }
     if (onDisk) {
         Statement journal(database, "PRAGMA journal_mode=WAL");
         if (!journal.isValid() || journal.step() != SQLITE_ROW || columnText(journal.get(), 0) != "wal") {
@@ -279,18 +411,9 @@ std::expected<void, DefaultsError> prepareSchema(sqlite3* database, bool onDisk)
     }
     execute(database, "PRAGMA synchronous=FULL");
     execute(database, "PRAGMA mmap_size=268435456");
-    if (*version == storeVersion) return {};
-    // A new file: the table is made once, by whichever process gets there first.
-    const std::string create =
-        "BEGIN IMMEDIATE;"
-        "CREATE TABLE IF NOT EXISTS defaults (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;"
-        "PRAGMA user_version=" + std::to_string(storeVersion) + ";"
-        "COMMIT";
-    if (!execute(database, create.c_str())) {
-        auto error = failure(Kind::unreadable, database, "cannot prepare the store");
-        execute(database, "ROLLBACK");
-        return std::unexpected(std::move(error));
-    }
+    // A write of a large value keeps its pages in memory until the commit instead of writing them to
+    // the log twice; the cache shrinks back afterwards.
+    execute(database, "PRAGMA cache_spill=OFF");
     return {};
 }
 
@@ -311,6 +434,8 @@ std::expected<std::unique_ptr<UserDefaults>, DefaultsError> UserDefaults::open(c
         return std::unexpected(failure(Kind::cannotOpen, connection->database, "cannot open " + nativePath.toStdString()));
     }
     if (auto schema = prepareSchema(connection->database, true); !schema) return std::unexpected(schema.error());
+    connection->checkpointer = LogCheckpointer::start(nativePath);
+    if (connection->checkpointer) execute(connection->database, "PRAGMA wal_autocheckpoint=0");
     return std::unique_ptr<UserDefaults>(new UserDefaults(std::move(connection)));
 }
 
@@ -384,6 +509,7 @@ std::expected<void, DefaultsError> UserDefaults::write(std::string_view key, con
             if (connection_->beforeCommit) connection_->beforeCommit();
         }
         if (!execute(database, "COMMIT")) return rollback(failure(Kind::writeFailed, database, "cannot commit"));
+        if (changed && connection_->checkpointer) connection_->checkpointer->request();
     }
     if (changed) emit valueChanged(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
     return {};

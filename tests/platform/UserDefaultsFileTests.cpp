@@ -1,0 +1,193 @@
+// Files written by earlier versions of the store, files the store must refuse, and the write-ahead log
+// being copied back into the file while the store stays open.
+#include "platform/UserDefaults.h"
+#include "support/PlatformTestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace hushtally {
+namespace {
+
+// A database made the way an earlier program (or another program) left it.
+class RawDatabase {
+public:
+    explicit RawDatabase(const QString& path) {
+        sqlite3_open_v2(path.toUtf8().constData(), &database_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    }
+    RawDatabase(const RawDatabase&) = delete;
+    RawDatabase& operator=(const RawDatabase&) = delete;
+    ~RawDatabase() { sqlite3_close_v2(database_); }
+
+    void execute(const char* sql) { ASSERT_EQ(sqlite3_exec(database_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+
+    // Inserts one row of the version-1 table; `bind` binds the value (parameter 3).
+    void insertRow(const std::string& key, const std::string& type, const std::function<void(sqlite3_stmt*)>& bind) {
+        sqlite3_stmt* statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(database_, "INSERT INTO defaults (key, type, value) VALUES (?1, ?2, ?3)", -1,
+                                     &statement, nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, 2, type.data(), static_cast<int>(type.size()), SQLITE_TRANSIENT);
+        bind(statement);
+        EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE) << key;
+        sqlite3_finalize(statement);
+    }
+
+    std::string text(const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(database_, sql, -1, &statement, nullptr);
+        std::string result;
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            if (text != nullptr) result = text;
+        }
+        sqlite3_finalize(statement);
+        return result;
+    }
+
+private:
+    sqlite3* database_ = nullptr;
+};
+
+constexpr const char* version1Schema =
+    "PRAGMA journal_mode=WAL;"
+    "CREATE TABLE defaults (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;"
+    "PRAGMA user_version=1";
+
+class UserDefaultsFileTest : public ::testing::Test {
+protected:
+    QString storePath() const { return folder_.filePath(QStringLiteral("defaults.sqlite")); }
+
+    QByteArray fileBytes() const {
+        QFile file(storePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir folder_;
+};
+
+Bytes largeBytes() {
+    Bytes bytes(3 << 20);
+    for (std::size_t index = 0; index < bytes.size(); ++index) bytes[index] = static_cast<std::uint8_t>(index * 7919 >> 5);
+    return bytes;
+}
+
+// Every kind as version 1 stored it reads back the same after the file is brought to this version.
+TEST_F(UserDefaultsFileTest, ReadsEveryKindOfAVersion1File) {
+    const Bytes large = largeBytes();
+    const std::string json = R"({"a":{"integer":1},"b":{"array":[{"bool":true},{"date":-1.5},{"data":"AAH/"}]}})";
+    struct Row {
+        std::string key;
+        std::string type;
+        std::function<void(sqlite3_stmt*)> bind;
+        std::optional<DefaultsValue> expected;
+    };
+    const std::vector<Row> rows{
+        {"bool", "bool", [](sqlite3_stmt* s) { sqlite3_bind_int64(s, 3, 1); }, DefaultsValue(true)},
+        {"integer", "integer", [](sqlite3_stmt* s) { sqlite3_bind_int64(s, 3, -5); }, DefaultsValue(std::int64_t{-5})},
+        {"double", "double", [](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, 0.1); }, DefaultsValue(0.1)},
+        {"date", "date", [](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, -1e9); }, DefaultsValue(Date{-1e9})},
+        {"string", "string", [](sqlite3_stmt* s) { sqlite3_bind_text(s, 3, "跟随系统", -1, SQLITE_STATIC); },
+         DefaultsValue("跟随系统")},
+        {"data.empty", "data", [](sqlite3_stmt* s) { sqlite3_bind_null(s, 3); }, DefaultsValue(Bytes{})},
+        {"mac.headphoneSyncJournal", "data",
+         [&](sqlite3_stmt* s) { sqlite3_bind_blob(s, 3, large.data(), static_cast<int>(large.size()), SQLITE_STATIC); },
+         DefaultsValue(large)},
+        {"dictionary", "dictionary",
+         [&](sqlite3_stmt* s) { sqlite3_bind_text(s, 3, json.data(), static_cast<int>(json.size()), SQLITE_STATIC); },
+         DefaultsValue(DefaultsDictionary{
+             {"a", std::int64_t{1}},
+             {"b", DefaultsArray{true, Date{-1.5}, Bytes{0, 1, 255}}},
+         })},
+        // A row version 1 could not read stays unreadable, and is kept.
+        {"broken", "array", [](sqlite3_stmt* s) { sqlite3_bind_text(s, 3, "[", -1, SQLITE_STATIC); }, std::nullopt},
+    };
+    {
+        RawDatabase old(storePath());
+        old.execute(version1Schema);
+        for (const auto& row : rows) old.insertRow(row.key, row.type, row.bind);
+    }
+
+    for (int opening = 0; opening < 2; ++opening) {
+        auto store = UserDefaults::open(storePath());
+        ASSERT_TRUE(store.has_value()) << store.error().message;
+        for (const auto& row : rows) EXPECT_EQ((*store)->value(row.key), row.expected) << row.key << " opening " << opening;
+        EXPECT_EQ((*store)->keys().size(), rows.size());
+        EXPECT_DOUBLE_EQ(*(*store)->doubleValue("double"), 0.1);
+    }
+    RawDatabase upgraded(storePath());
+    EXPECT_EQ(upgraded.text("PRAGMA user_version"), "2");
+    EXPECT_EQ(upgraded.text("SELECT count(*) FROM sqlite_schema WHERE sql LIKE '%WITHOUT ROWID%'"), "0");
+}
+
+// A file the store cannot read or bring to its version is reported and left byte for byte as it was.
+TEST_F(UserDefaultsFileTest, LeavesFilesItCannotUpgradeUntouched) {
+    struct Fixture {
+        const char* name;
+        std::function<void(RawDatabase&)> make;
+        // Overwrites the file's second page after it is made (the table's rows).
+        bool garbleRows = false;
+    };
+    const std::vector<Fixture> fixtures{
+        {"a newer version", [](RawDatabase& db) {
+             db.execute("PRAGMA journal_mode=WAL;"
+                        "CREATE TABLE defaults (key TEXT NOT NULL UNIQUE, type TEXT NOT NULL, value, extra);"
+                        "INSERT INTO defaults VALUES ('k', 'string', 'v', 1);"
+                        "PRAGMA user_version=3");
+         }},
+        {"version 1 with unreadable rows", [](RawDatabase& db) {
+             db.execute(version1Schema);
+             db.execute("INSERT INTO defaults VALUES ('k', 'string', 'v')");
+         }, true},
+        {"version 1 without its table", [](RawDatabase& db) { db.execute("PRAGMA journal_mode=WAL; PRAGMA user_version=1"); }},
+        {"a database of another program", [](RawDatabase& db) {
+             db.execute("CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('keep me')");
+         }},
+    };
+    for (const auto& fixture : fixtures) {
+        QFile::remove(storePath());
+        {
+            RawDatabase made(storePath());
+            fixture.make(made);
+        }
+        if (fixture.garbleRows) {
+            QFile file(storePath());
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_GE(file.size(), 2 * 4096);
+            file.seek(4096);
+            file.write(QByteArray(4096, '\x5a'));
+        }
+        const QByteArray before = fileBytes();
+        const auto store = UserDefaults::open(storePath());
+        ASSERT_FALSE(store.has_value()) << fixture.name;
+        EXPECT_EQ(store.error().kind, DefaultsError::Kind::unreadable) << fixture.name;
+        EXPECT_EQ(fileBytes(), before) << fixture.name;
+    }
+}
+
+// Writes do not copy the log back themselves; the copy still happens while the store stays open, so
+// the log does not grow without end.
+TEST_F(UserDefaultsFileTest, LargeValuesReachTheFileWhileTheStoreIsOpen) {
+    auto store = UserDefaults::open(storePath());
+    ASSERT_TRUE(store.has_value()) << store.error().message;
+    const Bytes large = largeBytes();
+    ASSERT_TRUE((*store)->set("mac.headphoneSyncJournal", large));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return QFileInfo(storePath()).size() > static_cast<qint64>(large.size()); }))
+        << QFileInfo(storePath()).size();
+    EXPECT_EQ((*store)->dataValue("mac.headphoneSyncJournal"), large);
+    auto other = UserDefaults::open(storePath());
+    ASSERT_TRUE(other.has_value());
+    EXPECT_EQ((*other)->dataValue("mac.headphoneSyncJournal"), large);
+}
+
+}  // namespace
+}  // namespace hushtally
