@@ -2,6 +2,7 @@
 
 #include "base/Json.h"
 #include "models/PhoneHistorySnapshot.h"
+#include "models/DeviceCloudSyncStore.h"
 #include "models/ListeningMood.h"
 #include "models/PreviewHeadphone.h"
 #include "models/RemovedDeviceDetails.h"
@@ -9,7 +10,6 @@
 #include "store/HeadphoneJournal.h"
 #include "store/Removals.h"
 #include "store/SyncedHeadphonePresentation.h"
-#include "sync/DeviceCloudSyncStore.h"
 #include "sync/DeviceSyncState.h"
 #include "wear/WearEdit.h"
 

@@ -63,15 +63,17 @@ std::expected<void, StoreError> MacHeadphoneStore::queueMacOutputEntries(const M
         headphones.insert_or_assign(device.id, MacOutputPatch::Headphone{*device.syncID, name, device.modelName});
     }
 
-    Journal journal = journal_;
-    auto queuedEnds = journal.queuedOutputEnds.value_or(std::map<std::string, Date>{});
+    // Copied at the first entry queued: most passes queue none, and the journal holds every cloud entry.
+    std::optional<Journal> queued;
+    const auto current = [&]() -> const Journal& { return queued ? *queued : journal_; };
+    auto queuedEnds = journal_.queuedOutputEnds.value_or(std::map<std::string, Date>{});
     for (const auto& record : history.allRecords()) {
         if (!(record.end > cutOff)) continue;
         const auto uuid = UUID::parse(record.id);
         if (!uuid) continue;
         const std::string key = uuid->uuidString();
         const std::string id = DeviceSyncEntry::id(Field::macOutput, key);
-        const auto previous = previousPatch(journal, id);
+        const auto previous = previousPatch(current(), id);
 
         std::optional<MacOutputPatch::Headphone> headphone;
         if (const auto known = headphones.find(record.deviceKey()); known != headphones.end()) {
@@ -91,13 +93,16 @@ std::expected<void, StoreError> MacHeadphoneStore::queueMacOutputEntries(const M
         if (!patch.isValid()) continue;
         const auto payload = journal::encodePayload(patch);
         if (!payload) return std::unexpected(StoreError{StoreError::Kind::encodingFailed, "duration entry " + key});
-        const auto remote = journal.remote.entries.find(id);
-        const Date after = remote == journal.remote.entries.end() ? Date::distantPast() : remote->second.modified;
-        journal.pending.set(Field::macOutput, key, payload, false, after, clock_);
+        if (!queued) queued = journal_;
+        const auto remote = queued->remote.entries.find(id);
+        const Date after = remote == queued->remote.entries.end() ? Date::distantPast() : remote->second.modified;
+        queued->pending.set(Field::macOutput, key, payload, false, after, clock_);
         queuedEnds.insert_or_assign(key, patch.end);
     }
-    journal.queuedOutputEnds = std::move(queuedEnds);
-    return persist(std::move(journal));
+    if (!queued && journal_.queuedOutputEnds == queuedEnds) return {};
+    if (!queued) queued = journal_;
+    queued->queuedOutputEnds = std::move(queuedEnds);
+    return persist(std::move(*queued));
 }
 
 std::expected<void, StoreError> MacHeadphoneStore::queueRemovedMacOutputs(const std::vector<MacOutputDevice>& devices) {

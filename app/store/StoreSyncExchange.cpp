@@ -21,10 +21,11 @@ bool isStrictlyNewer(const DeviceSyncEntry& pending, const DeviceSyncEntry& remo
 }  // namespace
 
 std::map<std::string, std::string> cloudKeyMap(const HeadphoneJournal& journal) {
+    const auto syncedKeys = syncedHeadphoneKeys(journal);
     std::map<std::string, std::string> keys;
-    for (const auto& key : syncedHeadphoneKeys(journal)) keys.emplace(key, key);
+    for (const auto& key : syncedKeys) keys.emplace(key, key);
     for (const auto& sample : PreviewHeadphone::samples()) {
-        if (auto key = cloudKey(sample, journal)) keys.emplace(sample.id, std::move(*key));
+        if (auto key = cloudKey(sample, journal, syncedKeys)) keys.emplace(sample.id, std::move(*key));
     }
     return keys;
 }
@@ -63,16 +64,21 @@ std::map<std::string, DeviceSyncEntry> outgoingEntries(const HeadphoneJournal& j
 HeadphoneJournal appliedRemoteEntries(const HeadphoneJournal& journal, const std::vector<DeviceSyncEntry>& entries,
                                       bool replace) {
     HeadphoneJournal copy = journal;
-    if (replace) copy.remote = DeviceSyncState{};
-    for (const auto& entry : entries) copy.remote.merge(entry);
+    // A full read that repeats what the journal holds (every idle pass) leaves the cloud part as it is.
+    if (!replace || !journal.remote.holdsExactly(entries)) {
+        if (replace) copy.remote = DeviceSyncState{};
+        for (const auto& entry : entries) copy.remote.merge(entry);
+    }
 
+    // Links never change which keys are synced.
+    const auto syncedKeys = syncedHeadphoneKeys(copy);
     for (const auto& sample : PreviewHeadphone::samples()) {
         if (sample.cloudKey) {
             copy.links.insert_or_assign(sample.id, *sample.cloudKey);
             continue;
         }
         if (sample.id.starts_with("mac-output:") || copy.links.contains(sample.id)) continue;
-        const auto candidates = cloudKeyCandidates(sample, copy);
+        const auto candidates = cloudKeyCandidates(sample, copy, syncedKeys);
         if (candidates.size() == 1) copy.links.emplace(sample.id, candidates.front());
     }
 
@@ -86,9 +92,9 @@ HeadphoneJournal appliedRemoteEntries(const HeadphoneJournal& journal, const std
     }
     copy.pending = std::move(kept);
 
-    const auto removedBefore = removedEntryKeysWithFlag(journal, true);
-    const auto removedAfter = removedEntryKeysWithFlag(copy, true);
     if (const auto list = syncedHeadphoneList(journal)) {
+        const auto removedBefore = removedEntryKeysWithFlag(journal, true);
+        const auto removedAfter = removedEntryKeysWithFlag(copy, true);
         auto names = copy.removedHeadphoneNames.value_or(std::map<std::string, std::string>{});
         for (const auto& headphone : list->headphones) {
             if (removedAfter.contains(headphone.key) && !removedBefore.contains(headphone.key)) {

@@ -91,13 +91,18 @@ std::map<std::string, SyncedHeadphoneList::Headphone> listedHeadphones(const Syn
 }
 
 std::vector<std::string> cloudKeyCandidates(const PreviewHeadphone& headphone, const HeadphoneJournal& journal) {
+    return cloudKeyCandidates(headphone, journal, syncedHeadphoneKeys(journal));
+}
+
+std::vector<std::string> cloudKeyCandidates(const PreviewHeadphone& headphone, const HeadphoneJournal& journal,
+                                            const std::set<std::string>& syncedKeys) {
     const auto family = SyncedHeadphoneModels::fromRawValue(headphone.modelName);
     if (!family) return {};
     const auto list = syncedHeadphoneList(journal);
     const auto listed = list ? listedHeadphones(*list) : std::map<std::string, SyncedHeadphoneList::Headphone>{};
     std::vector<std::string> candidates;
     // The set is already in byte order.
-    for (const auto& key : syncedHeadphoneKeys(journal)) {
+    for (const auto& key : syncedKeys) {
         const auto entry = listed.find(key);
         const auto listModel =
             entry == listed.end() ? std::nullopt : std::optional<std::string_view>(entry->second.model);
@@ -109,7 +114,14 @@ std::vector<std::string> cloudKeyCandidates(const PreviewHeadphone& headphone, c
 std::optional<std::string> cloudKey(const PreviewHeadphone& headphone, const HeadphoneJournal& journal) {
     if (headphone.cloudKey) return headphone.cloudKey;
     if (headphone.id.starts_with("mac-output:")) return std::nullopt;
-    const auto candidates = cloudKeyCandidates(headphone, journal);
+    return cloudKey(headphone, journal, syncedHeadphoneKeys(journal));
+}
+
+std::optional<std::string> cloudKey(const PreviewHeadphone& headphone, const HeadphoneJournal& journal,
+                                    const std::set<std::string>& syncedKeys) {
+    if (headphone.cloudKey) return headphone.cloudKey;
+    if (headphone.id.starts_with("mac-output:")) return std::nullopt;
+    const auto candidates = cloudKeyCandidates(headphone, journal, syncedKeys);
     if (const auto link = journal.links.find(headphone.id); link != journal.links.end()) {
         if (std::ranges::find(candidates, link->second) != candidates.end()) return link->second;
         return std::nullopt;

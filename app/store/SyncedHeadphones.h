@@ -47,10 +47,16 @@ std::optional<SyncedHeadphoneModel> syncedModel(std::string_view key, const Head
 // The synced keys of the headphone's own model family, in byte order; none for a headphone whose model
 // name is not exactly one of the families.
 std::vector<std::string> cloudKeyCandidates(const PreviewHeadphone& headphone, const HeadphoneJournal& journal);
+// The same, given the journal's `syncedHeadphoneKeys` (callers asking for several headphones find them
+// once: each finding reads every remote entry).
+std::vector<std::string> cloudKeyCandidates(const PreviewHeadphone& headphone, const HeadphoneJournal& journal,
+                                            const std::set<std::string>& syncedKeys);
 
 // The headphone's own cloud key; else (not for a bare output of this computer) its link when that is
 // still a candidate, or the only candidate when there is no link. A stale link gives none.
 std::optional<std::string> cloudKey(const PreviewHeadphone& headphone, const HeadphoneJournal& journal);
+std::optional<std::string> cloudKey(const PreviewHeadphone& headphone, const HeadphoneJournal& journal,
+                                    const std::set<std::string>& syncedKeys);
 
 // The first headphone of each key of the list.
 std::map<std::string, SyncedHeadphoneList::Headphone> listedHeadphones(const SyncedHeadphoneList& list);

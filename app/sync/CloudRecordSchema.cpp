@@ -36,6 +36,14 @@ void logSkipped(const CloudRecord& record, const Failure& failure) {
                                                    {record.recordID.recordName, failure.description()});
 }
 
+void takeIn(DecodedEntries& decoded, const CloudRecord& record) {
+    if (auto entry = decodeEntryOrSkip(record)) {
+        decoded.entries.push_back(std::move(*entry));
+    } else {
+        ++decoded.skipped;
+    }
+}
+
 }  // namespace
 
 CloudZoneID zoneID() { return CloudZoneID{std::string(zoneName)}; }
@@ -125,13 +133,15 @@ std::optional<DeviceSyncEntry> decodeEntryOrSkip(const CloudRecord& record) {
 
 DecodedEntries decodeEntries(const std::vector<CloudRecord>& records) {
     DecodedEntries result;
-    for (const auto& record : records) {
-        if (auto entry = decodeEntryOrSkip(record)) {
-            result.entries.push_back(std::move(*entry));
-        } else {
-            ++result.skipped;
-        }
-    }
+    result.entries.reserve(records.size());
+    for (const auto& record : records) takeIn(result, record);
+    return result;
+}
+
+DecodedEntries decodeEntries(const std::map<std::string, CloudRecord>& records) {
+    DecodedEntries result;
+    result.entries.reserve(records.size());
+    for (const auto& [name, record] : records) takeIn(result, record);
     return result;
 }
 

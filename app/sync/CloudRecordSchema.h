@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,5 +68,7 @@ struct DecodedEntries {
 };
 // Decodes every record, logging and counting those that cannot be decoded.
 DecodedEntries decodeEntries(const std::vector<CloudRecord>& records);
+// The same for records by record name, in name order.
+DecodedEntries decodeEntries(const std::map<std::string, CloudRecord>& records);
 
 }  // namespace hushtally::CloudRecordSchema

@@ -7,6 +7,7 @@
 
 #include <QFutureWatcher>
 
+#include <algorithm>
 #include <coroutine>
 
 namespace hushtally {
@@ -67,6 +68,14 @@ bool isClientValidationFailure(const SyncFailure& failure) {
 std::string itemName(const CloudItemID& item) {
     if (const auto* record = std::get_if<CloudRecordID>(&item)) return record->recordName;
     return std::get<CloudZoneID>(item).zoneName;
+}
+
+std::vector<DeviceSyncEntry> journaledEntries(const std::vector<DeviceSyncEntry>& entries) {
+    std::vector<DeviceSyncEntry> journaled;
+    for (const auto& entry : entries) {
+        if (DeviceSyncEntry::isJournaled(entry.field)) journaled.push_back(entry);
+    }
+    return journaled;
 }
 
 void logLine(const QString& line) { qCInfo(logCloudSync).noquote() << line; }
@@ -257,22 +266,17 @@ QCoro::Task<std::expected<void, SyncFailure>> DeviceCloudSync::passSteps(std::in
     if (!*alive) co_return std::unexpected(cancelled);
     if (!snapshot) co_return std::unexpected(snapshot.error());
 
-    std::vector<CloudRecord> records;
-    records.reserve(snapshot->records.size());
-    for (const auto& [name, record] : snapshot->records) records.push_back(record);
-    auto decoded = decodeEntries(records);
+    const auto decoded = CloudRecordSchema::decodeEntries(snapshot->records);
     if (const long skipped = snapshot->unreadable + decoded.skipped; skipped >= 1) {
         logLine(Log::message("Skipped %ld unsupported cloud record(s); continuing with %ld",
                              {skipped, static_cast<long>(decoded.entries.size())}));
     }
 
-    std::vector<DeviceSyncEntry> journaled;
-    for (const auto& entry : decoded.entries) {
-        if (DeviceSyncEntry::isJournaled(entry.field)) journaled.push_back(entry);
-    }
-    if (auto merged = store_.replaceRemoteEntries(journaled); !merged) {
-        co_return std::unexpected(SyncFailure{merged.error()});
-    }
+    const auto isJournaled = [](const DeviceSyncEntry& entry) { return DeviceSyncEntry::isJournaled(entry.field); };
+    const auto merged = std::ranges::all_of(decoded.entries, isJournaled)
+                            ? store_.replaceRemoteEntries(decoded.entries)
+                            : store_.replaceRemoteEntries(journaledEntries(decoded.entries));
+    if (!merged) co_return std::unexpected(SyncFailure{merged.error()});
 
     std::vector<DeviceSyncEntry> outgoing;
     for (const auto& [id, entry] : store_.outgoingEntries()) {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "base/Date.h"
+#include "models/DeviceCloudSyncStore.h"
 #include "monitoring/MacOutputRecorder.h"
 #include "sync/CloudDatabase.h"
 #include "sync/CloudRecordSchema.h"
-#include "sync/DeviceCloudSyncStore.h"
 #include "sync/SyncClock.h"
 #include "sync/SyncError.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/ForeignError.h"
 #include "sync/CloudError.h"
 
 #include <QString>
@@ -25,15 +26,6 @@ bool isAccountRelated(SyncError error);
 // Work that was superseded (switch turned off, account changed, task cancelled): ends silently.
 struct SyncCancelled {
     friend bool operator==(const SyncCancelled&, const SyncCancelled&) = default;
-};
-
-// A failure of another layer (the headphone store, a file) that a pass passes on.
-struct ForeignError {
-    std::string domain;
-    int code = 0;
-    std::string description;
-
-    friend bool operator==(const ForeignError&, const ForeignError&) = default;
 };
 
 // Why a sync step stopped.

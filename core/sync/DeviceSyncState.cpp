@@ -46,6 +46,20 @@ bool DeviceSyncState::merge(const DeviceSyncEntry& entry) {
     return true;
 }
 
+bool DeviceSyncState::holdsExactly(std::span<const DeviceSyncEntry> incoming) const {
+    if (schemaVersion != DeviceSyncState{}.schemaVersion || incoming.size() != entries.size()) return false;
+    std::vector<const DeviceSyncEntry*> matched;
+    matched.reserve(incoming.size());
+    for (const auto& entry : incoming) {
+        const auto held = entries.find(entry.id());
+        if (held == entries.end() || held->second != entry) return false;
+        matched.push_back(&held->second);
+    }
+    // As many entries as held: only an id given twice leaves a held entry unmatched.
+    std::ranges::sort(matched);
+    return std::ranges::adjacent_find(matched) == matched.end();
+}
+
 std::map<std::string, std::string> DeviceSyncState::resolvedMergeKeys(const std::map<std::string, std::string>& merges) {
     // Every key on one walk resolves to where the walk ends, so each key is walked once however
     // long the chains are. Keys point into `merges`.

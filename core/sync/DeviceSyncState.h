@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,10 @@ struct DeviceSyncState {
     // Stores an entry from another machine when it is newer than the one held under its id (or there
     // is none); tells whether it was stored.
     bool merge(const DeviceSyncEntry& entry);
+
+    // Whether the state is what merging exactly these entries into an empty state gives: each held
+    // entry once, nothing else. Found without building that state (a full read mostly repeats it).
+    bool holdsExactly(std::span<const DeviceSyncEntry> incoming) const;
 
     // Follows chains of merges (source key → target key) to their ends. A cycle resolves to its
     // smallest key (byte order); keys that resolve to themselves are left out, so the result holds

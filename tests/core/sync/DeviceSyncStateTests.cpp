@@ -139,6 +139,42 @@ TEST(DeviceSyncMerge, StoresOnlyNewerEntries) {
     }
 }
 
+TEST(DeviceSyncMerge, HoldsExactlyWhatMergingTheEntriesIntoAnEmptyStateGives) {
+    const DeviceSyncEntry a{Field::name, "k", noon, "A", Bytes{1}};
+    const DeviceSyncEntry b{Field::color, "k", noon, "B", Bytes{2}};
+    const DeviceSyncEntry cleared{Field::mood, "2024-03-01", noon, "C", std::nullopt};
+    using Entries = std::vector<DeviceSyncEntry>;
+    struct Case {
+        std::string name;
+        Entries incoming;
+        bool holds;
+    };
+    const std::vector<Case> cases{
+        {"the same entries", {a, b, cleared}, true},
+        {"in another order", {cleared, b, a}, true},
+        {"one missing", {a, b}, false},
+        {"one more", {a, b, cleared, {Field::name, "other", noon, "D", Bytes{1}}}, false},
+        {"an id given twice instead of another", {a, a, cleared}, false},
+        {"a newer copy", {a, b, {Field::mood, "2024-03-01", noon + 1, "C", std::nullopt}}, false},
+        {"an older copy", {a, b, {Field::mood, "2024-03-01", noon - 1, "C", std::nullopt}}, false},
+        {"another revision", {a, {Field::color, "k", noon, "b", Bytes{2}}, cleared}, false},
+        {"another payload", {a, {Field::color, "k", noon, "B", Bytes{3}}, cleared}, false},
+        {"a payload where it was cleared", {a, b, {Field::mood, "2024-03-01", noon, "C", Bytes{}}}, false},
+    };
+    DeviceSyncState held;
+    for (const auto& entry : {a, b, cleared}) ASSERT_TRUE(held.merge(entry));
+    for (const auto& c : cases) {
+        EXPECT_EQ(held.holdsExactly(c.incoming), c.holds) << c.name;
+        DeviceSyncState rebuilt;
+        for (const auto& entry : c.incoming) rebuilt.merge(entry);
+        EXPECT_EQ(rebuilt == held, c.holds) << c.name;
+    }
+    EXPECT_TRUE(DeviceSyncState{}.holdsExactly({}));
+    DeviceSyncState otherVersion = held;
+    otherVersion.schemaVersion = 2;
+    EXPECT_FALSE(otherVersion.holdsExactly(Entries{a, b, cleared}));
+}
+
 using Merges = std::map<std::string, std::string>;
 
 TEST(DeviceSyncMergeKeys, ResolvesChainsAndCycles) {

@@ -2,9 +2,9 @@
 
 // Stand-ins for the cloud database, the clock and the journal, so that the sync's passes run step by
 // step inside one test: requests answer at once (or when released), time moves only when told.
+#include "models/DeviceCloudSyncStore.h"
 #include "sync/CloudDatabase.h"
 #include "sync/CloudRecordSchema.h"
-#include "sync/DeviceCloudSyncStore.h"
 #include "sync/DeviceSyncState.h"
 #include "sync/SyncClock.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "models/ForeignError.h"
 #include "sync/DeviceSyncEntry.h"
-#include "sync/SyncError.h"
 
 #include <expected>
 #include <map>
