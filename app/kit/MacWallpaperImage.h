@@ -19,8 +19,10 @@ struct Layers {
 };
 
 // Reads the stored photo and blurs it as the request asks. None when the photo is missing or cannot
-// be decoded; a blur that fails leaves the sharp photo as the base and no scrolled layer. Runs on a
-// worker; throws CancellationError when asked to stop.
+// be decoded; a blur that fails leaves the sharp photo as the base and no scrolled layer. When both
+// layers are blurred by at least four of a JPEG's 8-pixel blocks, the photo is not decoded whole:
+// the blocks' means are all the blur needs. Runs on a worker; throws CancellationError when asked
+// to stop.
 std::optional<Layers> load(const MacWallpaperRequest& request, const CancellationPredicate& cancelled = Cancellation::never());
 
 }  // namespace MacWallpaperImage

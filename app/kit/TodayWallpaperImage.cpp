@@ -49,6 +49,35 @@ std::expected<QImage, Failure> decode(const QByteArray& bytes, int maximumSide, 
     return image;
 }
 
+std::optional<QSize> plainJPEGSize(const QByteArray& bytes) {
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (reader.format() != "jpeg") return std::nullopt;
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid() || size.isEmpty() || std::max(size.width(), size.height()) > decodedPixelSize) return std::nullopt;
+    if (reader.transformation() != QImageIOHandler::TransformationNone) return std::nullopt;
+    return size;
+}
+
+std::optional<QImage> jpegBlockMeans(const QByteArray& bytes, QSize size, const CancellationPredicate& cancelled) {
+    throwIfCancelled(cancelled);
+    const QSize means(size.width() / jpegMeanBlock, size.height() / jpegMeanBlock);
+    if (means.isEmpty()) return std::nullopt;
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    // Whole blocks at exactly an eighth: the decoder then needs no other coefficient and no rescaling.
+    reader.setClipRect(QRect(QPoint(0, 0), means * jpegMeanBlock));
+    reader.setScaledSize(means);
+    QImage image = reader.read();
+    throwIfCancelled(cancelled);
+    if (image.size() != means) return std::nullopt;
+    return image;
+}
+
 QSize outputSize(const QRectF& crop, double maximumPixelSize) {
     if (!(crop.width() > 0) || !(crop.height() > 0)) return {0, 0};
     const double scale = std::min(maximumPixelSize / std::max(crop.width(), crop.height()), 1.0);

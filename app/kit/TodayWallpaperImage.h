@@ -35,6 +35,17 @@ inline constexpr int jpegQuality = 92;
 // crop gives 0 × 0.
 QSize outputSize(const QRectF& crop, double maximumPixelSize);
 
+// The side of the squares whose means a JPEG gives at a fraction of a full decode's cost (read from
+// each block's first coefficient alone).
+inline constexpr int jpegMeanBlock = 8;
+// The size `decode` gives for a JPEG that is stored upright and within the limit; none for any other
+// file.
+std::optional<QSize> plainJPEGSize(const QByteArray& bytes);
+// The means of the jpegMeanBlock × jpegMeanBlock squares of such a JPEG of `size`, square (i, j)
+// starting at pixel (i × 8, j × 8); the pixels past the last whole square are left out. None when the
+// decoder cannot give them.
+std::optional<QImage> jpegBlockMeans(const QByteArray& bytes, QSize size, const CancellationPredicate& cancelled = Cancellation::never());
+
 // A picture file's bytes; none when it cannot be read or is larger than any photo needs (the read is
 // whole).
 std::optional<QByteArray> fileBytes(const QString& path);

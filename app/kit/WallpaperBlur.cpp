@@ -13,7 +13,7 @@ namespace {
 // factor that leaves at least `reducedSigma` small pixels: enough for the smooth enlargement to
 // follow the blurred picture within a fraction of a level.
 constexpr double directSigma = 8;
-constexpr double reducedSigma = 4;
+constexpr double reducedSigma = leastSigmaInBlocks;
 // Small pixels kept beyond each border of the reduced copy: the enlargement reads two past the
 // picture, and the outermost is then wholly made of the repeated edge pixels.
 constexpr int margin = 3;
@@ -157,8 +157,19 @@ struct Grid {
         return {std::clamp(-start, 0, factor), std::clamp(start, 0, length), std::clamp(start + factor, 0, length),
                 std::clamp(start + factor - length, 0, factor)};
     }
+};
+
+// Where the reduced copy's samples lie on the drawn picture, `length` pixels long: sample p covers
+// the pixels from first + p × step on (more than the grid's factor when the copy was reduced from
+// block means).
+struct Placement {
+    int length = 0;
+    double first = 0;
+    double step = 1;
+
+    Placement(const Grid& grid, int block, int length) : length(length), first(double(grid.first) * block), step(double(grid.factor) * block) {}
     // A pixel's centre in sample coordinates (sample p's centre is at p).
-    double position(int pixel) const { return (pixel + 0.5 - first) / factor - 0.5; }
+    double position(int pixel) const { return (pixel + 0.5 - first) / step - 0.5; }
 };
 
 Pixels reduced(const QImage& image, const Grid& across, const Grid& down, const CancellationPredicate& cancelled) {
@@ -213,7 +224,7 @@ Taps taps(double position, int count) {
     return result;
 }
 
-QImage enlarged(const Pixels& small, const Grid& across, const Grid& down, const CancellationPredicate& cancelled) {
+QImage enlarged(const Pixels& small, const Placement& across, const Placement& down, const CancellationPredicate& cancelled) {
     QImage result(across.length, down.length, QImage::Format_RGB32);
     std::vector<Taps> columns(static_cast<std::size_t>(across.length));
     for (int x = 0; x < across.length; ++x) columns[static_cast<std::size_t>(x)] = taps(across.position(x), small.width);
@@ -238,17 +249,25 @@ QImage enlarged(const Pixels& small, const Grid& across, const Grid& down, const
 
 // The reduction (a box of one sample, variance 1/12 sample²) and the enlargement (1/3) blur too:
 // the Gaussian on the reduced copy adds only the rest, so the three together spread like the asked
-// Gaussian.
-QImage blurredReduced(const QImage& image, double sigma, const CancellationPredicate& cancelled) {
-    const int factor = static_cast<int>(sigma / reducedSigma);
-    const Grid across(image.width(), factor);
-    const Grid down(image.height(), factor);
-    const double smallSigma = sigma / factor;
-    const std::vector<float> weights = kernel(std::sqrt(smallSigma * smallSigma - 1.0 / 12 - 1.0 / 3));
-    Pixels small = blurredRows(reduced(image, across, down, cancelled), weights, cancelled);
+// Gaussian. `source` holds the means of block × block squares of the picture of `size`.
+QImage blurredReduced(const QImage& source, int block, QSize size, double sigma, const CancellationPredicate& cancelled) {
+    const double sourceSigma = sigma / block;
+    const int factor = std::max(1, static_cast<int>(sourceSigma / reducedSigma));
+    const Grid across(source.width(), factor);
+    const Grid down(source.height(), factor);
+    const double smallSigma = sourceSigma / factor;
+    const double rest = smallSigma * smallSigma - 1.0 / 12 - 1.0 / 3;
+    const std::vector<float> weights = kernel(std::sqrt(std::max(rest, 0.25)));
+    Pixels small = blurredRows(reduced(source, across, down, cancelled), weights, cancelled);
     Pixels blurredSmall(small.width, small.height);
     blurColumns(small, weights, cancelled, [&](int y, const Pixel* row) { std::copy_n(row, small.width, blurredSmall.row(y)); });
-    return enlarged(blurredSmall, across, down, cancelled);
+    return enlarged(blurredSmall, Placement(across, block, size.width()), Placement(down, block, size.height()), cancelled);
+}
+
+// Far beyond the picture's size a wider Gaussian changes nothing that shows; the cap keeps the
+// reduction's factor within integers.
+double capped(double sigma, QSize size) {
+    return std::min(sigma, 100.0 * std::max(size.width(), size.height()));
 }
 
 }  // namespace
@@ -259,11 +278,14 @@ double sigma(QSize imageSize, double strength) {
 
 QImage blurred(const QImage& image, double sigma, const CancellationPredicate& cancelled) {
     if (!(sigma > 0) || image.isNull()) return image;
-    // Far beyond the picture's size a wider Gaussian changes nothing that shows; the cap keeps the
-    // reduction's factor within integers.
-    sigma = std::min(sigma, 100.0 * std::max(image.width(), image.height()));
+    sigma = capped(sigma, image.size());
     const QImage opaque = image.convertToFormat(QImage::Format_RGB32);
-    return sigma < directSigma ? blurredDirectly(opaque, sigma, cancelled) : blurredReduced(opaque, sigma, cancelled);
+    return sigma < directSigma ? blurredDirectly(opaque, sigma, cancelled) : blurredReduced(opaque, 1, opaque.size(), sigma, cancelled);
+}
+
+QImage blurredFromMeans(const QImage& means, int block, QSize size, double sigma, const CancellationPredicate& cancelled) {
+    if (!(sigma > 0) || means.isNull() || block < 1 || size.width() < means.width() * block || size.height() < means.height() * block) return {};
+    return blurredReduced(means.convertToFormat(QImage::Format_RGB32), block, size, capped(sigma, size), cancelled);
 }
 
 }  // namespace hushtally::WallpaperBlur

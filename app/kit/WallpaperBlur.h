@@ -19,4 +19,15 @@ double sigma(QSize imageSize, double strength);
 // image unchanged. Throws CancellationError when asked to stop.
 QImage blurred(const QImage& image, double sigma, const CancellationPredicate& cancelled = Cancellation::never());
 
+// The least sigma, in blocks, for a blur of a picture known only by the means of its square blocks:
+// the blocks no longer show in the result, which stays within a few levels of the exact blur.
+inline constexpr double leastSigmaInBlocks = 4;
+
+// The picture of `size` blurred with `sigma` pixels (same size, opaque), made from the means of its
+// block × block squares, square (i, j) starting at pixel (i × block, j × block); the pixels past the
+// last whole square count as that square, repeated like the edge pixels. Null when `means` does not
+// fit in `size` or sigma is not positive. Throws CancellationError when asked to stop.
+QImage blurredFromMeans(const QImage& means, int block, QSize size, double sigma,
+                        const CancellationPredicate& cancelled = Cancellation::never());
+
 }  // namespace hushtally::WallpaperBlur

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
+#include <QPainter>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -187,10 +188,8 @@ protected:
     QString path_;
 };
 
-TEST_F(Wallpaper, MacPageAtBothEndsOfTheScroll) {
-    const WarningsFail warnings;
-    const QVariant request = QVariant::fromValue(MacWallpaperRequest{path_, UUID::random(), 0, true});
-    const Scene scene(R"(
+// A page of 400 × 300 over the wallpaper of `pageWallpaper`, its content taller than the window.
+constexpr char pageOverWallpaper[] = R"(
 import QtQuick
 import Hushtally.Kit
 Window {
@@ -203,16 +202,30 @@ Window {
         Item { width: 10; height: 2000 }
     }
 }
-)",
-                      {{QStringLiteral("pageWallpaper"), request}});
-    ASSERT_TRUE(scene.window());
+)";
+
+bool layersShown(const Scene& scene) {
     QQuickItem* base = nullptr;
     for (int wait = 0; wait < 200 && !(base && base->isVisible()); ++wait) {
         QTest::qWait(50);
         base = scene.item("wallpaperBase");
     }
-    ASSERT_TRUE(base && base->isVisible()) << "the layers loaded";
     QTest::qWait(100);
+    return base && base->isVisible();
+}
+
+void scrollToTheEnd(const Scene& scene) {
+    auto* flickable = scene.item("page")->property("flickable").value<QQuickItem*>();
+    ASSERT_NE(flickable, nullptr);
+    flickable->setProperty("contentY", 0.7 * 300);
+}
+
+TEST_F(Wallpaper, MacPageAtBothEndsOfTheScroll) {
+    const WarningsFail warnings;
+    const QVariant request = QVariant::fromValue(MacWallpaperRequest{path_, UUID::random(), 0, true});
+    const Scene scene(pageOverWallpaper, {{QStringLiteral("pageWallpaper"), request}});
+    ASSERT_TRUE(scene.window());
+    ASSERT_TRUE(layersShown(scene)) << "the layers loaded";
 
     const QImage top = settled(scene);
     keep(top, QStringLiteral("page-wallpaper-top"));
@@ -223,9 +236,7 @@ Window {
     EXPECT_LE(qRed(top.pixel(210, 150)), 4);
     EXPECT_EQ(top.pixel(40, 30), QColor("#30d158").rgb()) << "the content over the wallpaper, in the padded column";
 
-    auto* flickable = page->property("flickable").value<QQuickItem*>();
-    ASSERT_NE(flickable, nullptr);
-    flickable->setProperty("contentY", 0.7 * 300);
+    scrollToTheEnd(scene);
     EXPECT_DOUBLE_EQ(page->property("scrollProgress").toDouble(), 1);
     const QImage scrolled = settled(scene);
     keep(scrolled, QStringLiteral("page-wallpaper-scrolled"));
@@ -233,6 +244,52 @@ Window {
     EXPECT_LT(qRed(scrolled.pixel(190, 150)), 200);
     EXPECT_GT(qRed(scrolled.pixel(210, 150)), 15);
     EXPECT_NEAR(qRed(scrolled.pixel(5, 150)), 219, 6) << "far from the edge the photo keeps its brightness";
+}
+
+// A landscape of the size the import stores: night sky, a yellow sun, a white tower, green ground.
+QImage landscape() {
+    QImage photo(2560, 1707, QImage::Format_RGB32);
+    photo.fill(QColor(30, 60, 110));
+    QPainter painter(&photo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRect(0, 1100, 2560, 607), QColor(40, 120, 50));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(250, 220, 80));
+    painter.drawEllipse(QPoint(1800, 500), 180, 180);
+    painter.fillRect(QRect(400, 600, 320, 700), Qt::white);
+    return photo;
+}
+
+TEST_F(Wallpaper, AStoredPhotoStronglyBlurredAtBothEndsOfTheScroll) {
+    // A JPEG as the import stores it, at strength 50 with the scroll blur: both layers are blurred
+    // by several of the photo's 8-pixel squares (sigma 43 and 94 photo pixels, 7.5 and 16.5 here).
+    const WarningsFail warnings;
+    const QString path = folder_.filePath(QStringLiteral("stats.jpg"));
+    QImageWriter writer(path, "jpeg");
+    writer.setQuality(92);
+    ASSERT_TRUE(writer.write(landscape()));
+    const QVariant request = QVariant::fromValue(MacWallpaperRequest{path, UUID::random(), 50, true});
+    const Scene scene(pageOverWallpaper, {{QStringLiteral("pageWallpaper"), request}});
+    ASSERT_TRUE(scene.window());
+    ASSERT_TRUE(layersShown(scene)) << "the layers loaded";
+    const QImage top = settled(scene);
+    keep(top, QStringLiteral("page-wallpaper-photo-top"));
+    scrollToTheEnd(scene);
+    const QImage scrolled = settled(scene);
+    keep(scrolled, QStringLiteral("page-wallpaper-photo-scrolled"));
+
+    // The photo fills 450 × 300, 25 pixels cut off on either side; the scrim dims it to 86 %.
+    const auto shown = [](QPoint inPhoto) { return QPoint(int(inPhoto.x() * 300.0 / 1707) - 25, int(inPhoto.y() * 300.0 / 1707)); };
+    const QPoint sky = shown({1100, 150});
+    const QPoint sun = shown({1800, 500});
+    const QPoint towerEdge = shown({400, 900});
+    for (const auto& [label, image] : {std::pair{"top", top}, std::pair{"scrolled", scrolled}}) {
+        EXPECT_LE(distance(image.pixel(sky), qRgb(26, 52, 95)), 6) << label << ": open sky keeps its colour";
+        EXPECT_GT(qRed(image.pixel(sun)), qRed(image.pixel(sky)) + 60) << label << ": the sun still shows";
+        EXPECT_LT(qRed(image.pixel(sun)), 215) << label << ": and it is spread";
+        EXPECT_LT(distance(image.pixel(towerEdge - QPoint(3, 0)), image.pixel(towerEdge + QPoint(3, 0))), 250) << label << ": no hard edge (sharp: 480)";
+    }
+    EXPECT_GT(qRed(top.pixel(sun)), qRed(scrolled.pixel(sun)) + 15) << "scrolling blurs further";
 }
 
 TEST_F(Wallpaper, AppearanceControlsGallery) {

@@ -129,6 +129,34 @@ TEST(TodayWallpaperImage, UnreadableFiles) {
     }
 }
 
+TEST(TodayWallpaperImage, BlockMeansOfPlainJPEGs) {
+    QImage sideways(40, 24, QImage::Format_RGB32);
+    sideways.fill(QColor(200, 40, 40));
+    QImage wide(4100, 16, QImage::Format_RGB32);
+    wide.fill(QColor(20, 40, 60));
+    struct Case {
+        const char* label;
+        QByteArray file;
+        std::optional<QSize> size;
+    };
+    const std::vector<Case> cases{
+        {"JPEG", testing::encoded(testing::softPicture(123, 91), "jpeg", 95), QSize(123, 91)},
+        {"turned JPEG", testing::jpegWithOrientation(sideways, 6), std::nullopt},
+        {"PNG", testing::encoded(testing::softPicture(64, 48), "png"), std::nullopt},
+        {"beyond the decoding limit", testing::encoded(wide, "jpeg"), std::nullopt},
+        {"not a picture", "garbage", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TodayWallpaperImage::plainJPEGSize(c.file), c.size) << c.label;
+
+    const QByteArray& jpeg = cases[0].file;
+    const auto means = TodayWallpaperImage::jpegBlockMeans(jpeg, QSize(123, 91));
+    ASSERT_TRUE(means);
+    EXPECT_EQ(means->size(), QSize(15, 11));
+    EXPECT_LE(testing::largestDifference(*means, testing::blockMeans(*TodayWallpaperImage::decode(jpeg), 8)), 2)
+        << "the means of the decoded picture's squares";
+    EXPECT_FALSE(TodayWallpaperImage::jpegBlockMeans(jpeg, QSize(7, 91))) << "narrower than a square";
+}
+
 TEST(WallpaperBlur, CloseToAnExactGaussian) {
     // Small sigmas are blurred at full size, large ones on a reduced copy that is enlarged again; both
     // must stay within a few levels of the exact blur, at the bright square's hard edges and along
@@ -168,6 +196,36 @@ TEST(WallpaperBlur, UniformPicturesKeepTheirBorderAndNoSigmaIsNoBlur) {
     for (const double sigma : {0.0, -3.0, std::numeric_limits<double>::quiet_NaN()}) {
         EXPECT_EQ(WallpaperBlur::blurred(pattern, sigma), pattern) << sigma;
     }
+}
+
+TEST(WallpaperBlur, FromBlockMeansTheEdgesStayInPlace) {
+    // Bright rectangles on a dark ground, their edges off the 8-pixel grid, the sizes leaving pixels
+    // past the last whole square: made from the squares' means, the blur puts every edge where the
+    // exact blur of the whole picture has it.
+    struct Case {
+        QSize size;
+        QRect red;
+        QRect green;
+        double sigma;
+    };
+    const std::vector<Case> cases{
+        {{123, 91}, {37, 29, 47, 33}, {70, 10, 20, 70}, 32},
+        {{160, 96}, {13, 60, 100, 9}, {101, 9, 13, 50}, 45},
+        {{203, 61}, {90, 20, 3, 25}, {150, 12, 30, 30}, 70},
+    };
+    for (const auto& c : cases) {
+        QImage image(c.size, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(c.red.contains(x, y) ? 250 : 20, c.green.contains(x, y) ? 230 : 10, 60));
+        }
+        const QImage blurred = WallpaperBlur::blurredFromMeans(testing::blockMeans(image, 8), 8, image.size(), c.sigma);
+        ASSERT_EQ(blurred.size(), image.size());
+        EXPECT_LE(testing::largestDifference(blurred, testing::referenceGaussian(image, c.sigma)), 2)
+            << c.size.width() << "×" << c.size.height() << " sigma " << c.sigma;
+    }
+    const QImage means = testing::blockMeans(testing::softPicture(64, 64), 8);
+    EXPECT_TRUE(WallpaperBlur::blurredFromMeans(means, 8, QSize(63, 64), 40).isNull()) << "more squares than the size holds";
+    EXPECT_TRUE(WallpaperBlur::blurredFromMeans(means, 8, QSize(64, 64), 0).isNull()) << "no blur";
 }
 
 class StoredPhoto : public ::testing::Test {
@@ -212,6 +270,30 @@ TEST_F(StoredPhoto, LayersAsTheRequestAsks) {
     // The scrolled layer is blurred more than the base: fewer hard edges.
     EXPECT_LT(testing::largestDifference(both->scrolled->copy(100, 50, 20, 20), both->scrolled->copy(101, 50, 20, 20)),
               testing::largestDifference(both->base.copy(100, 50, 20, 20), both->base.copy(101, 50, 20, 20)));
+}
+
+TEST_F(StoredPhoto, StrongBlursOfAJPEGLookLikeTheBlurOfTheWholePhoto) {
+    // From four squares of sigma on, a stored JPEG's layers are made from its block means without
+    // decoding the whole photo; weaker blurs use the decoded photo. Either way the layers are the
+    // photo's blur.
+    const QByteArray jpeg = testing::encoded(testing::softPicture(840, 650), "jpeg", 92);
+    const QString path = write(jpeg);
+    const QImage photo = *TodayWallpaperImage::decode(jpeg);
+    struct Case {
+        double strength;
+        bool followsScroll;
+    };
+    for (const auto& c : std::vector<Case>{{100, true}, {60, false}, {10, true}}) {
+        const auto layers = MacWallpaperImage::load({path, UUID::random(), c.strength, c.followsScroll});
+        ASSERT_TRUE(layers) << c.strength;
+        EXPECT_LE(testing::largestDifference(layers->base, WallpaperBlur::blurred(photo, WallpaperBlur::sigma(photo.size(), c.strength))), 4)
+            << c.strength;
+        ASSERT_EQ(layers->scrolled.has_value(), c.followsScroll) << c.strength;
+        if (layers->scrolled) {
+            EXPECT_LE(testing::largestDifference(*layers->scrolled, WallpaperBlur::blurred(photo, WallpaperBlur::sigma(photo.size(), c.strength + 60))), 4)
+                << c.strength;
+        }
+    }
 }
 
 TEST_F(StoredPhoto, MissingOrBrokenPhotosGiveNoLayers) {

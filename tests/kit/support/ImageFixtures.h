@@ -108,4 +108,39 @@ inline QImage testPattern(int width, int height) {
     return image;
 }
 
+// The means of the picture's block × block squares, rounded; the pixels past the last whole square
+// left out (what a JPEG decoder gives from the blocks' first coefficients).
+inline QImage blockMeans(const QImage& image, int block) {
+    QImage means(image.width() / block, image.height() / block, QImage::Format_RGB32);
+    const int count = block * block;
+    for (int j = 0; j < means.height(); ++j) {
+        for (int i = 0; i < means.width(); ++i) {
+            int sum[3] = {0, 0, 0};
+            for (int y = j * block; y < (j + 1) * block; ++y) {
+                for (int x = i * block; x < (i + 1) * block; ++x) {
+                    const QRgb pixel = image.pixel(x, y);
+                    sum[0] += qRed(pixel);
+                    sum[1] += qGreen(pixel);
+                    sum[2] += qBlue(pixel);
+                }
+            }
+            means.setPixel(i, j, qRgb((sum[0] + count / 2) / count, (sum[1] + count / 2) / count, (sum[2] + count / 2) / count));
+        }
+    }
+    return means;
+}
+
+// Like a photo: gradients and a gentle texture, no hard edges.
+inline QImage softPicture(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int texture = static_cast<int>(12 * std::sin(x * 0.13) * std::cos(y * 0.07));
+            image.setPixel(x, y, qRgb(std::clamp(x * 255 / width + texture, 0, 255), std::clamp(y * 255 / height - texture, 0, 255),
+                                      std::clamp(128 + texture * 3, 0, 255)));
+        }
+    }
+    return image;
+}
+
 }  // namespace hushtally::testing
