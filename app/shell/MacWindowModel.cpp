@@ -1,5 +1,7 @@
 #include "shell/MacWindowModel.h"
 
+#include "kit/MacAppearanceSettings.h"
+#include "kit/MacPageAppearance.h"
 #include "models/AuraTone.h"
 #include "monitoring/MacOutputRecorder.h"
 #include "platform/Clock.h"
@@ -50,6 +52,7 @@ MacWindowModel::MacWindowModel(Services services, QObject* parent)
       store_(isDemo_ ? nullptr : services.store),
       clock_(services.clock ? std::move(services.clock) : std::function<Date()>(Clock::now)),
       artwork_(services.artwork),
+      appearance_(services.appearance),
       editing_(HeadphoneEditing::Services{
           store_,
           [recorder = recorder_] { return recorder ? recorder->devices() : std::vector<MacOutputDevice>{}; },
@@ -78,6 +81,10 @@ MacWindowModel::MacWindowModel(Services services, QObject* parent)
         connect(recorder_, &MacOutputRecorder::isEnabledChanged, this, &MacWindowModel::statusLineChanged);
     }
     connect(&headphoneSelection_, &MacHeadphoneSelection::idChanged, this, &MacWindowModel::auraChanged);
+    if (appearance_) {
+        connect(appearance_, &MacAppearanceSettings::todayChanged, this, &MacWindowModel::auraChanged);
+        connect(appearance_, &MacAppearanceSettings::statsChanged, this, &MacWindowModel::auraChanged);
+    }
     connect(&defaults_, &UserDefaults::valueChanged, this, [this](const QString& key) {
         if (key == QLatin1String("mac.animateAura")) emit auraChanged();
     });
@@ -139,18 +146,28 @@ QString MacWindowModel::statusLine() const {
     return {};
 }
 
-QString MacWindowModel::auraColor() const {
-    if (currentSection() != MacSection::devices) return colorName(AuraTone::blue);
+AuraTone MacWindowModel::currentAuraTone() const {
+    if (currentSection() != MacSection::devices) return AuraTone::blue;
     const auto* preview = displayedPreview();
     const auto* headphone = preview ? selectedHeadphone(preview->headphones(), headphoneSelection_.id()) : nullptr;
-    return colorName(headphone ? headphone->auraTone() : AuraTone::violet);
+    return headphone ? headphone->auraTone() : AuraTone::violet;
 }
 
-bool MacWindowModel::showsAura() const {
-    // Today and Stats show their default look (the aura) until page appearances can be chosen; the
-    // Devices page always shows the aura, the settings page never.
-    return currentSection() != MacSection::settings;
+QString MacWindowModel::auraColor() const { return colorName(currentAuraTone()); }
+
+int MacWindowModel::auraTone() const { return static_cast<int>(currentAuraTone()); }
+
+MacBackdrop MacWindowModel::sectionBackdrop() const {
+    switch (currentSection()) {
+    case MacSection::today: return appearance_ ? appearance_->today().backdrop : MacBackdrop::aura;
+    case MacSection::stats: return appearance_ ? appearance_->stats().backdrop : MacBackdrop::aura;
+    case MacSection::devices: return MacBackdrop::aura;
+    case MacSection::settings: return MacBackdrop::plain;
+    }
+    return MacBackdrop::aura;
 }
+
+bool MacWindowModel::showsAura() const { return sectionBackdrop() == MacBackdrop::aura; }
 
 bool MacWindowModel::animatesAura() const { return defaults_.boolValue("mac.animateAura").value_or(true); }
 

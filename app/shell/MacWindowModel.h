@@ -20,6 +20,9 @@ namespace hushtally {
 class AppState;
 class MacHeadphoneStore;
 class HeadphoneArtworkSource;
+class MacAppearanceSettings;
+enum class MacBackdrop;
+enum class AuraTone;
 class MacOutputRecorder;
 class PreviewFlow;
 class UserDefaults;
@@ -69,6 +72,7 @@ class MacWindowModel : public QObject {
     Q_PROPERTY(QString statusLine READ statusLine NOTIFY statusLineChanged)
     Q_PROPERTY(bool isDemo READ isDemo CONSTANT)
     Q_PROPERTY(QString auraColor READ auraColor NOTIFY auraChanged)
+    Q_PROPERTY(int auraTone READ auraTone NOTIFY auraChanged)
     Q_PROPERTY(bool showsAura READ showsAura NOTIFY auraChanged)
     Q_PROPERTY(bool animatesAura READ animatesAura NOTIFY auraChanged)
     Q_PROPERTY(bool showsEditButton READ showsEditButton NOTIFY auraChanged)
@@ -86,6 +90,7 @@ public:
         MacHeadphoneStore* store = nullptr;     // none in a demo run
         std::function<Date()> clock;            // the wall clock when not given
         HeadphoneArtworkSource* artwork = nullptr;  // catalog pictures; none in a demo run
+        MacAppearanceSettings* appearance = nullptr;  // the pages' looks; without it Today and Stats show the aura
     };
 
     explicit MacWindowModel(Services services, QObject* parent = nullptr);
@@ -109,6 +114,11 @@ public:
     QString statusLine() const;
     bool isDemo() const { return isDemo_; }
     QString auraColor() const;
+    // The aura's tone as the kit's AuraBackground takes it (the tone's index).
+    int auraTone() const;
+    // The backdrop behind the current page: Today and Stats as their stored looks say, the Devices
+    // page always the aura, the settings page always plain.
+    MacBackdrop sectionBackdrop() const;
     bool showsAura() const;
     bool animatesAura() const;
     bool showsEditButton() const;
@@ -159,6 +169,7 @@ private:
     void demoChanged();
     // The selection follows a headphone whose key was merged into another.
     void followMerges();
+    AuraTone currentAuraTone() const;
 
     AppState& app_;
     UserDefaults& defaults_;
@@ -168,6 +179,7 @@ private:
     MacHeadphoneStore* store_;
     std::function<Date()> clock_;
     HeadphoneArtworkSource* artwork_;
+    MacAppearanceSettings* appearance_;
     std::optional<ListeningPreview> demoPreview_;
     std::set<MacSection> visited_;
     MacHeadphoneSelection headphoneSelection_;

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Hushtally.Kit
 
 // The main window: the sidebar with its sections and footer, and the detail column with the page
 // hosts. Every rule lives in the window model; this file only lays it out.
@@ -113,10 +114,12 @@ ApplicationWindow {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            // The aura backdrop comes with the visual kit; until then a plain dark background.
-            Rectangle {
+            AuraBackground {
+                objectName: "backdrop"
                 anchors.fill: parent
-                color: "#121418"
+                tone: root.windowModel.auraTone
+                showsAura: root.windowModel.showsAura
+                animates: root.windowModel.animatesAura
             }
 
             Label {

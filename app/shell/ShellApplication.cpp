@@ -161,7 +161,7 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
             parts.model = std::make_unique<MacWindowModel>(MacWindowModel::Services{
                 *state_, *defaults_, services_ ? services_->recorder.get() : nullptr, parts.flow.get(), options_.isDemo,
                 services_ ? services_->store.get() : nullptr, {},
-                services_ ? services_->artworkSource.get() : nullptr});
+                services_ ? services_->artworkSource.get() : nullptr, appearance_.get()});
             if (parts.flow) QTimer::singleShot(0, parts.flow.get(), &PreviewFlow::refresh);
             parts.settingsPage = makeSettingsPage(*parts.model);
             return parts;

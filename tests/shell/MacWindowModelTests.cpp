@@ -1,3 +1,5 @@
+#include "kit/MacAppearanceSettings.h"
+#include "kit/MacPageAppearance.h"
 #include "platform/UserDefaults.h"
 #include "shell/AppState.h"
 #include "shell/MacWindowModel.h"
@@ -26,6 +28,41 @@ TEST(MacWindowModel, AMissingSelectionShowsToday) {
     EXPECT_EQ(window.model.sidebarSelection(), "");
     EXPECT_TRUE(window.model.showsAura());
     EXPECT_EQ(window.model.auraColor(), window.model.auraColor());  // blue, not the devices' tone
+}
+
+// Today and Stats follow their stored looks, the Devices page always shows the aura and the settings
+// page never; a change of look reaches the window at once.
+TEST(MacWindowModel, SectionBackdropFollowsThePagesLooks) {
+    struct Case {
+        MacBackdrop today;
+        MacBackdrop stats;
+        const char* section;
+        MacBackdrop expected;
+    };
+    const Case cases[] = {
+        {MacBackdrop::aura, MacBackdrop::aura, "today", MacBackdrop::aura},
+        {MacBackdrop::plain, MacBackdrop::aura, "today", MacBackdrop::plain},
+        {MacBackdrop::photo, MacBackdrop::aura, "", MacBackdrop::photo},  // no selection counts as today
+        {MacBackdrop::aura, MacBackdrop::photo, "stats", MacBackdrop::photo},
+        {MacBackdrop::plain, MacBackdrop::plain, "devices", MacBackdrop::aura},
+        {MacBackdrop::aura, MacBackdrop::aura, "settings", MacBackdrop::plain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        auto defaults = UserDefaults::inMemory();
+        AppState app{AppLanguage::simplifiedChinese};
+        MacAppearanceSettings appearance(*defaults, QStringLiteral("/nonexistent"));
+        MacWindowModel model(MacWindowModel::Services{
+            .app = app, .defaults = *defaults, .isDemo = true, .appearance = &appearance});
+        if (QLatin1String(c.section) == QLatin1String("settings")) model.showSettings();
+        else model.selectSidebar(QString::fromLatin1(c.section));
+        QSignalSpy auraChanged(&model, &MacWindowModel::auraChanged);
+        appearance.setToday(MacPageAppearance{.backdrop = c.today});
+        appearance.setStats(MacPageAppearance{.backdrop = c.stats});
+        EXPECT_EQ(model.sectionBackdrop(), c.expected);
+        EXPECT_EQ(model.showsAura(), c.expected == MacBackdrop::aura);
+        EXPECT_GE(auraChanged.count(), (c.today == MacBackdrop::aura ? 0 : 1) + (c.stats == MacBackdrop::aura ? 0 : 1));
+    }
 }
 
 TEST(MacWindowModel, PagesAreBuiltOnFirstVisitAndKept) {
