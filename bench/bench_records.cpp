@@ -82,31 +82,37 @@ void historyAgainstParse(benchmark::State& state) {
     double fastestParse = std::numeric_limits<double>::infinity();
     double fastestDecode = std::numeric_limits<double>::infinity();
     double fastestEncode = std::numeric_limits<double>::infinity();
-    for (auto _ : state) {
+    {
+        // One parser holds its capacity for the whole run: the baseline is the parse alone. Freeing
+        // and reallocating its tape (about 3 GB here) between the sides would time this machine's
+        // page faults on every side instead.
+        simdjson::dom::parser parser;
+        if (parser.parse(padded).error() != simdjson::SUCCESS) {
+            state.SkipWithError("the history does not parse");
+            return;
+        }
+        for (auto _ : state) {
+            fastestParse = std::min(fastestParse, secondsOf([&] {
+                                        auto document = parser.parse(padded);
+                                        benchmark::DoNotOptimize(document.error());
+                                    }));
+            fastestDecode = std::min(fastestDecode, secondsOf([&] {
+                                         auto decoded = Json::decode<std::vector<ListeningRecord>>(text);
+                                         benchmark::DoNotOptimize(decoded);
+                                     }));
+            fastestEncode = std::min(fastestEncode, secondsOf([&] {
+                                         auto encoded = Json::encode(records);
+                                         benchmark::DoNotOptimize(encoded);
+                                     }));
+        }
+    }
+    // For comparison only, after the timed sides: a parser made for one parse, allocation included.
+    for (int run = 0; run < 3; ++run) {
         fastestFreshParse = std::min(fastestFreshParse, secondsOf([&] {
                                          simdjson::dom::parser parser;
                                          auto document = parser.parse(padded);
                                          benchmark::DoNotOptimize(document.error());
                                      }));
-        {
-            simdjson::dom::parser parser;
-            if (parser.parse(padded).error() != simdjson::SUCCESS) {
-                state.SkipWithError("the history does not parse");
-                return;
-            }
-            fastestParse = std::min(fastestParse, secondsOf([&] {
-                                        auto document = parser.parse(padded);
-                                        benchmark::DoNotOptimize(document.error());
-                                    }));
-        }
-        fastestDecode = std::min(fastestDecode, secondsOf([&] {
-                                     auto decoded = Json::decode<std::vector<ListeningRecord>>(text);
-                                     benchmark::DoNotOptimize(decoded);
-                                 }));
-        fastestEncode = std::min(fastestEncode, secondsOf([&] {
-                                     auto encoded = Json::encode(records);
-                                     benchmark::DoNotOptimize(encoded);
-                                 }));
     }
     state.counters["fresh_parse_ms"] = fastestFreshParse * 1e3;
     state.counters["parse_ms"] = fastestParse * 1e3;

@@ -409,7 +409,10 @@ std::expected<void, DefaultsError> prepareSchema(sqlite3* database, bool onDisk)
             return std::unexpected(failure(Kind::cannotOpen, database, "cannot switch to write-ahead logging"));
         }
     }
-    execute(database, "PRAGMA synchronous=FULL");
+    // A commit reaches the log without waiting for the disk; the checkpoint syncs. A crash of the
+    // program loses nothing, a power cut at worst the last writes, never the file's consistency: as
+    // the defaults of a desktop program are expected to behave, and a save stays off the disk's latency.
+    execute(database, "PRAGMA synchronous=NORMAL");
     execute(database, "PRAGMA mmap_size=268435456");
     // A write of a large value keeps its pages in memory until the commit instead of writing them to
     // the log twice; the cache shrinks back afterwards.
