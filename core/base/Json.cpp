@@ -776,6 +776,9 @@ std::optional<JsonError> ArrayBatches::State::start() {
 // batch's parse checks it: the batch starts where an element starts, so if the guess is wrong the
 // batch ends inside a string or an open container and does not parse.
 std::optional<std::size_t> ArrayBatches::State::guessedCut() const {
+    if (position >= text.size()) {  // an array cut short after "[" or a comma
+        return std::nullopt;
+    }
     const char opening = text[position];
     const char closing = opening == '{' ? '}' : opening == '[' ? ']' : '\0';
     if (closing == '\0' || text.size() - position <= batchBytes) {
