@@ -5,16 +5,14 @@
 #include "sync/CloudRecordSchema.h"
 
 #include "support/BenchSupport.h"
+#include "support/PostgresCluster.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <iostream>
 
 namespace hushtally::bench {
@@ -22,22 +20,8 @@ namespace {
 
 constexpr int recordCount = 20000;
 
-std::string socketFolder;
+const PostgresCluster* cluster = nullptr;
 QString sqlitePath;
-
-std::string postgresConnection(const std::string& role, const std::string& database) {
-    return "host=" + socketFolder + " dbname=" + database + " user=" + role;
-}
-
-bool adminExecute(const std::string& database, const std::string& sql) {
-    PGconn* connection = PQconnectdb(postgresConnection("postgres", database).c_str());
-    PGresult* result = PQexec(connection, sql.c_str());
-    const bool succeeded = PQresultStatus(result) == PGRES_COMMAND_OK;
-    if (!succeeded) std::cerr << PQresultErrorMessage(result) << PQerrorMessage(connection);
-    PQclear(result);
-    PQfinish(connection);
-    return succeeded;
-}
 
 // Settings records as the sync writes them: a few hundred bytes of payload each.
 std::vector<CloudRecord> settingsRecords() {
@@ -139,8 +123,8 @@ void readZoneFromSQLite(benchmark::State& state) {
 }
 
 void readZoneFromPostgres(benchmark::State& state) {
-    auto database = CloudContainer::openPostgres(postgresConnection("bench", "bench"));
-    PGconn* plain = PQconnectdb(postgresConnection("bench", "bench").c_str());
+    auto database = CloudContainer::openPostgres(cluster->connectionString());
+    PGconn* plain = PQconnectdb(cluster->connectionString().c_str());
     double interfaceSeconds = 0;
     double selectSeconds = 0;
     std::size_t read = 0;
@@ -162,25 +146,15 @@ int main(int argc, char** argv) {
     using namespace hushtally;
     using namespace hushtally::bench;
     QCoreApplication application(argc, argv);
-    QTemporaryDir folder;
-    const std::string state = folder.filePath(QStringLiteral("cluster")).toStdString();
-    const std::string script = std::string(HUSHTALLY_SOURCE_DIR) + "/scripts/postgres-test-cluster";
-    if (std::system((script + " start " + state).c_str()) != 0) {
-        std::cerr << "Cannot start a PostgreSQL cluster\n";
-        return 1;
-    }
-    std::ifstream(state) >> socketFolder;
-    int status = 1;
-    if (adminExecute("postgres", "CREATE ROLE bench LOGIN") && adminExecute("postgres", "CREATE DATABASE bench OWNER bench")) {
-        sqlitePath = folder.filePath(QStringLiteral("CloudDatabase.sqlite"));
-        fill(*CloudContainer::openSQLite(sqlitePath));
-        fill(*CloudContainer::openPostgres(postgresConnection("bench", "bench")));
-        adminExecute("bench", "VACUUM ANALYZE");
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        status = 0;
-    }
-    std::system((script + " stop " + state).c_str());
-    return status;
+    const PostgresCluster server;
+    if (!server.isReady()) return 1;
+    cluster = &server;
+    sqlitePath = server.folder().filePath(QStringLiteral("CloudDatabase.sqlite"));
+    fill(*CloudContainer::openSQLite(sqlitePath));
+    fill(*CloudContainer::openPostgres(server.connectionString()));
+    server.execute("bench", "VACUUM ANALYZE");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

@@ -10,17 +10,15 @@
 #include "sync/DeviceCloudSync.h"
 
 #include "support/BenchSupport.h"
+#include "support/PostgresCluster.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPromise>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <iostream>
 
 namespace hushtally::bench {
@@ -28,19 +26,9 @@ namespace {
 
 constexpr int entryCount = 20000;
 
-std::string socketFolder;
+const PostgresCluster* cluster = nullptr;
 
-std::string connectionString() { return "host=" + socketFolder + " dbname=bench user=bench"; }
-
-bool adminExecute(const std::string& database, const std::string& sql) {
-    PGconn* connection = PQconnectdb(("host=" + socketFolder + " dbname=" + database + " user=postgres").c_str());
-    PGresult* result = PQexec(connection, sql.c_str());
-    const bool succeeded = PQresultStatus(result) == PGRES_COMMAND_OK;
-    if (!succeeded) std::cerr << PQresultErrorMessage(result) << PQerrorMessage(connection);
-    PQclear(result);
-    PQfinish(connection);
-    return succeeded;
-}
+std::string connectionString() { return cluster->connectionString(); }
 
 // Mostly duration entries, as a computer that has recorded for a while holds them.
 std::vector<DeviceSyncEntry> settings() {
@@ -151,23 +139,13 @@ int main(int argc, char** argv) {
     using namespace hushtally;
     using namespace hushtally::bench;
     QCoreApplication application(argc, argv);
-    QTemporaryDir folder;
-    const std::string state = folder.filePath(QStringLiteral("cluster")).toStdString();
-    const std::string script = std::string(HUSHTALLY_SOURCE_DIR) + "/scripts/postgres-test-cluster";
-    if (std::system((script + " start " + state).c_str()) != 0) {
-        std::cerr << "Cannot start a PostgreSQL cluster\n";
-        return 1;
-    }
-    std::ifstream(state) >> socketFolder;
-    int status = 1;
-    if (adminExecute("postgres", "CREATE ROLE bench LOGIN") && adminExecute("postgres", "CREATE DATABASE bench OWNER bench")) {
-        fill(*CloudContainer::openPostgres(connectionString()), settings());
-        adminExecute("bench", "VACUUM ANALYZE");
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        status = 0;
-    }
-    std::system((script + " stop " + state).c_str());
-    return status;
+    const PostgresCluster server;
+    if (!server.isReady()) return 1;
+    cluster = &server;
+    fill(*CloudContainer::openPostgres(connectionString()), settings());
+    server.execute("bench", "VACUUM ANALYZE");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
