@@ -1,5 +1,6 @@
 #include "sync/CloudFieldCoding.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -47,7 +48,7 @@ struct Writer {
 
 class Reader {
 public:
-    explicit Reader(const Bytes& bytes) : bytes_(bytes) {}
+    explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     bool atEnd() const { return position_ == bytes_.size(); }
     std::size_t remaining() const { return bytes_.size() - position_; }
@@ -72,7 +73,7 @@ public:
     }
 
 private:
-    const Bytes& bytes_;
+    std::span<const std::uint8_t> bytes_;
     std::size_t position_ = 0;
 };
 
@@ -112,12 +113,15 @@ Bytes encoded(const Fields& fields) {
     return out;
 }
 
-std::expected<Fields, std::string> decoded(const Bytes& bytes) {
+std::expected<Fields, std::string> decoded(std::span<const std::uint8_t> bytes) {
     Reader reader(bytes);
     if (reader.number(1) != formatVersion) return std::unexpected("unknown field format");
     const auto count = reader.number(4);
     if (!count) return std::unexpected("truncated field count");
     Fields fields;
+    // The count comes from the stored bytes: reserve no more than those bytes can hold.
+    constexpr std::size_t smallestField = 4 + 1 + 4;  // key length, kind, an empty text
+    fields.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(*count, reader.remaining() / smallestField)));
     for (std::uint64_t index = 0; index < *count; ++index) {
         auto key = reader.text();
         if (!key) return std::unexpected("truncated field key");

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "base/Base64.h"
-#include "base/Date.h"
+#include "sync/CloudFields.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,23 +28,10 @@ struct CloudRecordID {
     friend bool operator==(const CloudRecordID&, const CloudRecordID&) = default;
 };
 
-// File content attached to a record. The databases keep the bytes with the record itself, so an
-// asset read back always has its content.
-struct CloudAsset {
-    Bytes bytes;
-
-    friend bool operator==(const CloudAsset&, const CloudAsset&) = default;
-};
-
-// A typed field value. Numbers keep whether they were written as integers or doubles; dates and
-// doubles come back with exactly the bits they were written with; texts byte for byte (U+0000
-// included).
-using CloudValue = std::variant<std::int64_t, double, std::string, Date, CloudAsset>;
-
 struct CloudRecord {
     CloudRecordID recordID;
     std::string recordType;
-    std::map<std::string, CloudValue, std::less<>> fields;
+    CloudFields fields;
     // Present exactly on records that came from the database: it names the stored version, and a
     // save with it succeeds only while that version is still the stored one.
     std::optional<std::string> recordChangeTag;

@@ -91,15 +91,16 @@ std::optional<TokenPosition> parseToken(const CloudChangeToken& token) {
     return TokenPosition{numbers[1], numbers[2]};
 }
 
-// Takes the row's texts only when its fields decode, so a damaged row still names its record.
-CloudResult<CloudRecord> recordFromStorage(StoredRecord& stored, const CloudZoneID& zone) {
+CloudError damagedRecord(std::string detail) {
+    return CloudErrors::make(CloudErrorCode::serverRejectedRequest, "The stored record is damaged",
+                             CloudUnderlyingError{"CloudRecordStore", 1, std::move(detail)});
+}
+
+CloudResult<CloudRecord> recordFromStorage(const StoredRecordView& stored, const CloudZoneID& zone) {
     auto fields = CloudFieldCoding::decoded(stored.fields);
-    if (!fields) {
-        return std::unexpected(CloudErrors::make(CloudErrorCode::serverRejectedRequest, "The stored record is damaged",
-                                                 CloudUnderlyingError{"CloudRecordStore", 1, fields.error()}));
-    }
-    return CloudRecord{CloudRecordID{std::move(stored.recordName), zone}, std::move(stored.recordType),
-                       std::move(*fields), std::move(stored.changeTag)};
+    if (!fields) return std::unexpected(damagedRecord(std::move(fields.error())));
+    return CloudRecord{CloudRecordID{std::string(stored.recordName), zone}, std::string(stored.recordType),
+                       std::move(*fields), std::string(stored.changeTag)};
 }
 
 // Commits a transaction whose work succeeded and should be kept; rolls back otherwise.
@@ -186,38 +187,37 @@ CloudResult<CloudZoneChanges> CloudRequests::fetchZoneChanges(const CloudZoneID&
     auto storage = this->storage();
     if (!storage) return std::unexpected(storage.error());
     const std::int64_t after = position ? position->changeNumber : 0;
-    auto read = (*storage)->zoneChanges(zone.zoneName, after, pageSize_ + 1);
-    if (!read) return std::unexpected(read.error());
-    if (!*read) {
+    CloudZoneChanges page;
+    std::int64_t last = after;
+    int rowCount = 0;
+    // One row past the page tells that more are coming; it is read again with the next page.
+    const auto takeRow = [&](const StoredRecordView& row) {
+        if (rowCount++ == pageSize_) {
+            page.moreComing = true;
+            return;
+        }
+        last = row.changeNumber;
+        if (row.deleted) {
+            page.deletedRecordIDs.push_back(CloudRecordID{std::string(row.recordName), zone});
+        } else if (auto record = recordFromStorage(row, zone)) {
+            page.changedRecords.push_back(std::move(*record));
+        } else {
+            page.unreadableRecords.push_back(
+                CloudItemError{CloudRecordID{std::string(row.recordName), zone}, std::move(record.error())});
+        }
+    };
+    auto zoneKey = (*storage)->zoneChanges(zone.zoneName, after, pageSize_ + 1, takeRow);
+    if (!zoneKey) return std::unexpected(zoneKey.error());
+    if (!*zoneKey) {
         CloudError error = CloudErrors::make(CloudErrorCode::partialFailure, "The zone's changes could not be read");
         error.partialErrors.push_back(CloudItemError{zone, CloudErrors::zoneNotFound(zone)});
         return std::unexpected(std::move(error));
     }
-    if (position && position->zoneKey != (*read)->zoneKey) {
+    if (position && position->zoneKey != **zoneKey) {
         return std::unexpected(CloudErrors::make(CloudErrorCode::changeTokenExpired,
                                                  "The change token belongs to a zone that was deleted"));
     }
-    auto& rows = (*read)->rows;
-
-    CloudZoneChanges page;
-    page.moreComing = static_cast<int>(rows.size()) > pageSize_;
-    if (page.moreComing) rows.resize(static_cast<std::size_t>(pageSize_));
-    std::int64_t last = after;
-    page.changedRecords.reserve(rows.size());
-    for (auto& row : rows) {
-        last = row.changeNumber;
-        if (row.deleted) {
-            page.deletedRecordIDs.push_back(CloudRecordID{std::move(row.recordName), zone});
-            continue;
-        }
-        if (auto record = recordFromStorage(row, zone)) {
-            page.changedRecords.push_back(std::move(*record));
-        } else {
-            page.unreadableRecords.push_back(
-                CloudItemError{CloudRecordID{std::move(row.recordName), zone}, std::move(record.error())});
-        }
-    }
-    page.changeToken = tokenFor((*read)->zoneKey, last);
+    page.changeToken = tokenFor(**zoneKey, last);
     return page;
 }
 
@@ -256,7 +256,7 @@ CloudResult<CloudResult<CloudRecord>> CloudRequests::save(CloudStorage& storage,
                 CloudErrors::make(CloudErrorCode::unknownItem, "The record no longer exists on the server")));
         }
         if (isStored && record.recordChangeTag != (*existing)->changeTag) {
-            auto serverRecord = recordFromStorage(**existing, record.recordID.zoneID);
+            auto serverRecord = recordFromStorage(StoredRecordView::of(**existing), record.recordID.zoneID);
             return ItemResult(std::unexpected(CloudErrors::serverRecordChanged(
                 serverRecord ? std::optional(std::move(*serverRecord)) : std::nullopt)));
         }

@@ -3,7 +3,9 @@
 #include "sync/CloudDatabase.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,16 +23,29 @@ struct StoredRecord {
     Bytes fields;
 };
 
+// A stored row where the backend holds it while it reads: the texts and the fields point into the
+// backend's own buffers and stay valid only during the call that hands the row out. A zone is read
+// by the thousands of rows: each is turned into its record once, straight from those buffers.
+struct StoredRecordView {
+    std::string_view recordName;
+    std::string_view recordType;
+    std::string_view changeTag;
+    std::int64_t changeNumber = 0;
+    bool deleted = false;
+    std::span<const std::uint8_t> fields;
+
+    static StoredRecordView of(const StoredRecord& record) {
+        return {record.recordName, record.recordType, record.changeTag, record.changeNumber, record.deleted,
+                record.fields};
+    }
+};
+
+using StoredRowVisitor = std::function<void(const StoredRecordView&)>;
+
 // A zone's row while a write transaction holds it.
 struct ZoneChange {
     std::int64_t zoneKey = 0;       // never reused, also not after the zone is deleted
     std::int64_t changeNumber = 0;  // the number this transaction's change takes
-};
-
-// A page of a zone's changes, read in one consistent state.
-struct ZoneChangesPage {
-    std::int64_t zoneKey = 0;
-    std::vector<StoredRecord> rows;  // in change order
 };
 
 // The small set of storage steps that the backends (SQLite, PostgreSQL) implement and the request
@@ -66,14 +81,16 @@ public:
     virtual CloudResult<std::optional<StoredRecord>> record(std::int64_t zoneKey, std::string_view recordName) = 0;
     // Inserts or replaces the record's row.
     virtual CloudResult<void> writeRecord(std::int64_t zoneKey, const StoredRecord& record) = 0;
-    // Rows changed after `changeNumber`, in change order, at most `limit`.
-    virtual CloudResult<std::vector<StoredRecord>> changesAfter(std::int64_t zoneKey, std::int64_t changeNumber,
-                                                                int limit) = 0;
-    // The zone's key and its rows changed after `changeNumber` (at most `limit`); absent when the zone
-    // does not exist. By default a read transaction around `zoneKey` and `changesAfter`; a server
-    // answers it in one statement, since a whole zone is read page by page and every round trip counts.
-    virtual CloudResult<std::optional<ZoneChangesPage>> zoneChanges(std::string_view zoneName,
-                                                                    std::int64_t changeNumber, int limit);
+    // Hands `visit` the rows changed after `changeNumber`, in change order, at most `limit`.
+    virtual CloudResult<void> changesAfter(std::int64_t zoneKey, std::int64_t changeNumber, int limit,
+                                           const StoredRowVisitor& visit) = 0;
+    // Hands `visit` the zone's rows changed after `changeNumber` (at most `limit`, in change order,
+    // all from one consistent state) and gives the zone's key; absent when the zone does not exist
+    // (then no row is visited). By default a read transaction around `zoneKey` and `changesAfter`; a
+    // server answers it in one statement, since a whole zone is read page by page and every round
+    // trip counts.
+    virtual CloudResult<std::optional<std::int64_t>> zoneChanges(std::string_view zoneName, std::int64_t changeNumber,
+                                                                 int limit, const StoredRowVisitor& visit);
 };
 
 }  // namespace hushtally

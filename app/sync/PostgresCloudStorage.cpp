@@ -101,12 +101,18 @@ struct Row {
     const PGresult* result;
     int row;
 
-    std::string text(int column) const {
-        return std::string(PQgetvalue(result, row, column), static_cast<std::size_t>(PQgetlength(result, row, column)));
+    // Views valid while the result lives.
+    std::string_view textView(int column) const {
+        return {PQgetvalue(result, row, column), static_cast<std::size_t>(PQgetlength(result, row, column))};
     }
+    std::span<const std::uint8_t> bytesView(int column) const {
+        return {reinterpret_cast<const std::uint8_t*>(PQgetvalue(result, row, column)),
+                static_cast<std::size_t>(PQgetlength(result, row, column))};
+    }
+    std::string text(int column) const { return std::string(textView(column)); }
     Bytes bytes(int column) const {
-        const auto* data = reinterpret_cast<const std::uint8_t*>(PQgetvalue(result, row, column));
-        return Bytes(data, data + PQgetlength(result, row, column));
+        const auto view = bytesView(column);
+        return Bytes(view.begin(), view.end());
     }
     std::int64_t integer(int column) const {
         const auto* data = reinterpret_cast<const std::uint8_t*>(PQgetvalue(result, row, column));
@@ -117,6 +123,9 @@ struct Row {
     bool boolean(int column) const { return PQgetvalue(result, row, column)[0] != 0; }
     StoredRecord storedRecord() const {
         return StoredRecord{text(0), text(1), text(2), integer(3), boolean(4), bytes(5)};
+    }
+    StoredRecordView storedRecordView() const {
+        return StoredRecordView{textView(0), textView(1), textView(2), integer(3), boolean(4), bytesView(5)};
     }
 };
 
@@ -292,23 +301,20 @@ public:
         return {};
     }
 
-    CloudResult<std::vector<StoredRecord>> changesAfter(std::int64_t zoneKey, std::int64_t changeNumber,
-                                                        int limit) override {
+    CloudResult<void> changesAfter(std::int64_t zoneKey, std::int64_t changeNumber, int limit,
+                                   const StoredRowVisitor& visit) override {
         const Parameter parameters[] = {Parameter::integer(zoneKey), Parameter::integer(changeNumber),
                                         Parameter::integer(limit)};
         const std::string sql =
             std::string(recordColumns) + "WHERE zone_key = $1 AND change_number > $2 ORDER BY change_number LIMIT $3";
         auto result = run(sql.c_str(), parameters, "Cannot read the changes");
         if (!result) return std::unexpected(result.error());
-        std::vector<StoredRecord> rows;
-        const int count = PQntuples(result->get());
-        rows.reserve(static_cast<std::size_t>(count));
-        for (int row = 0; row < count; ++row) rows.push_back(Row{result->get(), row}.storedRecord());
-        return rows;
+        visitRows(result->get(), visit);
+        return {};
     }
 
-    CloudResult<std::optional<ZoneChangesPage>> zoneChanges(std::string_view zoneName, std::int64_t changeNumber,
-                                                            int limit) override {
+    CloudResult<std::optional<std::int64_t>> zoneChanges(std::string_view zoneName, std::int64_t changeNumber,
+                                                         int limit, const StoredRowVisitor& visit) override {
         if (auto connected = ensureConnected(); !connected) return std::unexpected(connected.error());
         const Parameter parameters[] = {Parameter::text(zoneName), Parameter::integer(changeNumber),
                                         Parameter::integer(limit)};
@@ -320,18 +326,18 @@ public:
             // Nothing changed, or no such zone: the zone's key tells which. Read apart from the rows,
             // a zone deleted in between reads as missing, and one made anew under a new key, whose
             // changes then all come after the token this page hands out.
-            auto key = zoneKey(zoneName);
-            if (!key) return std::unexpected(key.error());
-            if (!*key) return std::optional<ZoneChangesPage>();
-            return ZoneChangesPage{**key, {}};
+            return zoneKey(zoneName);
         }
-        ZoneChangesPage page{Row{rows, 0}.integer(zoneKeyColumn), {}};
-        page.rows.reserve(static_cast<std::size_t>(count));
-        for (int row = 0; row < count; ++row) page.rows.push_back(Row{rows, row}.storedRecord());
-        return page;
+        visitRows(rows, visit);
+        return Row{rows, 0}.integer(zoneKeyColumn);
     }
 
 private:
+    static void visitRows(const PGresult* rows, const StoredRowVisitor& visit) {
+        const int count = PQntuples(rows);
+        for (int row = 0; row < count; ++row) visit(Row{rows, row}.storedRecordView());
+    }
+
     CloudResult<void> begin(const char* sql) {
         if (auto connected = ensureConnected(); !connected) return connected;
         auto done = run(sql, {}, "Cannot start a transaction");

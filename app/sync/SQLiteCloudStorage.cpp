@@ -83,13 +83,20 @@ public:
     }
 
     std::int64_t integer(int column) const { return sqlite3_column_int64(statement_, column); }
-    std::string text(int column) const {
-        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-        return data == nullptr ? std::string() : std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
-    }
+    std::string text(int column) const { return std::string(textView(column)); }
     Bytes blob(int column) const {
+        const auto view = blobView(column);
+        return Bytes(view.begin(), view.end());
+    }
+    // Views valid until the statement steps or resets.
+    std::string_view textView(int column) const {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+        return data == nullptr ? std::string_view() : std::string_view(data, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+    }
+    std::span<const std::uint8_t> blobView(int column) const {
         const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement_, column));
-        return data == nullptr ? Bytes() : Bytes(data, data + sqlite3_column_bytes(statement_, column));
+        if (data == nullptr) return {};
+        return {data, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column))};
     }
 
 private:
@@ -212,19 +219,19 @@ public:
         return stepDone(statement, "Cannot write the record");
     }
 
-    CloudResult<std::vector<StoredRecord>> changesAfter(std::int64_t zoneKey, std::int64_t changeNumber,
-                                                        int limit) override {
+    CloudResult<void> changesAfter(std::int64_t zoneKey, std::int64_t changeNumber, int limit,
+                                   const StoredRowVisitor& visit) override {
         Statement& statement = statements_->changesAfter;
         ResetAfter reset{statement};
         statement.bind(1, zoneKey);
         statement.bind(2, changeNumber);
         statement.bind(3, std::int64_t{limit});
-        std::vector<StoredRecord> rows;
         for (;;) {
             const int result = sqlite3_step(statement.get());
-            if (result == SQLITE_DONE) return rows;
+            if (result == SQLITE_DONE) return {};
             if (result != SQLITE_ROW) return std::unexpected(sqliteError(database_, result, "Cannot read the changes"));
-            rows.push_back(storedRecord(statement));
+            visit(StoredRecordView{statement.textView(0), statement.textView(1), statement.textView(2),
+                                   statement.integer(3), statement.integer(4) != 0, statement.blobView(5)});
         }
     }
 

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <bit>
 #include <map>
@@ -47,6 +48,22 @@ protected:
         options.pageSize = 2;
         if (GetParam() == Backend::postgres) return CloudContainer::openPostgres(server_->connectionString(0), options);
         return CloudContainer::openSQLite(folder_.filePath(QStringLiteral("cloud.sqlite")), options);
+    }
+
+    // Overwrites a stored record's fields with bytes that cannot be decoded, behind the database's back.
+    void damageStoredFields(const std::string& recordName) const {
+        const std::string where = " WHERE record_name = '" + recordName + "'";
+        if (GetParam() == Backend::postgres) {
+            ASSERT_TRUE(testing::PostgresTestCluster::execute(
+                server_->name(), "UPDATE cloud_records SET fields = '\\x01ffffffff'::bytea" + where));
+            return;
+        }
+        const std::string sql = "UPDATE cloud_records SET fields = x'01ffffffff'" + where;
+        sqlite3* file = nullptr;
+        ASSERT_EQ(sqlite3_open(folder_.filePath(QStringLiteral("cloud.sqlite")).toLocal8Bit().constData(), &file), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(file, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_changes(file), 1);
+        sqlite3_close(file);
     }
 
     // Saves records that must all succeed; returns them with their change tags.
@@ -157,6 +174,54 @@ TEST_P(CloudDatabaseBehaviour, PagesGiveEachChangedRecordOnceInItsLatestStateAnd
     EXPECT_TRUE(after.changedRecords.empty());
     EXPECT_TRUE(after.deletedRecordIDs.empty());
     EXPECT_FALSE(after.moreComing);
+}
+
+TEST_P(CloudDatabaseBehaviour, DamagedStoredRecordIsReportedByNameAndTheOthersStillRead) {
+    auto database = open();
+    succeeded(database->saveZone(testZone()));
+    auto saved = saveAll(*database, {plainRecord("a", 1), plainRecord("b", 2), plainRecord("c", 3)});
+    ASSERT_EQ(saved.size(), 3u);
+    damageStoredFields("b");
+
+    std::vector<std::string> read;
+    std::vector<std::string> unreadable;
+    std::optional<CloudChangeToken> token;
+    for (bool more = true; more;) {
+        const auto page = succeeded(database->fetchZoneChanges(testZone(), token));
+        for (const auto& record : page.changedRecords) {
+            read.push_back(record.recordID.recordName);
+            EXPECT_EQ(record.recordID.zoneID, testZone());
+            EXPECT_EQ(record.recordType, "Plain");
+            EXPECT_TRUE(record.recordChangeTag.has_value());
+        }
+        for (const auto& item : page.unreadableRecords) {
+            const auto& recordID = std::get<CloudRecordID>(item.item);
+            unreadable.push_back(recordID.recordName);
+            EXPECT_EQ(recordID.zoneID, testZone());
+            EXPECT_EQ(item.error.code, CloudErrorCode::serverRejectedRequest);
+            ASSERT_TRUE(item.error.underlying.has_value());
+            EXPECT_EQ(item.error.underlying->domain, "CloudRecordStore");
+        }
+        token = page.changeToken;
+        more = page.moreComing;
+    }
+    EXPECT_EQ(read, (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(unreadable, (std::vector<std::string>{"b"}));
+    // The token moved past the damaged record: it is not handed out again.
+    const auto after = succeeded(database->fetchZoneChanges(testZone(), token));
+    EXPECT_TRUE(after.changedRecords.empty());
+    EXPECT_TRUE(after.unreadableRecords.empty());
+
+    // Saved as new, it conflicts with the stored record, which cannot be attached; saved with its
+    // tag, it replaces the damaged fields.
+    const auto conflict = succeeded(database->modifyRecords({plainRecord("b", 20)}, {}));
+    ASSERT_FALSE(conflict.saved.at(0).result.has_value());
+    EXPECT_EQ(conflict.saved.at(0).result.error().code, CloudErrorCode::serverRecordChanged);
+    EXPECT_FALSE(conflict.saved.at(0).result.error().serverRecord.has_value());
+    saveAll(*database, {saved[1]});
+    const auto mended = succeeded(database->fetchZoneChanges(testZone(), token));
+    ASSERT_EQ(mended.changedRecords.size(), 1u);
+    EXPECT_EQ(mended.changedRecords[0].fields, saved[1].fields);
 }
 
 TEST_P(CloudDatabaseBehaviour, StaleOrMissingChangeTagGivesServerRecordChangedWithTheStoredRecord) {

@@ -46,9 +46,7 @@ struct ProbeStorage final : CloudStorage {
     CloudResult<std::optional<ZoneChange>> takeChangeNumber(std::string_view) override { return std::nullopt; }
     CloudResult<std::optional<StoredRecord>> record(std::int64_t, std::string_view) override { return std::nullopt; }
     CloudResult<void> writeRecord(std::int64_t, const StoredRecord&) override { return {}; }
-    CloudResult<std::vector<StoredRecord>> changesAfter(std::int64_t, std::int64_t, int) override {
-        return std::vector<StoredRecord>{};
-    }
+    CloudResult<void> changesAfter(std::int64_t, std::int64_t, int, const StoredRowVisitor&) override { return {}; }
 };
 
 std::unique_ptr<ThreadedCloudDatabase> databaseOver(ProbeStorage::Probe& probe) {
