@@ -220,11 +220,8 @@ std::string CodingPath::text() const {
     return result;
 }
 
-std::string& CodingPath::output() const {
-    if (output_ == nullptr) {
-        throw std::logic_error("JSON: writing through a coding path that belongs to no encoding run");
-    }
-    return *output_;
+void CodingPath::failWithoutOutput() {
+    throw std::logic_error("JSON: writing through a coding path that belongs to no encoding run");
 }
 
 void fail(JsonError::Kind kind, const CodingPath& path, std::string message) {
@@ -243,6 +240,27 @@ std::string_view Element::typeName() const {
         case 'u':
         case 'd': return "a number";
         default: return "an unsupported value";
+    }
+}
+
+void Element::appendContent(std::string& out) const {
+    const std::size_t end = afterValue();
+    for (std::size_t at = index_; at < end;) {
+        const Element word = this->at(at);
+        const char type = word.type();
+        out += type;
+        if (type == '"') {
+            const std::string_view text = word.stringValue();
+            const auto length = static_cast<std::uint32_t>(text.size());
+            out.append(reinterpret_cast<const char*>(&length), sizeof length);
+            out.append(text);
+            ++at;
+        } else if (type == 'l' || type == 'u' || type == 'd') {
+            out.append(reinterpret_cast<const char*>(&tape_[at + 1]), sizeof(std::uint64_t));
+            at += 2;
+        } else {
+            ++at;
+        }
     }
 }
 
@@ -276,12 +294,31 @@ std::expected<Document, JsonError> parse(std::string_view text) { return Documen
 
 // DecodeContext
 
+std::size_t DecodeContext::textSlot(std::string_view text) {
+    if (text.empty()) {
+        return 0;
+    }
+    const auto first = static_cast<unsigned char>(text.front());
+    const auto last = static_cast<unsigned char>(text.back());
+    // Multiplied so that texts differing only in length or in their last character (versions,
+    // numbered names) land apart.
+    const std::size_t mixed = (text.size() * 0x9E3779B97F4A7C15ull) ^ (first * 0xC2B2AE3D27D4EB4Full) ^
+                              (last * 0x165667B19E3779F9ull);
+    return (mixed >> 32) % textSlots;
+}
+
 SharedText DecodeContext::sharedText(std::string_view text) {
+    SharedText& recent = recentTexts_[textSlot(text)];
+    if (recent && *recent == text) {
+        return recent;
+    }
     if (const auto found = texts_.find(text); found != texts_.end()) {
-        return *found;
+        recent = *found;
+        return recent;
     }
     SharedText made{std::string(text)};
     texts_.insert(made);
+    recent = made;
     return made;
 }
 
@@ -314,6 +351,9 @@ void Reader::Members::index(const Element& object) {
         keyLengths_[count_] = static_cast<std::uint32_t>(text.size());
         const Element value = key.next();
         values_[count_] = value;
+        if (distinct_ && repeatsEarlierKey(count_)) {
+            distinct_ = false;
+        }
         ++count_;
         key = value.next();
     }
@@ -336,10 +376,43 @@ void Reader::Members::grow() {
     capacity_ = capacity;
 }
 
+bool Reader::Members::repeatsEarlierKey(std::size_t i) {
+    constexpr std::size_t checkedKeys = 32;
+    if (i >= checkedKeys) {
+        return true;
+    }
+    const std::string_view text = key(i);
+    const std::size_t mark = text.empty() ? 0 : (text.size() + 3 * static_cast<unsigned char>(text.front()) +
+                                                 5 * static_cast<unsigned char>(text.back())) % 64;
+    const std::uint64_t bit = std::uint64_t{1} << mark;
+    if ((keyMarks_ & bit) == 0) {
+        keyMarks_ |= bit;
+        return false;
+    }
+    for (std::size_t earlier = 0; earlier < i; ++earlier) {
+        if (keyIs(earlier, text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 const Element* Reader::Members::find(std::string_view key) const {
+    if (distinct_) {
+        if (expected_ < count_ && keyIs(expected_, key)) {
+            return &values_[expected_++];
+        }
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (keyIs(i, key)) {
+                expected_ = i + 1;
+                return &values_[i];
+            }
+        }
+        return nullptr;
+    }
     // From the end: a repeated key counts with its last value.
     for (std::size_t i = count_; i-- > 0;) {
-        if (keyLengths_[i] == key.size() && std::memcmp(keys_[i], key.data(), key.size()) == 0) {
+        if (keyIs(i, key)) {
             return &values_[i];
         }
     }
@@ -558,16 +631,50 @@ void appendRepairing(std::string& out, std::string_view text) {
 
 }  // namespace
 
-void appendString(std::string& out, std::string_view text) {
-    out += '"';
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    std::size_t plain = 0;
-    while (plain < text.size() && plainBytes[bytes[plain]]) {
-        ++plain;
+// The length of the longest prefix of `text` made of plain bytes; eight bytes at a time while no
+// byte in them needs a look.
+std::size_t plainPrefix(std::string_view text) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    const auto hasZeroByte = [](std::uint64_t word) { return (word - ones) & ~word & highs; };
+    std::size_t at = 0;
+    for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        const std::uint64_t control = (word - 0x20 * ones) & ~word & highs;
+        if ((word & highs) != 0 || control != 0 || hasZeroByte(word ^ ('"' * ones)) != 0 ||
+            hasZeroByte(word ^ ('\\' * ones)) != 0) {
+            break;
+        }
     }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    while (at < text.size() && plainBytes[bytes[at]]) {
+        ++at;
+    }
+    return at;
+}
+
+// Short texts are put together on the stack and appended in one step.
+constexpr std::size_t composedLimit = 128;
+
+void appendString(std::string& out, std::string_view text) {
+    const std::size_t plain = plainPrefix(text);
+    if (plain == text.size() && text.size() + 2 <= composedLimit) {
+        std::array<char, composedLimit> composed;
+        composed[0] = '"';
+        std::memcpy(composed.data() + 1, text.data(), text.size());
+        composed[text.size() + 1] = '"';
+        out.append(composed.data(), text.size() + 2);
+        return;
+    }
+    out += '"';
     if (plain == text.size()) {
         out.append(text);
-    } else if (simdjson::validate_utf8(text.data(), text.size())) {
+        out += '"';
+        return;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    if (simdjson::validate_utf8(text.data(), text.size())) {
         out.append(text.data(), plain);
         for (std::size_t i = plain; i < text.size(); ++i) {
             if (plainBytes[bytes[i]] || bytes[i] >= 0x80) {
@@ -633,6 +740,17 @@ void appendValue(std::string& out, const Value& value, const CodingPath& path) {
 }
 
 void appendKey(std::string& out, std::string_view key, bool first) {
+    const std::size_t comma = first ? 0 : 1;
+    if (key.size() + comma + 3 <= composedLimit && plainPrefix(key) == key.size()) {
+        std::array<char, composedLimit> composed;
+        composed[0] = ',';
+        composed[comma] = '"';
+        std::memcpy(composed.data() + comma + 1, key.data(), key.size());
+        composed[comma + key.size() + 1] = '"';
+        composed[comma + key.size() + 2] = ':';
+        out.append(composed.data(), comma + key.size() + 3);
+        return;
+    }
     if (!first) {
         out += ',';
     }
@@ -898,6 +1016,8 @@ ArrayBatches::ArrayBatches(std::string_view text, std::size_t batchBytes) : stat
 }
 
 ArrayBatches::~ArrayBatches() = default;
+
+std::size_t ArrayBatches::consumed() const { return state_->position; }
 
 std::expected<std::optional<Element>, JsonError> ArrayBatches::next() {
     State& state = *state_;

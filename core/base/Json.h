@@ -5,6 +5,7 @@
 #include "base/Shared.h"
 #include "base/Uuid.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -79,9 +80,15 @@ public:
 
     std::string text() const;
     // The text being written; only paths of an encoding run have one.
-    std::string& output() const;
+    std::string& output() const {
+        if (output_ == nullptr) {
+            failWithoutOutput();
+        }
+        return *output_;
+    }
 
 private:
+    [[noreturn]] static void failWithoutOutput();
     enum class Kind { root, key, index };
     const CodingPath* parent_ = nullptr;
     std::string* output_ = nullptr;
@@ -149,6 +156,13 @@ public:
 
     std::string_view typeName() const;
 
+    // The number of tape words this value spans (two for a number, the whole subtree for a
+    // container).
+    std::size_t tapeWords() const { return afterValue() - index_; }
+    // Appends bytes that determine this value completely (types, key and string bytes, number
+    // bits, in document order): two values with equal content bytes decode alike.
+    void appendContent(std::string& out) const;
+
 private:
     char type() const { return static_cast<char>(tape_[index_] >> 56); }
     std::uint64_t payload() const { return tape_[index_] & 0x00FF'FFFF'FFFF'FFFFull; }
@@ -197,22 +211,52 @@ public:
 
     template <class T>
     Shared<T> shared(T value) {
-        auto& recent = recentValues<T>();
+        auto& recent = recentValues<T>().values;
         for (const auto& candidate : recent) {
             if (*candidate == value) {
                 return candidate;
             }
         }
         Shared<T> made(std::move(value));
-        if (recent.size() >= recentLimit) {
-            recent.erase(recent.begin());
+        remember(recent, made);
+        return made;
+    }
+
+    // The shared value that `element` decodes to: a small element whose content bytes equal those
+    // of a recent one reuses that one's value without decoding again (a history names the same few
+    // headphones a million times); otherwise decode() makes it.
+    template <class T, class Decode>
+    Shared<T> sharedByContent(const Element& element, Decode&& decode) {
+        if (element.tapeWords() > contentKeyWords) {
+            return shared(decode());
         }
-        recent.push_back(made);
+        contentKey_.clear();
+        element.appendContent(contentKey_);
+        auto& recent = recentValues<T>().byContent;
+        for (const auto& [key, value] : recent) {
+            if (key == contentKey_) {
+                return value;
+            }
+        }
+        std::string key = contentKey_;
+        Shared<T> made = shared(decode());
+        remember(recent, std::pair{std::move(key), made});
         return made;
     }
 
 private:
     static constexpr std::size_t recentLimit = 16;
+    // Larger values are decoded every time: comparing their bytes would cost about as much.
+    static constexpr std::size_t contentKeyWords = 64;
+    static constexpr std::size_t textSlots = 256;
+
+    template <class Item>
+    static void remember(std::vector<Item>& recent, Item item) {
+        if (recent.size() >= recentLimit) {
+            recent.erase(recent.begin());
+        }
+        recent.push_back(std::move(item));
+    }
 
     struct TextHash {
         using is_transparent = void;
@@ -235,18 +279,25 @@ private:
     template <class T>
     struct Recent : RecentBase {
         std::vector<Shared<T>> values;
+        std::vector<std::pair<std::string, Shared<T>>> byContent;
     };
 
     template <class T>
-    std::vector<Shared<T>>& recentValues() {
+    Recent<T>& recentValues() {
         auto& slot = recent_[std::type_index(typeid(T))];
         if (!slot) {
             slot = std::make_unique<Recent<T>>();
         }
-        return static_cast<Recent<T>&>(*slot).values;
+        return static_cast<Recent<T>&>(*slot);
     }
 
+    static std::size_t textSlot(std::string_view text);
+
     std::unordered_set<SharedText, TextHash, TextEqual> texts_;
+    // The last text seen in each slot: the few texts a history repeats are found here without
+    // hashing them.
+    std::array<SharedText, textSlots> recentTexts_;
+    std::string contentKey_;
     std::unordered_map<std::type_index, std::unique_ptr<RecentBase>> recent_;
 };
 
@@ -373,7 +424,18 @@ private:
     private:
         static constexpr std::size_t inlineCount = 24;
         void grow();
+        bool keyIs(std::size_t i, std::string_view key) const {
+            return keyLengths_[i] == key.size() && std::memcmp(keys_[i], key.data(), key.size()) == 0;
+        }
+        // Whether the key just listed at `i` appeared before. Cheap for the few keys of a record; an
+        // object with more keys is simply taken as possibly repeating them.
+        bool repeatsEarlierKey(std::size_t i);
 
+        // While no key repeats, a look-up may take the first match, and starts where the previous
+        // one ended: coders read keys in the order they write them.
+        bool distinct_ = true;
+        std::uint64_t keyMarks_ = 0;
+        mutable std::size_t expected_ = 0;
         std::size_t count_ = 0;
         std::size_t capacity_ = inlineCount;
         const char** keys_ = inlineKeys_;
@@ -625,7 +687,7 @@ struct Coder<Shared<T>> {
             }
             return reader.context().sharedText(reader.value().stringValue());
         } else {
-            return reader.context().shared(Coder<T>::decode(reader));
+            return reader.context().template sharedByContent<T>(reader.value(), [&] { return Coder<T>::decode(reader); });
         }
     }
 };
@@ -703,11 +765,28 @@ public:
 
     // The next few elements as one parsed array; nothing at the end of the text.
     std::expected<std::optional<Element>, JsonError> next();
+    // How much of the text the batches so far have taken.
+    std::size_t consumed() const;
 
 private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// Makes room for the elements of the rest of the text at the rate of those read so far, so that a
+// long history is not copied at every doubling of its vector. The estimate allows a little more
+// than the sample suggests; it is bounded by the text's size.
+template <class T>
+void reserveForRest(std::vector<T>& elements, std::size_t consumed, std::size_t total) {
+    if (elements.empty() || consumed == 0 || consumed >= total) {
+        return;
+    }
+    const double perByte = static_cast<double>(elements.size()) / static_cast<double>(consumed);
+    const auto expected = static_cast<std::size_t>(perByte * static_cast<double>(total) * 1.05) + 1;
+    if (expected > elements.capacity()) {
+        elements.reserve(expected);
+    }
+}
 
 template <class T>
 [[nodiscard]] std::expected<std::vector<T>, JsonError> decodeArray(std::string_view text,
@@ -724,10 +803,14 @@ template <class T>
             if (!*batch) {
                 return elements;
             }
+            const bool first = elements.empty();
             const CodingPath root;
             Reader(**batch, root, context).forEachElementFrom(elements.size(), [&](const Reader& element, std::size_t) {
                 elements.push_back(Coder<T>::decode(element));
             });
+            if (first) {
+                reserveForRest(elements, batches.consumed(), text.size());
+            }
         }
     } catch (const CodingFailure& failure) {
         return std::unexpected(failure.error());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace hushtally {
@@ -167,6 +168,41 @@ TEST(ListeningRecordJson, DecodingSharesRepeatedTexts) {
     ASSERT_TRUE(decoded.has_value());
     EXPECT_TRUE((*decoded)[0].sourceName.sharesStorageWith((*decoded)[1].sourceName));
     EXPECT_TRUE((*decoded)[0].deviceInfo.sharesStorageWith((*decoded)[1].deviceInfo));
+}
+
+// Records read in one run share what repeats; a description or text that differs anywhere (a
+// later member, a length, a UUID) must still decode to its own value, as it does read alone.
+TEST(ListeningRecordJson, RepeatedValuesShareOnlyWhatIsEqual) {
+    const auto recordWith = [](std::string_view id, std::string_view members) {
+        return R"({"id":")" + std::string(id) + R"(","start":1,"end":2,)" + std::string(members) + "}";
+    };
+    const struct {
+        std::string_view first, second;
+    } cases[] = {
+        {R"("deviceInfo":{"name":"B","model":"X"})", R"("deviceInfo":{"name":"B","model":"Y"})"},
+        {R"("deviceInfo":{"name":"BB","model":"C"})", R"("deviceInfo":{"name":"B","model":"BC"})"},
+        {R"("deviceInfo":{"name":"B\"model\"C","model":"D"})", R"("deviceInfo":{"name":"B","model":"C\"model\"D"})"},
+        {R"("deviceInfo":{"name":"B","model":"M"})", R"("deviceInfo":{"name":"B","model":"M","manufacturer":"A"})"},
+        {R"("deviceInfo":{"name":"B","model":null})", R"("deviceInfo":{"name":"B"})"},
+        {R"("deviceInfo":{"name":"ab"})", R"("deviceInfo":{"name":"ab"})"},
+        {R"("deviceInfo":{"name":"B","model":"M"})", R"("deviceInfo":{"model":"M","name":"B"})"},
+        {R"("deviceInfo":{"name":"B","appDeviceID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F"})",
+         R"("deviceInfo":{"name":"B","appDeviceID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5E"})"},
+        {R"("sourceVersion":"1.0.1","sourceName":"P")", R"("sourceVersion":"1.1.1","sourceName":"P")"},
+        {R"("sourceVersion":"17.4","sourceOSVersion":"17.4")", R"("sourceVersion":"17.5","sourceOSVersion":"17.4")"},
+    };
+    for (const auto& c : cases) {
+        const std::string first = recordWith("a", c.first);
+        const std::string second = recordWith("b", c.second);
+        // Each pair twice over, so that the second time both are already known.
+        const auto decoded =
+            Json::decode<std::vector<ListeningRecord>>("[" + first + "," + second + "," + first + "," + second + "]");
+        ASSERT_TRUE(decoded.has_value()) << c.first << ": " << decoded.error().description();
+        const auto alone = std::array{Json::decode<ListeningRecord>(first), Json::decode<ListeningRecord>(second)};
+        for (std::size_t i = 0; i < decoded->size(); ++i) {
+            EXPECT_EQ((*decoded)[i], alone[i % 2].value()) << c.first << " / " << c.second << " at " << i;
+        }
+    }
 }
 
 }  // namespace
