@@ -112,20 +112,29 @@ void idlePass(benchmark::State& state) {
     sync.setEnabled(true);
     auto reader = CloudContainer::openPostgres(connectionString());
 
+    const auto runPass = [&] {
+        auto pass = sync.sync();
+        while (sync.isSyncing()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    // One untimed pass and one untimed read first, alike on both sides: each opens its connection
+    // (hundreds of milliseconds, once) and prepares its statements. The figure is the steady pass a
+    // running program makes every minute.
+    const double firstPassSeconds = secondsOf(runPass);
+    std::size_t read = 0;
+    const double firstReadSeconds = secondsOf([&] { read = readZone(*reader); });
+
     double passSeconds = 0;
     double readSeconds = 0;
-    std::size_t read = 0;
     for (auto _ : state) {
-        passSeconds += secondsOf([&] {
-            auto pass = sync.sync();
-            while (sync.isSyncing()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        });
+        passSeconds += secondsOf(runPass);
         readSeconds += secondsOf([&] { read = readZone(*reader); });
     }
     if (sync.errorMessage()) std::cerr << "the pass failed: " << sync.errorMessage()->toStdString() << "\n";
     state.counters["pass_ms"] = passSeconds * 1000 / static_cast<double>(state.iterations());
     state.counters["read_ms"] = readSeconds * 1000 / static_cast<double>(state.iterations());
     state.counters["idle_pass_ratio_to_read"] = passSeconds / readSeconds;
+    state.counters["first_pass_ms"] = firstPassSeconds * 1000;
+    state.counters["first_read_ms"] = firstReadSeconds * 1000;
     state.counters["records"] = static_cast<double>(read);
     state.counters["pending"] = static_cast<double>(store.journal().pending.entries.size());
 }

@@ -15,6 +15,13 @@ using Failure = DecodeFailure;
 
 Failure missing(std::string_view key) { return Failure{Failure::Kind::missing, std::string(key), std::nullopt}; }
 
+// The value of type T under `key`, as const when the record is; null when absent or of another type.
+template <class T, class Record>
+auto* valueIn(Record& record, std::string_view key) {
+    const auto found = record.fields.find(key);
+    return found == record.fields.end() ? nullptr : std::get_if<T>(&found->second);
+}
+
 // Numbers come as integers or doubles; a double counts by its integer part.
 std::optional<std::int64_t> integerValue(const CloudRecord& record, std::string_view key) {
     if (const auto* integer = record.valueAs<std::int64_t>(key)) return *integer;
@@ -31,9 +38,58 @@ std::optional<bool> booleanValue(const CloudRecord& record, std::string_view key
     return std::nullopt;
 }
 
-void logSkipped(const CloudRecord& record, const Failure& failure) {
-    qCInfo(logCloudSync).noquote() << Log::message("Skipped unsupported cloud record %{public}s: %{public}s",
-                                                   {record.recordID.recordName, failure.description()});
+constexpr std::size_t digestSize = 32;
+
+// SHA-256 of the entry's id, hashed in parts: no id text is built. One hasher per thread is reused,
+// as a full read checks every record's name.
+QByteArrayView idDigest(const DeviceSyncEntry& entry) {
+    thread_local QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto view = [](std::string_view text) { return QByteArrayView(text.data(), static_cast<qsizetype>(text.size())); };
+    hash.reset();
+    hash.addData(view(DeviceSyncEntry::rawValue(entry.field)));
+    hash.addData(view(":"));
+    hash.addData(view(entry.key));
+    return hash.resultView();
+}
+
+constexpr std::string_view hexDigits = "0123456789abcdef";
+
+// Moves out of a record the decoder owns, copies out of one it only reads.
+template <class Record>
+std::expected<DeviceSyncEntry, DecodeFailure> decodeFrom(Record& record) {
+    if (record.recordType != recordType) return std::unexpected(Failure{Failure::Kind::recordType, record.recordType, {}});
+
+    const auto version = integerValue(record, Key::schemaVersion);
+    if (!version) return std::unexpected(Failure{Failure::Kind::schemaVersion, {}, std::nullopt});
+    if (*version > currentSchemaVersion) return std::unexpected(Failure{Failure::Kind::schemaVersion, {}, *version});
+
+    const auto* fieldText = valueIn<std::string>(record, Key::field);
+    if (fieldText == nullptr) return std::unexpected(missing(Key::field));
+    const auto field = DeviceSyncEntry::fieldFromRawValue(*fieldText);
+    if (!field) return std::unexpected(Failure{Failure::Kind::unknownField, *fieldText, {}});
+
+    auto* key = valueIn<std::string>(record, Key::itemKey);
+    if (key == nullptr) return std::unexpected(missing(Key::itemKey));
+    const auto* modified = valueIn<Date>(record, Key::modified);
+    if (modified == nullptr) return std::unexpected(missing(Key::modified));
+    auto* revision = valueIn<std::string>(record, Key::revision);
+    if (revision == nullptr) return std::unexpected(missing(Key::revision));
+    const auto deleted = booleanValue(record, Key::deleted);
+    if (!deleted) return std::unexpected(missing(Key::deleted));
+
+    std::optional<Bytes> payload;
+    if (!*deleted) {
+        auto* asset = valueIn<CloudAsset>(record, Key::payload);
+        if (asset == nullptr) return std::unexpected(missing(Key::payload));
+        payload = std::move(asset->bytes);
+    }
+
+    // std::move copies where the record is const.
+    DeviceSyncEntry entry{*field, std::move(*key), *modified, std::move(*revision), std::move(payload)};
+    if (!isRecordNameOf(record.recordID.recordName, entry)) {
+        return std::unexpected(Failure{Failure::Kind::recordNameMismatch, {}, {}});
+    }
+    return entry;
 }
 
 void takeIn(DecodedEntries& decoded, const CloudRecord& record) {
@@ -49,10 +105,37 @@ void takeIn(DecodedEntries& decoded, const CloudRecord& record) {
 CloudZoneID zoneID() { return CloudZoneID{std::string(zoneName)}; }
 
 std::string recordName(const DeviceSyncEntry& entry) {
-    const std::string id = entry.id();
-    const QByteArray digest = QCryptographicHash::hash(QByteArrayView(id.data(), static_cast<qsizetype>(id.size())),
-                                                       QCryptographicHash::Sha256);
-    return digest.toHex().toStdString();
+    const QByteArrayView digest = idDigest(entry);
+    std::string name;
+    name.reserve(2 * digestSize);
+    for (const char byte : digest) {
+        const auto value = static_cast<unsigned char>(byte);
+        name.push_back(hexDigits[value >> 4]);
+        name.push_back(hexDigits[value & 0xF]);
+    }
+    return name;
+}
+
+bool isRecordNameOf(std::string_view recordName, const DeviceSyncEntry& entry) {
+    if (recordName.size() != 2 * digestSize) return false;
+    const QByteArrayView digest = idDigest(entry);
+    for (std::size_t index = 0; index < digestSize; ++index) {
+        const auto value = static_cast<unsigned char>(digest[static_cast<qsizetype>(index)]);
+        if (recordName[2 * index] != hexDigits[value >> 4] || recordName[2 * index + 1] != hexDigits[value & 0xF]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void logSkipped(std::string_view recordName, const DecodeFailure& failure) {
+    qCInfo(logCloudSync).noquote() << Log::message("Skipped unsupported cloud record %{public}s: %{public}s",
+                                                   {std::string(recordName), failure.description()});
+}
+
+bool isSchemaKey(std::string_view key) {
+    return key == Key::schemaVersion || key == Key::field || key == Key::itemKey || key == Key::modified ||
+           key == Key::revision || key == Key::deleted || key == Key::payload;
 }
 
 CloudRecord newRecord(const DeviceSyncEntry& entry) {
@@ -87,45 +170,14 @@ std::string DecodeFailure::description() const {
     return {};
 }
 
-std::expected<DeviceSyncEntry, DecodeFailure> decodeEntry(const CloudRecord& record) {
-    if (record.recordType != recordType) return std::unexpected(Failure{Failure::Kind::recordType, record.recordType, {}});
+std::expected<DeviceSyncEntry, DecodeFailure> decodeEntry(const CloudRecord& record) { return decodeFrom(record); }
 
-    const auto version = integerValue(record, Key::schemaVersion);
-    if (!version) return std::unexpected(Failure{Failure::Kind::schemaVersion, {}, std::nullopt});
-    if (*version > currentSchemaVersion) return std::unexpected(Failure{Failure::Kind::schemaVersion, {}, *version});
-
-    const auto* fieldText = record.valueAs<std::string>(Key::field);
-    if (fieldText == nullptr) return std::unexpected(missing(Key::field));
-    const auto field = DeviceSyncEntry::fieldFromRawValue(*fieldText);
-    if (!field) return std::unexpected(Failure{Failure::Kind::unknownField, *fieldText, {}});
-
-    const auto* key = record.valueAs<std::string>(Key::itemKey);
-    if (key == nullptr) return std::unexpected(missing(Key::itemKey));
-    const auto* modified = record.valueAs<Date>(Key::modified);
-    if (modified == nullptr) return std::unexpected(missing(Key::modified));
-    const auto* revision = record.valueAs<std::string>(Key::revision);
-    if (revision == nullptr) return std::unexpected(missing(Key::revision));
-    const auto deleted = booleanValue(record, Key::deleted);
-    if (!deleted) return std::unexpected(missing(Key::deleted));
-
-    std::optional<Bytes> payload;
-    if (!*deleted) {
-        const auto* asset = record.valueAs<CloudAsset>(Key::payload);
-        if (asset == nullptr) return std::unexpected(missing(Key::payload));
-        payload = asset->bytes;
-    }
-
-    DeviceSyncEntry entry{*field, *key, *modified, *revision, std::move(payload)};
-    if (recordName(entry) != record.recordID.recordName) {
-        return std::unexpected(Failure{Failure::Kind::recordNameMismatch, {}, {}});
-    }
-    return entry;
-}
+std::expected<DeviceSyncEntry, DecodeFailure> decodeEntry(CloudRecord&& record) { return decodeFrom(record); }
 
 std::optional<DeviceSyncEntry> decodeEntryOrSkip(const CloudRecord& record) {
     auto decoded = decodeEntry(record);
     if (!decoded) {
-        logSkipped(record, decoded.error());
+        logSkipped(record.recordID.recordName, decoded.error());
         return std::nullopt;
     }
     return std::move(*decoded);
@@ -135,13 +187,6 @@ DecodedEntries decodeEntries(const std::vector<CloudRecord>& records) {
     DecodedEntries result;
     result.entries.reserve(records.size());
     for (const auto& record : records) takeIn(result, record);
-    return result;
-}
-
-DecodedEntries decodeEntries(const std::map<std::string, CloudRecord>& records) {
-    DecodedEntries result;
-    result.entries.reserve(records.size());
-    for (const auto& [name, record] : records) takeIn(result, record);
     return result;
 }
 

@@ -59,6 +59,15 @@ struct DecodeFailure {
 // Checks in a fixed order, the first failure decides: type, schema version, field, key, date,
 // revision, deletion flag, payload, and that the record's name is the entry's.
 std::expected<DeviceSyncEntry, DecodeFailure> decodeEntry(const CloudRecord& record);
+// The same verdict, taking the texts and the payload out of a record that is no longer needed (a
+// full read decodes every record of the zone once).
+std::expected<DeviceSyncEntry, DecodeFailure> decodeEntry(CloudRecord&& record);
+// Whether `recordName` is the entry's record name.
+bool isRecordNameOf(std::string_view recordName, const DeviceSyncEntry& entry);
+// Whether the schema writes the field: every other field of a record is left as it is.
+bool isSchemaKey(std::string_view key);
+// Logs why the record of that name was skipped.
+void logSkipped(std::string_view recordName, const DecodeFailure& failure);
 // The entry, or nothing after logging why the record was skipped.
 std::optional<DeviceSyncEntry> decodeEntryOrSkip(const CloudRecord& record);
 
@@ -68,7 +77,5 @@ struct DecodedEntries {
 };
 // Decodes every record, logging and counting those that cannot be decoded.
 DecodedEntries decodeEntries(const std::vector<CloudRecord>& records);
-// The same for records by record name, in name order.
-DecodedEntries decodeEntries(const std::map<std::string, CloudRecord>& records);
 
 }  // namespace hushtally::CloudRecordSchema

@@ -41,7 +41,8 @@ QCoro::Task<std::expected<T, SyncFailure>> requested(QFuture<CloudResult<T>> fut
     Finished<CloudResult<T>> finished{future};
     co_await finished;
     if (future.isCanceled() || future.resultCount() == 0) co_return std::unexpected(cancelled);
-    auto result = future.result();
+    // Taken, not copied: a page of the zone read holds many records.
+    auto result = future.takeResult();
     if (!result) co_return std::unexpected(SyncFailure{std::move(result.error())});
     if constexpr (std::is_void_v<T>) {
         co_return std::expected<void, SyncFailure>{};
@@ -79,6 +80,80 @@ std::vector<DeviceSyncEntry> journaledEntries(const std::vector<DeviceSyncEntry>
 }
 
 void logLine(const QString& line) { qCInfo(logCloudSync).noquote() << line; }
+
+// A zone read in progress.
+struct SnapshotReading {
+    DeviceCloudSync::Snapshot snapshot;
+    // Entries of records that a later page replaced or deleted: they stay in `entries` until the read
+    // ends.
+    std::size_t supersededEntries = 0;
+};
+
+void forget(SnapshotReading& reading, const std::string& recordName) {
+    const auto found = reading.snapshot.records.find(recordName);
+    if (found == reading.snapshot.records.end()) return;
+    if (found->second.entry) ++reading.supersededEntries;
+    reading.snapshot.records.erase(found);
+}
+
+// Decodes the record into the snapshot, taking what it needs out of it. A later record of the same
+// name replaces the earlier one.
+void takeRecord(SnapshotReading& reading, CloudRecord&& record) {
+    auto& snapshot = reading.snapshot;
+    DeviceCloudSync::CloudCopy copy{std::size_t{0}, std::move(record.recordChangeTag), {}};
+    auto decoded = CloudRecordSchema::decodeEntry(std::move(record));
+    if (decoded) {
+        // A decoded record holds the six fields written always, and the payload unless deleted.
+        const std::size_t schemaFields = decoded->payload ? 7 : 6 + record.fields.count(CloudRecordSchema::Key::payload);
+        if (record.fields.size() > schemaFields) {
+            for (auto field = record.fields.begin(); field != record.fields.end();) {
+                const auto next = std::next(field);
+                if (!CloudRecordSchema::isSchemaKey(field->first)) copy.otherFields.insert(record.fields.extract(field));
+                field = next;
+            }
+        }
+        copy.entry = snapshot.entries.size();
+        snapshot.entries.push_back(std::move(*decoded));
+    } else {
+        copy.entry = std::unexpected(std::move(decoded.error()));
+    }
+    const auto [held, added] = snapshot.records.try_emplace(std::move(record.recordID.recordName), std::move(copy));
+    if (!added) {
+        if (held->second.entry) ++reading.supersededEntries;
+        held->second = std::move(copy);
+    }
+}
+
+// The snapshot with only the entries of records still held, in the order they arrived.
+DeviceCloudSync::Snapshot finished(SnapshotReading&& reading) {
+    auto& snapshot = reading.snapshot;
+    if (reading.supersededEntries == 0) return std::move(snapshot);
+    std::vector<std::size_t> newIndex(snapshot.entries.size(), snapshot.entries.size());
+    for (const auto& [name, copy] : snapshot.records) {
+        if (copy.entry) newIndex[*copy.entry] = 0;
+    }
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < snapshot.entries.size(); ++index) {
+        if (newIndex[index] == snapshot.entries.size()) continue;
+        newIndex[index] = kept;
+        if (kept != index) snapshot.entries[kept] = std::move(snapshot.entries[index]);
+        ++kept;
+    }
+    snapshot.entries.resize(kept);
+    for (auto& [name, copy] : snapshot.records) {
+        if (copy.entry) copy.entry = newIndex[*copy.entry];
+    }
+    return std::move(snapshot);
+}
+
+// The record the cloud holds, as an upload writes over it: the decoded entry in the schema's fields
+// (which the upload writes anew), the other fields and the stored version as read.
+CloudRecord recordToWriteOver(const DeviceCloudSync::CloudCopy& copy, const DeviceSyncEntry& cloudEntry) {
+    CloudRecord record = CloudRecordSchema::newRecord(cloudEntry);
+    record.recordChangeTag = copy.changeTag;
+    for (const auto& [key, value] : copy.otherFields) record.fields.insert_or_assign(key, value);
+    return record;
+}
 
 }  // namespace
 
@@ -266,16 +341,21 @@ QCoro::Task<std::expected<void, SyncFailure>> DeviceCloudSync::passSteps(std::in
     if (!*alive) co_return std::unexpected(cancelled);
     if (!snapshot) co_return std::unexpected(snapshot.error());
 
-    const auto decoded = CloudRecordSchema::decodeEntries(snapshot->records);
-    if (const long skipped = snapshot->unreadable + decoded.skipped; skipped >= 1) {
+    const auto& entries = snapshot->entries;
+    const auto undecodable = static_cast<long>(snapshot->records.size() - entries.size());
+    if (undecodable > 0) {
+        for (const auto& [name, copy] : snapshot->records) {
+            if (!copy.entry) CloudRecordSchema::logSkipped(name, copy.entry.error());
+        }
+    }
+    if (const long skipped = snapshot->unreadable + undecodable; skipped >= 1) {
         logLine(Log::message("Skipped %ld unsupported cloud record(s); continuing with %ld",
-                             {skipped, static_cast<long>(decoded.entries.size())}));
+                             {skipped, static_cast<long>(entries.size())}));
     }
 
     const auto isJournaled = [](const DeviceSyncEntry& entry) { return DeviceSyncEntry::isJournaled(entry.field); };
-    const auto merged = std::ranges::all_of(decoded.entries, isJournaled)
-                            ? store_.replaceRemoteEntries(decoded.entries)
-                            : store_.replaceRemoteEntries(journaledEntries(decoded.entries));
+    const auto merged = std::ranges::all_of(entries, isJournaled) ? store_.replaceRemoteEntries(entries)
+                                                                  : store_.replaceRemoteEntries(journaledEntries(entries));
     if (!merged) co_return std::unexpected(SyncFailure{merged.error()});
 
     std::vector<DeviceSyncEntry> outgoing;
@@ -283,7 +363,7 @@ QCoro::Task<std::expected<void, SyncFailure>> DeviceCloudSync::passSteps(std::in
         if (DeviceSyncEntry::isJournaled(entry.field)) outgoing.push_back(entry);
     }
     if (platform_.collectExtraEntries) {
-        auto extras = platform_.collectExtraEntries(decoded.entries,
+        auto extras = platform_.collectExtraEntries(entries,
                                                     [this, generation, token] { return ensureCurrent(generation, token); });
         if (!extras) co_return std::unexpected(extras.error());
         outgoing.insert(outgoing.end(), extras->begin(), extras->end());
@@ -294,13 +374,15 @@ QCoro::Task<std::expected<void, SyncFailure>> DeviceCloudSync::passSteps(std::in
         currentOperation_ = L10n::format("上传 %@", DeviceSyncEntry::rawValue(entry.field));
         std::optional<CloudRecord> cloudRecord;
         if (const auto found = snapshot->records.find(recordName(entry)); found != snapshot->records.end()) {
-            const auto cloudEntry = decodeEntryOrSkip(found->second);
-            if (!cloudEntry) {
+            const auto& copy = found->second;
+            if (!copy.entry) {
+                CloudRecordSchema::logSkipped(found->first, copy.entry.error());
                 logLine(Log::message("Skipped upload for %{private}s: remote record is unsupported", {entry.id()}));
                 continue;
             }
-            if (*cloudEntry == entry) continue;
-            cloudRecord = found->second;
+            const auto& cloudEntry = entries[*copy.entry];
+            if (cloudEntry == entry) continue;
+            cloudRecord = recordToWriteOver(copy, cloudEntry);
         }
         const auto uploaded = co_await upload(entry, std::move(cloudRecord), generation, token);
         if (!*alive) co_return std::unexpected(cancelled);
@@ -367,26 +449,28 @@ QCoro::Task<std::expected<DeviceCloudSync::Snapshot, SyncFailure>> DeviceCloudSy
         if (!*alive) co_return std::unexpected(cancelled);
     }
 
-    Snapshot snapshot;
+    SnapshotReading reading;
     std::optional<CloudChangeToken> changeToken;
+    // The next page, asked for before the current one is decoded: the database reads it meanwhile.
+    std::optional<QFuture<CloudResult<CloudZoneChanges>>> nextPage;
     bool zoneCreated = false;
     while (true) {
         currentOperation_ = L10n::string("读取云端记录");
-        auto page = co_await requested(container()->fetchZoneChanges(zoneID_, changeToken));
+        auto request = nextPage ? std::move(*nextPage) : container()->fetchZoneChanges(zoneID_, changeToken);
+        nextPage.reset();
+        auto page = co_await requested(std::move(request));
         if (!*alive) co_return std::unexpected(cancelled);
         if (page) {
             if (auto current = ensureCurrent(generation, token); !current) co_return std::unexpected(current.error());
+            if (page->moreComing) nextPage = container()->fetchZoneChanges(zoneID_, page->changeToken);
             for (const auto& unreadable : page->unreadableRecords) {
-                ++snapshot.unreadable;
+                ++reading.snapshot.unreadable;
                 logLine(Log::message("Skipped unreadable cloud record %{public}s: %{public}s",
                                      {itemName(unreadable.item), unreadable.error.description}));
             }
-            for (auto& record : page->changedRecords) {
-                auto name = record.recordID.recordName;
-                snapshot.records.insert_or_assign(std::move(name), std::move(record));
-            }
-            for (const auto& deleted : page->deletedRecordIDs) snapshot.records.erase(deleted.recordName);
-            if (!page->moreComing) co_return snapshot;
+            for (auto& record : page->changedRecords) takeRecord(reading, std::move(record));
+            for (const auto& deleted : page->deletedRecordIDs) forget(reading, deleted.recordName);
+            if (!page->moreComing) co_return finished(std::move(reading));
             changeToken = std::move(page->changeToken);
             continue;
         }
@@ -401,7 +485,7 @@ QCoro::Task<std::expected<DeviceCloudSync::Snapshot, SyncFailure>> DeviceCloudSy
             }
             if (!*alive) co_return std::unexpected(cancelled);
             zoneCreated = true;
-            snapshot = Snapshot{};
+            reading = SnapshotReading{};
             continue;
         }
         co_return std::unexpected(std::move(used));

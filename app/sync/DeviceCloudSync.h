@@ -62,9 +62,23 @@ public:
         return CloudRecordSchema::decodeEntries(records);
     }
 
-    // The records of the zone by record name, and how many could not be read back.
+    // What the zone holds under one record name.
+    struct CloudCopy {
+        // Where the decoded entry is in `Snapshot::entries`, or why the record could not be decoded.
+        std::expected<std::size_t, DecodeFailure> entry;
+        // With the entry, these give back the record to write over: its stored version and the fields
+        // the schema does not write.
+        std::optional<std::string> changeTag;
+        std::map<std::string, CloudValue, std::less<>> otherFields;
+    };
+
+    // The zone as read: each record decoded as its page arrived, so that no page outlives its turn.
     struct Snapshot {
-        std::map<std::string, CloudRecord> records;
+        std::map<std::string, CloudCopy> records;
+        // The decoded entries, in the order their records arrived (the store's merge does not depend
+        // on it: one record name stands for one entry id).
+        std::vector<DeviceSyncEntry> entries;
+        // Records the database could not read back.
         int unreadable = 0;
     };
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 
 namespace hushtally {
@@ -92,6 +93,15 @@ TEST(CloudRecordSchema, DecodingChecksInOrderAndTheFirstFailureDecides) {
         {"other key, same name", set("itemKey", std::string("Other")), Failure{Kind::recordNameMismatch, {}, {}}},
         {"missing beats mismatch", [&](CloudRecord& r) { set("itemKey", std::string("Other"))(r); erase("revision")(r); },
          Failure{Kind::missing, "revision", {}}},
+        {"name in upper case",
+         [](CloudRecord& r) {
+             for (auto& character : r.recordID.recordName) character = static_cast<char>(std::toupper(character));
+         },
+         Failure{Kind::recordNameMismatch, {}, {}}},
+        {"name one character longer", [](CloudRecord& r) { r.recordID.recordName += "0"; },
+         Failure{Kind::recordNameMismatch, {}, {}}},
+        {"name cut short", [](CloudRecord& r) { r.recordID.recordName.pop_back(); }, Failure{Kind::recordNameMismatch, {}, {}}},
+        {"empty name", [](CloudRecord& r) { r.recordID.recordName.clear(); }, Failure{Kind::recordNameMismatch, {}, {}}},
     };
     for (const auto& testCase : cases) {
         CloudRecord record = CloudRecordSchema::newRecord(sampleEntry());
@@ -103,6 +113,8 @@ TEST(CloudRecordSchema, DecodingChecksInOrderAndTheFirstFailureDecides) {
         } else {
             EXPECT_TRUE(decoded.has_value()) << testCase.name << ": " << decoded.error().description();
         }
+        // Taking the values out of a record the caller gives up decides the same.
+        EXPECT_EQ(CloudRecordSchema::decodeEntry(CloudRecord(record)), decoded) << testCase.name;
     }
 }
 

@@ -306,6 +306,60 @@ TEST_F(CloudSyncPass, ExtraEntriesAreUploadedAfterTheStoresAndNotAgainWhenUnchan
     EXPECT_EQ(database->saveRequests, 1);
 }
 
+TEST_F(CloudSyncPass, AWriteOverACloudRecordIsThatRecordWithTheLocalEntryFilledIn) {
+    // The pass keeps only what it decoded of each record; what it writes back must still be the stored
+    // record (its version, the fields a later version added) with the local entry in the schema's fields.
+    const auto older = entry(Field::name, "k", 9, "a");
+    const auto cleared = entry(Field::name, "k", 9, "a", std::nullopt);
+    struct Case {
+        const char* name;
+        DeviceSyncEntry cloud;
+        std::function<void(CloudRecord&)> storedAs;
+        DeviceSyncEntry local;
+    };
+    const std::vector<Case> cases{
+        {"plain record", older, [](CloudRecord&) {}, entry(Field::name, "k", 10, "b")},
+        {"fields of a later version kept", older,
+         [](CloudRecord& record) {
+             record.fields.insert_or_assign("note", std::string("kept"));
+             record.fields.insert_or_assign("zzz", CloudAsset{Bytes{1, 2}});
+         },
+         entry(Field::name, "k", 10, "b")},
+        {"old schema version, number as double", older,
+         [](CloudRecord& record) {
+             record.fields.insert_or_assign(std::string(CloudRecordSchema::Key::schemaVersion), std::int64_t{0});
+             record.fields.insert_or_assign(std::string(CloudRecordSchema::Key::deleted), 0.0);
+         },
+         entry(Field::name, "k", 10, "b")},
+        {"cleared over a payload", older, [](CloudRecord&) {}, entry(Field::name, "k", 10, "b", std::nullopt)},
+        {"payload over a cleared copy that kept its payload field", cleared,
+         [](CloudRecord& record) { record.fields.insert_or_assign("payload", CloudAsset{Bytes{9}}); },
+         entry(Field::name, "k", 10, "b", "\"new\"")},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        store.reset();
+        database = std::make_shared<testing::FakeCloudDatabase>();
+        cloudHolds({});
+        CloudRecord stored = CloudRecordSchema::newRecord(test.cloud);
+        test.storedAs(stored);
+        database->put(stored);
+        CloudRecord expected = *database->stored(stored.recordID.recordName);
+        CloudRecordSchema::fill(expected, test.local);
+        store.pending.merge(test.local);
+        auto& service = enabled();
+        pass();
+        ASSERT_TRUE(service.lastSync());
+        // One save: written with the stored version, so no conflict.
+        EXPECT_EQ(database->saveRequests, 1);
+        const auto* written = database->stored(stored.recordID.recordName);
+        ASSERT_NE(written, nullptr);
+        EXPECT_EQ(written->fields, expected.fields);
+        EXPECT_EQ(written->recordType, expected.recordType);
+        EXPECT_EQ(cloudEntry(test.local), test.local);
+    }
+}
+
 TEST_F(CloudSyncPass, TheAccountIsPinnedToTheFirstOneThatSyncs) {
     auto& service = enabled();
     pass();
@@ -486,17 +540,57 @@ protected:
     }
 };
 
-TEST_F(CloudSyncRead, PagesAreJoinedAndLaterDeletionsWin) {
-    enabled();
-    const auto first = CloudRecordSchema::newRecord(entry(Field::name, "a", 1, "r"));
-    const auto second = CloudRecordSchema::newRecord(entry(Field::name, "b", 1, "r"));
-    CloudZoneChanges page1{{first, second}, {}, {}, CloudChangeToken{"1"}, true};
-    CloudZoneChanges page2{{}, {}, {first.recordID}, CloudChangeToken{"2"}, false};
-    database->scriptedPages = {page1, page2};
-    const auto snapshot = read();
-    ASSERT_TRUE(snapshot);
-    EXPECT_EQ(snapshot->records.size(), 1u);
-    EXPECT_TRUE(snapshot->records.contains(second.recordID.recordName));
+TEST_F(CloudSyncRead, PagesAreJoinedAndLaterCopiesAndDeletionsWin) {
+    const auto a = entry(Field::name, "a", 1, "r");
+    const auto b = entry(Field::name, "b", 1, "r");
+    const auto c = entry(Field::name, "c", 1, "r");
+    const auto newerB = entry(Field::name, "b", 2, "s");
+    const auto record = [](const DeviceSyncEntry& of) { return CloudRecordSchema::newRecord(of); };
+    auto brokenC = record(c);
+    brokenC.fields.erase(std::string(CloudRecordSchema::Key::revision));
+    const auto page = [](std::vector<CloudRecord> changed, std::vector<CloudRecordID> deleted, bool more) {
+        return CloudZoneChanges{std::move(changed), {}, std::move(deleted), CloudChangeToken{"t"}, more};
+    };
+    struct Case {
+        const char* name;
+        std::vector<CloudZoneChanges> pages;
+        std::vector<DeviceSyncEntry> entries;  // in arrival order
+        std::size_t undecodable;
+    };
+    const std::vector<Case> cases{
+        {"one page", {page({record(a), record(b)}, {}, false)}, {a, b}, 0},
+        {"deleted later", {page({record(a), record(b)}, {}, true), page({}, {record(a).recordID}, false)}, {b}, 0},
+        {"changed later", {page({record(a), record(b), record(c)}, {}, true), page({record(newerB)}, {}, false)},
+         {a, c, newerB}, 0},
+        {"deleted and written again", {page({record(a), record(b)}, {}, true), page({}, {record(a).recordID}, true),
+                                        page({record(a)}, {}, false)},
+         {b, a}, 0},
+        {"replaced by a record that cannot be read", {page({record(c), record(a)}, {}, true), page({brokenC}, {}, false)},
+         {a}, 1},
+        {"deletion of a record never read", {page({record(a)}, {record(c).recordID}, false)}, {a}, 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        database = std::make_shared<testing::FakeCloudDatabase>();
+        cloudHolds({});
+        database->scriptedPages.assign(test.pages.begin(), test.pages.end());
+        enabled();
+        const auto snapshot = read();
+        ASSERT_TRUE(snapshot);
+        EXPECT_EQ(snapshot->entries, test.entries);
+        EXPECT_EQ(snapshot->records.size(), test.entries.size() + test.undecodable);
+        // Each record name leads to its own entry.
+        std::size_t undecodable = 0;
+        for (const auto& [name, copy] : snapshot->records) {
+            if (!copy.entry) {
+                ++undecodable;
+                continue;
+            }
+            ASSERT_LT(*copy.entry, snapshot->entries.size());
+            EXPECT_EQ(CloudRecordSchema::recordName(snapshot->entries[*copy.entry]), name);
+        }
+        EXPECT_EQ(undecodable, test.undecodable);
+    }
 }
 
 TEST_F(CloudSyncRead, MissingZonesUnreadableRecordsAndTheContainerRetryByPolicy) {
