@@ -63,6 +63,7 @@ public:
     iterator find(std::string_view key) { return found(entries_, key); }
     const_iterator find(std::string_view key) const { return found(entries_, key); }
     bool contains(std::string_view key) const { return find(key) != end(); }
+    std::size_t count(std::string_view key) const { return contains(key) ? 1 : 0; }
 
     // Sets the key's value, replacing an earlier one; true when the key is new.
     template <class Value>

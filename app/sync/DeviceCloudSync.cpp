@@ -106,10 +106,8 @@ void takeRecord(SnapshotReading& reading, CloudRecord&& record) {
         // A decoded record holds the six fields written always, and the payload unless deleted.
         const std::size_t schemaFields = decoded->payload ? 7 : 6 + record.fields.count(CloudRecordSchema::Key::payload);
         if (record.fields.size() > schemaFields) {
-            for (auto field = record.fields.begin(); field != record.fields.end();) {
-                const auto next = std::next(field);
-                if (!CloudRecordSchema::isSchemaKey(field->first)) copy.otherFields.insert(record.fields.extract(field));
-                field = next;
+            for (auto& [key, value] : record.fields) {
+                if (!CloudRecordSchema::isSchemaKey(key)) copy.otherFields.emplace(key, std::move(value));
             }
         }
         copy.entry = snapshot.entries.size();
