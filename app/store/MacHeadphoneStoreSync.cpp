@@ -36,6 +36,14 @@ std::optional<MacOutputPatch> previousPatch(const HeadphoneJournal& journal, con
     return journal::decodePayload<MacOutputPatch>(found->second.payload);
 }
 
+// Everything but the cloud part.
+HeadphoneJournal withoutRemote(HeadphoneJournal& journal) {
+    DeviceSyncState remote = std::exchange(journal.remote, {});
+    HeadphoneJournal copy = journal;
+    journal.remote = std::move(remote);
+    return copy;
+}
+
 }  // namespace
 
 std::map<std::string, DeviceSyncEntry> MacHeadphoneStore::outgoingEntries() const {
@@ -114,7 +122,19 @@ std::expected<void, StoreError> MacHeadphoneStore::queueRemovedMacOutputs(const 
 
 std::expected<void, StoreError> MacHeadphoneStore::applyRemoteEntries(const std::vector<DeviceSyncEntry>& entries,
                                                                       bool replace) {
-    return persist(journal::appliedRemoteEntries(journal_, entries, replace));
+    if (!replace || !journal_.remote.holdsExactly(entries)) {
+        return persist(journal::appliedRemoteEntries(journal_, entries, replace));
+    }
+    // A full read that repeats the cloud part, as every idle pass makes. That part is most of the
+    // journal and stays as it is: the rules settle the rest around it lent, not copied, and it is copied
+    // only into a journal that really changed.
+    Journal settled = withoutRemote(journal_);
+    std::swap(settled.remote, journal_.remote);
+    settled = journal::appliedRemoteEntries(std::move(settled), {}, false);
+    std::swap(settled.remote, journal_.remote);
+    if (settled == withoutRemote(journal_)) return {};
+    settled.remote = journal_.remote;
+    return persist(std::move(settled));
 }
 
 std::expected<void, ForeignError> MacHeadphoneStore::replaceRemoteEntries(const std::vector<DeviceSyncEntry>& entries) {

@@ -61,11 +61,13 @@ std::map<std::string, DeviceSyncEntry> outgoingEntries(const HeadphoneJournal& j
     return outgoing;
 }
 
-HeadphoneJournal appliedRemoteEntries(const HeadphoneJournal& journal, const std::vector<DeviceSyncEntry>& entries,
-                                      bool replace) {
-    HeadphoneJournal copy = journal;
+HeadphoneJournal appliedRemoteEntries(HeadphoneJournal copy, const std::vector<DeviceSyncEntry>& entries, bool replace) {
+    // Newly removed names are found against the list and removals as they were before.
+    const auto list = syncedHeadphoneList(copy);
+    const auto removedBefore = list ? removedEntryKeysWithFlag(copy, true) : std::set<std::string>{};
+
     // A full read that repeats what the journal holds (every idle pass) leaves the cloud part as it is.
-    if (!replace || !journal.remote.holdsExactly(entries)) {
+    if (!replace || !copy.remote.holdsExactly(entries)) {
         if (replace) copy.remote = DeviceSyncState{};
         for (const auto& entry : entries) copy.remote.merge(entry);
     }
@@ -92,8 +94,7 @@ HeadphoneJournal appliedRemoteEntries(const HeadphoneJournal& journal, const std
     }
     copy.pending = std::move(kept);
 
-    if (const auto list = syncedHeadphoneList(journal)) {
-        const auto removedBefore = removedEntryKeysWithFlag(journal, true);
+    if (list) {
         const auto removedAfter = removedEntryKeysWithFlag(copy, true);
         auto names = copy.removedHeadphoneNames.value_or(std::map<std::string, std::string>{});
         for (const auto& headphone : list->headphones) {

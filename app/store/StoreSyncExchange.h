@@ -7,6 +7,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,7 @@ std::map<std::string, DeviceSyncEntry> outgoingEntries(const HeadphoneJournal& j
 // `remote` takes in the entries (replaced by them when `replace`), the built-in samples' links are
 // refreshed, pending entries that the cloud copy equals or beats are dropped, and headphones newly
 // removed by another machine keep their list names.
-HeadphoneJournal appliedRemoteEntries(const HeadphoneJournal& journal, const std::vector<DeviceSyncEntry>& entries,
-                                      bool replace);
+HeadphoneJournal appliedRemoteEntries(HeadphoneJournal journal, const std::vector<DeviceSyncEntry>& entries, bool replace);
 
 // Removed outputs whose device now has a cloud key become (baseline) "removed" entries of that key;
 // the others stay where they are. Needs the encoded `true`.

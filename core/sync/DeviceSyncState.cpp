@@ -50,8 +50,13 @@ bool DeviceSyncState::holdsExactly(std::span<const DeviceSyncEntry> incoming) co
     if (schemaVersion != DeviceSyncState{}.schemaVersion || incoming.size() != entries.size()) return false;
     std::vector<const DeviceSyncEntry*> matched;
     matched.reserve(incoming.size());
+    // One id text for all lookups, and each looked up first right after the previous one: entries
+    // written in id order (a first upload) come back in that order.
+    std::string id;
+    auto held = entries.end();
     for (const auto& entry : incoming) {
-        const auto held = entries.find(entry.id());
+        id.assign(DeviceSyncEntry::rawValue(entry.field)).append(":").append(entry.key);
+        if (held == entries.end() || ++held == entries.end() || held->first != id) held = entries.find(id);
         if (held == entries.end() || held->second != entry) return false;
         matched.push_back(&held->second);
     }

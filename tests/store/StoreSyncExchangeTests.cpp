@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace hushtally {
 namespace {
 
@@ -107,6 +109,74 @@ TEST(StoreSyncExchangeMerge, ReplacingSetsTheCloudPartAndKeepsUnsentEntries) {
     ASSERT_TRUE(store.replaceRemoteEntries(knownMax(maxKey)));
     EXPECT_EQ(store.journal().links.at("max"), maxKey);
     EXPECT_TRUE(store.outgoingEntries().contains(DeviceSyncEntry::id(Field::name, maxKey)));
+}
+
+TEST(StoreSyncExchangeMerge, AFullReadThatRepeatsTheCloudStillSettlesAndStoresTheRest) {
+    // The store settles a repeated full read around its cloud part without copying it; the journal it
+    // ends with and stores must be the one the rules give, and an unchanged one is not written again.
+    const auto max = knownMax(maxKey);
+    const std::string list = R"({"headphones":[{"key":")" + maxKey + R"(","name":"Living room","model":"AirPods Max 2"}]})";
+    // A journal some passes old: its links already follow the cloud part, then the local entries.
+    const auto settled = [](const std::vector<DeviceSyncEntry>& remote, const std::vector<DeviceSyncEntry>& pending) {
+        auto journal = journal::appliedRemoteEntries(journalWith(remote, {}), remote, true);
+        for (const auto& local : pending) journal.pending.merge(local);
+        return journal;
+    };
+    const auto listed = std::vector{max[0], max[1], entry(Field::headphoneList, "all", 1, "l", list)};
+    struct Case {
+        const char* name;
+        HeadphoneJournal before;
+        std::vector<DeviceSyncEntry> remote;
+        bool changes;
+    };
+    const std::vector<Case> cases{
+        {"nothing to settle", settled(max, {}), max, false},
+        {"an unsent entry newer than the cloud", settled(max, {entry(Field::name, maxKey, 2, "x", "\"Mine\"")}), max,
+         false},
+        {"an entry the cloud already holds", settled(max, {max[1]}), max, true},
+        {"an entry the cloud holds newer", settled(max, {entry(Field::name, maxKey, 0.5, "x", "\"Old\"")}), max, true},
+        {"a sample not linked yet", journalWith(max, {entry(Field::name, "max", 5, "a", "\"Mine\"")}), max, true},
+        {"a listed headphone removed elsewhere",
+         [&] {
+             // Restored here before the cloud's newer removal came in.
+             auto journal = settled(listed, {entry(Field::removed, maxKey, 1, "r", "false")});
+             journal.remote.merge(entry(Field::removed, maxKey, 2, "r", "true"));
+             return journal;
+         }(),
+         [&] {
+             auto remote = listed;
+             remote.push_back(entry(Field::removed, maxKey, 2, "r", "true"));
+             return remote;
+         }(),
+         true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        StoreFixture fixture;
+        auto& store = fixture.store();
+        const auto& before = test.before;
+        ASSERT_TRUE(store.persist(before));
+        const auto expected = journal::appliedRemoteEntries(before, test.remote, true);
+        ASSERT_EQ(expected != before, test.changes);
+        const auto stored = fixture.storedJournal();
+        int changes = 0;
+        QObject::connect(&store, &MacHeadphoneStore::journalChanged, [&] { ++changes; });
+
+        ASSERT_TRUE(store.replaceRemoteEntries(test.remote));
+        EXPECT_EQ(store.journal(), expected);
+        EXPECT_EQ(changes, test.changes ? 1 : 0);
+        if (test.changes) {
+            EXPECT_EQ(fixture.storedJournal(), text(*journal::encodedBytes(expected)));
+        } else {
+            EXPECT_EQ(fixture.storedJournal(), stored);
+        }
+        // In another order, and once more: nothing further changes.
+        auto reversed = test.remote;
+        std::ranges::reverse(reversed);
+        ASSERT_TRUE(store.replaceRemoteEntries(reversed));
+        EXPECT_EQ(store.journal(), expected);
+        EXPECT_EQ(changes, test.changes ? 1 : 0);
+    }
 }
 
 TEST(StoreSyncExchangeMerge, AHeadphoneRemovedElsewhereKeepsItsListName) {

@@ -152,6 +152,10 @@ TEST(DeviceSyncMerge, HoldsExactlyWhatMergingTheEntriesIntoAnEmptyStateGives) {
     const std::vector<Case> cases{
         {"the same entries", {a, b, cleared}, true},
         {"in another order", {cleared, b, a}, true},
+        {"in id order", {b, cleared, a}, true},
+        {"from the middle, past the last", {cleared, a, b}, true},
+        {"in id order, one given twice", {b, cleared, cleared}, false},
+        {"in id order, a changed copy next", {b, {Field::mood, "2024-03-01", noon, "D", std::nullopt}, a}, false},
         {"one missing", {a, b}, false},
         {"one more", {a, b, cleared, {Field::name, "other", noon, "D", Bytes{1}}}, false},
         {"an id given twice instead of another", {a, a, cleared}, false},
