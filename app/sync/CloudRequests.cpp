@@ -53,16 +53,21 @@ std::optional<CloudError> invalidRecord(const CloudRecord& record) {
     return std::nullopt;
 }
 
-std::string randomHex(int byteCount) {
+std::string randomHex(int digitCount) {
     static constexpr char digits[] = "0123456789abcdef";
     std::string text;
-    for (int index = 0; index < byteCount; ++index) {
-        const auto byte = QRandomGenerator::system()->bounded(256);
-        text.push_back(digits[byte >> 4]);
-        text.push_back(digits[byte & 0xf]);
+    std::uint64_t bits = 0;
+    for (int index = 0; index < digitCount; ++index) {
+        if (index % 16 == 0) bits = QRandomGenerator::system()->generate64();
+        text.push_back(digits[bits & 0xf]);
+        bits >>= 4;
     }
     return text;
 }
+
+// 60 random bits name a stored version. Fifteen digits fit a string's inline buffer, so the tag of
+// each record read costs no allocation; tags written before with sixteen digits compare as they are.
+std::string newChangeTag() { return randomHex(15); }
 
 CloudChangeToken tokenFor(std::int64_t zoneKey, std::int64_t changeNumber) {
     return CloudChangeToken{std::to_string(tokenVersion) + ":" + std::to_string(zoneKey) + ":" +
@@ -151,7 +156,7 @@ CloudResult<CloudAccountStatus> CloudRequests::accountStatus() {
 CloudResult<std::string> CloudRequests::userRecordName() {
     auto storage = this->storage();
     if (!storage) return std::unexpected(storage.error());
-    return (*storage)->userRecordName("_" + randomHex(16));
+    return (*storage)->userRecordName("_" + randomHex(32));
 }
 
 CloudResult<CloudZoneID> CloudRequests::saveZone(const CloudZoneID& zone) {
@@ -260,7 +265,7 @@ CloudResult<CloudResult<CloudRecord>> CloudRequests::save(CloudStorage& storage,
             return ItemResult(std::unexpected(CloudErrors::serverRecordChanged(
                 serverRecord ? std::optional(std::move(*serverRecord)) : std::nullopt)));
         }
-        StoredRecord stored{record.recordID.recordName, record.recordType, randomHex(8), (*change)->changeNumber,
+        StoredRecord stored{record.recordID.recordName, record.recordType, newChangeTag(), (*change)->changeNumber,
                             false, CloudFieldCoding::encoded(record.fields)};
         if (auto written = storage.writeRecord((*change)->zoneKey, stored); !written) {
             return std::unexpected(written.error());
@@ -287,7 +292,7 @@ CloudResult<CloudResult<void>> CloudRequests::remove(CloudStorage& storage, cons
         auto existing = storage.record((*change)->zoneKey, recordID.recordName);
         if (!existing) return std::unexpected(existing.error());
         if (!*existing || (*existing)->deleted) return ItemResult();
-        StoredRecord tombstone{recordID.recordName, (*existing)->recordType, randomHex(8), (*change)->changeNumber,
+        StoredRecord tombstone{recordID.recordName, (*existing)->recordType, newChangeTag(), (*change)->changeNumber,
                                true, {}};
         if (auto written = storage.writeRecord((*change)->zoneKey, tombstone); !written) {
             return std::unexpected(written.error());
