@@ -315,13 +315,17 @@ public:
 
     CloudResult<std::optional<std::int64_t>> zoneChanges(std::string_view zoneName, std::int64_t changeNumber,
                                                          int limit, const StoredRowVisitor& visit) override {
-        if (auto connected = ensureConnected(); !connected) return std::unexpected(connected.error());
-        const Parameter parameters[] = {Parameter::text(zoneName), Parameter::integer(changeNumber),
-                                        Parameter::integer(limit)};
-        auto result = run(zoneChangesQuery, parameters, "Cannot read the changes");
+        auto result = [&]() -> CloudResult<Result> {
+            if (auto ahead = pendingPage(PendingPage{std::string(zoneName), changeNumber, limit})) return std::move(*ahead);
+            if (auto connected = ensureConnected(); !connected) return std::unexpected(connected.error());
+            const Parameter parameters[] = {Parameter::text(zoneName), Parameter::integer(changeNumber),
+                                            Parameter::integer(limit)};
+            return run(zoneChangesQuery, parameters, "Cannot read the changes");
+        }();
         if (!result) return std::unexpected(result.error());
         const PGresult* rows = result->get();
         const int count = PQntuples(rows);
+        askForNextPage(zoneName, rows, limit);
         if (count == 0) {
             // Nothing changed, or no such zone: the zone's key tells which. Read apart from the rows,
             // a zone deleted in between reads as missing, and one made anew under a new key, whose
@@ -333,6 +337,49 @@ public:
     }
 
 private:
+    // A zone page asked for ahead of its request.
+    struct PendingPage {
+        std::string zoneName;
+        std::int64_t changeNumber = 0;
+        int limit = 0;
+
+        friend bool operator==(const PendingPage&, const PendingPage&) = default;
+    };
+
+    // A full page is followed by another: ask for it now, so that the server reads it while this
+    // side turns the rows into records and hands them out (a whole zone is read page after page).
+    // The request logic reads one row past its page to learn that more are coming, so its next page
+    // starts after the row before the last. A guess that does not match the next request only costs
+    // that page: it is read and dropped.
+    void askForNextPage(std::string_view zoneName, const PGresult* rows, int limit) {
+        const int count = PQntuples(rows);
+        if (limit < 2 || count < limit) return;
+        const std::int64_t after = Row{rows, count - 2}.integer(3);
+        const Parameter parameters[] = {Parameter::text(zoneName), Parameter::integer(after), Parameter::integer(limit)};
+        // When this fails the connection is dropped, and the next request opens it anew.
+        if (send(zoneChangesQuery, parameters, "Cannot read the changes")) {
+            pending_ = PendingPage{std::string(zoneName), after, limit};
+        }
+    }
+
+    // The page asked for ahead, when it is this one and arrives; otherwise it is read anew (after a
+    // lost connection, on a new one).
+    std::optional<Result> pendingPage(const PendingPage& asked) {
+        if (pending_ != asked || connection_ == nullptr) return std::nullopt;
+        pending_.reset();
+        auto received = receive("Cannot read the changes");
+        if (!received) return std::nullopt;
+        return std::move(*received);
+    }
+
+    // Collects and drops a page asked for ahead that no request took, so the connection is free.
+    // Should that fail, the connection is dropped, and opened anew by the caller.
+    void dropPendingPage() {
+        if (!pending_) return;
+        pending_.reset();
+        if (connection_ != nullptr) (void)receive("Cannot read the changes");
+    }
+
     static void visitRows(const PGresult* rows, const StoredRowVisitor& visit) {
         const int count = PQntuples(rows);
         for (int row = 0; row < count; ++row) visit(Row{rows, row}.storedRecordView());
@@ -347,6 +394,7 @@ private:
     }
 
     CloudResult<void> ensureConnected() {
+        dropPendingPage();
         if (connection_ != nullptr && PQstatus(connection_) == CONNECTION_OK) return {};
         disconnect();
         if (auto connected = connect(); !connected) {
@@ -454,6 +502,13 @@ private:
     // and again, and the server then neither parses nor plans them anew.
     CloudResult<Result> run(const char* sql, std::span<const Parameter> parameters, std::string_view what,
                             bool script = false) {
+        if (auto sent = send(sql, parameters, what, script); !sent) return std::unexpected(sent.error());
+        return receive(what);
+    }
+
+    // Sends one statement without waiting for its result.
+    CloudResult<void> send(const char* sql, std::span<const Parameter> parameters, std::string_view what,
+                           bool script = false) {
         if (connection_ == nullptr) return std::unexpected(connectionError("The connection to the server was lost"));
         std::vector<Oid> types;
         std::vector<const char*> values;
@@ -466,18 +521,16 @@ private:
             formats.push_back(1);
         }
         const int count = static_cast<int>(parameters.size());
-        if (script) return exchange([&] { return PQsendQuery(connection_, sql); }, what);
+        if (script) return sendRequest([&] { return PQsendQuery(connection_, sql); });
         if (count == 0) {
-            return exchange([&] {
-                return PQsendQueryParams(connection_, sql, 0, nullptr, nullptr, nullptr, nullptr, 1);
-            }, what);
+            return sendRequest([&] { return PQsendQueryParams(connection_, sql, 0, nullptr, nullptr, nullptr, nullptr, 1); });
         }
         auto name = preparedName(sql, types, what);
         if (!name) return std::unexpected(name.error());
-        return exchange([&] {
+        return sendRequest([&] {
             return PQsendQueryPrepared(connection_, name->c_str(), count, values.data(), lengths.data(),
                                        formats.data(), 1);
-        }, what);
+        });
     }
 
     CloudResult<std::string> preparedName(const char* sql, const std::vector<Oid>& types, std::string_view what) {
@@ -494,6 +547,12 @@ private:
     // Sends one request and collects its result within the request's deadline.
     template <class Send>
     CloudResult<Result> exchange(Send send, std::string_view what) {
+        if (auto sent = sendRequest(send); !sent) return std::unexpected(sent.error());
+        return receive(what);
+    }
+
+    template <class Send>
+    CloudResult<void> sendRequest(Send send) {
         if (send() == 0) {
             return std::unexpected(lost(connectionError("The connection to the server was lost",
                                                         trimmed(PQerrorMessage(connection_)))));
@@ -507,6 +566,11 @@ private:
                 return std::unexpected(lost(connectionError("The connection to the server was lost")));
             }
         }
+        return {};
+    }
+
+    // Collects the result of the statement sent last within the request's deadline.
+    CloudResult<Result> receive(std::string_view what) {
         Result outcome;
         for (;;) {
             while (PQisBusy(connection_) != 0) {
@@ -538,6 +602,7 @@ private:
         connection_ = nullptr;
         inTransaction_ = false;
         prepared_.clear();
+        pending_.reset();
     }
 
     PostgresParameters parameters_;
@@ -547,6 +612,7 @@ private:
     bool inTransaction_ = false;
     bool layoutChecked_ = false;
     std::unordered_map<std::string, std::string> prepared_;  // statement text → its name on this connection
+    std::optional<PendingPage> pending_;
 };
 
 }  // namespace
