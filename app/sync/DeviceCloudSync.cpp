@@ -342,9 +342,13 @@ QCoro::Task<std::expected<void, SyncFailure>> DeviceCloudSync::passSteps(std::in
     const auto& entries = snapshot->entries;
     const auto undecodable = static_cast<long>(snapshot->records.size() - entries.size());
     if (undecodable > 0) {
+        // By name, so that the log reads the same in every pass.
+        std::vector<std::pair<std::string_view, const DecodeFailure*>> failed;
         for (const auto& [name, copy] : snapshot->records) {
-            if (!copy.entry) CloudRecordSchema::logSkipped(name, copy.entry.error());
+            if (!copy.entry) failed.emplace_back(name, &copy.entry.error());
         }
+        std::ranges::sort(failed, {}, [](const auto& item) { return item.first; });
+        for (const auto& [name, failure] : failed) CloudRecordSchema::logSkipped(name, *failure);
     }
     if (const long skipped = snapshot->unreadable + undecodable; skipped >= 1) {
         logLine(Log::message("Skipped %ld unsupported cloud record(s); continuing with %ld",

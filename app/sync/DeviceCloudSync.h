@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace hushtally {
@@ -74,7 +75,8 @@ public:
 
     // The zone as read: each record decoded as its page arrived, so that no page outlives its turn.
     struct Snapshot {
-        std::map<std::string, CloudCopy> records;
+        // By record name; unordered, as twenty thousand names are looked up one by one while pages arrive.
+        std::unordered_map<std::string, CloudCopy> records;
         // The decoded entries, in the order their records arrived (the store's merge does not depend
         // on it: one record name stands for one entry id).
         std::vector<DeviceSyncEntry> entries;
