@@ -351,7 +351,7 @@ void Reader::Members::index(const Element& object) {
         keyLengths_[count_] = static_cast<std::uint32_t>(text.size());
         const Element value = key.next();
         values_[count_] = value;
-        if (distinct_ && repeatsEarlierKey(count_)) {
+        if (distinct_ && mayRepeatEarlierKey(count_)) {
             distinct_ = false;
         }
         ++count_;
@@ -376,19 +376,8 @@ void Reader::Members::grow() {
     capacity_ = capacity;
 }
 
-bool Reader::Members::repeatsEarlierKey(std::size_t i) {
-    constexpr std::size_t checkedKeys = 32;
-    if (i >= checkedKeys) {
-        return true;
-    }
+bool Reader::Members::repeatsEarlierKey(std::size_t i) const {
     const std::string_view text = key(i);
-    const std::size_t mark = text.empty() ? 0 : (text.size() + 3 * static_cast<unsigned char>(text.front()) +
-                                                 5 * static_cast<unsigned char>(text.back())) % 64;
-    const std::uint64_t bit = std::uint64_t{1} << mark;
-    if ((keyMarks_ & bit) == 0) {
-        keyMarks_ |= bit;
-        return false;
-    }
     for (std::size_t earlier = 0; earlier < i; ++earlier) {
         if (keyIs(earlier, text)) {
             return true;

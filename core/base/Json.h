@@ -284,10 +284,16 @@ private:
 
     template <class T>
     Recent<T>& recentValues() {
+        // A history asks for one type a million times in a row.
+        if (lastType_ == &typeid(T)) {
+            return static_cast<Recent<T>&>(*lastRecent_);
+        }
         auto& slot = recent_[std::type_index(typeid(T))];
         if (!slot) {
             slot = std::make_unique<Recent<T>>();
         }
+        lastType_ = &typeid(T);
+        lastRecent_ = slot.get();
         return static_cast<Recent<T>&>(*slot);
     }
 
@@ -299,6 +305,8 @@ private:
     std::array<SharedText, textSlots> recentTexts_;
     std::string contentKey_;
     std::unordered_map<std::type_index, std::unique_ptr<RecentBase>> recent_;
+    const std::type_info* lastType_ = nullptr;
+    RecentBase* lastRecent_ = nullptr;
 };
 
 template <class T>
@@ -427,9 +435,27 @@ private:
         bool keyIs(std::size_t i, std::string_view key) const {
             return keyLengths_[i] == key.size() && std::memcmp(keys_[i], key.data(), key.size()) == 0;
         }
-        // Whether the key just listed at `i` appeared before. Cheap for the few keys of a record; an
-        // object with more keys is simply taken as possibly repeating them.
-        bool repeatsEarlierKey(std::size_t i);
+        // Whether the key just listed at `i` may have appeared before: only a key whose mark (length,
+        // first and last byte) was seen is compared with the earlier ones. An object with many keys is
+        // simply taken as possibly repeating them.
+        bool mayRepeatEarlierKey(std::size_t i) {
+            constexpr std::size_t checkedKeys = 32;
+            if (i >= checkedKeys) {
+                return true;
+            }
+            const std::size_t length = keyLengths_[i];
+            const std::size_t mark =
+                length == 0 ? 0
+                            : (length + 3 * static_cast<unsigned char>(keys_[i][0]) +
+                               5 * static_cast<unsigned char>(keys_[i][length - 1])) % 64;
+            const std::uint64_t bit = std::uint64_t{1} << mark;
+            if ((keyMarks_ & bit) == 0) {
+                keyMarks_ |= bit;
+                return false;
+            }
+            return repeatsEarlierKey(i);
+        }
+        bool repeatsEarlierKey(std::size_t i) const;
 
         // While no key repeats, a look-up may take the first match, and starts where the previous
         // one ended: coders read keys in the order they write them.
@@ -543,8 +569,10 @@ void encodeInto(const T& value, const CodingPath& path) {
     std::string& out = path.output();
     if constexpr (std::is_same_v<T, std::string>) {
         Text::appendString(out, value);
-    } else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, Date>) {
-        Text::appendNumber(out, static_cast<double>(Coder<T>::encode(value, path).number()), path);
+    } else if constexpr (std::is_same_v<T, double>) {
+        Text::appendNumber(out, value, path);
+    } else if constexpr (std::is_same_v<T, Date>) {
+        Text::appendNumber(out, value.timeIntervalSinceReferenceDate, path);
     } else if constexpr (std::is_same_v<T, bool>) {
         out += value ? "true" : "false";
     } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, std::int64_t>) {
