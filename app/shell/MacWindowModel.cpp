@@ -13,7 +13,6 @@
 #include "shell/PreviewPresentation.h"
 #include "store/MacHeadphoneStore.h"
 
-#include <QColor>
 #include <QVariantMap>
 
 namespace hushtally {
@@ -23,11 +22,6 @@ namespace {
 QString raw(MacSection section) {
     const auto text = MacSections::rawValue(section);
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString colorName(AuraTone tone) {
-    const SRGBColor color = AuraTones::color(tone);
-    return QColor(color.red, color.green, color.blue).name();
 }
 
 }  // namespace
@@ -152,8 +146,6 @@ AuraTone MacWindowModel::currentAuraTone() const {
     const auto* headphone = preview ? selectedHeadphone(preview->headphones(), headphoneSelection_.id()) : nullptr;
     return headphone ? headphone->auraTone() : AuraTone::violet;
 }
-
-QString MacWindowModel::auraColor() const { return colorName(currentAuraTone()); }
 
 int MacWindowModel::auraTone() const { return static_cast<int>(currentAuraTone()); }
 

@@ -71,7 +71,6 @@ class MacWindowModel : public QObject {
     Q_PROPERTY(bool showsStatusLine READ showsStatusLine NOTIFY statusLineChanged)
     Q_PROPERTY(QString statusLine READ statusLine NOTIFY statusLineChanged)
     Q_PROPERTY(bool isDemo READ isDemo CONSTANT)
-    Q_PROPERTY(QString auraColor READ auraColor NOTIFY auraChanged)
     Q_PROPERTY(int auraTone READ auraTone NOTIFY auraChanged)
     Q_PROPERTY(bool showsAura READ showsAura NOTIFY auraChanged)
     Q_PROPERTY(bool animatesAura READ animatesAura NOTIFY auraChanged)
@@ -113,7 +112,6 @@ public:
     bool showsStatusLine() const;
     QString statusLine() const;
     bool isDemo() const { return isDemo_; }
-    QString auraColor() const;
     // The aura's tone as the kit's AuraBackground takes it (the tone's index).
     int auraTone() const;
     // The backdrop behind the current page: Today and Stats as their stored looks say, the Devices

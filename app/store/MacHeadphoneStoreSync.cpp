@@ -36,14 +36,6 @@ std::optional<MacOutputPatch> previousPatch(const HeadphoneJournal& journal, con
     return journal::decodePayload<MacOutputPatch>(found->second.payload);
 }
 
-// Everything but the cloud part.
-HeadphoneJournal withoutRemote(HeadphoneJournal& journal) {
-    DeviceSyncState remote = std::exchange(journal.remote, {});
-    HeadphoneJournal copy = journal;
-    journal.remote = std::move(remote);
-    return copy;
-}
-
 }  // namespace
 
 std::map<std::string, DeviceSyncEntry> MacHeadphoneStore::outgoingEntries() const {
@@ -126,13 +118,16 @@ std::expected<void, StoreError> MacHeadphoneStore::applyRemoteEntries(const std:
         return persist(journal::appliedRemoteEntries(journal_, entries, replace));
     }
     // A full read that repeats the cloud part, as every idle pass makes. That part is most of the
-    // journal and stays as it is: the rules settle the rest around it lent, not copied, and it is copied
+    // journal and stays as it is: the rules settle the rest with it lent, not copied, and it is copied
     // only into a journal that really changed.
-    Journal settled = withoutRemote(journal_);
-    std::swap(settled.remote, journal_.remote);
+    DeviceSyncState remote = std::exchange(journal_.remote, {});
+    Journal settled = journal_;
+    settled.remote = std::move(remote);
     settled = journal::appliedRemoteEntries(std::move(settled), {}, false);
-    std::swap(settled.remote, journal_.remote);
-    if (settled == withoutRemote(journal_)) return {};
+    remote = std::exchange(settled.remote, {});
+    const bool unchanged = settled == journal_;  // both without their cloud part
+    journal_.remote = std::move(remote);
+    if (unchanged) return {};
     settled.remote = journal_.remote;
     return persist(std::move(settled));
 }

@@ -66,11 +66,8 @@ HeadphoneJournal appliedRemoteEntries(HeadphoneJournal copy, const std::vector<D
     const auto list = syncedHeadphoneList(copy);
     const auto removedBefore = list ? removedEntryKeysWithFlag(copy, true) : std::set<std::string>{};
 
-    // A full read that repeats what the journal holds (every idle pass) leaves the cloud part as it is.
-    if (!replace || !copy.remote.holdsExactly(entries)) {
-        if (replace) copy.remote = DeviceSyncState{};
-        for (const auto& entry : entries) copy.remote.merge(entry);
-    }
+    if (replace) copy.remote = DeviceSyncState{};
+    for (const auto& entry : entries) copy.remote.merge(entry);
 
     // Links never change which keys are synced.
     const auto syncedKeys = syncedHeadphoneKeys(copy);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 namespace hushtally {
@@ -44,6 +45,11 @@ struct CloudRecord {
     const T* valueAs(std::string_view key) const {
         const CloudValue* stored = value(key);
         return stored == nullptr ? nullptr : std::get_if<T>(stored);
+    }
+    // The same, for taking the value out of a record that is no longer needed.
+    template <class T>
+    T* valueAs(std::string_view key) {
+        return const_cast<T*>(std::as_const(*this).valueAs<T>(key));
     }
 
     friend bool operator==(const CloudRecord&, const CloudRecord&) = default;

@@ -15,13 +15,6 @@ using Failure = DecodeFailure;
 
 Failure missing(std::string_view key) { return Failure{Failure::Kind::missing, std::string(key), std::nullopt}; }
 
-// The value of type T under `key`, as const when the record is; null when absent or of another type.
-template <class T, class Record>
-auto* valueIn(Record& record, std::string_view key) {
-    const auto found = record.fields.find(key);
-    return found == record.fields.end() ? nullptr : std::get_if<T>(&found->second);
-}
-
 // Numbers come as integers or doubles; a double counts by its integer part.
 std::optional<std::int64_t> integerValue(const CloudRecord& record, std::string_view key) {
     if (const auto* integer = record.valueAs<std::int64_t>(key)) return *integer;
@@ -63,23 +56,23 @@ std::expected<DeviceSyncEntry, DecodeFailure> decodeFrom(Record& record) {
     if (!version) return std::unexpected(Failure{Failure::Kind::schemaVersion, {}, std::nullopt});
     if (*version > currentSchemaVersion) return std::unexpected(Failure{Failure::Kind::schemaVersion, {}, *version});
 
-    const auto* fieldText = valueIn<std::string>(record, Key::field);
+    const auto* fieldText = record.template valueAs<std::string>(Key::field);
     if (fieldText == nullptr) return std::unexpected(missing(Key::field));
     const auto field = DeviceSyncEntry::fieldFromRawValue(*fieldText);
     if (!field) return std::unexpected(Failure{Failure::Kind::unknownField, *fieldText, {}});
 
-    auto* key = valueIn<std::string>(record, Key::itemKey);
+    auto* key = record.template valueAs<std::string>(Key::itemKey);
     if (key == nullptr) return std::unexpected(missing(Key::itemKey));
-    const auto* modified = valueIn<Date>(record, Key::modified);
+    const auto* modified = record.template valueAs<Date>(Key::modified);
     if (modified == nullptr) return std::unexpected(missing(Key::modified));
-    auto* revision = valueIn<std::string>(record, Key::revision);
+    auto* revision = record.template valueAs<std::string>(Key::revision);
     if (revision == nullptr) return std::unexpected(missing(Key::revision));
     const auto deleted = booleanValue(record, Key::deleted);
     if (!deleted) return std::unexpected(missing(Key::deleted));
 
     std::optional<Bytes> payload;
     if (!*deleted) {
-        auto* asset = valueIn<CloudAsset>(record, Key::payload);
+        auto* asset = record.template valueAs<CloudAsset>(Key::payload);
         if (asset == nullptr) return std::unexpected(missing(Key::payload));
         payload = std::move(asset->bytes);
     }
@@ -90,14 +83,6 @@ std::expected<DeviceSyncEntry, DecodeFailure> decodeFrom(Record& record) {
         return std::unexpected(Failure{Failure::Kind::recordNameMismatch, {}, {}});
     }
     return entry;
-}
-
-void takeIn(DecodedEntries& decoded, const CloudRecord& record) {
-    if (auto entry = decodeEntryOrSkip(record)) {
-        decoded.entries.push_back(std::move(*entry));
-    } else {
-        ++decoded.skipped;
-    }
 }
 
 }  // namespace
@@ -186,7 +171,13 @@ std::optional<DeviceSyncEntry> decodeEntryOrSkip(const CloudRecord& record) {
 DecodedEntries decodeEntries(const std::vector<CloudRecord>& records) {
     DecodedEntries result;
     result.entries.reserve(records.size());
-    for (const auto& record : records) takeIn(result, record);
+    for (const auto& record : records) {
+        if (auto entry = decodeEntryOrSkip(record)) {
+            result.entries.push_back(std::move(*entry));
+        } else {
+            ++result.skipped;
+        }
+    }
     return result;
 }
 

@@ -108,20 +108,6 @@ CloudResult<CloudRecord> recordFromStorage(const StoredRecordView& stored, const
                        std::move(*fields), std::string(stored.changeTag)};
 }
 
-// Commits a transaction whose work succeeded and should be kept; rolls back otherwise.
-template <class T>
-CloudResult<T> finish(CloudStorage& storage, CloudResult<T> result, bool keep) {
-    if (result && keep) {
-        if (auto committed = storage.commit(); !committed) {
-            storage.rollback();
-            return std::unexpected(committed.error());
-        }
-        return result;
-    }
-    storage.rollback();
-    return result;
-}
-
 }  // namespace
 
 const CloudResult<CloudRecord>* CloudModifyResult::savedResult(const CloudRecordID& recordID) const {
@@ -165,7 +151,7 @@ CloudResult<CloudZoneID> CloudRequests::saveZone(const CloudZoneID& zone) {
     if (!storage) return std::unexpected(storage.error());
     if (auto begun = (*storage)->beginWrite(); !begun) return std::unexpected(begun.error());
     auto created = (*storage)->createZone(zone.zoneName);
-    return finish<CloudZoneID>(**storage, created ? CloudResult<CloudZoneID>(zone) : std::unexpected(created.error()),
+    return (*storage)->finish<CloudZoneID>(created ? CloudResult<CloudZoneID>(zone) : std::unexpected(created.error()),
                                true);
 }
 
@@ -175,7 +161,7 @@ CloudResult<void> CloudRequests::deleteZone(const CloudZoneID& zone) {
     if (!storage) return std::unexpected(storage.error());
     if (auto begun = (*storage)->beginWrite(); !begun) return std::unexpected(begun.error());
     auto deleted = (*storage)->deleteZone(zone.zoneName);
-    auto kept = finish<bool>(**storage, std::move(deleted), true);
+    auto kept = (*storage)->finish<bool>(std::move(deleted), true);
     if (!kept) return std::unexpected(kept.error());
     if (!*kept) return std::unexpected(CloudErrors::zoneNotFound(zone));
     return {};
@@ -276,7 +262,7 @@ CloudResult<CloudResult<CloudRecord>> CloudRequests::save(CloudStorage& storage,
     };
     auto decided = decide();
     const bool keep = decided && decided->has_value();
-    return finish(storage, std::move(decided), keep);
+    return storage.finish(std::move(decided), keep);
 }
 
 CloudResult<CloudResult<void>> CloudRequests::remove(CloudStorage& storage, const CloudRecordID& recordID) {
@@ -301,7 +287,7 @@ CloudResult<CloudResult<void>> CloudRequests::remove(CloudStorage& storage, cons
     };
     auto decided = decide();
     const bool keep = decided && decided->has_value();
-    return finish(storage, std::move(decided), keep);
+    return storage.finish(std::move(decided), keep);
 }
 
 }  // namespace hushtally

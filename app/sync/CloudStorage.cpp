@@ -13,15 +13,7 @@ CloudResult<std::optional<std::int64_t>> CloudStorage::zoneChanges(std::string_v
         if (auto rows = changesAfter(**key, changeNumber, limit, visit); !rows) return std::unexpected(rows.error());
         return *key;
     }();
-    if (!page) {
-        rollback();
-        return page;
-    }
-    if (auto committed = commit(); !committed) {
-        rollback();
-        return std::unexpected(committed.error());
-    }
-    return page;
+    return finish(std::move(page), true);
 }
 
 }  // namespace hushtally

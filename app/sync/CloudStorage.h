@@ -68,6 +68,20 @@ public:
     virtual CloudResult<void> beginRead() = 0;
     virtual CloudResult<void> commit() = 0;
     virtual void rollback() = 0;
+    // Ends the open transaction: commits it when `result` succeeded and should be kept, rolls it
+    // back otherwise; a failed commit becomes the result.
+    template <class T>
+    CloudResult<T> finish(CloudResult<T> result, bool keep) {
+        if (result && keep) {
+            if (auto committed = commit(); !committed) {
+                rollback();
+                return std::unexpected(committed.error());
+            }
+            return result;
+        }
+        rollback();
+        return result;
+    }
 
     virtual CloudResult<std::optional<std::int64_t>> zoneKey(std::string_view zoneName) = 0;
     virtual CloudResult<void> createZone(std::string_view zoneName) = 0;

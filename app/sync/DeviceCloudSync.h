@@ -70,7 +70,7 @@ public:
         // With the entry, these give back the record to write over: its stored version and the fields
         // the schema does not write.
         std::optional<std::string> changeTag;
-        std::map<std::string, CloudValue, std::less<>> otherFields;
+        CloudFields otherFields;
     };
 
     // The zone as read: each record decoded as its page arrived, so that no page outlives its turn.

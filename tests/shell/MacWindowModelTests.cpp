@@ -1,11 +1,11 @@
 #include "kit/MacAppearanceSettings.h"
 #include "kit/MacPageAppearance.h"
+#include "models/AuraTone.h"
 #include "platform/UserDefaults.h"
 #include "shell/AppState.h"
 #include "shell/MacWindowModel.h"
 #include "shell/PreviewFlow.h"
 
-#include <QColor>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ TEST(MacWindowModel, AMissingSelectionShowsToday) {
     EXPECT_EQ(window.model.title(), "今天");
     EXPECT_EQ(window.model.sidebarSelection(), "");
     EXPECT_TRUE(window.model.showsAura());
-    EXPECT_EQ(window.model.auraColor(), window.model.auraColor());  // blue, not the devices' tone
+    EXPECT_EQ(window.model.auraTone(), static_cast<int>(AuraTone::blue)) << "not the devices' tone";
 }
 
 // Today and Stats follow their stored looks, the Devices page always shows the aura and the settings
@@ -115,7 +115,7 @@ TEST(MacWindowModel, DemoShowsTheSampleDataAtOnce) {
 TEST(MacWindowModel, DevicesAuraAndEditButtonFollowTheSelection) {
     WindowFixture empty;
     empty.model.selectSidebar("devices");
-    EXPECT_EQ(empty.model.auraColor(), QColor(empty.model.auraColor()).name());
+    EXPECT_EQ(empty.model.auraTone(), static_cast<int>(AuraTone::violet)) << "no headphone selected";
     EXPECT_FALSE(empty.model.showsEditButton());
 
     WindowFixture demo(true);
@@ -124,9 +124,9 @@ TEST(MacWindowModel, DevicesAuraAndEditButtonFollowTheSelection) {
     demo.model.openDevice("no such headphone");
     EXPECT_EQ(demo.model.section(), "devices");
     EXPECT_TRUE(demo.model.showsEditButton());
-    const QString first = demo.model.auraColor();
+    const int first = demo.model.auraTone();
     demo.model.openDevice(QString::fromStdString(headphones.front().id));
-    EXPECT_EQ(demo.model.auraColor(), first);  // an unknown id resolves to the first headphone
+    EXPECT_EQ(demo.model.auraTone(), first);  // an unknown id resolves to the first headphone
     EXPECT_EQ(selectedHeadphone(headphones, std::string("nope")), &headphones.front());
     EXPECT_EQ(selectedHeadphone(headphones, headphones[1].id), &headphones[1]);
     EXPECT_EQ(selectedHeadphone({}, std::nullopt), nullptr);
