@@ -240,6 +240,12 @@ std::expected<bool, DefaultsError> holds(sqlite3* database, std::string_view key
 
 namespace {
 
+std::optional<int> schemaObjectCount(sqlite3* database) {
+    Statement count(database, "SELECT count(*) FROM sqlite_schema");
+    if (!count.isValid() || count.step() != SQLITE_ROW) return std::nullopt;
+    return sqlite3_column_int(count.get(), 0);
+}
+
 // Copies the write-ahead log back into the file after each change, on a thread and a connection of its
 // own: a writer neither waits for that copy (several megabytes for the headphone journal) nor lets the
 // log grow, since the next write starts the log over once everything in it is copied.
@@ -253,7 +259,7 @@ public:
             return nullptr;
         }
         // A connection finds the log on its first read; before that a checkpoint has nothing to copy.
-        if (!execute(database, "SELECT count(*) FROM sqlite_schema")) {
+        if (!schemaObjectCount(database)) {
             sqlite3_close_v2(database);
             return nullptr;
         }
@@ -338,12 +344,6 @@ std::optional<int> readVersion(sqlite3* database) {
     Statement version(database, "PRAGMA user_version");
     if (!version.isValid() || version.step() != SQLITE_ROW) return std::nullopt;
     return sqlite3_column_int(version.get(), 0);
-}
-
-std::optional<int> schemaObjectCount(sqlite3* database) {
-    Statement count(database, "SELECT count(*) FROM sqlite_schema");
-    if (!count.isValid() || count.step() != SQLITE_ROW) return std::nullopt;
-    return sqlite3_column_int(count.get(), 0);
 }
 
 // The value is no part of any index: a lookup compares keys only, however large the values are.

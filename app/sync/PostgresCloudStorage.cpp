@@ -354,7 +354,7 @@ private:
     void askForNextPage(std::string_view zoneName, const PGresult* rows, int limit) {
         const int count = PQntuples(rows);
         if (limit < 2 || count < limit) return;
-        const std::int64_t after = Row{rows, count - 2}.integer(3);
+        const std::int64_t after = Row{rows, count - 2}.storedRecordView().changeNumber;
         const Parameter parameters[] = {Parameter::text(zoneName), Parameter::integer(after), Parameter::integer(limit)};
         // When this fails the connection is dropped, and the next request opens it anew.
         if (send(zoneChangesQuery, parameters, "Cannot read the changes")) {
