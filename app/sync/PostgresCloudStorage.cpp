@@ -199,19 +199,24 @@ public:
     }
 
     CloudResult<std::string> userRecordName(const std::string& candidate) override {
+        // Stored once per account and read on every pass: looking first spares each later pass a
+        // write transaction (and the wait for its commit to reach the disk).
+        if (auto connected = ensureConnected(); !connected) return std::unexpected(connected.error());
+        auto stored = storedUserRecordName();
+        if (!stored) return std::unexpected(stored.error());
+        if (*stored) return std::move(**stored);
+
         if (auto begun = beginWrite(); !begun) return std::unexpected(begun.error());
         auto name = [&]() -> CloudResult<std::string> {
             const Parameter insert[] = {Parameter::text(candidate)};
-            if (auto stored = run("INSERT INTO cloud_accounts (user_record_name) VALUES ($1) ON CONFLICT DO NOTHING",
-                                  insert, "Cannot store the account");
-                !stored) {
-                return std::unexpected(stored.error());
+            if (auto inserted = run("INSERT INTO cloud_accounts (user_record_name) VALUES ($1) ON CONFLICT DO NOTHING",
+                                    insert, "Cannot store the account");
+                !inserted) {
+                return std::unexpected(inserted.error());
             }
-            auto read = run("SELECT user_record_name FROM cloud_accounts WHERE owner = current_user", {},
-                            "Cannot read the account");
+            auto read = storedUserRecordName();
             if (!read) return std::unexpected(read.error());
-            if (PQntuples(read->get()) != 1) return candidate;
-            return Row{read->get(), 0}.text(0);
+            return read->value_or(candidate);
         }();
         if (!name) {
             rollback();
@@ -500,6 +505,14 @@ private:
     // Runs one statement with bound parameters, or (as `script`) several statements without any.
     // A statement with parameters is prepared once per connection: those are the ones that run again
     // and again, and the server then neither parses nor plans them anew.
+    CloudResult<std::optional<std::string>> storedUserRecordName() {
+        auto read = run("SELECT user_record_name FROM cloud_accounts WHERE owner = current_user", {},
+                        "Cannot read the account");
+        if (!read) return std::unexpected(read.error());
+        if (PQntuples(read->get()) != 1) return std::nullopt;
+        return Row{read->get(), 0}.text(0);
+    }
+
     CloudResult<Result> run(const char* sql, std::span<const Parameter> parameters, std::string_view what,
                             bool script = false) {
         if (auto sent = send(sql, parameters, what, script); !sent) return std::unexpected(sent.error());
