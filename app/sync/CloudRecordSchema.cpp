@@ -4,8 +4,13 @@
 
 #include <QCryptographicHash>
 
+#include <openssl/evp.h>
+
+#include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <span>
 
 namespace hushtally::CloudRecordSchema {
 
@@ -33,15 +38,32 @@ std::optional<bool> booleanValue(const CloudRecord& record, std::string_view key
 
 constexpr std::size_t digestSize = 32;
 
-// SHA-256 of the entry's id, hashed in parts: no id text is built. One hasher per thread is reused,
-// as a full read checks every record's name.
+QByteArrayView view(std::string_view text) { return QByteArrayView(text.data(), static_cast<qsizetype>(text.size())); }
+
+// OpenSSL's SHA-256 uses the processor's SHA instructions: a full read checks every record's name,
+// and Qt's portable code took three times as long. One context per thread is reused.
+std::optional<QByteArrayView> openSSLDigest(std::span<const std::string_view> parts) {
+    static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    thread_local const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                                        &EVP_MD_CTX_free);
+    thread_local std::array<unsigned char, digestSize> digest;
+    if (sha256 == nullptr || !context || EVP_DigestInit_ex2(context.get(), sha256, nullptr) != 1) return std::nullopt;
+    for (const auto part : parts) {
+        if (EVP_DigestUpdate(context.get(), part.data(), part.size()) != 1) return std::nullopt;
+    }
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context.get(), digest.data(), &length) != 1 || length != digestSize) return std::nullopt;
+    return QByteArrayView(reinterpret_cast<const char*>(digest.data()), static_cast<qsizetype>(digestSize));
+}
+
+// SHA-256 of the entry's id, hashed in parts: no id text is built. Qt's hash stands in should
+// OpenSSL fail to set up.
 QByteArrayView idDigest(const DeviceSyncEntry& entry) {
+    const std::array<std::string_view, 3> parts{DeviceSyncEntry::rawValue(entry.field), ":", entry.key};
+    if (const auto digest = openSSLDigest(parts)) return *digest;
     thread_local QCryptographicHash hash(QCryptographicHash::Sha256);
-    const auto view = [](std::string_view text) { return QByteArrayView(text.data(), static_cast<qsizetype>(text.size())); };
     hash.reset();
-    hash.addData(view(DeviceSyncEntry::rawValue(entry.field)));
-    hash.addData(view(":"));
-    hash.addData(view(entry.key));
+    for (const auto part : parts) hash.addData(view(part));
     return hash.resultView();
 }
 
