@@ -96,26 +96,83 @@ void forget(SnapshotReading& reading, const std::string& recordName) {
     reading.snapshot.records.erase(found);
 }
 
-// Decodes the record into the snapshot, taking what it needs out of it. A later record of the same
-// name replaces the earlier one.
-void takeRecord(SnapshotReading& reading, CloudRecord&& record) {
-    auto& snapshot = reading.snapshot;
-    DeviceCloudSync::CloudCopy copy{std::size_t{0}, std::move(record.recordChangeTag), {}};
-    auto decoded = CloudRecordSchema::decodeEntry(std::move(record));
-    if (decoded) {
+// A record of a zone page, decoded.
+struct DecodedRecord {
+    std::string name;
+    std::expected<DeviceSyncEntry, CloudRecordSchema::DecodeFailure> entry;
+    std::optional<std::string> changeTag;
+    CloudFields otherFields;
+};
+
+// A zone page with its records decoded.
+struct DecodedPage {
+    std::vector<DecodedRecord> records;
+    std::vector<CloudItemError> unreadableRecords;
+    std::vector<CloudRecordID> deletedRecordIDs;
+    CloudChangeToken changeToken;
+    bool moreComing = false;
+};
+
+DecodedRecord decodedRecord(CloudRecord&& record) {
+    DecodedRecord decoded{{}, CloudRecordSchema::decodeEntry(std::move(record)), std::move(record.recordChangeTag), {}};
+    if (decoded.entry) {
         // A decoded record holds the six fields written always, and the payload unless deleted.
-        const std::size_t schemaFields = decoded->payload ? 7 : 6 + record.fields.count(CloudRecordSchema::Key::payload);
+        const std::size_t schemaFields =
+            decoded.entry->payload ? 7 : 6 + record.fields.count(CloudRecordSchema::Key::payload);
         if (record.fields.size() > schemaFields) {
             for (auto& [key, value] : record.fields) {
-                if (!CloudRecordSchema::isSchemaKey(key)) copy.otherFields.emplace(key, std::move(value));
+                if (!CloudRecordSchema::isSchemaKey(key)) decoded.otherFields.emplace(key, std::move(value));
             }
         }
-        copy.entry = snapshot.entries.size();
-        snapshot.entries.push_back(std::move(*decoded));
-    } else {
-        copy.entry = std::unexpected(std::move(decoded.error()));
     }
-    const auto [held, added] = snapshot.records.try_emplace(std::move(record.recordID.recordName), std::move(copy));
+    decoded.name = std::move(record.recordID.recordName);
+    return decoded;
+}
+
+DecodedPage decodedPage(CloudZoneChanges&& page) {
+    DecodedPage decoded{{}, std::move(page.unreadableRecords), std::move(page.deletedRecordIDs),
+                        std::move(page.changeToken), page.moreComing};
+    decoded.records.reserve(page.changedRecords.size());
+    for (auto& record : page.changedRecords) decoded.records.push_back(decodedRecord(std::move(record)));
+    return decoded;
+}
+
+// Asks for a zone page and decodes it on the thread that read it, right after the read: the records
+// are still in that thread's cache and are freed by the thread that made them, and this thread only
+// files the entries (on the server database that halves the pass's read).
+QFuture<CloudResult<DecodedPage>> requestPage(CloudDatabase& database, const CloudZoneID& zone,
+                                              const std::optional<CloudChangeToken>& token) {
+    const auto decode = [](QFuture<CloudResult<CloudZoneChanges>> read) -> CloudResult<DecodedPage> {
+        // A dropped read never gets here: its cancellation passes on to the caller.
+        if (read.resultCount() == 0) {
+            return std::unexpected(CloudErrors::make(CloudErrorCode::internalError, "The zone read gave no answer"));
+        }
+        // Moved out of the stored result rather than taken: in Qt 6.4 taking a result resets its
+        // future, and a promise destroyed after that runs this continuation a second time.
+        auto& page = const_cast<CloudResult<CloudZoneChanges>&>(*read.begin());
+        if (!page) return std::unexpected(std::move(page.error()));
+        // Nothing may leave as an exception: the caller's await would rethrow it.
+        try {
+            return decodedPage(std::move(*page));
+        } catch (const std::exception& error) {
+            return std::unexpected(CloudErrors::make(CloudErrorCode::internalError,
+                                                     std::string("Cannot decode the zone's records: ") + error.what()));
+        }
+    };
+    return database.fetchZoneChanges(zone, token).then(QtFuture::Launch::Sync, decode);
+}
+
+// Files the decoded record in the snapshot. A later record of the same name replaces the earlier one.
+void takeRecord(SnapshotReading& reading, DecodedRecord&& record) {
+    auto& snapshot = reading.snapshot;
+    DeviceCloudSync::CloudCopy copy{std::size_t{0}, std::move(record.changeTag), std::move(record.otherFields)};
+    if (record.entry) {
+        copy.entry = snapshot.entries.size();
+        snapshot.entries.push_back(std::move(*record.entry));
+    } else {
+        copy.entry = std::unexpected(std::move(record.entry.error()));
+    }
+    const auto [held, added] = snapshot.records.try_emplace(std::move(record.name), std::move(copy));
     if (!added) {
         if (held->second.entry) ++reading.supersededEntries;
         held->second = std::move(copy);
@@ -453,24 +510,24 @@ QCoro::Task<std::expected<DeviceCloudSync::Snapshot, SyncFailure>> DeviceCloudSy
 
     SnapshotReading reading;
     std::optional<CloudChangeToken> changeToken;
-    // The next page, asked for before the current one is decoded: the database reads it meanwhile.
-    std::optional<QFuture<CloudResult<CloudZoneChanges>>> nextPage;
+    // The next page, asked for before the current one is filed: the database reads it meanwhile.
+    std::optional<QFuture<CloudResult<DecodedPage>>> nextPage;
     bool zoneCreated = false;
     while (true) {
         currentOperation_ = L10n::string("读取云端记录");
-        auto request = nextPage ? std::move(*nextPage) : container()->fetchZoneChanges(zoneID_, changeToken);
+        auto request = nextPage ? std::move(*nextPage) : requestPage(*container(), zoneID_, changeToken);
         nextPage.reset();
         auto page = co_await requested(std::move(request));
         if (!*alive) co_return std::unexpected(cancelled);
         if (page) {
             if (auto current = ensureCurrent(generation, token); !current) co_return std::unexpected(current.error());
-            if (page->moreComing) nextPage = container()->fetchZoneChanges(zoneID_, page->changeToken);
+            if (page->moreComing) nextPage = requestPage(*container(), zoneID_, page->changeToken);
             for (const auto& unreadable : page->unreadableRecords) {
                 ++reading.snapshot.unreadable;
                 logLine(Log::message("Skipped unreadable cloud record %{public}s: %{public}s",
                                      {itemName(unreadable.item), unreadable.error.description}));
             }
-            for (auto& record : page->changedRecords) takeRecord(reading, std::move(record));
+            for (auto& record : page->records) takeRecord(reading, std::move(record));
             for (const auto& deleted : page->deletedRecordIDs) forget(reading, deleted.recordName);
             if (!page->moreComing) co_return finished(std::move(reading));
             changeToken = std::move(page->changeToken);
