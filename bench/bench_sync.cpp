@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPromise>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -116,6 +117,9 @@ void idlePass(benchmark::State& state) {
         auto pass = sync.sync();
         while (sync.isSyncing()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     };
+    // The pass leaves the freeing of its read to a pool thread: that ends before the read is timed,
+    // so that it does not slow the read down.
+    const auto settled = [] { QThreadPool::globalInstance()->waitForDone(); };
     // One untimed pass and one untimed read first, alike on both sides: each opens its connection
     // (hundreds of milliseconds, once) and prepares its statements. The figure is the steady pass a
     // running program makes every minute.
@@ -127,6 +131,7 @@ void idlePass(benchmark::State& state) {
     double readSeconds = 0;
     for (auto _ : state) {
         passSeconds += secondsOf(runPass);
+        settled();
         readSeconds += secondsOf([&] { read = readZone(*reader); });
     }
     if (sync.errorMessage()) std::cerr << "the pass failed: " << sync.errorMessage()->toStdString() << "\n";

@@ -6,6 +6,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <coroutine>
@@ -199,6 +200,12 @@ DeviceCloudSync::Snapshot finished(SnapshotReading&& reading) {
         if (copy.entry) copy.entry = newIndex[*copy.entry];
     }
     return std::move(snapshot);
+}
+
+// A full read holds an entry per record: tens of thousands of small blocks, freed on a pool thread
+// so that the pass ends without freeing them one by one here.
+void releaseInBackground(DeviceCloudSync::Snapshot&& snapshot) {
+    (void)QtConcurrent::run([released = std::move(snapshot)] {});
 }
 
 // The record the cloud holds, as an upload writes over it: the decoded entry in the schema's fields
@@ -450,6 +457,7 @@ QCoro::Task<std::expected<void, SyncFailure>> DeviceCloudSync::passSteps(std::in
 
     if (auto current = ensureCurrent(generation, token); !current) co_return current;
     lastSync_ = clock_.now();
+    releaseInBackground(std::move(*snapshot));
     co_return std::expected<void, SyncFailure>{};
 }
 
