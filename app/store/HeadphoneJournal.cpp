@@ -95,9 +95,7 @@ std::set<std::string> keysMatchingRemovedFlag(const std::set<std::string>& keys,
 std::set<std::string> removedEntryKeys(const HeadphoneJournal& journal) {
     std::set<std::string> keys;
     for (const auto* state : {&journal.remote, &journal.pending}) {
-        for (const auto& [id, entry] : state->entries) {
-            if (entry.field == Field::removed) keys.insert(entry.key);
-        }
+        for (const auto& [id, entry] : state->fieldEntries(Field::removed)) keys.insert(entry.key);
     }
     return keys;
 }
@@ -134,24 +132,11 @@ std::map<Field, Bytes> preferencePayloads(const HeadphonePreferences& preference
 
 namespace {
 
-// Whether the entries of the duration fields differ, walking both states once without copying.
+// Whether the entries of the duration fields differ, comparing them in place.
 bool durationEntriesDiffer(const DeviceSyncState& before, const DeviceSyncState& after) {
-    const auto isDuration = [](const auto& item) { return durationFields().contains(item.second.field); };
-    auto left = before.entries.begin();
-    auto right = after.entries.begin();
-    const auto skip = [&](auto& position, const auto& end) {
-        while (position != end && !isDuration(*position)) ++position;
-    };
-    for (;;) {
-        skip(left, before.entries.end());
-        skip(right, after.entries.end());
-        const bool leftDone = left == before.entries.end();
-        const bool rightDone = right == after.entries.end();
-        if (leftDone || rightDone) return leftDone != rightDone;
-        if (*left != *right) return true;
-        ++left;
-        ++right;
-    }
+    return std::ranges::any_of(durationFields(), [&](Field field) {
+        return !std::ranges::equal(before.fieldEntries(field), after.fieldEntries(field));
+    });
 }
 
 std::set<std::string> removedKeys(const HeadphoneJournal& journal) {

@@ -21,7 +21,10 @@ bool isStrictlyNewer(const DeviceSyncEntry& pending, const DeviceSyncEntry& remo
 }  // namespace
 
 std::map<std::string, std::string> cloudKeyMap(const HeadphoneJournal& journal) {
-    const auto syncedKeys = syncedHeadphoneKeys(journal);
+    return cloudKeyMap(journal, syncedHeadphoneKeys(journal));
+}
+
+std::map<std::string, std::string> cloudKeyMap(const HeadphoneJournal& journal, const std::set<std::string>& syncedKeys) {
     std::map<std::string, std::string> keys;
     for (const auto& key : syncedKeys) keys.emplace(key, key);
     for (const auto& sample : PreviewHeadphone::samples()) {
@@ -81,7 +84,7 @@ HeadphoneJournal appliedRemoteEntries(HeadphoneJournal copy, const std::vector<D
         if (candidates.size() == 1) copy.links.emplace(sample.id, candidates.front());
     }
 
-    const auto keys = cloudKeyMap(copy);
+    const auto keys = cloudKeyMap(copy, syncedKeys);
     DeviceSyncState kept;
     for (const auto& [id, entry] : copy.pending.entries) {
         const auto key = cloudEntryKey(entry, keys);

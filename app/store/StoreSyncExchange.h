@@ -19,6 +19,8 @@ namespace hushtally::journal {
 // Local key → cloud key: every synced headphone key to itself, then each built-in sample to its own
 // cloud key, its link when still a candidate, or its only candidate. Never replaces an entry.
 std::map<std::string, std::string> cloudKeyMap(const HeadphoneJournal& journal);
+// The same, given the journal's `syncedHeadphoneKeys`.
+std::map<std::string, std::string> cloudKeyMap(const HeadphoneJournal& journal, const std::set<std::string>& syncedKeys);
 
 // The key under which the entry travels; none while it has no cloud key (it stays pending).
 std::optional<std::string> cloudEntryKey(const DeviceSyncEntry& entry, const std::map<std::string, std::string>& keys);

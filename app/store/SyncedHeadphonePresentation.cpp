@@ -198,8 +198,8 @@ std::string cloudHeadphoneTitle(const HeadphoneJournal& journal, std::string_vie
 
 std::map<std::string, ListeningMood> syncedMoods(const HeadphoneJournal& journal) {
     std::map<std::string, ListeningMood> moods;
-    for (const auto& [id, entry] : journal.remote.entries) {
-        if (entry.field != Field::mood || !entry.payload) continue;
+    for (const auto& [id, entry] : journal.remote.fieldEntries(Field::mood)) {
+        if (!entry.payload) continue;
         const auto emoji = decodePayload<std::string>(entry.payload);
         if (!emoji) continue;
         if (const auto mood = ListeningMoods::fromRawValue(*emoji)) moods[entry.key] = *mood;
@@ -213,8 +213,8 @@ namespace {
 std::map<std::string, MacOutputPatch> latestRemovedPatches(const HeadphoneJournal& journal,
                                                            const std::set<std::string>& removed) {
     std::map<std::string, MacOutputPatch> latest;
-    for (const auto& [id, entry] : journal.remote.entries) {
-        if (entry.field != Field::macOutput || !entry.payload) continue;
+    for (const auto& [id, entry] : journal.remote.fieldEntries(Field::macOutput)) {
+        if (!entry.payload) continue;
         const auto patch = decodePayload<MacOutputPatch>(entry.payload);
         const auto device = patch ? patch->deviceInfo() : std::nullopt;
         if (!device) continue;

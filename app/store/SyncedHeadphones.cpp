@@ -31,8 +31,10 @@ std::optional<T> remotePayload(const HeadphoneJournal& journal, Field field, std
 std::set<std::string> unlistedSyncedKeys(const HeadphoneJournal& journal,
                                          const std::map<std::string, std::string>& merges) {
     std::set<std::string> keys;
-    for (const auto& [id, entry] : journal.remote.entries) {
-        if (entry.payload && headphoneSettingFields().contains(entry.field)) keys.insert(entry.key);
+    for (const auto field : headphoneSettingFields()) {
+        for (const auto& [id, entry] : journal.remote.fieldEntries(field)) {
+            if (entry.payload) keys.insert(entry.key);
+        }
     }
     if (auto order = remotePayload<std::vector<std::string>>(journal, Field::order, "all")) {
         keys.insert(order->begin(), order->end());
@@ -45,8 +47,8 @@ std::set<std::string> unlistedSyncedKeys(const HeadphoneJournal& journal,
 
 std::map<std::string, SyncedMerge> syncedMerges(const HeadphoneJournal& journal) {
     std::map<std::string, SyncedMerge> merges;
-    for (const auto& [id, entry] : journal.remote.entries) {
-        if (entry.field != Field::merge || !entry.payload) continue;
+    for (const auto& [id, entry] : journal.remote.fieldEntries(Field::merge)) {
+        if (!entry.payload) continue;
         if (auto merge = decodePayload<SyncedMerge>(entry.payload)) merges.emplace(entry.key, std::move(*merge));
     }
     return merges;

@@ -53,8 +53,8 @@ std::vector<ListeningRecord> syncedOutputRecords(const HeadphoneJournal& journal
     // The keys as their entries store them: a merge does not carry a removal over.
     const auto removedByFlag = removedEntryKeysWithFlag(journal, true);
     std::vector<ListeningRecord> records;
-    for (const auto& [id, entry] : journal.remote.entries) {
-        if (entry.field != Field::macOutput || ownRecordIDs.contains(entry.key)) continue;
+    for (const auto& [id, entry] : journal.remote.fieldEntries(Field::macOutput)) {
+        if (ownRecordIDs.contains(entry.key)) continue;
         if (!UUID::parse(entry.key)) continue;
         const auto patch = decodePayload<MacOutputPatch>(entry.payload);
         if (!patch || !patch->isValid()) continue;

@@ -12,7 +12,7 @@ constexpr Date baselineDate = Date::fromUnixSeconds(0);
 // The step by which a write follows the latest entry it has seen.
 constexpr double writeSpacing = 0.001;
 
-Date latestModified(const std::map<std::string, DeviceSyncEntry>& entries) {
+Date latestModified(const DeviceSyncState::Entries& entries) {
     Date latest = Date::distantPast();
     for (const auto& [id, entry] : entries) {
         latest = later(latest, entry.modified);
@@ -54,15 +54,30 @@ bool DeviceSyncState::holdsExactly(std::span<const DeviceSyncEntry> incoming) co
     // written in id order (a first upload) come back in that order.
     std::string id;
     auto held = entries.end();
+    // Matches that each follow the previous one in the map ascend, so none is matched twice.
+    bool ascending = true;
     for (const auto& entry : incoming) {
         id.assign(DeviceSyncEntry::rawValue(entry.field)).append(":").append(entry.key);
-        if (held == entries.end() || ++held == entries.end() || held->first != id) held = entries.find(id);
+        const bool first = held == entries.end();
+        if (first || ++held == entries.end() || held->first != id) {
+            held = entries.find(id);
+            ascending = ascending && first;
+        }
         if (held == entries.end() || held->second != entry) return false;
         matched.push_back(&held->second);
     }
+    if (ascending) return true;
     // As many entries as held: only an id given twice leaves a held entry unmatched.
     std::ranges::sort(matched);
     return std::ranges::adjacent_find(matched) == matched.end();
+}
+
+std::ranges::subrange<DeviceSyncState::Entries::const_iterator> DeviceSyncState::fieldStretch(
+    DeviceSyncEntry::Field field) const {
+    std::string first = std::string(DeviceSyncEntry::rawValue(field)) + ':';
+    std::string pastLast = first;
+    pastLast.back() = ';';  // the character after ':'
+    return {entries.lower_bound(first), entries.lower_bound(pastLast)};
 }
 
 std::map<std::string, std::string> DeviceSyncState::resolvedMergeKeys(const std::map<std::string, std::string>& merges) {
@@ -111,7 +126,7 @@ Value Coder<DeviceSyncState>::encode(const DeviceSyncState& state, const CodingP
 DeviceSyncState Coder<DeviceSyncState>::decode(const Reader& reader) {
     return DeviceSyncState{
         reader.required<int>("schemaVersion"),
-        reader.required<std::map<std::string, DeviceSyncEntry>>("entries"),
+        reader.required<DeviceSyncState::Entries>("entries"),
     };
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,8 +26,20 @@ struct DeviceSyncClock {
 // through `set` (local edits), `merge` (entries from other machines) and decoding; entries are never
 // removed (a cleared setting is an entry without payload).
 struct DeviceSyncState {
+    using Entries = std::map<std::string, DeviceSyncEntry>;
+
     int schemaVersion = 1;
-    std::map<std::string, DeviceSyncEntry> entries;
+    Entries entries;
+
+    // The (id, entry) pairs of one field, in key order, found without walking the other fields: ids
+    // begin with the field's raw value and ":", so one field's entries are one stretch of the map
+    // (the colon keeps "removed:" apart from "removedDeviceDetails:"). An entry whose own field is
+    // not the one its id names (a hand-edited journal) is left out, so it is seen by no field at
+    // all rather than by one rule walking everything and missed by another.
+    auto fieldEntries(DeviceSyncEntry::Field field) const {
+        return fieldStretch(field) |
+               std::views::filter([field](const Entries::value_type& item) { return item.second.field == field; });
+    }
 
     // Stores a local edit. Writing the stored payload again changes nothing; a baseline write (a value
     // found in place before the user changed anything) is kept only where the id has no entry yet and
@@ -50,6 +63,10 @@ struct DeviceSyncState {
     static std::map<std::string, std::string> resolvedMergeKeys(const std::map<std::string, std::string>& merges);
 
     friend bool operator==(const DeviceSyncState&, const DeviceSyncState&) = default;
+
+private:
+    // The entries filed under the field's ids, whatever field they carry.
+    std::ranges::subrange<Entries::const_iterator> fieldStretch(DeviceSyncEntry::Field field) const;
 };
 
 namespace Json {

@@ -155,6 +155,9 @@ TEST(DeviceSyncMerge, HoldsExactlyWhatMergingTheEntriesIntoAnEmptyStateGives) {
         {"in id order", {b, cleared, a}, true},
         {"from the middle, past the last", {cleared, a, b}, true},
         {"in id order, one given twice", {b, cleared, cleared}, false},
+        {"from the middle to the last, the middle again", {cleared, a, cleared}, false},
+        {"back after a jump, then in order onto an id given before", {cleared, b, cleared}, false},
+        {"in id order, the first again instead of the last", {b, cleared, b}, false},
         {"in id order, a changed copy next", {b, {Field::mood, "2024-03-01", noon, "D", std::nullopt}, a}, false},
         {"one missing", {a, b}, false},
         {"one more", {a, b, cleared, {Field::name, "other", noon, "D", Bytes{1}}}, false},
@@ -177,6 +180,74 @@ TEST(DeviceSyncMerge, HoldsExactlyWhatMergingTheEntriesIntoAnEmptyStateGives) {
     DeviceSyncState otherVersion = held;
     otherVersion.schemaVersion = 2;
     EXPECT_FALSE(otherVersion.holdsExactly(Entries{a, b, cleared}));
+}
+
+TEST(DeviceSyncMerge, HoldsExactlyAgreesWithRebuildingOnRandomSequences) {
+    DeviceSyncState held;
+    std::vector<DeviceSyncEntry> entries;
+    for (int index = 0; index < 6; ++index) {
+        entries.push_back({index % 2 == 0 ? Field::macOutput : Field::name, "k" + std::to_string(index), noon,
+                           "R", Bytes{static_cast<std::uint8_t>(index)}});
+        ASSERT_TRUE(held.merge(entries.back()));
+    }
+    std::ranges::sort(entries, {}, [](const DeviceSyncEntry& entry) { return entry.id(); });
+    std::mt19937 random(7);
+    for (int round = 0; round < 500; ++round) {
+        // Mostly runs in id order, so that both the sequential and the searching path are taken.
+        std::vector<DeviceSyncEntry> incoming;
+        std::size_t next = random() % entries.size();
+        while (incoming.size() < entries.size()) {
+            incoming.push_back(entries[next]);
+            next = random() % 4 == 0 ? random() % entries.size() : (next + 1) % entries.size();
+        }
+        DeviceSyncState rebuilt;
+        for (const auto& entry : incoming) rebuilt.merge(entry);
+        ASSERT_EQ(held.holdsExactly(incoming), rebuilt == held) << "round " << round;
+    }
+}
+
+TEST(DeviceSyncFieldEntries, VisitsExactlyTheEntriesFiledUnderTheFieldAndCarryingIt) {
+    const auto entry = [](Field field, std::string key) {
+        return DeviceSyncEntry{field, std::move(key), noon, "R", Bytes{1}};
+    };
+    DeviceSyncState state;
+    for (const auto& held : {entry(Field::artwork, "a"), entry(Field::removed, ""), entry(Field::removed, "k"),
+                             entry(Field::removed, "k:with:colons"), entry(Field::removedDeviceDetails, "k"),
+                             entry(Field::macBattery, "b"), entry(Field::macOutput, "m"), entry(Field::wearEdits, "all"),
+                             entry(Field::wearEdits, "zz")}) {
+        state.entries.emplace(held.id(), held);
+    }
+    // Filed by hand under another field's id, as a hand-edited journal may hold them.
+    state.entries.emplace("removed:misfiled", entry(Field::removedDeviceDetails, "misfiled"));
+    state.entries.emplace("removedDeviceDetails:misfiled", entry(Field::removed, "misfiled"));
+    state.entries.emplace("name:misfiled", entry(Field::color, "misfiled"));
+    state.entries.emplace("wearEdits:misfiled", entry(Field::artwork, "misfiled"));
+
+    using Ids = std::vector<std::string>;
+    struct Case {
+        Field field;
+        Ids ids;
+    };
+    const std::vector<Case> cases{
+        {Field::artwork, {"artwork:a"}},
+        {Field::removed, {"removed:", "removed:k", "removed:k:with:colons"}},
+        {Field::removedDeviceDetails, {"removedDeviceDetails:k"}},
+        {Field::macBattery, {"macBattery:b"}},
+        {Field::macOutput, {"macOutput:m"}},
+        {Field::wearEdits, {"wearEdits:all", "wearEdits:zz"}},
+        {Field::name, {}},
+        {Field::color, {}},
+        {Field::mood, {}},
+    };
+    for (const auto& c : cases) {
+        Ids visited;
+        for (const auto& [id, held] : state.fieldEntries(c.field)) {
+            EXPECT_EQ(held.field, c.field) << id;
+            visited.push_back(id);
+        }
+        EXPECT_EQ(visited, c.ids) << DeviceSyncEntry::rawValue(c.field);
+    }
+    EXPECT_TRUE(std::ranges::empty(DeviceSyncState{}.fieldEntries(Field::artwork)));
 }
 
 using Merges = std::map<std::string, std::string>;
