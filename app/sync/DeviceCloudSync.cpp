@@ -32,6 +32,14 @@ struct Finished {
     void await_resume() const {}
 };
 
+// The finished future's first result, moved out of it. Not `takeResult`: in Qt 6.4 that resets the
+// future's state, and the promise that finished it (a continuation's, on another thread) may still be
+// on its way out; finding its future unfinished again, it cancels and finishes it a second time.
+template <class T>
+T movedResult(const QFuture<T>& future) {
+    return std::move(const_cast<T&>(*future.begin()));
+}
+
 const SyncFailure cancelled{SyncCancelled{}};
 
 // The request's value or error; a request that was dropped (the database went away) counts as
@@ -42,8 +50,8 @@ QCoro::Task<std::expected<T, SyncFailure>> requested(QFuture<CloudResult<T>> fut
     Finished<CloudResult<T>> finished{future};
     co_await finished;
     if (future.isCanceled() || future.resultCount() == 0) co_return std::unexpected(cancelled);
-    // Taken, not copied: a page of the zone read holds many records.
-    auto result = future.takeResult();
+    // Moved, not copied: a page of the zone read holds many records.
+    auto result = movedResult(future);
     if (!result) co_return std::unexpected(SyncFailure{std::move(result.error())});
     if constexpr (std::is_void_v<T>) {
         co_return std::expected<void, SyncFailure>{};
@@ -148,9 +156,7 @@ QFuture<CloudResult<DecodedPage>> requestPage(CloudDatabase& database, const Clo
         if (read.resultCount() == 0) {
             return std::unexpected(CloudErrors::make(CloudErrorCode::internalError, "The zone read gave no answer"));
         }
-        // Moved out of the stored result rather than taken: in Qt 6.4 taking a result resets its
-        // future, and a promise destroyed after that runs this continuation a second time.
-        auto& page = const_cast<CloudResult<CloudZoneChanges>&>(*read.begin());
+        auto page = movedResult(read);
         if (!page) return std::unexpected(std::move(page.error()));
         // Nothing may leave as an exception: the caller's await would rethrow it.
         try {
