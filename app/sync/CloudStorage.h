@@ -38,6 +38,10 @@ struct StoredRecordView {
         return {record.recordName, record.recordType, record.changeTag, record.changeNumber, record.deleted,
                 record.fields};
     }
+    StoredRecord owned() const {
+        return {std::string(recordName), std::string(recordType), std::string(changeTag), changeNumber, deleted,
+                Bytes(fields.begin(), fields.end())};
+    }
 };
 
 using StoredRowVisitor = std::function<void(const StoredRecordView&)>;

@@ -110,10 +110,6 @@ struct Row {
                 static_cast<std::size_t>(PQgetlength(result, row, column))};
     }
     std::string text(int column) const { return std::string(textView(column)); }
-    Bytes bytes(int column) const {
-        const auto view = bytesView(column);
-        return Bytes(view.begin(), view.end());
-    }
     std::int64_t integer(int column) const {
         const auto* data = reinterpret_cast<const std::uint8_t*>(PQgetvalue(result, row, column));
         std::uint64_t bits = 0;
@@ -121,12 +117,10 @@ struct Row {
         return std::bit_cast<std::int64_t>(bits);
     }
     bool boolean(int column) const { return PQgetvalue(result, row, column)[0] != 0; }
-    StoredRecord storedRecord() const {
-        return StoredRecord{text(0), text(1), text(2), integer(3), boolean(4), bytes(5)};
-    }
     StoredRecordView storedRecordView() const {
         return StoredRecordView{textView(0), textView(1), textView(2), integer(3), boolean(4), bytesView(5)};
     }
+    StoredRecord storedRecord() const { return storedRecordView().owned(); }
 };
 
 CloudErrorCode codeForState(std::string_view state) {
@@ -495,6 +489,15 @@ private:
         }
     }
 
+    // The account's user record name, absent until one is stored.
+    CloudResult<std::optional<std::string>> storedUserRecordName() {
+        auto read = run("SELECT user_record_name FROM cloud_accounts WHERE owner = current_user", {},
+                        "Cannot read the account");
+        if (!read) return std::unexpected(read.error());
+        if (PQntuples(read->get()) != 1) return std::nullopt;
+        return Row{read->get(), 0}.text(0);
+    }
+
     // Drops the connection after a failure that may have left it in an unknown state; the next
     // request connects anew (a transaction in progress is then lost, and the server rolls it back).
     CloudError lost(CloudError error) {
@@ -505,14 +508,6 @@ private:
     // Runs one statement with bound parameters, or (as `script`) several statements without any.
     // A statement with parameters is prepared once per connection: those are the ones that run again
     // and again, and the server then neither parses nor plans them anew.
-    CloudResult<std::optional<std::string>> storedUserRecordName() {
-        auto read = run("SELECT user_record_name FROM cloud_accounts WHERE owner = current_user", {},
-                        "Cannot read the account");
-        if (!read) return std::unexpected(read.error());
-        if (PQntuples(read->get()) != 1) return std::nullopt;
-        return Row{read->get(), 0}.text(0);
-    }
-
     CloudResult<Result> run(const char* sql, std::span<const Parameter> parameters, std::string_view what,
                             bool script = false) {
         if (auto sent = send(sql, parameters, what, script); !sent) return std::unexpected(sent.error());

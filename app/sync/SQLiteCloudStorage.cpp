@@ -84,10 +84,6 @@ public:
 
     std::int64_t integer(int column) const { return sqlite3_column_int64(statement_, column); }
     std::string text(int column) const { return std::string(textView(column)); }
-    Bytes blob(int column) const {
-        const auto view = blobView(column);
-        return Bytes(view.begin(), view.end());
-    }
     // Views valid until the statement steps or resets.
     std::string_view textView(int column) const {
         const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
@@ -230,8 +226,7 @@ public:
             const int result = sqlite3_step(statement.get());
             if (result == SQLITE_DONE) return {};
             if (result != SQLITE_ROW) return std::unexpected(sqliteError(database_, result, "Cannot read the changes"));
-            visit(StoredRecordView{statement.textView(0), statement.textView(1), statement.textView(2),
-                                   statement.integer(3), statement.integer(4) != 0, statement.blobView(5)});
+            visit(storedRecordView(statement));
         }
     }
 
@@ -241,9 +236,12 @@ private:
             writeAccount;
     };
 
-    static StoredRecord storedRecord(const Statement& row) {
-        return StoredRecord{row.text(0), row.text(1), row.text(2), row.integer(3), row.integer(4) != 0, row.blob(5)};
+    // Valid until the statement steps or resets.
+    static StoredRecordView storedRecordView(const Statement& row) {
+        return StoredRecordView{row.textView(0), row.textView(1), row.textView(2), row.integer(3),
+                                row.integer(4) != 0, row.blobView(5)};
     }
+    static StoredRecord storedRecord(const Statement& row) { return storedRecordView(row).owned(); }
 
     CloudResult<void> execute(const char* sql, std::string_view what) {
         if (const int result = sqlite3_exec(database_, sql, nullptr, nullptr, nullptr); result != SQLITE_OK) {
