@@ -57,14 +57,15 @@ TEST_F(CloudDatabaseServer, RolesSeeOnlyTheirOwnRecordsAndHaveTheirOwnUserRecord
     ASSERT_EQ(aliceRecords.size(), 1u);
     EXPECT_EQ(std::get<std::int64_t>(*aliceRecords[0].value("value")), 1);
 
-    // Not even plain SQL shows Bob another role's rows: row-level security holds the tables.
+    // Not even plain SQL shows Bob another role's rows: they are in Alice's schema, which he may not
+    // enter; his own (the first on his search path) holds his record alone.
     PGconn* connection = PQconnectdb(server_.connectionString(1).c_str());
     PGresult* result = PQexec(connection, "SELECT count(*) FROM cloud_records");
     ASSERT_EQ(PQresultStatus(result), PGRES_TUPLES_OK);
     EXPECT_STREQ(PQgetvalue(result, 0, 0), "1");
     PQclear(result);
-    result = PQexec(connection, "SELECT count(*) FROM cloud_zones WHERE owner <> current_user");
-    EXPECT_STREQ(PQgetvalue(result, 0, 0), "0");
+    result = PQexec(connection, ("SELECT count(*) FROM " + server_.role(0) + ".cloud_records").c_str());
+    EXPECT_STREQ(PQresultErrorField(result, PG_DIAG_SQLSTATE), "42501");
     PQclear(result);
     PQfinish(connection);
 }
@@ -79,12 +80,10 @@ TEST_F(CloudDatabaseServer, RefusedLoginIsNoAccount) {
 }
 
 TEST_F(CloudDatabaseServer, ServerFailuresMapToTheirCodes) {
-    // Alice's first connection sets up the tables, which makes her their owner; Bob has the rights
-    // every role is given.
-    succeeded(open(0)->saveZone(zone()));
+    // An administrator takes back a right of Bob's on his own table.
     auto bob = open(1);
     succeeded(bob->saveZone(zone()));
-    ASSERT_TRUE(PostgresTestCluster::execute(server_.name(), "REVOKE INSERT, UPDATE ON cloud_records FROM PUBLIC"));
+    ASSERT_TRUE(server_.execute("REVOKE INSERT, UPDATE ON " + server_.role(1) + ".cloud_records FROM " + server_.role(1)));
     EXPECT_EQ(failureCode(bob->modifyRecords({plainRecord("r", 1)}, {})), 10);
 
     bob.reset();
@@ -98,17 +97,17 @@ TEST_F(CloudDatabaseServer, ServerFailuresMapToTheirCodes) {
 
 TEST_F(CloudDatabaseServer, NewerLayoutIsRefusedWithoutWriting) {
     succeeded(open(0)->saveZone(zone()));
-    ASSERT_TRUE(PostgresTestCluster::execute(server_.name(), "UPDATE cloud_layout SET version = 2"));
-    auto bob = open(1);
-    const auto refused = awaited(bob->saveZone(zone()));
+    const std::string schema = server_.role(0);
+    ASSERT_TRUE(server_.execute("UPDATE " + schema + ".cloud_layout SET version = 3"));
+    auto alice = open(0);
+    const auto refused = awaited(alice->saveZone(zone()));
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().code, CloudErrorCode::serverRejectedRequest);
     ASSERT_TRUE(refused.error().underlying.has_value());
-    EXPECT_EQ(refused.error().underlying->code, 2);
-    EXPECT_EQ(failureCode(bob->userRecordName()), 15);
-    ASSERT_TRUE(PostgresTestCluster::execute(
-        server_.name(), "DO $$ BEGIN IF (SELECT count(*) FROM cloud_zones) <> 1 OR (SELECT count(*) FROM cloud_accounts) <> 0 "
-                        "THEN RAISE 'written'; END IF; END $$"));
+    EXPECT_EQ(refused.error().underlying->code, 3);
+    EXPECT_EQ(failureCode(alice->userRecordName()), 15);
+    ASSERT_TRUE(server_.execute("DO $$ BEGIN IF (SELECT count(*) FROM " + schema + ".cloud_zones) <> 1 OR (SELECT count(*) FROM " +
+                                schema + ".cloud_accounts) <> 0 THEN RAISE 'written'; END IF; END $$"));
 }
 
 // Continues a stopped server process when the test ends, whatever happened.
