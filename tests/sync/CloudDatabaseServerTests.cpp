@@ -378,6 +378,39 @@ TEST(CloudDatabaseServerUpgrade, ARolesRowsOfTheSharedTablesAreCarriedOverOnceWh
     }
 }
 
+TEST_F(CloudDatabaseServer, ARoleWorksInTheSchemaTheAdministratorGaveItAndIsRefusedOneItDoesNotOwn) {
+    struct Case {
+        const char* name;
+        const char* setUp;  // as the administrator; "{role}" is Bob
+        int failure;        // of Bob's first request; 0 when it works
+    };
+    const Case cases[] = {
+        {"his own schema, no right to make one", "CREATE SCHEMA {role} AUTHORIZATION {role}", 0},
+        {"no schema and no right to make one", "", 10},
+        {"a schema of his name that the administrator owns", "CREATE SCHEMA {role}", 10},
+        {"his own schema holding a table of the administrator's",
+         "CREATE SCHEMA {role} AUTHORIZATION {role}; CREATE TABLE {role}.cloud_records (zone_key bigint)", 10},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        testing::PostgresTestDatabase server(2);
+        ASSERT_TRUE(server.isReady());
+        ASSERT_TRUE(server.execute("REVOKE CREATE ON DATABASE " + server.name() + " FROM " + server.role(1)));
+        std::string setUp = test.setUp;
+        for (auto at = setUp.find("{role}"); at != std::string::npos; at = setUp.find("{role}")) {
+            setUp.replace(at, 6, server.role(1));
+        }
+        if (!setUp.empty()) {
+            ASSERT_TRUE(server.execute(setUp));
+        }
+        auto bob = CloudContainer::openPostgres(server.connectionString(1));
+        EXPECT_EQ(failureCode(bob->saveZone(zone())), test.failure);
+        if (test.failure == 0) {
+            EXPECT_TRUE(succeeded(bob->modifyRecords({plainRecord("r", 1)}, {})).saved.at(0).result.has_value());
+        }
+    }
+}
+
 TEST_F(CloudDatabaseServer, RefusedLoginIsNoAccount) {
     ASSERT_TRUE(PostgresTestCluster::execute("postgres", "ALTER ROLE " + server_.role(1) + " NOLOGIN"));
     auto refused = open(1);
