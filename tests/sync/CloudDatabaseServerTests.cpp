@@ -520,5 +520,30 @@ TEST(CloudDatabaseConnectionString, SecretsAndUnverifiedNetworkServersAreRefused
     }
 }
 
+TEST(CloudDatabaseConfiguration, TheFileGivesItsLinesWithoutCommentsAsOneConnectionString) {
+    struct Case {
+        std::string content;
+        std::optional<std::string> connectionString;  // absent: refused
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"# only a comment\n\n  \t\n", ""},
+        {"host=/tmp dbname=x", "host=/tmp dbname=x"},
+        {"# the server\r\n  host=/tmp\r\n\tdbname=x # not a comment\n#user=y\n", "host=/tmp dbname=x # not a comment"},
+        {"host=/tmp\n\n\nuser=y\n", "host=/tmp user=y"},
+        {std::string(longestCloudConfiguration, '#'), ""},
+        {std::string(longestCloudConfiguration + 1, '#'), std::nullopt},
+    };
+    for (const auto& test : cases) {
+        const auto read = connectionStringOfConfiguration(test.content);
+        ASSERT_EQ(read.has_value(), test.connectionString.has_value()) << test.content.substr(0, 40);
+        if (read) {
+            EXPECT_EQ(*read, *test.connectionString);
+        } else {
+            EXPECT_EQ(read.error().code, CloudErrorCode::badContainer);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace hushtally
