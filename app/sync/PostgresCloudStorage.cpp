@@ -500,7 +500,7 @@ private:
 
     static CloudError foreignSchema(std::string description) {
         return CloudErrors::make(CloudErrorCode::permissionFailure, std::move(description),
-                                 CloudUnderlyingError{"CloudRecordStore", 3, "schema not owned by the role"});
+                                 CloudUnderlyingError{"CloudRecordStore", 0, "schema not owned by the role"});
     }
 
     static std::optional<CloudError> refusal(const SchemaState& state) {
@@ -545,9 +545,9 @@ private:
                state.starts_with("SQLSTATE 23505");
     }
 
-    // Makes the role's schema (when the administrator did not) and its tables in one transaction,
-    // with the role's rows of the shared tables of before.
-    // A role that the administrator gave its schema needs no right to make one.
+    // Makes the role's schema and its tables in one transaction, with the role's rows of the shared
+    // tables of before. A schema the administrator made is not made again: its role then needs no
+    // right to make schemas.
     CloudResult<void> makeLayout(bool schemaExists) {
         const auto steps = [&]() -> CloudResult<void> {
             if (auto begun = run("BEGIN", {}, "Cannot set up the tables"); !begun) return std::unexpected(begun.error());
