@@ -13,6 +13,7 @@
 #include <libpq-fe.h>
 
 #include <csignal>
+#include <functional>
 
 namespace hushtally {
 namespace {
@@ -482,6 +483,35 @@ TEST_F(CloudDatabaseServer, HungServerFailsTheRequestWithinItsDeadlineAndTheNext
     const auto saved = succeeded(alice->modifyRecords({plainRecord("r", 1)}, {}));
     EXPECT_TRUE(saved.saved.at(0).result.has_value());
     EXPECT_EQ(succeeded(alice->fetchZoneChanges(zone(), std::nullopt)).changedRecords.size(), 2u);
+}
+
+TEST_F(CloudDatabaseServer, ARequestThatFindsItsConnectionClosedConnectsAnewAndSucceeds) {
+    // Each kind of request, as the first after the server closed the connection: its first statement
+    // (a read, a prepared read, the start of a transaction) finds the connection gone.
+    using Request = std::function<bool(CloudDatabase&)>;
+    const std::vector<std::pair<const char*, Request>> requests = {
+        {"account", [](CloudDatabase& database) { return awaited(database.userRecordName()).has_value(); }},
+        {"read", [](CloudDatabase& database) { return awaited(database.fetchZoneChanges(zone(), std::nullopt)).has_value(); }},
+        {"save",
+         [](CloudDatabase& database) {
+             const auto saved = awaited(database.modifyRecords({plainRecord("after", 2)}, {}));
+             return saved && saved->saved.at(0).result.has_value();
+         }},
+        {"zone", [](CloudDatabase& database) { return awaited(database.saveZone(CloudZoneID{"Other"})).has_value(); }},
+    };
+    auto alice = open(0);
+    succeeded(alice->saveZone(zone()));
+    for (const auto& [name, request] : requests) {
+        SCOPED_TRACE(name);
+        // Every statement kind prepared on the connection that goes.
+        succeeded(alice->modifyRecords({plainRecord("before", 1)}, {}));
+        succeeded(alice->fetchZoneChanges(zone(), std::nullopt));
+        const int backend = PostgresTestCluster::backendProcess(server_.name(), server_.role(0));
+        ASSERT_GT(backend, 0);
+        ASSERT_TRUE(PostgresTestCluster::execute("postgres", "SELECT pg_terminate_backend(" + std::to_string(backend) + ", 5000)"));
+        EXPECT_TRUE(request(*alice));
+        EXPECT_NE(PostgresTestCluster::backendProcess(server_.name(), server_.role(0)), backend);
+    }
 }
 
 TEST(CloudDatabaseConnectionString, SecretsAndUnverifiedNetworkServersAreRefused) {
