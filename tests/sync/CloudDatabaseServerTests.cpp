@@ -83,15 +83,6 @@ public:
     RoleSession(const RoleSession&) = delete;
     RoleSession& operator=(const RoleSession&) = delete;
 
-    std::string withNames(std::string sql) const {
-        for (const auto& [placeholder, name] : names()) {
-            for (auto at = sql.find(placeholder); at != std::string::npos; at = sql.find(placeholder)) {
-                sql.replace(at, placeholder.size(), name);
-            }
-        }
-        return sql;
-    }
-
     // The answer to one statement: rows, or the error's state and message.
     std::string answer(const std::string& sql) const {
         PGresult* result = PQexec(connection_, withNames(sql).c_str());
@@ -110,6 +101,14 @@ public:
     }
 
 private:
+    std::string withNames(std::string sql) const {
+        for (const auto& [placeholder, name] : names()) {
+            for (auto at = sql.find(placeholder); at != std::string::npos; at = sql.find(placeholder)) {
+                sql.replace(at, placeholder.size(), name);
+            }
+        }
+        return sql;
+    }
     std::vector<std::pair<std::string, std::string>> names() const {
         return {{"{alice}", server_.role(0)}, {"{bob}", server_.role(1)}, {"{database}", server_.name()}};
     }
@@ -153,11 +152,6 @@ const std::vector<std::string> plantedSharedTables = {
     "'\\x0100000000'::bytea)",
     "INSERT INTO public.cloud_accounts VALUES ('{alice}', '_chosen_by_bob')",
 };
-
-std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
 
 // What Bob saw, in one database where Alice stored one record.
 struct AttackRun {
@@ -232,9 +226,8 @@ TEST(CloudDatabaseServerAttacks, AnotherRoleCanNeitherReadNorProbeNorBlockNorCha
           "SELECT owner, user_record_name FROM public.cloud_accounts"},
          false},
         {"a schema under her name made first, open to everyone",
-         joined({"CREATE SCHEMA {alice}", "GRANT ALL ON SCHEMA {alice} TO PUBLIC"},
-                {"CREATE TABLE {alice}.cloud_layout (version integer NOT NULL)",
-                 "INSERT INTO {alice}.cloud_layout VALUES (2)"}),
+         {"CREATE SCHEMA {alice}", "GRANT ALL ON SCHEMA {alice} TO PUBLIC",
+          "CREATE TABLE {alice}.cloud_layout (version integer NOT NULL)", "INSERT INTO {alice}.cloud_layout VALUES (2)"},
          {"SELECT count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
           "WHERE n.nspname = '{alice}'",
           "SELECT count(*) FROM pg_catalog.pg_namespace WHERE nspowner = '{alice}'::regrole"},
