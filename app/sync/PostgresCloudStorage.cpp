@@ -76,7 +76,7 @@ CREATE TABLE cloud_accounts (
 // tables that another ordinary role made, perhaps just to be read by this one, are never touched.
 constexpr const char* sharedLayoutTrusted = R"sql(
 SELECT count(*) = 4 AND bool_and(c.relkind = 'r' AND (o.rolname = current_user OR o.rolsuper OR o.oid = d.datdba))
-       AND bool_and(pg_catalog.has_table_privilege(c.oid, 'SELECT'))
+       AND bool_and(pg_catalog.has_table_privilege(c.oid, 'SELECT') AND pg_catalog.has_schema_privilege(n.oid, 'USAGE'))
 FROM pg_catalog.pg_class c
 JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace AND n.nspname = 'public'
 JOIN pg_catalog.pg_roles o ON o.oid = c.relowner

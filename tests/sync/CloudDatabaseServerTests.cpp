@@ -321,12 +321,14 @@ TEST(CloudDatabaseServerUpgrade, ARolesRowsOfTheSharedTablesAreCarriedOverOnceWh
         bool databaseOwnedByCarol;
         bool aliceCarried;
         bool bobCarried;
+        const char* administration = "";
     };
     const Case cases[] = {
         {"postgres", false, true, true},  // a superuser
         {"2", true, true, true},          // the database's owner
         {"0", false, true, false},        // Alice herself, the first to connect: only her own trust
         {"2", false, false, false},       // Carol, any other role, who could have written any row
+        {"postgres", false, false, false, "REVOKE USAGE ON SCHEMA public FROM PUBLIC"},  // out of reach
     };
     for (const auto& test : cases) {
         testing::PostgresTestDatabase server(3);
@@ -342,6 +344,9 @@ TEST(CloudDatabaseServerUpgrade, ARolesRowsOfTheSharedTablesAreCarriedOverOnceWh
         }
         ASSERT_TRUE(storeShared(server, server.role(0), 3, "alices", 31));
         ASSERT_TRUE(storeShared(server, server.role(1), 4, "bobs", 41));
+        if (*test.administration != '\0') {
+            ASSERT_TRUE(server.execute(test.administration));
+        }
 
         for (const int role : {0, 1}) {
             SCOPED_TRACE(role);
