@@ -10,9 +10,6 @@ namespace hushtally {
 
 namespace {
 
-// A connection string is a line or a few; anything longer is not one.
-constexpr qint64 longestConfiguration = 64 * 1024;
-
 struct Configuration {
     bool present = false;
     std::string connectionString;
@@ -26,19 +23,11 @@ CloudResult<Configuration> readConfiguration(const QString& path) {
                                                  "Cannot read the cloud database configuration",
                                                  CloudUnderlyingError{"Files", 0, file.errorString().toStdString()}));
     }
-    const QByteArray content = file.read(longestConfiguration + 1);
-    if (content.size() > longestConfiguration) {
-        return std::unexpected(
-            CloudErrors::make(CloudErrorCode::badContainer, "The cloud database configuration is too long"));
-    }
-    std::string connectionString;
-    for (const QByteArray& line : content.split('\n')) {
-        const QByteArray text = line.trimmed();
-        if (text.isEmpty() || text.startsWith('#')) continue;
-        if (!connectionString.empty()) connectionString += ' ';
-        connectionString += text.toStdString();
-    }
-    return Configuration{!connectionString.empty(), std::move(connectionString)};
+    const QByteArray content = file.read(static_cast<qint64>(longestCloudConfiguration) + 1);
+    auto connectionString = connectionStringOfConfiguration(
+        std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
+    if (!connectionString) return std::unexpected(connectionString.error());
+    return Configuration{!connectionString->empty(), std::move(*connectionString)};
 }
 
 PostgresCloudStorage::Timing timingOf(const CloudDatabaseOptions& options) {

@@ -15,28 +15,46 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int layoutVersion = 1;
-// Serialises the first set-up of the tables between roles that connect at the same time.
-constexpr std::int64_t layoutLockKey = 0x4855534854414c59;  // "HUSHTALY"
+// The version of the tables in a role's own schema. Version 1 was one set of tables for every role,
+// kept apart by row-level security alone, in the schema "public".
+constexpr int layoutVersion = 2;
+constexpr int sharedLayoutVersion = 1;
 
-constexpr Oid int8Type = 20;
-constexpr Oid textType = 25;
-constexpr Oid byteaType = 17;
-constexpr Oid boolType = 16;
+// Each role keeps its tables in a schema of its own, named after it and owned by it (PostgreSQL's
+// "$user" schema), which no other role can enter: no other role can read, probe, block or change its
+// rows, whoever connected first and whatever they made before. The connection's search path names
+// that schema only (the system catalog always comes first), so no object of another role is ever
+// picked by name.
+constexpr const char* useOwnSchema =
+    "SELECT pg_catalog.set_config('search_path', pg_catalog.quote_ident(current_user), false)";
+
+// Whether the schema named after the role exists and is the role's own, whether any of the tables
+// the program uses in it belongs to another role (only an administrator could have put it there),
+// and whether the tables are set up.
+constexpr const char* ownSchemaState = R"sql(
+WITH me AS (SELECT oid FROM pg_catalog.pg_roles WHERE rolname = current_user),
+     own AS (SELECT n.oid, n.nspowner FROM pg_catalog.pg_namespace n WHERE n.nspname = current_user)
+SELECT (SELECT count(*) FROM own)::int8,
+       (SELECT count(*) FROM own WHERE nspowner <> (SELECT oid FROM me))::int8,
+       (SELECT count(*) FROM pg_catalog.pg_class c JOIN own ON c.relnamespace = own.oid
+         WHERE c.relname IN ('cloud_layout', 'cloud_zones', 'cloud_records', 'cloud_accounts')
+           AND c.relowner <> (SELECT oid FROM me))::int8,
+       (SELECT count(*) FROM pg_catalog.pg_class c JOIN own ON c.relnamespace = own.oid
+         WHERE c.relname = 'cloud_layout')::int8
+)sql";
+
+constexpr const char* createOwnSchema = "CREATE SCHEMA IF NOT EXISTS AUTHORIZATION CURRENT_USER";
 
 constexpr const char* createLayout = R"sql(
 CREATE TABLE cloud_layout (version integer NOT NULL);
-INSERT INTO cloud_layout VALUES (1);
+INSERT INTO cloud_layout VALUES (2);
 CREATE TABLE cloud_zones (
     zone_key bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
-    owner name NOT NULL DEFAULT current_user,
-    name text NOT NULL,
-    next_change bigint NOT NULL DEFAULT 0,
-    UNIQUE (owner, name)
+    name text NOT NULL UNIQUE,
+    next_change bigint NOT NULL DEFAULT 0
 );
 CREATE TABLE cloud_records (
     zone_key bigint NOT NULL REFERENCES cloud_zones (zone_key) ON DELETE CASCADE,
-    owner name NOT NULL DEFAULT current_user,
     record_name text NOT NULL,
     record_type text NOT NULL,
     change_tag text NOT NULL,
@@ -47,21 +65,45 @@ CREATE TABLE cloud_records (
 );
 CREATE INDEX cloud_records_by_change ON cloud_records (zone_key, change_number);
 CREATE TABLE cloud_accounts (
-    owner name PRIMARY KEY DEFAULT current_user,
+    only_row boolean PRIMARY KEY DEFAULT true CHECK (only_row),
     user_record_name text NOT NULL
 );
-ALTER TABLE cloud_zones ENABLE ROW LEVEL SECURITY;
-ALTER TABLE cloud_zones FORCE ROW LEVEL SECURITY;
-CREATE POLICY own_rows ON cloud_zones USING (owner = current_user) WITH CHECK (owner = current_user);
-ALTER TABLE cloud_records ENABLE ROW LEVEL SECURITY;
-ALTER TABLE cloud_records FORCE ROW LEVEL SECURITY;
-CREATE POLICY own_rows ON cloud_records USING (owner = current_user) WITH CHECK (owner = current_user);
-ALTER TABLE cloud_accounts ENABLE ROW LEVEL SECURITY;
-ALTER TABLE cloud_accounts FORCE ROW LEVEL SECURITY;
-CREATE POLICY own_rows ON cloud_accounts USING (owner = current_user) WITH CHECK (owner = current_user);
-GRANT SELECT ON cloud_layout TO PUBLIC;
-GRANT SELECT, INSERT, UPDATE, DELETE ON cloud_zones, cloud_records, cloud_accounts TO PUBLIC;
 )sql";
+
+// The shared tables of version 1 are read only when they can be trusted: plain tables, each owned by
+// this role, by a superuser or by the database's owner. The owner of a table can write any row into
+// it and decides what code runs when it is read (its policies run with the reader's rights), so
+// tables that another ordinary role made, perhaps just to be read by this one, are never touched.
+constexpr const char* sharedLayoutTrusted = R"sql(
+SELECT count(*) = 4 AND bool_and(c.relkind = 'r' AND (o.rolname = current_user OR o.rolsuper OR o.oid = d.datdba))
+       AND bool_and(pg_catalog.has_table_privilege(c.oid, 'SELECT') AND pg_catalog.has_schema_privilege(n.oid, 'USAGE'))
+FROM pg_catalog.pg_class c
+JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace AND n.nspname = 'public'
+JOIN pg_catalog.pg_roles o ON o.oid = c.relowner
+JOIN pg_catalog.pg_database d ON d.datname = pg_catalog.current_database()
+WHERE c.relname IN ('cloud_layout', 'cloud_zones', 'cloud_records', 'cloud_accounts')
+)sql";
+
+constexpr const char* sharedLayoutVersionQuery = "SELECT max(version)::int8 FROM ONLY public.cloud_layout";
+
+// The role's own rows of version 1, carried over once, when its schema is set up: zones keep their
+// keys and change numbers, so that nothing a machine holds from before needs reading anew.
+constexpr const char* carryOverSharedRows = R"sql(
+INSERT INTO cloud_zones (zone_key, name, next_change) OVERRIDING SYSTEM VALUE
+  SELECT zone_key, name, next_change FROM ONLY public.cloud_zones WHERE owner = current_user;
+INSERT INTO cloud_records (zone_key, record_name, record_type, change_tag, change_number, deleted, fields)
+  SELECT r.zone_key, r.record_name, r.record_type, r.change_tag, r.change_number, r.deleted, r.fields
+  FROM ONLY public.cloud_records r JOIN cloud_zones z ON z.zone_key = r.zone_key WHERE r.owner = current_user;
+INSERT INTO cloud_accounts (user_record_name)
+  SELECT user_record_name FROM ONLY public.cloud_accounts WHERE owner = current_user;
+SELECT pg_catalog.setval(pg_catalog.pg_get_serial_sequence('cloud_zones', 'zone_key'), max(zone_key))
+  FROM cloud_zones HAVING count(*) > 0;
+)sql";
+
+constexpr Oid int8Type = 20;
+constexpr Oid textType = 25;
+constexpr Oid byteaType = 17;
+constexpr Oid boolType = 16;
 
 constexpr const char* recordColumns =
     "SELECT record_name, record_type, change_tag, change_number, deleted, fields FROM cloud_records ";
@@ -70,7 +112,7 @@ constexpr const char* recordColumns =
 // state, one round trip). In the order of the change index, so the server neither sorts nor copies.
 constexpr const char* zoneChangesQuery = R"sql(
 SELECT record_name, record_type, change_tag, change_number, deleted, fields, zone_key FROM cloud_records
-WHERE zone_key = (SELECT zone_key FROM cloud_zones WHERE owner = current_user AND name = $1)
+WHERE zone_key = (SELECT zone_key FROM cloud_zones WHERE name = $1)
   AND change_number > $2 ORDER BY change_number LIMIT $3
 )sql";
 constexpr int zoneKeyColumn = 6;
@@ -182,7 +224,11 @@ public:
         : parameters_(std::move(parameters)), timing_(timing) {}
     ~Storage() override { disconnect(); }
 
-    void startRequest() override { deadline_ = Clock::now() + timing_.requestDeadline; }
+    void startRequest() override {
+        deadline_ = Clock::now() + timing_.requestDeadline;
+        ++request_;
+        statementSent_ = false;
+    }
 
     CloudResult<CloudAccountStatus> accountStatus() override {
         if (auto connected = ensureConnected(); !connected) {
@@ -239,8 +285,7 @@ public:
 
     CloudResult<std::optional<std::int64_t>> zoneKey(std::string_view zoneName) override {
         const Parameter parameters[] = {Parameter::text(zoneName)};
-        auto result = run("SELECT zone_key FROM cloud_zones WHERE owner = current_user AND name = $1", parameters,
-                          "Cannot read the zone");
+        auto result = run("SELECT zone_key FROM cloud_zones WHERE name = $1", parameters, "Cannot read the zone");
         if (!result) return std::unexpected(result.error());
         if (PQntuples(result->get()) == 0) return std::optional<std::int64_t>();
         return Row{result->get(), 0}.integer(0);
@@ -248,7 +293,7 @@ public:
 
     CloudResult<void> createZone(std::string_view zoneName) override {
         const Parameter parameters[] = {Parameter::text(zoneName)};
-        auto result = run("INSERT INTO cloud_zones (name) VALUES ($1) ON CONFLICT (owner, name) DO NOTHING",
+        auto result = run("INSERT INTO cloud_zones (name) VALUES ($1) ON CONFLICT (name) DO NOTHING",
                           parameters, "Cannot create the zone");
         if (!result) return std::unexpected(result.error());
         return {};
@@ -256,8 +301,7 @@ public:
 
     CloudResult<bool> deleteZone(std::string_view zoneName) override {
         const Parameter parameters[] = {Parameter::text(zoneName)};
-        auto result = run("DELETE FROM cloud_zones WHERE owner = current_user AND name = $1", parameters,
-                          "Cannot delete the zone");
+        auto result = run("DELETE FROM cloud_zones WHERE name = $1", parameters, "Cannot delete the zone");
         if (!result) return std::unexpected(result.error());
         return std::strcmp(PQcmdTuples(result->get()), "0") != 0;
     }
@@ -265,7 +309,7 @@ public:
     CloudResult<std::optional<ZoneChange>> takeChangeNumber(std::string_view zoneName) override {
         const Parameter parameters[] = {Parameter::text(zoneName)};
         auto result = run(
-            "UPDATE cloud_zones SET next_change = next_change + 1 WHERE owner = current_user AND name = $1 "
+            "UPDATE cloud_zones SET next_change = next_change + 1 WHERE name = $1 "
             "RETURNING zone_key, next_change",
             parameters, "Cannot number the change");
         if (!result) return std::unexpected(result.error());
@@ -396,14 +440,17 @@ private:
         dropPendingPage();
         if (connection_ != nullptr && PQstatus(connection_) == CONNECTION_OK) return {};
         disconnect();
-        if (auto connected = connect(); !connected) {
+        auto ready = [&]() -> CloudResult<void> {
+            if (auto connected = connect(); !connected) return connected;
+            if (auto own = run(useOwnSchema, {}, "Cannot use the role's schema"); !own) {
+                return std::unexpected(own.error());
+            }
+            if (layoutChecked_) return {};
+            return checkLayout();
+        }();
+        if (!ready) {
             disconnect();
-            return connected;
-        }
-        if (layoutChecked_) return {};
-        if (auto layout = checkLayout(); !layout) {
-            disconnect();
-            return layout;
+            return ready;
         }
         layoutChecked_ = true;
         return {};
@@ -418,6 +465,7 @@ private:
         }
         keywords.push_back(nullptr);
         values.push_back(nullptr);
+        connectedInRequest_ = request_;
         connection_ = PQconnectStartParams(keywords.data(), values.data(), 0);
         if (connection_ == nullptr) return std::unexpected(connectionError("Cannot start a connection"));
         if (PQstatus(connection_) == CONNECTION_BAD) return std::unexpected(loginError(connection_));
@@ -435,11 +483,49 @@ private:
         return {};
     }
 
+    // The role's own schema as it stands, read in the catalog.
+    struct SchemaState {
+        bool exists = false;
+        bool ownedByAnother = false;
+        bool holdsTablesOfAnother = false;
+        bool hasLayout = false;
+    };
+
+    CloudResult<SchemaState> schemaState() {
+        auto read = run(ownSchemaState, {}, "Cannot read the role's schema");
+        if (!read) return std::unexpected(read.error());
+        const Row row{read->get(), 0};
+        return SchemaState{row.integer(0) > 0, row.integer(1) > 0, row.integer(2) > 0, row.integer(3) > 0};
+    }
+
+    static CloudError foreignSchema(std::string description) {
+        return CloudErrors::make(CloudErrorCode::permissionFailure, std::move(description),
+                                 CloudUnderlyingError{"CloudRecordStore", 0, "schema not owned by the role"});
+    }
+
+    static std::optional<CloudError> refusal(const SchemaState& state) {
+        if (state.ownedByAnother) return foreignSchema("The schema named after the role belongs to another role");
+        if (state.holdsTablesOfAnother) {
+            return foreignSchema("The role's schema holds cloud database tables of another role");
+        }
+        return std::nullopt;
+    }
+
     CloudResult<void> checkLayout() {
-        auto exists = run("SELECT to_regclass('cloud_layout') IS NOT NULL", {}, "Cannot read the tables");
-        if (!exists) return std::unexpected(exists.error());
-        if (!Row{exists->get(), 0}.boolean(0)) {
-            if (auto made = makeLayout(); !made) return made;
+        auto state = schemaState();
+        if (!state) return std::unexpected(state.error());
+        if (auto refused = refusal(*state)) return std::unexpected(*refused);
+        if (!state->hasLayout) {
+            auto made = makeLayout(state->exists);
+            // Another connection of the same role may have set it up at the same moment: its work
+            // is then the one to check.
+            if (!made && !madeConcurrently(made.error())) return made;
+            if (!made) {
+                state = schemaState();
+                if (!state) return std::unexpected(state.error());
+                if (auto refused = refusal(*state)) return std::unexpected(*refused);
+                if (!state->hasLayout) return made;
+            }
         }
         auto version = run("SELECT max(version)::int8 FROM cloud_layout", {}, "Cannot read the tables");
         if (!version) return std::unexpected(version.error());
@@ -452,18 +538,37 @@ private:
         return {};
     }
 
-    CloudResult<void> makeLayout() {
-        const Parameter lockKey[] = {Parameter::integer(layoutLockKey)};
+    static bool madeConcurrently(const CloudError& error) {
+        if (!error.underlying) return false;
+        const auto state = error.underlying->description;
+        return state.starts_with("SQLSTATE 42P06") || state.starts_with("SQLSTATE 42P07") ||
+               state.starts_with("SQLSTATE 23505");
+    }
+
+    // Makes the role's schema and its tables in one transaction, with the role's rows of the shared
+    // tables of before. A schema the administrator made is not made again: its role then needs no
+    // right to make schemas.
+    CloudResult<void> makeLayout(bool schemaExists) {
         const auto steps = [&]() -> CloudResult<void> {
             if (auto begun = run("BEGIN", {}, "Cannot set up the tables"); !begun) return std::unexpected(begun.error());
-            if (auto locked = run("SELECT pg_advisory_xact_lock($1)", lockKey, "Cannot set up the tables"); !locked) {
-                return std::unexpected(locked.error());
-            }
-            auto exists = run("SELECT to_regclass('cloud_layout') IS NOT NULL", {}, "Cannot read the tables");
-            if (!exists) return std::unexpected(exists.error());
-            if (!Row{exists->get(), 0}.boolean(0)) {
-                if (auto made = run(createLayout, {}, "Cannot set up the tables", true); !made) {
+            if (!schemaExists) {
+                if (auto made = run(createOwnSchema, {}, "Cannot set up the role's schema"); !made) {
                     return std::unexpected(made.error());
+                }
+            }
+            // A schema of another role that appeared since the first look is refused all the same.
+            auto state = schemaState();
+            if (!state) return std::unexpected(state.error());
+            if (auto refused = refusal(*state)) return std::unexpected(*refused);
+            if (auto made = run(createLayout, {}, "Cannot set up the tables", true); !made) {
+                return std::unexpected(made.error());
+            }
+            auto carry = sharedLayoutToCarryOver();
+            if (!carry) return std::unexpected(carry.error());
+            if (*carry) {
+                if (auto carried = run(carryOverSharedRows, {}, "Cannot carry the shared tables' rows over", true);
+                    !carried) {
+                    return std::unexpected(carried.error());
                 }
             }
             if (auto committed = run("COMMIT", {}, "Cannot set up the tables"); !committed) {
@@ -476,6 +581,16 @@ private:
             (void)run("ROLLBACK", {}, "Cannot roll back");
         }
         return done;
+    }
+
+    // Whether the shared tables of version 1 are there, trusted and readable.
+    CloudResult<bool> sharedLayoutToCarryOver() {
+        auto trusted = run(sharedLayoutTrusted, {}, "Cannot read the shared tables");
+        if (!trusted) return std::unexpected(trusted.error());
+        if (PQgetisnull(trusted->get(), 0, 0) || !Row{trusted->get(), 0}.boolean(0)) return false;
+        auto version = run(sharedLayoutVersionQuery, {}, "Cannot read the shared tables");
+        if (!version) return std::unexpected(version.error());
+        return !PQgetisnull(version->get(), 0, 0) && Row{version->get(), 0}.integer(0) == sharedLayoutVersion;
     }
 
     bool waitForSocket(short events, Clock::time_point until) {
@@ -491,8 +606,7 @@ private:
 
     // The account's user record name, absent until one is stored.
     CloudResult<std::optional<std::string>> storedUserRecordName() {
-        auto read = run("SELECT user_record_name FROM cloud_accounts WHERE owner = current_user", {},
-                        "Cannot read the account");
+        auto read = run("SELECT user_record_name FROM cloud_accounts", {}, "Cannot read the account");
         if (!read) return std::unexpected(read.error());
         if (PQntuples(read->get()) != 1) return std::nullopt;
         return Row{read->get(), 0}.text(0);
@@ -505,11 +619,32 @@ private:
         return error;
     }
 
+    // The same, for a connection found closed or broken (rather than one that did not answer in time).
+    CloudError dropped(CloudError error) {
+        connectionDropped_ = true;
+        return lost(std::move(error));
+    }
+
     // Runs one statement with bound parameters, or (as `script`) several statements without any.
     // A statement with parameters is prepared once per connection: those are the ones that run again
     // and again, and the server then neither parses nor plans them anew.
     CloudResult<Result> run(const char* sql, std::span<const Parameter> parameters, std::string_view what,
                             bool script = false) {
+        // A connection kept from an earlier request may have been closed by the server since (a
+        // restart, an administrator): when the request's first statement finds it gone, nothing of
+        // the request has happened yet, so it connects anew (preparing its statements again) and
+        // sends the statement once more. Later in a request the transaction went with the connection.
+        const bool mayReconnect = !statementSent_ && connection_ != nullptr && connectedInRequest_ != request_;
+        statementSent_ = true;
+        connectionDropped_ = false;
+        auto result = runOnce(sql, parameters, what, script);
+        if (result || !mayReconnect || !connectionDropped_) return result;
+        if (auto connected = ensureConnected(); !connected) return std::unexpected(connected.error());
+        return runOnce(sql, parameters, what, script);
+    }
+
+    CloudResult<Result> runOnce(const char* sql, std::span<const Parameter> parameters, std::string_view what,
+                                bool script) {
         if (auto sent = send(sql, parameters, what, script); !sent) return std::unexpected(sent.error());
         return receive(what);
     }
@@ -562,16 +697,16 @@ private:
     template <class Send>
     CloudResult<void> sendRequest(Send send) {
         if (send() == 0) {
-            return std::unexpected(lost(connectionError("The connection to the server was lost",
-                                                        trimmed(PQerrorMessage(connection_)))));
+            return std::unexpected(dropped(connectionError("The connection to the server was lost",
+                                                           trimmed(PQerrorMessage(connection_)))));
         }
         for (int flushed = PQflush(connection_); flushed != 0; flushed = PQflush(connection_)) {
-            if (flushed < 0) return std::unexpected(lost(connectionError("The connection to the server was lost")));
+            if (flushed < 0) return std::unexpected(dropped(connectionError("The connection to the server was lost")));
             if (!waitForSocket(POLLOUT | POLLIN, deadline_)) {
                 return std::unexpected(lost(connectionError("The server did not answer in time")));
             }
             if (PQconsumeInput(connection_) == 0) {
-                return std::unexpected(lost(connectionError("The connection to the server was lost")));
+                return std::unexpected(dropped(connectionError("The connection to the server was lost")));
             }
         }
         return {};
@@ -586,8 +721,8 @@ private:
                     return std::unexpected(lost(connectionError("The server did not answer in time")));
                 }
                 if (PQconsumeInput(connection_) == 0) {
-                    return std::unexpected(lost(connectionError("The connection to the server was lost",
-                                                                trimmed(PQerrorMessage(connection_)))));
+                    return std::unexpected(dropped(connectionError("The connection to the server was lost",
+                                                                   trimmed(PQerrorMessage(connection_)))));
                 }
             }
             Result next(PQgetResult(connection_));
@@ -595,13 +730,12 @@ private:
             // Keep the first failure, else the last result.
             if (!outcome || PQresultStatus(outcome.get()) != PGRES_FATAL_ERROR) outcome = std::move(next);
         }
-        if (!outcome) return std::unexpected(lost(connectionError("The server sent no result")));
+        if (!outcome) return std::unexpected(dropped(connectionError("The server sent no result")));
         const auto status = PQresultStatus(outcome.get());
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return outcome;
         CloudError error = serverError(outcome.get(), what);
-        if (PQstatus(connection_) != CONNECTION_OK || error.code == CloudErrorCode::networkFailure) {
-            return std::unexpected(lost(std::move(error)));
-        }
+        if (PQstatus(connection_) != CONNECTION_OK) return std::unexpected(dropped(std::move(error)));
+        if (error.code == CloudErrorCode::networkFailure) return std::unexpected(lost(std::move(error)));
         return std::unexpected(std::move(error));
     }
 
@@ -619,6 +753,10 @@ private:
     Clock::time_point deadline_ = Clock::now();
     bool inTransaction_ = false;
     bool layoutChecked_ = false;
+    std::uint64_t request_ = 0;             // counts the requests
+    std::uint64_t connectedInRequest_ = 0;  // the request that opened the connection
+    bool statementSent_ = false;            // by this request
+    bool connectionDropped_ = false;        // by the statement sent last
     std::unordered_map<std::string, std::string> prepared_;  // statement text → its name on this connection
     std::optional<PendingPage> pending_;
 };

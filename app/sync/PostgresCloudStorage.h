@@ -9,11 +9,13 @@
 namespace hushtally {
 
 // The cloud database on a PostgreSQL server that several machines share. The account is the role
-// the connection logs in as: every row carries its owner role, and row-level security (enabled and
-// forced, so the tables' owner is held to it too) shows each role only its own rows. A refused login
-// is no account. Each request has a deadline: a server that does not answer in time fails the request
-// with `networkFailure`, and the next request connects anew. The connection is made at the first
-// request; the tables are set up by the first role that may create them.
+// the connection logs in as, and its tables live in a schema of its own, named after the role and
+// owned by it, which no other role may enter; a schema of that name that another role owns, or that
+// holds tables of another role, is refused. The schema is made at the role's first connection (unless
+// the administrator made it), with the role's rows of the shared tables of earlier versions when an
+// administrator owns those. A refused login is no account. Each request has a deadline: a server that
+// does not answer in time fails the request with `networkFailure`, and the next request connects anew;
+// a request that finds its connection closed by the server connects anew at once and goes on.
 namespace PostgresCloudStorage {
 
 struct Timing {

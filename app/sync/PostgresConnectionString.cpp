@@ -33,12 +33,37 @@ bool isLocalHost(const std::string& host) {
     return QHostAddress(QString::fromStdString(host)).isLoopback();
 }
 
+bool isBlank(char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 std::string environmentValue(const char* name) {
     const char* value = std::getenv(name);
     return value == nullptr ? std::string() : std::string(value);
 }
 
 }  // namespace
+
+CloudResult<std::string> connectionStringOfConfiguration(std::string_view content) {
+    if (content.size() > longestCloudConfiguration) {
+        return std::unexpected(refused("The cloud database configuration is too long"));
+    }
+    std::string connectionString;
+    for (;;) {
+        const std::size_t end = content.find('\n');
+        const std::string_view line = trimmed(content.substr(0, end));
+        if (!line.empty() && line.front() != '#') {
+            if (!connectionString.empty()) connectionString += ' ';
+            connectionString += line;
+        }
+        if (end == std::string_view::npos) return connectionString;
+        content.remove_prefix(end + 1);
+    }
+}
 
 CloudResult<PostgresParameters> postgresConnectionParameters(std::string_view connectionString,
                                                              std::chrono::seconds connectTimeout) {

@@ -54,8 +54,7 @@ protected:
     void damageStoredFields(const std::string& recordName) const {
         const std::string where = " WHERE record_name = '" + recordName + "'";
         if (GetParam() == Backend::postgres) {
-            ASSERT_TRUE(testing::PostgresTestCluster::execute(
-                server_->name(), "UPDATE cloud_records SET fields = '\\x01ffffffff'::bytea" + where));
+            ASSERT_TRUE(server_->execute("UPDATE " + server_->role(0) + ".cloud_records SET fields = '\\x01ffffffff'::bytea" + where));
             return;
         }
         const std::string sql = "UPDATE cloud_records SET fields = x'01ffffffff'" + where;

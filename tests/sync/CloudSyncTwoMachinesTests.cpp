@@ -277,6 +277,66 @@ TEST_F(CloudSyncTwoMachines, AnotherRoleIsAnotherAccountAndNothingOfItIsTouched)
     EXPECT_TRUE(a.store->journal().pending.entries.empty());
 }
 
+TEST_F(CloudSyncTwoMachines, TwoRolesSyncingAtOnceEachKeepTheirOwnSettings) {
+    // Two machines per role, every first pass at the same moment: each role's place is made once,
+    // by one of its machines, while the other role makes its own.
+    Machine alice1(server, 0, "alice 1");
+    Machine alice2(server, 0, "alice 2");
+    Machine bob1(server, 1, "bob 1");
+    Machine bob2(server, 1, "bob 2");
+    ASSERT_TRUE(alice1.store->setPlaybackDeviceName("Alice's desk", "desk"));
+    ASSERT_TRUE(alice2.store->setPlaybackDeviceName("Alice's lounge", "lounge"));
+    ASSERT_TRUE(bob1.store->setPlaybackDeviceName("Bob's desk", "desk"));
+    ASSERT_TRUE(bob2.store->setPlaybackDeviceName("Bob's car", "car"));
+    const std::vector<Machine*> machines = {&alice1, &alice2, &bob1, &bob2};
+    for (int round = 0; round < 3; ++round) {
+        std::vector<QCoro::Task<>> tasks;
+        for (Machine* machine : machines) tasks.push_back(machine->sync->sync());
+        QElapsedTimer timer;
+        timer.start();
+        while (std::ranges::any_of(machines, [](Machine* machine) { return machine->sync->isSyncing(); }) &&
+               timer.elapsed() < 20000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        for (Machine* machine : machines) {
+            EXPECT_FALSE(machine->sync->isSyncing()) << machine->name;
+            EXPECT_FALSE(machine->sync->errorMessage())
+                << machine->name << ": " << machine->sync->errorMessage().value_or(QString()).toStdString();
+        }
+    }
+    for (Machine* machine : {&alice1, &alice2}) {
+        SCOPED_TRACE(machine->name);
+        EXPECT_EQ(machine->deviceName("desk"), "Alice's desk");
+        EXPECT_EQ(machine->deviceName("lounge"), "Alice's lounge");
+        EXPECT_EQ(machine->deviceName("car"), std::nullopt);
+    }
+    for (Machine* machine : {&bob1, &bob2}) {
+        SCOPED_TRACE(machine->name);
+        EXPECT_EQ(machine->deviceName("desk"), "Bob's desk");
+        EXPECT_EQ(machine->deviceName("car"), "Bob's car");
+        EXPECT_EQ(machine->deviceName("lounge"), std::nullopt);
+    }
+}
+
+TEST(CloudSyncServerRestart, ThePassAfterTheServerRestartedSucceeds) {
+    // A cluster of the test's own: the restart cuts every connection to it.
+    testing::PrivatePostgresCluster cluster;
+    ASSERT_FALSE(cluster.socketFolder().empty());
+    testing::PostgresTestDatabase server(1, cluster.socketFolder());
+    ASSERT_TRUE(server.isReady());
+    Machine a(server, 0, "a");
+    Machine b(server, 0, "b");
+    a.pass();
+    b.pass();
+
+    ASSERT_TRUE(cluster.restartImmediately());
+    ASSERT_TRUE(a.store->setPlaybackDeviceName("Desk", "desk"));
+    a.pass();
+    EXPECT_TRUE(a.store->journal().pending.entries.empty());
+    b.pass();
+    EXPECT_EQ(b.deviceName("desk"), "Desk");
+}
+
 // Lets the server process go on, however the test ends.
 struct ContinueAtEnd {
     int process;

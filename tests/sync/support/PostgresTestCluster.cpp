@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 
 namespace hushtally::testing {
@@ -13,6 +14,8 @@ namespace hushtally::testing {
 namespace {
 
 std::string quoted(const std::string& value) { return "'" + value + "'"; }
+
+std::string script() { return std::string(HUSHTALLY_SOURCE_DIR) + "/scripts/postgres-test-cluster"; }
 
 struct Connection {
     PGconn* connection;
@@ -44,13 +47,21 @@ std::string PostgresTestCluster::socketFolder() {
 }
 
 std::string PostgresTestCluster::connectionString(const std::string& database, const std::string& role) {
-    return "host=" + socketFolder() + " dbname=" + database + " user=" + role;
+    return connectionStringIn(socketFolder(), database, role);
+}
+
+std::string PostgresTestCluster::connectionStringIn(const std::string& folder, const std::string& database,
+                                                    const std::string& role) {
+    return "host=" + folder + " dbname=" + database + " user=" + role;
 }
 
 bool PostgresTestCluster::execute(const std::string& database, const std::string& sql) {
-    const std::string folder = socketFolder();
+    return executeIn(socketFolder(), database, sql);
+}
+
+bool PostgresTestCluster::executeIn(const std::string& folder, const std::string& database, const std::string& sql) {
     if (folder.empty()) return false;
-    Connection admin{PQconnectdb(connectionString(database, "postgres").c_str())};
+    Connection admin{PQconnectdb(connectionStringIn(folder, database, "postgres").c_str())};
     if (PQstatus(admin.connection) != CONNECTION_OK) {
         ADD_FAILURE() << "Cannot reach the test cluster: " << PQerrorMessage(admin.connection);
         return false;
@@ -73,19 +84,38 @@ int PostgresTestCluster::backendProcess(const std::string& database, const std::
     return pid;
 }
 
-PostgresTestDatabase::PostgresTestDatabase(int roleCount) : name_(uniqueName()) {
-    for (int index = 0; index < roleCount; ++index) roles_.push_back(name_ + "_" + static_cast<char>('a' + index));
-    bool ready = PostgresTestCluster::execute("postgres", "CREATE DATABASE " + name_);
-    for (const auto& role : roles_) {
-        ready = ready && PostgresTestCluster::execute("postgres", "CREATE ROLE " + role + " LOGIN NOSUPERUSER");
+PrivatePostgresCluster::PrivatePostgresCluster() {
+    if (std::system((script() + " start " + statePath()).c_str()) != 0) {
+        ADD_FAILURE() << "Cannot start a PostgreSQL cluster of the test's own";
+        return;
     }
-    // The first role to connect sets up the tables; every role may.
-    ready_ = ready && PostgresTestCluster::execute(name_, "GRANT CREATE ON SCHEMA public TO PUBLIC");
+    std::ifstream(statePath()) >> socketFolder_;
+}
+
+PrivatePostgresCluster::~PrivatePostgresCluster() {
+    if (!socketFolder_.empty()) (void)std::system((script() + " stop " + statePath()).c_str());
+}
+
+bool PrivatePostgresCluster::restartImmediately() const {
+    return !socketFolder_.empty() && std::system((script() + " restart " + statePath()).c_str()) == 0;
+}
+
+std::string PrivatePostgresCluster::statePath() const { return folder_.filePath(QStringLiteral("cluster")).toStdString(); }
+
+PostgresTestDatabase::PostgresTestDatabase(int roleCount, const std::string& socketFolder)
+    : folder_(socketFolder), name_(uniqueName()) {
+    for (int index = 0; index < roleCount; ++index) roles_.push_back(name_ + "_" + static_cast<char>('a' + index));
+    bool ready = PostgresTestCluster::executeIn(folder_, "postgres", "CREATE DATABASE " + name_);
+    for (const auto& role : roles_) {
+        ready = ready && PostgresTestCluster::executeIn(folder_, "postgres", "CREATE ROLE " + role + " LOGIN NOSUPERUSER") &&
+                PostgresTestCluster::executeIn(folder_, "postgres", "GRANT CREATE ON DATABASE " + name_ + " TO " + role);
+    }
+    ready_ = ready;
 }
 
 PostgresTestDatabase::~PostgresTestDatabase() {
-    PostgresTestCluster::execute("postgres", "DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
-    for (const auto& role : roles_) PostgresTestCluster::execute("postgres", "DROP ROLE IF EXISTS " + role);
+    PostgresTestCluster::executeIn(folder_, "postgres", "DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+    for (const auto& role : roles_) PostgresTestCluster::executeIn(folder_, "postgres", "DROP ROLE IF EXISTS " + role);
 }
 
 }  // namespace hushtally::testing
