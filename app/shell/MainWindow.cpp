@@ -72,9 +72,10 @@ void MainWindow::setKeepOffTaskList(bool keepOff) {
 }
 
 void MainWindow::destroyWindow() {
-    if (window_ && window_->isVisible()) return;
+    if (!window_ || window_->isVisible()) return;
     delete window_.data();
     parts_.reset();
+    emit closed();
 }
 
 }  // namespace hushtally
