@@ -57,7 +57,7 @@ void MainWindow::open(bool activate) {
 }
 
 void MainWindow::retranslate() {
-    engine_->retranslate();
+    Kit::retranslate(*engine_);
     if (auto* current = model()) current->retranslate();
     if (parts_ && parts_->flow) parts_->flow->languageChanged();
 }
