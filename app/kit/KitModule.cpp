@@ -1,6 +1,7 @@
 #include "kit/KitModule.h"
 
 #include "kit/KitSettings.h"
+#include "kit/L10nSingleton.h"
 #include "platform/Accessibility.h"
 #include "platform/SymbolNames.h"
 #include "platform/UserDefaults.h"
@@ -54,6 +55,13 @@ void registerModule(QQmlEngine& engine) {
     }();
     (void)registered;
     engine.addImportPath(QStringLiteral("qrc:/"));
+}
+
+void retranslate(QQmlEngine& engine) {
+    engine.retranslate();
+    const int type = qmlTypeId("Hushtally.Kit", 1, 0, "L10n");
+    if (type < 0) return;
+    if (auto* texts = engine.singletonInstance<L10nSingleton*>(type)) emit texts->languageChanged();
 }
 
 }  // namespace hushtally::Kit

@@ -17,4 +17,8 @@ void useSettings(KitSettings& settings);
 // our own drawings of the symbols where the desktop's icon theme lacks them.
 void registerModule(QQmlEngine& engine);
 
+// A new language is installed: the engine's translated bindings and every view that reads its texts
+// through the `L10n` singleton's `languageChanged` look them up again.
+void retranslate(QQmlEngine& engine);
+
 }  // namespace hushtally::Kit

@@ -8,7 +8,9 @@
 namespace hushtally {
 
 // The application's texts for QML as the singleton `L10n`: L10n.string("背景"), L10n.format(key, [args]).
-// The build gathers the keys from these calls as it does from the C++ ones.
+// The build gathers the keys from these calls as it does from the C++ ones. A binding that calls
+// them is not evaluated again by itself when the language changes: views whose texts must follow a
+// live switch read them from a model that `languageChanged` refreshes.
 class L10nSingleton : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(L10n)
@@ -19,6 +21,9 @@ public:
 
     Q_INVOKABLE QString string(const QString& key) const;
     Q_INVOKABLE QString format(const QString& key, const QVariantList& arguments) const;
+
+signals:
+    void languageChanged();
 };
 
 }  // namespace hushtally

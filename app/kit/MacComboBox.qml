@@ -11,7 +11,12 @@ ComboBox {
     // The label's colour: the kit's pale text unless a row asks for another (a destructive action).
     property color textColor: Theme.frost
 
+    // At least as wide as a row asks, and wide enough for its longest option in any language.
+    property real minimumWidth: 0
+
     implicitHeight: 26
+    implicitWidth: Math.max(minimumWidth, implicitContentWidth + leftPadding + rightPadding)
+    implicitContentWidthPolicy: ComboBox.WidestText
     leftPadding: 10
     rightPadding: 26
 

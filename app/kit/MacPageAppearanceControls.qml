@@ -15,19 +15,44 @@ ColumnLayout {
     readonly property MacPageAppearanceControlsModel rules: rules
     readonly property bool importerWanted: rules.showsImporter
 
-    onImporterWantedChanged: if (importerWanted) importer.open()
+    onImporterWantedChanged: {
+        if (!importerWanted) return
+        importer.open()
+        Qt.callLater(() => darkenFolderBar(controls.Window.window ? controls.Window.window.contentItem.parent : null))
+    }
 
-    spacing: 10
+    // Qt's own file dialog (shown where no desktop portal offers the platform's) draws its folder bar
+    // on a white rectangle whatever the palette says, under the palette's pale texts: the bar gets
+    // the palette's field colour instead.
+    function darkenFolderBar(item) {
+        if (!item) return false
+        for (let index = 0; index < item.children.length; ++index) {
+            const child = item.children[index]
+            if (child.upButton !== undefined && child.textField !== undefined && child.background) {
+                child.background.color = child.palette.base
+                return true
+            }
+            if (darkenFolderBar(child)) return true
+        }
+        return false
+    }
+
+    spacing: Theme.cardSpacing
 
     MacPageAppearanceControlsModel {
         id: rules
         settings: controls.settings
         page: controls.page
     }
+    Connections {
+        target: L10n
+        function onLanguageChanged() { rules.retranslate() }
+    }
 
     component LabelledRow: RowLayout {
         property alias label: title.text
         Layout.fillWidth: true
+        Layout.minimumHeight: Theme.rowHeight
         spacing: 8
         Text {
             id: title
@@ -39,10 +64,10 @@ ColumnLayout {
     }
 
     LabelledRow {
-        label: L10n.string("背景")
+        label: rules.texts.background
         MacComboBox {
             objectName: "backdropPicker"
-            Layout.preferredWidth: 132
+            minimumWidth: 132
             Layout.alignment: Qt.AlignRight
             enabled: !rules.isImporting
             model: rules.backdropTitles
@@ -57,39 +82,42 @@ ColumnLayout {
 
     FileDialog {
         id: importer
+        objectName: "photoImporter"
         fileMode: FileDialog.OpenFile
         nameFilters: ["Images (*.jpg *.jpeg *.png *.heic *.heif *.webp *.gif *.bmp *.tif *.tiff)"]
         onAccepted: rules.importerAccepted(selectedFile)
         onRejected: rules.importerCancelled()
     }
 
+    MacDivider { visible: rules.showsPhotoRows }
     LabelledRow {
         visible: rules.showsPhotoRows
-        label: L10n.string("背景图片")
+        label: rules.texts.photo
         MacButton {
             objectName: "changePhoto"
-            text: L10n.string("更换图片…")
+            text: rules.texts.changePhoto
             enabled: !rules.isImporting
             onClicked: rules.showsImporter = true
         }
     }
-    Rectangle { visible: rules.showsPhotoRows; Layout.fillWidth: true; implicitHeight: 1; color: Theme.slate }
+    MacDivider { visible: rules.showsPhotoRows }
     LabelledRow {
         visible: rules.showsPhotoRows
-        label: L10n.string("固定高斯模糊")
+        label: rules.texts.fixedBlur
         MacSwitch {
             objectName: "fixedBlur"
             checked: rules.fixedBlur
-            Accessible.name: L10n.string("固定高斯模糊")
+            Accessible.name: rules.texts.fixedBlur
             onToggled: {
                 rules.fixedBlur = checked
                 checked = Qt.binding(() => rules.fixedBlur)
             }
         }
     }
+    MacDivider { visible: rules.showsPhotoRows && rules.fixedBlur }
     LabelledRow {
         visible: rules.showsPhotoRows && rules.fixedBlur
-        label: L10n.string("模糊强度")
+        label: rules.texts.blurStrength
         RowLayout {
             spacing: 8
             MacSlider {
@@ -97,7 +125,7 @@ ColumnLayout {
                 Layout.maximumWidth: 180
                 from: 0; to: 100; stepSize: 1; snapMode: Slider.SnapAlways
                 value: rules.blurStrength
-                Accessible.name: L10n.string("模糊强度")
+                Accessible.name: rules.texts.blurStrength
                 Accessible.description: rules.strengthText
                 onMoved: rules.blurStrength = value
             }
@@ -111,28 +139,29 @@ ColumnLayout {
             }
         }
     }
+    MacDivider { visible: rules.showsPhotoRows }
     LabelledRow {
         visible: rules.showsPhotoRows
-        label: L10n.string("随滚动模糊")
+        label: rules.texts.scrollBlur
         MacSwitch {
             objectName: "scrollBlur"
             checked: rules.scrollBlur
-            Accessible.name: L10n.string("随滚动模糊")
+            Accessible.name: rules.texts.scrollBlur
             onToggled: {
                 rules.scrollBlur = checked
                 checked = Qt.binding(() => rules.scrollBlur)
             }
         }
     }
-    Rectangle { visible: rules.showsPhotoRows; Layout.fillWidth: true; implicitHeight: 1; color: Theme.slate }
+    MacDivider { visible: rules.showsPhotoRows }
     LabelledRow {
         visible: rules.showsPhotoRows
-        label: L10n.string("数据文字颜色")
+        label: rules.texts.textColor
         RowLayout {
             spacing: 8
             MacButton {
                 objectName: "resetTextColor"
-                text: L10n.string("恢复默认")
+                text: rules.texts.resetTextColor
                 enabled: rules.hasTextColor
                 onClicked: rules.resetTextColor()
             }
@@ -142,7 +171,7 @@ ColumnLayout {
                 color: rules.textColor
                 border.color: Theme.slate
                 Accessible.role: Accessible.Button
-                Accessible.name: L10n.string("数据文字颜色")
+                Accessible.name: rules.texts.textColor
                 TapHandler { onTapped: colorDialog.open() }
             }
         }
@@ -157,7 +186,7 @@ ColumnLayout {
         visible: rules.isImporting
         spacing: 8
         BusyIndicator { running: rules.isImporting; implicitWidth: 18; implicitHeight: 18 }
-        Text { text: L10n.string("正在导入图片…"); textFormat: Text.PlainText; color: Theme.frost }
+        Text { text: rules.texts.importing; textFormat: Text.PlainText; color: Theme.frost }
     }
     Text {
         visible: rules.importError.length > 0

@@ -179,4 +179,18 @@ void MacPageAppearanceControlsModel::resetTextColor() {
     write(changed);
 }
 
+QVariantMap MacPageAppearanceControlsModel::texts() const {
+    return {
+        {"background", L10n::string("背景")},
+        {"photo", L10n::string("背景图片")},
+        {"changePhoto", L10n::string("更换图片…")},
+        {"fixedBlur", L10n::string("固定高斯模糊")},
+        {"blurStrength", L10n::string("模糊强度")},
+        {"scrollBlur", L10n::string("随滚动模糊")},
+        {"textColor", L10n::string("数据文字颜色")},
+        {"resetTextColor", L10n::string("恢复默认")},
+        {"importing", L10n::string("正在导入图片…")},
+    };
+}
+
 }  // namespace hushtally

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace hushtally {
@@ -36,6 +37,7 @@ class MacPageAppearanceControlsModel : public QObject {
     Q_PROPERTY(bool showsImporter READ showsImporter WRITE setShowsImporter NOTIFY changed)
     Q_PROPERTY(bool isImporting READ isImporting NOTIFY changed)
     Q_PROPERTY(QString importError READ importError NOTIFY changed)
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
 
 public:
     explicit MacPageAppearanceControlsModel(QObject* parent = nullptr);
@@ -64,6 +66,8 @@ public:
     void setShowsImporter(bool shown);
     bool isImporting() const;
     QString importError() const { return importError_; }
+    // The rows' labels in the current language.
+    QVariantMap texts() const;
 
     // The picker's choice by position in aura, plain, photo.
     Q_INVOKABLE void selectBackdrop(int index);
@@ -73,6 +77,8 @@ public:
     Q_INVOKABLE void importerCancelled();
     Q_INVOKABLE void pickTextColor(const QColor& color);
     Q_INVOKABLE void resetTextColor();
+    // A new language: every text (labels, the picker's options) is read again.
+    Q_INVOKABLE void retranslate() { emit changed(); }
 
 signals:
     void changed();

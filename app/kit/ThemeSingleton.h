@@ -24,6 +24,9 @@ class ThemeSingleton : public QObject {
     Q_PROPERTY(qreal cardPadding READ cardPadding CONSTANT)
     Q_PROPERTY(qreal metricHeight READ metricHeight CONSTANT)
     Q_PROPERTY(qreal minimumColumnWidth READ minimumColumnWidth CONSTANT)
+    Q_PROPERTY(QColor divider READ divider CONSTANT)
+    Q_PROPERTY(qreal dividerHeight READ dividerHeight CONSTANT)
+    Q_PROPERTY(qreal rowHeight READ rowHeight CONSTANT)
 
 public:
     using QObject::QObject;
@@ -40,6 +43,11 @@ public:
     qreal cardPadding() const;
     qreal metricHeight() const;
     qreal minimumColumnWidth() const;
+    // The faint line between the rows of a card, the room it takes, and the least height of a row:
+    // every card keeps one rhythm.
+    QColor divider() const { return QColor(255, 255, 255, 26); }
+    qreal dividerHeight() const { return 13; }
+    qreal rowHeight() const { return 26; }
 
     // "caption", "subheadline" or "body"; anything else is the body size.
     Q_INVOKABLE qreal pixelSize(const QString& style) const;

@@ -2,16 +2,23 @@
 
 #include "platform/Files.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <condition_variable>
 #include <mutex>
 #include <stop_token>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace hushtally {
 
@@ -375,11 +382,14 @@ std::expected<void, DefaultsError> upgradeSchema(sqlite3* database) {
     const auto version = readVersion(database);
     if (!version) return refuse(failure(Kind::unreadable, database, "not a defaults store"));
     if (*version > storeVersion) return refuse(DefaultsError{Kind::unreadable, "written by a newer version"});
+    const auto objects = schemaObjectCount(database);
+    if (!objects) return refuse(failure(Kind::unreadable, database, "not a defaults store"));
     bool upgraded = *version == storeVersion;
-    if (*version == 0) {
-        const auto objects = schemaObjectCount(database);
-        if (objects != 0) return refuse(failure(Kind::unreadable, database, "a database of another program"));
+    if (*objects == 0 && (*version == 0 || *version == storeVersion)) {
+        // A new file, or one that an interrupted start left without its table: nothing in it to keep.
         upgraded = execute(database, createTable("defaults").c_str());
+    } else if (*version == 0) {
+        return refuse(failure(Kind::unreadable, database, "a database of another program"));
     } else if (*version == 1) {
         upgraded = migrateFromVersion1(database);
     }
@@ -400,7 +410,7 @@ std::expected<void, DefaultsError> prepareSchema(sqlite3* database, bool onDisk)
     // Takes effect only while the file is empty. Large pages keep a large value (the headphone journal)
     // to a few log frames and writes.
     execute(database, "PRAGMA page_size=65536");
-    if (*version != storeVersion) {
+    if (*version != storeVersion || schemaObjectCount(database) == 0) {
         if (auto upgraded = upgradeSchema(database); !upgraded) return upgraded;
     }
     if (onDisk) {
@@ -420,6 +430,46 @@ std::expected<void, DefaultsError> prepareSchema(sqlite3* database, bool onDisk)
     return {};
 }
 
+void removeDatabaseFiles(const QByteArray& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((path + suffix).constData());
+}
+
+// Gives the finished file its name unless a file of that name exists, which is then kept (and counts
+// as placed). A hard link does that in one step; folders that have none get a rename that refuses to
+// replace.
+bool placeWithoutReplacing(const QByteArray& draft, const QByteArray& path) {
+    if (::link(draft.constData(), path.constData()) == 0 || errno == EEXIST) return true;
+    return ::renameat2(AT_FDCWD, draft.constData(), AT_FDCWD, path.constData(), RENAME_NOREPLACE) == 0 || errno == EEXIST;
+}
+
+// A missing store is made complete (table, version, write-ahead logging) under a name of its own and
+// only then moved to its place, so a start that ends half-way never leaves a half-made store there.
+// When another process made the file meanwhile, its file stays and ours goes.
+std::expected<void, DefaultsError> createStoreFile(const QString& path) {
+    using Kind = DefaultsError::Kind;
+    if (QFileInfo::exists(path)) return {};
+    const QString draft = path + QStringLiteral(".new-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QByteArray draftPath = QFile::encodeName(draft);
+    if (auto file = Files::ensureFile(draft); !file) {
+        return std::unexpected(DefaultsError{Kind::cannotOpen, file.error().message});
+    }
+    sqlite3* database = nullptr;
+    const bool opened =
+        sqlite3_open_v2(draftPath.constData(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) == SQLITE_OK;
+    std::expected<void, DefaultsError> prepared =
+        opened ? prepareSchema(database, true)
+               : std::unexpected(failure(Kind::cannotOpen, database, "cannot create " + draftPath.toStdString()));
+    // Closing the last connection copies the log into the file and syncs it.
+    if (sqlite3_close(database) != SQLITE_OK && prepared) {
+        prepared = std::unexpected(DefaultsError{Kind::cannotOpen, "cannot finish " + draftPath.toStdString()});
+    }
+    if (prepared && !placeWithoutReplacing(draftPath, QFile::encodeName(path))) {
+        prepared = std::unexpected(DefaultsError{Kind::cannotOpen, "cannot create " + path.toStdString()});
+    }
+    removeDatabaseFiles(draftPath);
+    return prepared;
+}
+
 }  // namespace
 
 std::expected<std::unique_ptr<UserDefaults>, DefaultsError> UserDefaults::open(const QString& path) {
@@ -427,9 +477,7 @@ std::expected<std::unique_ptr<UserDefaults>, DefaultsError> UserDefaults::open(c
     if (auto folder = Files::ensureFolder(QFileInfo(path).absolutePath()); !folder) {
         return std::unexpected(DefaultsError{Kind::cannotOpen, folder.error().message});
     }
-    if (auto file = Files::ensureFile(path); !file) {
-        return std::unexpected(DefaultsError{Kind::cannotOpen, file.error().message});
-    }
+    if (auto created = createStoreFile(path); !created) return std::unexpected(created.error());
     auto connection = std::make_unique<Connection>();
     const QByteArray nativePath = path.toUtf8();
     if (sqlite3_open_v2(nativePath.constData(), &connection->database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,

@@ -57,7 +57,7 @@ void MainWindow::open(bool activate) {
 }
 
 void MainWindow::retranslate() {
-    engine_->retranslate();
+    Kit::retranslate(*engine_);
     if (auto* current = model()) current->retranslate();
     if (parts_ && parts_->flow) parts_->flow->languageChanged();
 }
@@ -72,9 +72,10 @@ void MainWindow::setKeepOffTaskList(bool keepOff) {
 }
 
 void MainWindow::destroyWindow() {
-    if (window_ && window_->isVisible()) return;
+    if (!window_ || window_->isVisible()) return;
     delete window_.data();
     parts_.reset();
+    emit closed();
 }
 
 }  // namespace hushtally

@@ -45,6 +45,8 @@ public:
 
 signals:
     void windowCreated();
+    // The user closed the window (it is gone with its model).
+    void closed();
 
 private:
     void destroyWindow();

@@ -5,7 +5,7 @@ import Hushtally.Kit
 
 // The main window: the sidebar with its sections and footer, and the detail column with the page
 // hosts. Every rule lives in the window model; this file only lays it out.
-ApplicationWindow {
+MacWindow {
     id: root
     required property QtObject windowModel
     // The settings page's model; none where a window is shown without one.
@@ -18,12 +18,6 @@ ApplicationWindow {
     minimumWidth: 740
     minimumHeight: 570
     visible: false
-    color: "#121418"
-    palette.window: "#121418"
-    palette.windowText: "#e8eaed"
-    palette.text: "#e8eaed"
-    palette.buttonText: "#e8eaed"
-    palette.highlight: "#3d7bd9"
 
     Shortcut {
         sequence: "Ctrl+,"
@@ -84,8 +78,11 @@ ApplicationWindow {
                     rightPadding: 8
                     text: root.windowModel.statusLine
                     textFormat: Text.PlainText
+                    // A second line where the language's wording needs it at the sidebar's usual width;
+                    // only a long headphone name is cut.
+                    wrapMode: Text.Wrap
                     elide: Text.ElideRight
-                    maximumLineCount: 1
+                    maximumLineCount: 2
                     font.pixelSize: 11
                     color: "#9aa0a6"
                 }
@@ -104,6 +101,26 @@ ApplicationWindow {
                         radius: 7
                         color: parent.highlighted ? Qt.rgba(0.24, 0.48, 0.85, 0.25) : "transparent"
                     }
+                }
+            }
+
+            // The column's trailing edge: dragged, it makes the sidebar wider or narrower within the
+            // layout's bounds.
+            MouseArea {
+                objectName: "sidebarResizer"
+                anchors { top: parent.top; bottom: parent.bottom; right: parent.right; rightMargin: -3 }
+                width: 6
+                z: 1
+                cursorShape: Qt.SplitHCursor
+                property real pressedX: 0
+                property real pressedWidth: 0
+                onPressed: mouse => {
+                    pressedX = mapToItem(null, mouse.x, 0).x
+                    pressedWidth = sidebar.width
+                }
+                onPositionChanged: mouse => {
+                    const wanted = pressedWidth + mapToItem(null, mouse.x, 0).x - pressedX
+                    sidebar.Layout.preferredWidth = Math.min(sidebar.Layout.maximumWidth, Math.max(sidebar.Layout.minimumWidth, wanted))
                 }
             }
         }

@@ -21,6 +21,7 @@
 #include "preview/WriterClock.h"
 #include "widgetstorage/SessionBusWidgetReloader.h"
 #include "widgetstorage/WidgetAppGroupStorage.h"
+#include "platform/ColorScheme.h"
 #include "platform/EventHub.h"
 #include "platform/LanguagePreferences.h"
 #include "platform/SleepNotifier.h"
@@ -176,6 +177,10 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
         reportForeground();
     });
     if (!options_.isDemo) makeTray();
+    connect(window_.get(), &MainWindow::closed, this, [this] {
+        // Nothing could bring the window back: the program ends as the tray's quit ends it.
+        if (!trayCanReopenWindow()) QCoreApplication::quit();
+    });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { lifecycle_.quit(); });
 }
 
@@ -184,6 +189,7 @@ ShellApplication::~ShellApplication() {
     checkForUpdates_.reset();
     trayIcon_.reset();
     trayMenu_.reset();
+    colorScheme_.reset();
     window_.reset();
     services_.reset();
 }
@@ -290,9 +296,11 @@ std::unique_ptr<QObject> ShellApplication::makeSettingsPage(MacWindowModel& wind
 }
 
 void ShellApplication::makeTray() {
+    colorScheme_ = std::make_unique<PortalColorSchemeSettings>(QDBusConnection::sessionBus());
     trayMenu_ = std::make_unique<TrayMenu>(*services_->recorder,
                                            TrayMenu::Actions{[this] { openWindow(true); }, [this] { openSettings(true); },
-                                                             [] { QCoreApplication::quit(); }});
+                                                             [] { QCoreApplication::quit(); }},
+                                           *colorScheme_);
     trayIcon_ = std::make_unique<QSystemTrayIcon>(ShellArtwork::menuBarGlyph());
     trayIcon_->setToolTip(QStringLiteral("Hushtally"));
     if (updater_) {
@@ -310,6 +318,11 @@ void ShellApplication::updateTray() {
     if (!trayIcon_) return;
     trayIcon_->setVisible(menuBarExtraInserted(options_.isDemo, defaults_->boolValue(hideDockIconKey).value_or(false),
                                                defaults_->boolValue(showMenuBarIconKey).value_or(true)));
+}
+
+bool ShellApplication::trayCanReopenWindow() const {
+    // A tray host may come later (an XEmbed tray's item then appears by itself); what counts is now.
+    return trayIcon_ && trayIcon_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void ShellApplication::launch() {

@@ -25,6 +25,7 @@ namespace hushtally {
 class AppState;
 class AutostartLoginItem;
 class CheckForUpdatesAction;
+class ColorSchemeSettings;
 class FeedUpdater;
 class EventHub;
 class HeadphoneBatteryMonitor;
@@ -87,6 +88,9 @@ private:
     UpdateInstallLayout updateLayout() const;
     std::unique_ptr<QObject> makeSettingsPage(MacWindowModel& window);
     void updateTray();
+    // Whether the tray shows an item whose menu opens the window again. Without one, closing the
+    // window quits: a program with no window and no item could only be found by starting it again.
+    bool trayCanReopenWindow() const;
     void openWindow(bool activate);
     void openSettings(bool activate);
     // The battery levels cloud sync reports, by the keys the other machines know the headphones by.
@@ -128,6 +132,7 @@ private:
     std::unique_ptr<QTemporaryDir> demoSupport_;
     std::unique_ptr<MacAppearanceSettings> appearance_;
     std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<ColorSchemeSettings> colorScheme_;
     std::unique_ptr<TrayMenu> trayMenu_;
     std::unique_ptr<QSystemTrayIcon> trayIcon_;
     UpdateDialogs updateDialogs_;

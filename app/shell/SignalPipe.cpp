@@ -29,8 +29,7 @@ extern "C" void writeSignalNumber(int signalNumber) {
 SignalPipe::SignalPipe(QObject* parent) : QObject(parent) {
     if (pipeEnds[0] >= 0) return;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pipeEnds.data()) != 0) return;
-    notifier_ = std::make_unique<QSocketNotifier>(pipeEnds[1], QSocketNotifier::Read);
-    connect(notifier_.get(), &QSocketNotifier::activated, this, &SignalPipe::drain);
+    installed_ = true;
     struct sigaction action {};
     action.sa_handler = writeSignalNumber;
     sigemptyset(&action.sa_mask);
@@ -38,8 +37,14 @@ SignalPipe::SignalPipe(QObject* parent) : QObject(parent) {
     for (const int signalNumber : quitSignals) ::sigaction(signalNumber, &action, nullptr);
 }
 
+void SignalPipe::listen() {
+    if (!installed_ || notifier_) return;
+    notifier_ = std::make_unique<QSocketNotifier>(pipeEnds[1], QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &SignalPipe::drain);
+}
+
 SignalPipe::~SignalPipe() {
-    if (!notifier_) return;
+    if (!installed_) return;
     for (const int signalNumber : quitSignals) ::signal(signalNumber, SIG_DFL);
     notifier_.reset();
     ::close(pipeEnds[0]);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/ColorScheme.h"
+
 #include <QObject>
+#include <QPalette>
 
 #include <functional>
 #include <memory>
@@ -24,7 +27,9 @@ public:
         std::function<void()> quit;
     };
 
-    TrayMenu(MacOutputRecorder& recorder, Actions actions, QObject* parent = nullptr);
+    // The menu is drawn in the desktop's colour scheme, followed live (where the tray host draws the
+    // menu itself, it uses its own).
+    TrayMenu(MacOutputRecorder& recorder, Actions actions, const ColorSchemeSettings& scheme, QObject* parent = nullptr);
     ~TrayMenu() override;
 
     QMenu& menu() { return *menu_; }
@@ -38,8 +43,10 @@ public:
 
 private:
     void refreshRecording();
+    void applyColorScheme();
 
     MacOutputRecorder& recorder_;
+    const ColorSchemeSettings& scheme_;
     Actions actions_;
     std::unique_ptr<QMenu> menu_;
     QAction* status_;
@@ -48,5 +55,8 @@ private:
     QAction* settings_;
     QAction* quit_;
 };
+
+// A menu's colours in a scheme: light or dark surfaces with readable texts.
+QPalette menuPalette(ColorScheme scheme);
 
 }  // namespace hushtally

@@ -1,23 +1,52 @@
 #include "platform/AppPaths.h"
+#include "platform/update/UpdateFeed.h"
 #include "platform/SingleInstance.h"
+#include "shell/CommandLine.h"
 #include "shell/DemoMode.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellApplication.h"
 #include "shell/SignalPipe.h"
 
 #include <QApplication>
+#include <QProcessEnvironment>
 
 #include <cstdio>
 
 using namespace hushtally;
 
 int main(int argc, char* argv[]) {
+    // First of all: from here on a quit signal waits for the event loop instead of ending the process
+    // half-way through making its files.
+    SignalPipe signals_;
+
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index) arguments.append(QString::fromLocal8Bit(argv[index]));
+    const CommandLineRequest request = readCommandLine(arguments, QString::fromStdString(programVersion().text()));
+    switch (request.action) {
+    case CommandLineRequest::Action::showHelp:
+    case CommandLineRequest::Action::showVersion:
+        std::fputs(request.text.toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLineRequest::Action::refuse:
+        std::fputs(request.text.toLocal8Bit().constData(), stderr);
+        return 2;
+    case CommandLineRequest::Action::run:
+        break;
+    }
+    if (const auto missing = missingGraphicalSession(QProcessEnvironment::systemEnvironment())) {
+        std::fprintf(stderr, "Hushtally: %s\n", qPrintable(*missing));
+        return 1;
+    }
+
     QApplication application(argc, argv);
+    signals_.listen();
+    QObject::connect(&signals_, &SignalPipe::received, &application, [] { QCoreApplication::quit(); });
     QApplication::setApplicationName(QStringLiteral("Hushtally"));
     QApplication::setOrganizationDomain(QStringLiteral("hushtally"));
     // The desktop file's name: the Wayland app id, and the icon the desktop shows.
     QGuiApplication::setDesktopFileName(QStringLiteral("hushtally.Hushtally"));
-    // Closing the window leaves the program recording in the tray.
+    // Closing the window leaves the program recording in the tray; where there is no tray, the
+    // application quits itself when the window closes.
     QApplication::setQuitOnLastWindowClosed(false);
 
     const bool isDemo = MacDemoMode::isActive();
@@ -45,9 +74,6 @@ int main(int argc, char* argv[]) {
         QObject::connect(instance.get(), &SingleInstance::activationRequested, shell->get(),
                          [&shell] { (*shell)->window().open(true); });
     }
-    SignalPipe signals_;
-    QObject::connect(&signals_, &SignalPipe::received, &application, [] { QCoreApplication::quit(); });
-
     (*shell)->launch();
     const int status = QApplication::exec();
     shell->reset();

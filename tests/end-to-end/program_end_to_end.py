@@ -2,10 +2,12 @@
 """The program end to end on a virtual screen (run under xvfb-run): a private session bus with a mocked
 StatusNotifierWatcher, a PulseAudio daemon with a headphone null sink, and Hushtally started as the user
 would. Reads the tray item's menu over com.canonical.dbusmenu, pauses and resumes from it, keeps a root
-screenshot, checks a second start and SIGTERM, and a demo run beside it.
+screenshot, checks a second start, closing the window (kept in the tray), SIGTERM, a demo run beside it,
+and a run on a desktop without a tray host, where closing the window quits and keeps the record.
 
 Usage: program_end_to_end.py PROGRAM SCREENSHOT_FOLDER
 """
+import ctypes
 import json
 import os
 import shutil
@@ -98,6 +100,86 @@ def window_names():
     return subprocess.run(['xwininfo', '-root', '-tree'], capture_output=True, text=True).stdout
 
 
+def window_id(name):
+    """The largest top-level window of that name; Qt's 1x1 helper windows do not count."""
+    best = None
+    for line in window_names().splitlines():
+        parts = line.split()
+        if len(parts) < 2 or not parts[0].startswith('0x') or ('"%s":' % name) not in line:
+            continue
+        size = next((p for p in parts if 'x' in p and '+' in p and not p.startswith('0x')), None)
+        if size is None:
+            continue
+        width, height = (int(v) for v in size.split('+')[0].split('x'))
+        if width < 50 or height < 50:
+            continue
+        if best is None or width * height > best[0]:
+            best = (width * height, int(parts[0], 16))
+    return best[1] if best else None
+
+
+def close_window(name):
+    """Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW)."""
+    window = window_id(name)
+    expect(window is not None, 'no window named ' + name)
+    x11 = ctypes.cdll.LoadLibrary('libX11.so.6')
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int),
+                    ('display', ctypes.c_void_p), ('window', ctypes.c_ulong), ('message_type', ctypes.c_ulong),
+                    ('format', ctypes.c_int), ('data', ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [('xclient', ClientMessage), ('pad', ctypes.c_long * 24)]
+
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    expect(display, 'cannot open the display')
+    event = Event()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = window
+    event.xclient.message_type = x11.XInternAtom(display, b'WM_PROTOCOLS', 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = x11.XInternAtom(display, b'WM_DELETE_WINDOW', 0)
+    x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+    x11.XFlush(display)
+    x11.XCloseDisplay(display)
+
+
+def check_history_closed(path):
+    with open(path) as history_file:
+        history = json.load(history_file)
+    expect('active' not in history, 'an open record is left in the file')
+    expect(len(history['records']) >= 1, 'no record in the file')
+    expect(all(r.get('end', 0) > r.get('start', 0) for r in history['records']), 'a record without length')
+
+
+def without_tray_host(folder, pulse_server):
+    """A desktop with no StatusNotifier host and no XEmbed tray: closing the window ends the program,
+    which saves the record it had open."""
+    bus_address = 'unix:path=' + folder + '/bare-bus'
+    spawn(['dbus-daemon', '--session', '--nofork', '--nopidfile', '--address=' + bus_address])
+    wait_until('the bare session bus', lambda: os.path.exists(folder + '/bare-bus'))
+    home = folder + '/bare-home'
+    program = spawn([PROGRAM], env=home_environment(home, bus_address, pulse_server), log=folder + '/bare.log')
+    player = spawn(['paplay', '-d', 'hp_test', folder + '/tone.wav'], env=dict(os.environ, PULSE_SERVER=pulse_server))
+    wait_until('the window', lambda: window_id('Hushtally') is not None, seconds=60)
+    # Recording starts within two samples of the tone.
+    time.sleep(6)
+    expect(program.poll() is None, 'the program ended before its window was closed')
+    close_window('Hushtally')
+    status = program.wait(timeout=60)
+    player.terminate()
+    expect(status == 0, 'closing the window without a tray ended the program with %d' % status)
+    check_history_closed(home + '/data/Hushtally/mac-output.json')
+
+
 def main():
     folder = tempfile.mkdtemp(prefix='ht-e2e-')
     try:
@@ -173,16 +255,17 @@ def main():
         expect(second.returncode == 0, 'a second start exited with %d' % second.returncode)
         expect(program.poll() is None, 'the first instance ended at the second start')
 
-        time.sleep(3)
+        # With a tray host, closing the window leaves the program recording behind its tray item.
+        close_window('Hushtally')
+        wait_until('the window to close', lambda: window_id('Hushtally') is None)
+        time.sleep(2)
+        expect(program.poll() is None, 'closing the window ended the program although a tray host runs')
+
         program.send_signal(signal.SIGTERM)
         status = program.wait(timeout=60)
         expect(status == 0, 'SIGTERM ended the program with %d' % status)
         player.terminate()
-        with open(home + '/data/Hushtally/mac-output.json') as history_file:
-            history = json.load(history_file)
-        expect('active' not in history, 'an open record is left in the file')
-        expect(len(history['records']) >= 1, 'no record in the file')
-        expect(all(r.get('end', 0) > r.get('start', 0) for r in history['records']), 'a record without length')
+        check_history_closed(home + '/data/Hushtally/mac-output.json')
 
         mock.ClearCalls()
         demo_home = folder + '/demo'
@@ -198,9 +281,10 @@ def main():
         for written in ('data/Hushtally/mac-output.json', 'data/Hushtally/phone-history.json',
                         'data/group.hushtally.Hushtally/widget-snapshot-v1.json'):
             expect(not os.path.exists(os.path.join(demo_home, written)), 'the demo wrote ' + written)
+        without_tray_host(folder, pulse_server)
         print('end to end: passed')
     except Exception:
-        for log in ('program.log', 'demo.log', 'watcher.log'):
+        for log in ('program.log', 'demo.log', 'watcher.log', 'bare.log'):
             path = os.path.join(folder, log)
             if os.path.exists(path):
                 sys.stderr.write('--- %s\n%s\n' % (log, open(path, errors='replace').read()[-4000:]))

@@ -3,6 +3,7 @@
 #include "platform/UserDefaults.h"
 #include "support/PlatformTestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -187,6 +188,46 @@ TEST_F(UserDefaultsFileTest, LargeValuesReachTheFileWhileTheStoreIsOpen) {
     auto other = UserDefaults::open(storePath());
     ASSERT_TRUE(other.has_value());
     EXPECT_EQ((*other)->dataValue("mac.headphoneSyncJournal"), large);
+}
+
+// Files an interrupted first start may have left (nothing of ours in them yet) are made again and
+// work; a new file appears complete under its name, with nothing else left in the folder.
+TEST_F(UserDefaultsFileTest, MakesHalfMadeFilesAgain) {
+    struct Fixture {
+        const char* name;
+        std::function<void(RawDatabase&)> make;  // none: no file at all
+    };
+    const std::vector<Fixture> fixtures{
+        {"no file", nullptr},
+        {"an empty file", [](RawDatabase&) {}},
+        {"logging switched on, nothing else", [](RawDatabase& db) { db.execute("PRAGMA journal_mode=WAL"); }},
+        {"this version without its table", [](RawDatabase& db) { db.execute("PRAGMA user_version=2"); }},
+    };
+    for (const auto& fixture : fixtures) {
+        SCOPED_TRACE(fixture.name);
+        for (const QString& name : QDir(folder_.path()).entryList(QDir::Files)) QFile::remove(folder_.filePath(name));
+        if (fixture.make) {
+            QFile(storePath()).open(QIODevice::WriteOnly);
+            RawDatabase made(storePath());
+            fixture.make(made);
+        }
+        {
+            auto store = UserDefaults::open(storePath());
+            ASSERT_TRUE(store.has_value()) << store.error().message;
+            ASSERT_TRUE((*store)->set("AppleLanguages", DefaultsArray{"en"}));
+        }
+        auto reopened = UserDefaults::open(storePath());
+        ASSERT_TRUE(reopened.has_value()) << reopened.error().message;
+        EXPECT_EQ((*reopened)->value("AppleLanguages"), DefaultsValue(DefaultsArray{"en"}));
+        RawDatabase check(storePath());
+        EXPECT_EQ(check.text("PRAGMA user_version"), "2");
+        EXPECT_EQ(check.text("PRAGMA journal_mode"), "wal");
+        const QStringList left = QDir(folder_.path()).entryList(QDir::Files);
+        EXPECT_TRUE(left.filter(QStringLiteral(".new-")).isEmpty()) << left.join(' ').toStdString();
+        if (!fixture.make) {
+            EXPECT_EQ(QFileInfo(storePath()).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions{});
+        }
+    }
 }
 
 }  // namespace

@@ -4,13 +4,19 @@
 #include "shell/MacWindowModel.h"
 #include "shell/MainWindow.h"
 #include "shell/PreviewFlow.h"
+#include "platform/support/LanguageFixture.h"
+#include "support/ElidedTexts.h"
+#include "support/IdleRecorder.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <QStringList>
 
 namespace hushtally {
 namespace {
@@ -99,6 +105,72 @@ TEST(MacWindowModel, QuickClosingDestroysTheWindowAndReopeningKeepsTheSection) {
     EXPECT_EQ(f.window.model()->section(), "devices");
     EXPECT_TRUE(f.item("page-devices"));
     EXPECT_FALSE(f.item("page-today"));
+}
+
+// A window over a recorder that waits for headphone output, in one of the shipped languages.
+struct RecordingWindowFixture {
+    testing::IdleRecorder idle;
+    std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
+    AppState app;
+    MainWindow window;
+
+    explicit RecordingWindowFixture(AppLanguage language)
+        : app(language),
+          window(
+              [this] {
+                  MainWindow::Parts parts;
+                  parts.model = std::make_unique<MacWindowModel>(
+                      MacWindowModel::Services{.app = app, .defaults = *defaults, .recorder = &idle.recorder});
+                  return parts;
+              },
+              false) {
+        window.open(false);
+        QCoreApplication::processEvents();
+    }
+    QQuickItem* sidebar() const { return QuickWindowFixture::find(window.window()->contentItem(), QStringLiteral("sidebar")); }
+};
+
+// At its default width the sidebar shows its rows and the recorder's status whole, in every language.
+TEST(MacWindowModel, QuickSidebarCutsNoTextInAnyLanguage) {
+    for (const char* code : {"zh-Hans", "zh-Hant", "en", "de", "ja", "fr"}) {
+        SCOPED_TRACE(code);
+        testing::LanguageFixture language(code, "US", code);
+        RecordingWindowFixture f(*AppLanguages::fromRawValue(code));
+        ASSERT_TRUE(f.window.window());
+        f.window.window()->resize(1120, 800);
+        QCoreApplication::processEvents();
+        QQuickItem* sidebar = f.sidebar();
+        ASSERT_TRUE(sidebar);
+        EXPECT_EQ(sidebar->width(), 186);
+        const QStringList cut = testing::elidedTexts(sidebar);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
+    }
+}
+
+// The sidebar's edge drags it wider and narrower, never beyond 154 to 245.
+TEST(MacWindowModel, QuickSidebarIsDraggedWithinItsBounds) {
+    RecordingWindowFixture f(AppLanguage::simplifiedChinese);
+    QQuickWindow* window = f.window.window();
+    ASSERT_TRUE(window);
+    window->resize(1120, 800);
+    QTest::qWait(100);
+    QQuickItem* sidebar = f.sidebar();
+    ASSERT_TRUE(sidebar);
+    struct Drag {
+        int by;
+        double width;
+    };
+    for (const Drag drag : {Drag{30, 216}, Drag{200, 245}, Drag{-50, 195}, Drag{-300, 154}, Drag{20, 174}}) {
+        SCOPED_TRACE(drag.by);
+        const QPoint edge(int(sidebar->width()) - 1, 400);
+        QTest::mousePress(window, Qt::LeftButton, {}, edge);
+        QTest::mouseMove(window, edge + QPoint(drag.by / 2, 0));
+        QTest::mouseMove(window, edge + QPoint(drag.by, 0));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, edge + QPoint(drag.by, 0));
+        // The layout applies the new width when the window is next polished.
+        QTest::qWait(100);
+        EXPECT_EQ(sidebar->width(), drag.width);
+    }
 }
 
 }  // namespace

@@ -1,47 +1,33 @@
 #include "monitoring/MacOutputRecorder.h"
 #include "platform/UserDefaults.h"
 #include "shell/TrayMenu.h"
+#include "support/IdleRecorder.h"
 #include "support/SwitchableLanguage.h"
 
 #include <QAction>
+#include <QDir>
+#include <QImage>
 #include <QMenu>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace hushtally {
 namespace {
 
-class IdleProber final : public OutputProber {
-public:
-    OutputProbeResult probe(bool, const std::set<std::string>&) override { return {}; }
-};
-
-class SyncOff final : public OutputSyncRequests {
-public:
-    bool isEnabled() const override { return false; }
-    void scheduleSync() override {}
-};
-
-class NoRemovals final : public RemovedOutputs {
-public:
-    bool isRemoved(const std::string&, const std::optional<std::string>&) const override { return false; }
-};
-
 // A recorder over a temporary folder, with the tray menu over it and the actions counted.
 struct TrayFixture {
-    QTemporaryDir folder;
-    std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
-    SyncOff sync;
-    NoRemovals removals;
-    MacOutputRecorder recorder{MacOutputRecorder::Services{
-        *defaults, std::make_shared<IdleProber>(), MacOutputHistoryFile(folder.filePath("mac-output.json")),
-        MacOutputIdentities(folder.filePath("ids.json")), removals, sync, nullptr, [] { return Date{800000000.0}; },
-        [] { return Calendar::gregorianUTC(); }, [] { return UUID::random(); }}};
+    testing::IdleRecorder idle;
+    MacOutputRecorder& recorder = idle.recorder;
     int opened = 0;
     int settings = 0;
     int quits = 0;
-    TrayMenu menu{recorder, TrayMenu::Actions{[this] { ++opened; }, [this] { ++settings; }, [this] { ++quits; }}};
+    FixedColorSchemeSettings scheme;
+    TrayMenu menu{recorder, TrayMenu::Actions{[this] { ++opened; }, [this] { ++settings; }, [this] { ++quits; }},
+                  scheme};
 
     std::vector<QString> texts() {
         std::vector<QString> result;
@@ -97,6 +83,68 @@ TEST(TrayMenu, ANewLanguageRetranslatesEveryItem) {
     tray.menu.retranslate();
     EXPECT_EQ(tray.texts(), (std::vector<QString>{"Waiting for headphone output", "Pause Recording", "—",
                                                   "Open Hushtally", "Settings…", "Quit Hushtally"}));
+}
+
+// WCAG's contrast ratio of two opaque colours.
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& colour) {
+        const auto channel = [](double value) {
+            return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+    };
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// The menu drawn as it would pop up; kept under screenshots/ for a look.
+QImage drawnMenu(TrayMenu& menu, const char* name) {
+    menu.menu().adjustSize();
+    const QImage image = menu.menu().grab().toImage();
+    QDir().mkpath(QStringLiteral(HUSHTALLY_SCREENSHOTS));
+    image.save(QStringLiteral(HUSHTALLY_SCREENSHOTS "/") + QLatin1String(name));
+    return image;
+}
+
+// The mean grey level of the image's middle column, away from the frame: the menu's surface.
+double surfaceLevel(const QImage& image) {
+    double sum = 0;
+    int count = 0;
+    for (int y = 4; y < image.height() - 4; ++y) {
+        sum += qGray(image.pixel(image.width() - 6, y));
+        ++count;
+    }
+    return count > 0 ? sum / count : -1;
+}
+
+TEST(TrayMenu, DrawnInTheDesktopsColourScheme) {
+    TrayFixture tray;
+    struct Step {
+        ColorScheme scheme;
+        const char* screenshot;
+        bool darkSurface;
+    };
+    // Dark first, then light, so the second step shows the menu follows a change.
+    for (const Step& step : {Step{ColorScheme::dark, "tray-menu-dark.png", true},
+                             Step{ColorScheme::light, "tray-menu-light.png", false}}) {
+        SCOPED_TRACE(step.screenshot);
+        tray.scheme.set(step.scheme);
+        const QPalette& palette = tray.menu.menu().palette();
+        for (const auto group : {QPalette::Active, QPalette::Disabled}) {
+            EXPECT_GE(contrast(palette.color(group, QPalette::WindowText), palette.color(group, QPalette::Window)), 4.5);
+        }
+        EXPECT_GE(contrast(palette.color(QPalette::HighlightedText), palette.color(QPalette::Highlight)), 4.5);
+
+        const QImage image = drawnMenu(tray.menu, step.screenshot);
+        ASSERT_FALSE(image.isNull());
+        const double level = surfaceLevel(image);
+        if (step.darkSurface) {
+            EXPECT_LT(level, 60);
+        } else {
+            EXPECT_GT(level, 200);
+        }
+    }
 }
 
 }  // namespace

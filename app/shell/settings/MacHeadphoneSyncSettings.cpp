@@ -165,4 +165,10 @@ void MacHeadphoneSyncSettings::chooseMatch(const QString& headphoneID, int optio
     emit storeChanged();
 }
 
+void MacHeadphoneSyncSettings::retranslate() {
+    emit textsChanged();
+    emit mirrorsChanged();
+    emit storeChanged();
+}
+
 }  // namespace hushtally

@@ -63,7 +63,8 @@ public:
     Q_INVOKABLE void syncNow();
     // Option 0 is "选择要同步的耳机" and writes nothing; option n picks the n-th candidate.
     Q_INVOKABLE void chooseMatch(const QString& headphoneID, int option);
-    Q_INVOKABLE void retranslate() { emit textsChanged(); }
+    // Every text, the computed ones (rows, statuses, dates) included, is read again.
+    Q_INVOKABLE void retranslate();
     void refreshState();
 
 signals:

@@ -32,6 +32,10 @@ QString MacPhoneHistorySettings::statusLabel() const {
     return store_.status().value_or(L10n::string("等待 iPhone 发送"));
 }
 
+QString MacPhoneHistorySettings::failure() const {
+    return hasPairingCode() ? QString() : store_.status().value_or(QString());
+}
+
 bool MacPhoneHistorySettings::showsHistoryRow() const { return store_.hasSnapshot(); }
 
 QVariantMap MacPhoneHistorySettings::texts() const {
@@ -76,6 +80,11 @@ void MacPhoneHistorySettings::dismissClear() {
     if (!confirmsClear_) return;
     confirmsClear_ = false;
     emit confirmsClearChanged();
+}
+
+void MacPhoneHistorySettings::retranslate() {
+    emit textsChanged();
+    emit changed();
 }
 
 }  // namespace hushtally

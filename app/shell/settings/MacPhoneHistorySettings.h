@@ -17,6 +17,7 @@ class MacPhoneHistorySettings : public QObject {
     Q_PROPERTY(QString pairedPhoneName READ pairedPhoneName NOTIFY changed)
     Q_PROPERTY(QString lastSync READ lastSync NOTIFY changed)
     Q_PROPERTY(QString statusLabel READ statusLabel NOTIFY changed)
+    Q_PROPERTY(QString failure READ failure NOTIFY changed)
     Q_PROPERTY(bool showsInstruction READ showsInstruction NOTIFY changed)
     Q_PROPERTY(bool showsHistoryRow READ showsHistoryRow NOTIFY changed)
     Q_PROPERTY(bool confirmsClear READ confirmsClear NOTIFY confirmsClearChanged)
@@ -31,6 +32,10 @@ public:
     QString lastSync() const;
     // The store's status, else "等待 iPhone 发送".
     QString statusLabel() const;
+    // The store's status while there is no code (then only a failure sets one, such as a keyring that
+    // refused to keep the new code), shown under "与 iPhone 配对"; empty otherwise. With a code the
+    // status has its own row.
+    QString failure() const;
     bool showsInstruction() const { return hasPairingCode() && !isPaired(); }
     bool showsHistoryRow() const;
     bool confirmsClear() const { return confirmsClear_; }
@@ -43,7 +48,8 @@ public:
     Q_INVOKABLE void askToClear();
     Q_INVOKABLE void clearLocalCopy();
     Q_INVOKABLE void dismissClear();
-    Q_INVOKABLE void retranslate() { emit textsChanged(); }
+    // Every text, the computed ones (rows, statuses, dates) included, is read again.
+    Q_INVOKABLE void retranslate();
 
 signals:
     void changed();

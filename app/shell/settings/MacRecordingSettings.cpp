@@ -82,4 +82,10 @@ void MacRecordingSettings::setLaunchesAtLogin(bool on) {
 
 void MacRecordingSettings::openLoginItemSettings() { loginItem_.openLoginItemSettings(); }
 
+void MacRecordingSettings::retranslate() {
+    emit textsChanged();
+    emit recorderChanged();
+    emit loginChanged();
+}
+
 }  // namespace hushtally

@@ -45,7 +45,8 @@ public:
     Q_INVOKABLE void setRecordsDevice(const QString& deviceID, bool recorded);
     Q_INVOKABLE void setLaunchesAtLogin(bool on);
     Q_INVOKABLE void openLoginItemSettings();
-    Q_INVOKABLE void retranslate() { emit textsChanged(); }
+    // Every text, the computed ones (rows, statuses, dates) included, is read again.
+    Q_INVOKABLE void retranslate();
 
 signals:
     void recorderChanged();

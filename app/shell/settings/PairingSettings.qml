@@ -43,6 +43,13 @@ ColumnLayout {
             onClicked: card.settings.pair()
         }
     }
+    Caption {
+        objectName: "pairingFailure"
+        visible: text !== ""
+        text: card.settings.failure
+        color: Theme.lowLevel
+        opacity: 1
+    }
     SettingsRow {
         visible: card.settings.isPaired
         title: card.settings.texts.lastSync

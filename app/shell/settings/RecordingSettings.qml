@@ -40,7 +40,7 @@ ColumnLayout {
             onToggledTo: on => card.settings.setRecordsDevice(modelData.id, on)
         }
     }
-    MenuSeparator { Layout.fillWidth: true }
+    MacDivider { Layout.fillWidth: true }
     SettingsToggle {
         objectName: "loginToggle"
         title: card.settings.texts.login

@@ -111,7 +111,7 @@ Popup {
                 }
             }
         }
-        MenuSeparator { Layout.fillWidth: true }
+        MacDivider { Layout.fillWidth: true }
         MacButton {
             objectName: "removedDevicesDone"
             text: sheet.sheetModel.texts.done

@@ -123,19 +123,30 @@ MacPage {
                     model: root.page.languageOptions
                     currentIndex: root.page.languageIndex
                     Accessible.name: root.page.texts.language
-                    Layout.preferredWidth: 180
+                    minimumWidth: 180
                     onActivated: index => {
                         root.page.selectLanguage(index)
                         currentIndex = Qt.binding(() => root.page.languageIndex)
                     }
                 }
             }
-            MenuSeparator { Layout.fillWidth: true }
+            MacDivider { Layout.fillWidth: true }
             SettingsRow {
                 title: root.page.texts.glass
+                FontMetrics { id: glassMetrics; font: glassPicker.font }
                 TabBar {
+                    id: glassPicker
                     objectName: "glassPicker"
-                    Layout.preferredWidth: 132
+                    // Segments share the width evenly: the widest option sets it for all of them.
+                    property real widestSegment: {
+                        const options = root.page.glassOptions
+                        let widest = 0
+                        for (let index = 0; index < options.length; ++index) {
+                            widest = Math.max(widest, glassMetrics.advanceWidth(options[index]))
+                        }
+                        return Math.ceil(widest) + 16
+                    }
+                    Layout.preferredWidth: Math.max(132, widestSegment * root.page.glassOptions.length + leftPadding + rightPadding)
                     padding: 1
                     spacing: 0
                     background: Rectangle { radius: 6; color: Qt.rgba(1, 1, 1, 0.10) }
@@ -143,6 +154,10 @@ MacPage {
                     Accessible.name: root.page.texts.glass
                     Repeater {
                         model: root.page.glassOptions
+                        // New option texts (a new language) make the segments anew, and the bar moves
+                        // its choice while they come and go: once they are all in, the stored style is
+                        // chosen again.
+                        onItemAdded: Qt.callLater(() => glassPicker.setCurrentIndex(root.page.glassIndex))
                         // A segmented control: the chosen segment lifted on a shared rounded track.
                         delegate: TabButton {
                             id: segment
@@ -168,13 +183,13 @@ MacPage {
                     }
                 }
             }
-            MenuSeparator { Layout.fillWidth: true }
+            MacDivider { Layout.fillWidth: true }
             SettingsToggle {
                 title: root.page.texts.aura
                 checked: root.page.animatesAura
                 onToggledTo: on => root.page.setAnimatesAura(on)
             }
-            MenuSeparator { Layout.fillWidth: true; visible: root.page.showsServiceCards }
+            MacDivider { Layout.fillWidth: true; visible: root.page.showsServiceCards }
             SettingsToggle {
                 objectName: "menuBarIconToggle"
                 visible: root.page.showsServiceCards
@@ -195,7 +210,7 @@ MacPage {
                 Layout.fillWidth: true
                 sourceComponent: AppIconSettings { settings: root.page.appIcon }
             }
-            MenuSeparator { Layout.fillWidth: true; visible: root.page.showsServiceCards }
+            MacDivider { Layout.fillWidth: true; visible: root.page.showsServiceCards }
             SettingsToggle {
                 objectName: "macHideDockIcon"
                 visible: root.page.showsServiceCards

@@ -17,7 +17,9 @@ RowLayout {
     Label {
         text: row.title
         textFormat: Text.PlainText
-        wrapMode: Text.Wrap
+        // One line: a label that may wrap makes the row's height depend on its width, which the row
+        // layout settles late, leaving the trailing controls out of place when they grow.
+        elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
         opacity: row.secondary ? 0.65 : 1
         Layout.fillWidth: true

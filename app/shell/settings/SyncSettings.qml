@@ -17,7 +17,7 @@ ColumnLayout {
         checked: card.settings.enabled
         onToggledTo: on => card.settings.setEnabled(on)
     }
-    MenuSeparator { Layout.fillWidth: true; visible: card.settings.enabled }
+    MacDivider { Layout.fillWidth: true; visible: card.settings.enabled }
     SettingsRow {
         visible: card.settings.enabled && card.settings.showsAccountRow
         title: card.settings.texts.account
@@ -51,7 +51,9 @@ ColumnLayout {
             objectName: "cloudSyncStatus"
             text: card.settings.statusText
             textFormat: Text.PlainText
-            wrapMode: Text.Wrap
+            // One line, as in every settings row: a wrapping label leaves the button beside it out
+            // of place once the row is laid out at its final width.
+            elide: Text.ElideRight
             Layout.fillWidth: true
         }
         MacButton {

@@ -1,4 +1,8 @@
+#include "link/MacPhoneHistoryStore.h"
+#include "link/support/LinkFakes.h"
+#include "platform/UserDefaults.h"
 #include "shell/settings/MacPhoneHistorySettings.h"
+#include "shell/settings/PhoneHistorySource.h"
 #include "shell/settings/support/SettingsFakes.h"
 
 #include <QClipboard>
@@ -6,6 +10,7 @@
 #include <QImage>
 #include <QMetaProperty>
 #include <QMimeData>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +90,49 @@ TEST(PairingSettings, ClearingAsksFirstAndCancellingKeepsTheHistory) {
     card.clearLocalCopy();
     EXPECT_FALSE(card.confirmsClear());
     EXPECT_FALSE(card.showsHistoryRow());
+}
+
+// A keyring that will not keep the new code (locked, the user cancelled its prompt, no service): the
+// card says so under the pair button instead of seeming to do nothing, and a later try that works
+// takes the message away.
+TEST(PairingSettings, AKeyringThatRefusesShowsOnTheCard) {
+    const std::vector<std::pair<const char*, KeyringError::Kind>> refusals{
+        {"denied", KeyringError::Kind::denied},
+        {"no keyring service", KeyringError::Kind::unavailable},
+        {"failed", KeyringError::Kind::failed},
+    };
+    for (const auto& [name, kind] : refusals) {
+        SCOPED_TRACE(name);
+        QTemporaryDir folder;
+        auto defaults = UserDefaults::inMemory();
+        testing::FakeKeyring keyring;
+        testing::Announcements announcements;
+        MacPhoneHistoryStore store(MacPhoneHistoryStore::Services{
+            .defaults = *defaults,
+            .file = folder.filePath(QStringLiteral("phone-history.json")),
+            .keyring = keyring,
+            .makeAnnouncer = [&announcements] { return std::make_unique<testing::FakeAnnouncer>(announcements); },
+            .now = [] { return Date{700000000.0}; },
+            .listenAddress = QHostAddress::LocalHost});
+        StorePhoneHistorySource source(store);
+        MacPhoneHistorySettings card(source);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return keyring.readCount > 0 && keyring.reads.waitingCount() == 0; }));
+        testing::processEventsFor(50);
+        EXPECT_EQ(card.failure(), QString());
+
+        keyring.writeError = KeyringError{kind, "prompt dismissed"};
+        card.pair();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return !card.failure().isEmpty(); }));
+        EXPECT_EQ(card.failure(), "无法启动局域网接收");
+        EXPECT_FALSE(card.hasPairingCode()) << "the pair button stays, to try again";
+
+        keyring.writeError.reset();
+        card.pair();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return card.hasPairingCode(); }));
+        EXPECT_EQ(card.failure(), QString());
+        store.unpair();
+        testing::processEventsFor(50);
+    }
 }
 
 }  // namespace

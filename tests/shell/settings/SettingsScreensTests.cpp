@@ -15,6 +15,8 @@
 #include "shell/settings/MacSettingsPage.h"
 #include "shell/settings/MacUpdateSettings.h"
 #include "shell/settings/support/SettingsFakes.h"
+#include "shell/support/ElidedTexts.h"
+#include "shell/support/SwitchableLanguage.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,6 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace hushtally {
 namespace {
 
@@ -39,20 +44,13 @@ public:
 constexpr const char* hostQml = R"(
 import QtQuick
 import QtQuick.Controls
-ApplicationWindow {
+import Hushtally.Kit
+MacWindow {
     id: host
     property QtObject page
     width: 720
     height: 2150
     visible: true
-    color: "#121418"
-    palette.window: "#121418"
-    palette.windowText: "#e8eaed"
-    palette.text: "#e8eaed"
-    palette.buttonText: "#e8eaed"
-    palette.button: "#2b2f36"
-    palette.base: "#1b1d22"
-    palette.highlight: "#3d7bd9"
     Loader {
         objectName: "pageLoader"
         anchors.fill: parent
@@ -198,7 +196,7 @@ TEST(SettingsPageScreens, DrawsTheCardsOfTheRun) {
         // ends (the box's corner is the card behind it, not the track).
         QQuickItem* aura = findItem(f.item("styleCard"), QStringLiteral("switchTrack"));
         ASSERT_TRUE(aura) << testCase.file;
-        const QColor accent("#3d7bd9");
+        const QColor accent("#3470cc");
         EXPECT_TRUE(near(image.pixel(f.at(aura, 0.25, 0.5, image)), accent)) << testCase.file;
         EXPECT_TRUE(near(image.pixel(f.at(aura, 0.75, 0.5, image)), Qt::white)) << testCase.file;
         EXPECT_FALSE(near(image.pixel(f.at(aura, 0.03, 0.06, image)), accent, 40)) << testCase.file;
@@ -247,6 +245,178 @@ TEST(SettingsPageScreens, DrawsTheRemovedDevicesSheet) {
         const QRgb centre = image.pixel(image.width() / 2, image.height() / 2 - testCase.height / 2 + 4);
         const QRgb outside = image.pixel(image.width() / 2, image.height() / 2 - testCase.height / 2 - 12);
         EXPECT_NE(centre, outside) << testCase.file;
+    }
+}
+
+// Every text item of the page (shown or not, the popups' overlay included) and the choice of every
+// picker: what a language switch must leave as a fresh start in that language shows it.
+struct PageState {
+    std::vector<QString> texts;  // sorted: a page made anew may order its children otherwise
+    std::vector<std::pair<QString, int>> choices;
+    friend bool operator==(const PageState&, const PageState&) = default;
+};
+
+void collect(QQuickItem* item, PageState& state) {
+    if (item->inherits("QQuickText")) state.texts.push_back(item->property("text").toString());
+    for (const char* picker : {"glassPicker", "backdropPicker", "settingsLanguage"}) {
+        if (item->objectName() == QLatin1String(picker)) {
+            state.choices.emplace_back(item->objectName(), item->property("currentIndex").toInt());
+        }
+    }
+    for (QQuickItem* child : item->childItems()) collect(child, state);
+}
+
+PageState pageState(ScreenFixture& f) {
+    PageState state;
+    collect(f.window->contentItem(), state);
+    std::sort(state.texts.begin(), state.texts.end());
+    std::sort(state.choices.begin(), state.choices.end());
+    return state;
+}
+
+const std::array<AppLanguage, 6> shippedLanguages{AppLanguage::simplifiedChinese, AppLanguage::traditionalChinese,
+                                                  AppLanguage::english,           AppLanguage::german,
+                                                  AppLanguage::japanese,          AppLanguage::french};
+
+// Switching the language while the page is open (as the language picker does) leaves every text and
+// every picker as a fresh start in that language shows them; the pickers keep the stored choices.
+TEST(SettingsPageScreens, ALiveLanguageSwitchMatchesAFreshStart) {
+    for (const AppLanguage target : shippedLanguages) {
+        const std::string code(AppLanguages::rawValue(target));
+        SCOPED_TRACE(code);
+        PageState fresh;
+        {
+            testing::LanguageFixture language(code.c_str(), "US", code.c_str());
+            ScreenFixture f(false, {}, target);
+            ASSERT_TRUE(f.window);
+            fresh = pageState(f);
+        }
+        PageState switched;
+        {
+            testing::SwitchableLanguage language;
+            ScreenFixture f(false);
+            ASSERT_TRUE(f.window);
+            // Through every other language first, so that nothing is left over from any of them.
+            for (const AppLanguage step : shippedLanguages) {
+                language.select(step);
+                f.app.setLanguage(step);
+                Kit::retranslate(f.engine);
+            }
+            language.select(target);
+            f.app.setLanguage(target);
+            Kit::retranslate(f.engine);
+            settle(*f.window);
+            switched = pageState(f);
+        }
+        EXPECT_EQ(switched.choices, fresh.choices);
+        std::vector<QString> onlySwitched;
+        std::set_difference(switched.texts.begin(), switched.texts.end(), fresh.texts.begin(), fresh.texts.end(),
+                            std::back_inserter(onlySwitched));
+        EXPECT_TRUE(onlySwitched.empty()) << "left over: " << QStringList(onlySwitched.begin(), onlySwitched.end()).join(" | ").toStdString();
+        EXPECT_EQ(switched.texts, fresh.texts);
+    }
+}
+
+// In every shipped language the settings page cuts no text: pickers grow to their longest option.
+TEST(SettingsPageScreens, NoTextIsCutInAnyLanguage) {
+    for (const AppLanguage target : shippedLanguages) {
+        const std::string code(AppLanguages::rawValue(target));
+        SCOPED_TRACE(code);
+        testing::LanguageFixture language(code.c_str(), "US", code.c_str());
+        ScreenFixture f(false, {}, target);
+        ASSERT_TRUE(f.window);
+        // Controls that grew, and those beside a long label, stay inside their cards.
+        for (const char* name : {"glassPicker", "settingsLanguage", "cloudSyncNow", "copyPairingCode"}) {
+            QQuickItem* control = f.item(name);
+            ASSERT_TRUE(control) << name;
+            QQuickItem* card = control->parentItem();
+            while (card && !card->objectName().endsWith(QLatin1String("Card"))) card = card->parentItem();
+            ASSERT_TRUE(card) << name;
+            const QRectF inCard = control->mapRectToItem(card, QRectF(0, 0, control->width(), control->height()));
+            EXPECT_TRUE(QRectF(0, 0, card->width(), card->height()).contains(inCard)) << name << " at " << inCard.y();
+        }
+        const QStringList cut = testing::elidedTexts(f.window->contentItem());
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
+        f.grab(QStringLiteral("settings-page-") + QString::fromStdString(code));
+    }
+}
+
+double luminance(QColor colour) {
+    const auto channel = [](double value) { return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(QColor a, QColor b) {
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// The colour most of a region of the picture has: what a text there sits on.
+QColor mostCommonColour(const QImage& image, QRect region) {
+    QHash<QRgb, int> counts;
+    region = region.intersected(image.rect());
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x) ++counts[image.pixel(x, y)];
+    }
+    QRgb best = 0;
+    int bestCount = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > bestCount) {
+            best = it.key();
+            bestCount = it.value();
+        }
+    }
+    return QColor::fromRgb(best);
+}
+
+void shownTexts(QQuickItem* item, std::vector<QQuickItem*>& texts) {
+    if (!item->isVisible() || item->opacity() <= 0) return;
+    if (item->inherits("QQuickText") && !item->property("text").toString().trimmed().isEmpty()) texts.push_back(item);
+    for (QQuickItem* child : item->childItems()) shownTexts(child, texts);
+}
+
+// The photo file dialog, where no desktop portal offers the platform's own, is Qt Quick's, drawn in
+// the kit's dark palette: every text it shows keeps 4.5:1 against what it sits on.
+TEST(SettingsPageScreens, ThePhotoFileDialogIsReadable) {
+    testing::LanguageFixture language("en", "US", "en");
+    ScreenFixture f(false, {}, AppLanguage::english);
+    ASSERT_TRUE(f.window);
+    QTemporaryDir pictures;
+    for (const char* name : {"beach.jpg", "concert.png", "studio.heic"}) {
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        picture.save(pictures.filePath(QString::fromLatin1(name)), name == std::string("studio.heic") ? "PNG" : nullptr);
+    }
+    QQuickItem* card = f.item("todayAppearanceCard");
+    ASSERT_TRUE(card);
+    QObject* importer = card->findChild<QObject*>(QStringLiteral("photoImporter"));
+    ASSERT_TRUE(importer);
+    importer->setProperty("currentFolder", QUrl::fromLocalFile(pictures.path()));
+    QQuickItem* picker = findItem(card, QStringLiteral("backdropPicker"));
+    ASSERT_TRUE(picker);
+    QMetaObject::invokeMethod(picker, "activated", Q_ARG(int, 2));
+    settle(*f.window);
+    ASSERT_TRUE(importer->property("visible").toBool());
+
+    const QImage image = f.grab(QStringLiteral("file-dialog"));
+    QQuickItem* overlay = nullptr;
+    for (QQuickItem* child : f.window->contentItem()->childItems()) {
+        if (child->inherits("QQuickOverlay")) overlay = child;
+    }
+    ASSERT_TRUE(overlay);
+    std::vector<QQuickItem*> texts;
+    shownTexts(overlay, texts);
+    EXPECT_GE(texts.size(), 5U) << "the dialog's title, folder, files and buttons";
+    const double ratio = double(image.width()) / f.window->width();
+    for (QQuickItem* text : texts) {
+        const QRectF scene = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+        const QRect region((scene.topLeft() * ratio).toPoint(), (scene.bottomRight() * ratio).toPoint());
+        const QColor background = mostCommonColour(image, region);
+        const QColor foreground = text->property("color").value<QColor>();
+        EXPECT_GE(contrast(foreground, background), 4.5)
+            << text->property("text").toString().toStdString() << ": " << foreground.name().toStdString() << " on "
+            << background.name().toStdString();
     }
 }
 
