@@ -155,10 +155,11 @@ ChartContent ListeningTimeline::content(std::optional<QColor> textColor) const {
                                                       MacTheme::sourceColor(segment.source)});
     }
     const auto dates = axisDates();
+    const MacFormat::TimeFormat time(calendar_);
     for (std::size_t k = 0; k < dates.size(); ++k) {
         const bool first = k == 0;
         const bool last = k + 1 == dates.size();
-        ChartAxisMark mark{seconds(dates[k]), last ? QStringLiteral("24:00") : MacFormat::time(dates[k], calendar_), true,
+        ChartAxisMark mark{seconds(dates[k]), last ? QStringLiteral("24:00") : time(dates[k]), true,
                            false, ChartLabelAnchor::centre, std::nullopt};
         if (first) mark.anchor = ChartLabelAnchor::leading;
         if (last) mark.anchor = ChartLabelAnchor::trailing;

@@ -49,8 +49,8 @@ TodayTile longestTile(const ListeningPreview& preview, const PreviewDay& day) {
     tile.tint = ListeningPalette::periwinkle;
     if (const ListeningSession* longest = TodayRules::longestSession(day.sessions)) {
         tile.seconds = longest->duration;
-        tile.detail = MacFormat::time(longest->start, preview.calendar()) + QStringLiteral("\u2013") +
-                      MacFormat::time(longest->end, preview.calendar());
+        const MacFormat::TimeFormat time(preview.calendar());
+        tile.detail = time(longest->start) + QStringLiteral("\u2013") + time(longest->end);
     }
     return tile;
 }
@@ -223,6 +223,11 @@ void TodayView::derive() {
                         preview, day.combined, open ? DeviceUsageCardModel::OpenDevice(open) : DeviceUsageCardModel::OpenDevice(),
                         services_.nameModels, services_.artwork, this));
     replace(volume_, new VolumeDistributionModel(day.health, this));
+    chips_ = makeChipList();
+    tiles_ = makeTileList();
+    footer_ = figures_->latestRecord
+                  ? L10n::format("最新记录截至 %@", MacFormat::time(*figures_->latestRecord, preview.calendar()))
+                  : QString();
     if (figures_->topHeadphone) {
         artwork_->setHeadphone(*figures_->topHeadphone, false);
         if (name_) {
@@ -249,7 +254,11 @@ QString TodayView::moodLabel() const {
 QString TodayView::heading() const { return L10n::string("今日聆听"); }
 double TodayView::total() const { return figures_ ? figures_->total : 0; }
 
-QVariantList TodayView::chipList() const {
+QVariantList TodayView::chipList() const { return chips_; }
+QVariantList TodayView::tileList() const { return tiles_; }
+QString TodayView::footerText() const { return footer_; }
+
+QVariantList TodayView::makeChipList() const {
     QVariantList list;
     if (!figures_) return list;
     for (const auto& chip : figures_->chips) {
@@ -281,7 +290,7 @@ QObject* TodayView::topHeadphoneName() const { return hasTopHeadphone() ? name_.
 QObject* TodayView::topHeadphoneArtwork() const { return hasTopHeadphone() ? artwork_.get() : nullptr; }
 QString TodayView::overviewTitle() const { return L10n::string("今日概览"); }
 
-QVariantList TodayView::tileList() const {
+QVariantList TodayView::makeTileList() const {
     QVariantList list;
     if (!figures_) return list;
     for (const auto& tile : figures_->tiles) {
@@ -306,10 +315,6 @@ QString TodayView::cumulativeIcon() const { return SymbolNames::iconName("chart.
 QString TodayView::footerIcon() const { return SymbolNames::iconName("clock.arrow.circlepath"); }
 bool TodayView::hasFooter() const { return figures_ && figures_->latestRecord; }
 
-QString TodayView::footerText() const {
-    if (!hasFooter()) return {};
-    return L10n::format("最新记录截至 %@", MacFormat::time(*figures_->latestRecord, preview_->calendar()));
-}
 
 void TodayView::openTopHeadphone() {
     if (hasTopHeadphone() && services_.openDevice) services_.openDevice(figures_->topHeadphone->id);

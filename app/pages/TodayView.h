@@ -188,6 +188,8 @@ signals:
 
 private:
     void derive();
+    QVariantList makeChipList() const;
+    QVariantList makeTileList() const;
     template <class T>
     void replace(QPointer<T>& slot, T* next);
 
@@ -202,6 +204,10 @@ private:
     std::unique_ptr<SoundReductionCardModel> soundReduction_;
     QPointer<DeviceUsageCardModel> usage_;
     QPointer<VolumeDistributionModel> volume_;
+    // What QML reads, made once per derivation.
+    QVariantList chips_;
+    QVariantList tiles_;
+    QString footer_;
     QVariant wallpaper_;
     QVariant dataTextColor_;
     bool enabled_ = true;
