@@ -62,5 +62,25 @@ TEST(TodayPageView, ClickInTheHeadphoneColumnsEmptyCornerOpensItOnce) {
     EXPECT_EQ(total->property("seconds").toDouble(), 13320);
 }
 
+// The window may show the page before it hands the page its first preview.
+TEST(TodayPageView, APageWithoutAPreviewWaitsForIt) {
+    const testing::LanguageFixture chinese("zh-Hans-CN", "CN");
+    const testing::QtWarningsFail warnings;
+    TodayView today(TodayView::Services{});
+    QQmlEngine engine;
+    Pages::registerModule(engine);
+    engine.rootContext()->setContextProperty(QStringLiteral("todayView"), &today);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Hushtally.Pages\nTodayPage { width: 900; height: 700; today: todayView }",
+                      QUrl(QStringLiteral("qrc:/test/Today.qml")));
+    std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_TRUE(page) << component.errorString().toStdString();
+    EXPECT_FALSE(page->findChild<QQuickItem*>(QStringLiteral("today-total")));
+    today.setPreview(ListeningPreview::demo());
+    QQuickItem* total = page->findChild<QQuickItem*>(QStringLiteral("today-total"));
+    ASSERT_TRUE(total);
+    EXPECT_EQ(total->property("seconds").toDouble(), 13320);
+}
+
 }  // namespace
 }  // namespace hushtally
