@@ -177,6 +177,16 @@ ChartContent ListeningTimeline::content(std::optional<QColor> textColor) const {
     return content;
 }
 
+std::vector<std::pair<QString, QString>> ListeningTimeline::segmentDescriptions() const {
+    const MacFormat::TimeFormat time(calendar_);
+    std::vector<std::pair<QString, QString>> descriptions;
+    for (const auto& segment : segments_) {
+        descriptions.emplace_back(ListeningSources::title(segment.source),
+                                  time(segment.session.start) + QStringLiteral("\u2013") + time(segment.session.end));
+    }
+    return descriptions;
+}
+
 void ListeningTimelineModel::setTimeline(ListeningTimeline timeline) {
     timeline_ = std::move(timeline);
     emit changed();
@@ -204,6 +214,13 @@ QVariantList ListeningTimelineModel::hourMarkList() const {
     for (const auto& mark : ListeningTimeline::hourMarks()) {
         list.push_back(QVariantMap{{"label", mark.label}, {"x", mark.x}, {"y", mark.y}, {"angle", mark.angle}});
     }
+    return list;
+}
+
+QVariantList ListeningTimelineModel::segmentDescriptionList() const {
+    QVariantList list;
+    if (!timeline_) return list;
+    for (const auto& [name, value] : timeline_->segmentDescriptions()) list.push_back(QVariantMap{{"name", name}, {"value", value}});
     return list;
 }
 

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -75,6 +76,8 @@ public:
     QString title() const;
     QString hint() const;
     ChartContent content(std::optional<QColor> textColor) const;
+    // What a screen reader says for each segment's bar: its source and its start and end times.
+    std::vector<std::pair<QString, QString>> segmentDescriptions() const;
 
 private:
     DateInterval day_;
@@ -98,6 +101,7 @@ class ListeningTimelineModel : public ChartModel {
     Q_PROPERTY(double duration READ duration NOTIFY changed)
     Q_PROPERTY(QVariantList arcs READ arcList NOTIFY changed)
     Q_PROPERTY(QVariantList hourMarks READ hourMarkList CONSTANT)
+    Q_PROPERTY(QVariantList segmentDescriptions READ segmentDescriptionList NOTIFY changed)
     Q_PROPERTY(QColor trackColor READ trackColor CONSTANT)
 
 public:
@@ -116,6 +120,8 @@ public:
     QVariantList arcList() const;
     // Maps with "label", "x", "y" and "angle".
     QVariantList hourMarkList() const;
+    // Maps with "name" and "value".
+    QVariantList segmentDescriptionList() const;
     QColor trackColor() const;
 
     ChartContent content() const override;

@@ -63,6 +63,16 @@ CardSurface {
                         model: card.model
                         tint: Theme.slate
                         Accessible.name: card.model.accessibilityLabel
+                        // The bars are painted: one element per bar tells a screen reader what they show.
+                        Repeater {
+                            model: card.model.segmentDescriptions
+                            Item {
+                                required property var modelData
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: modelData.name
+                                Accessible.description: modelData.value
+                            }
+                        }
                     }
                     Text {
                         objectName: "timeline-hint"

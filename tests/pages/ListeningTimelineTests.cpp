@@ -204,6 +204,15 @@ TEST(ListeningTimeline, PanelMarks) {
     EXPECT_EQ(subject.content(std::nullopt).xAxis.labelColor, MacTheme::color(ListeningPalette::slate));
 }
 
+TEST(ListeningTimeline, BarsAreDescribedBySourceAndTimes) {
+    const LanguageFixture chinese("zh-Hans-CN", "CN");
+    const FixtureDay day("Asia/Shanghai", 2025, 6, 2);
+    const auto subject = timeline(day, {segment(ListeningSource::health, "pro", day.at(8, 5), day.at(9, 0)),
+                                        segment(ListeningSource::mac, "Mac", day.at(22, 30), day.at(0, 0, 0, 1))});
+    EXPECT_EQ(subject.segmentDescriptions(), (std::vector<std::pair<QString, QString>>{
+                                                 {"Apple 健康", "08:05\u201309:00"}, {"Mac 输出", "22:30\u201300:00"}}));
+}
+
 TEST(ListeningTimeline, HourMarksStandAtFixedSteps) {
     const auto marks = ListeningTimeline::hourMarks();
     ASSERT_EQ(marks.size(), 24u);
