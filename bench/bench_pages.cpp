@@ -75,7 +75,7 @@ void today(benchmark::State& state) {
     state.counters["today_sessions"] = static_cast<double>(view.timeline()->timeline()->segments().size());
 }
 
-BENCHMARK(today)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(today)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 }  // namespace
 }  // namespace hushtally::bench
