@@ -7,6 +7,8 @@ Row {
 
     property string title
     property url icon
+    // A theme icon name, drawn tinted instead of `icon`.
+    property string symbol
     property color tint: "white"
     property real iconWidth: -1
 
@@ -14,9 +16,16 @@ Row {
     Accessible.role: Accessible.Heading
     Accessible.name: title
 
+    SymbolImage {
+        anchors.verticalCenter: parent.verticalCenter
+        visible: heading.symbol !== ""
+        iconName: heading.symbol
+        tint: heading.tint
+        size: heading.iconWidth > 0 ? heading.iconWidth : Theme.pixelSize("subheadline") + 2
+    }
     Image {
         anchors.verticalCenter: parent.verticalCenter
-        visible: heading.icon.toString() !== ""
+        visible: heading.symbol === "" && heading.icon.toString() !== ""
         source: heading.icon
         width: heading.iconWidth > 0 ? heading.iconWidth : Theme.pixelSize("subheadline") + 2
         height: width

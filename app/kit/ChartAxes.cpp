@@ -67,11 +67,12 @@ std::vector<ChartAxisMark> automaticDates(const ChartScale& scale, int count, co
 std::vector<ChartAxisMark> hourStrides(const ChartScale& scale, int hours, const Calendar& calendar) {
     std::vector<ChartAxisMark> marks;
     const Date first = calendar.startOfDay(Date{scale.lower});
+    const MacFormat::TimeFormat time(calendar);
     for (std::int64_t k = 0; marks.size() < markLimit; k += hours) {
         const auto date = calendar.dateByAdding(CalendarComponent::hour, k, first);
         if (!date || date->timeIntervalSinceReferenceDate > scale.upper) break;
         if (date->timeIntervalSinceReferenceDate < scale.lower) continue;
-        marks.push_back(ChartAxisMark{date->timeIntervalSinceReferenceDate, MacFormat::time(*date, calendar), true, false});
+        marks.push_back(ChartAxisMark{date->timeIntervalSinceReferenceDate, time(*date), true, false});
     }
     return marks;
 }

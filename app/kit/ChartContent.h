@@ -52,12 +52,31 @@ struct ChartBarMark {
     double cornerRadius = 3;
 };
 
+// A horizontal bar over an interval of x on one row of the y axis: a capsule of a fixed height in
+// points, whatever the plot's height.
+struct ChartIntervalMark {
+    double start = 0;
+    double end = 0;
+    double row = 0;
+    double height = 6;
+    QColor color;
+};
+
+// Which part of an x label stands on its mark: its leading edge, its centre or its trailing edge.
+// The ends of an axis anchor their labels inwards so that both stay inside the chart.
+enum class ChartLabelAnchor { leading, centre, trailing };
+
 struct ChartAxisMark {
     double value = 0;
     QString label;  // empty: no label
     bool grid = true;
     bool tick = true;
+    ChartLabelAnchor anchor = ChartLabelAnchor::centre;  // x labels only
+    std::optional<QColor> dot;  // a small dot before the label (y labels only)
 };
+
+// The side of the plot the y labels stand on.
+enum class ChartAxisSide { trailing, leading };
 
 struct ChartAxis {
     std::vector<ChartAxisMark> marks;
@@ -65,6 +84,11 @@ struct ChartAxis {
     std::optional<QColor> labelColor;
     // Shown at the top trailing corner (y axis only).
     QString unit;
+    // The grid lines' colour and dash pattern (on and off lengths in line widths); none and empty
+    // give the faint solid default.
+    std::optional<QColor> gridColor;
+    std::vector<double> gridDash;
+    ChartAxisSide side = ChartAxisSide::trailing;  // y axis only
 };
 
 struct ChartLegendEntry {
@@ -76,6 +100,7 @@ struct ChartContent {
     ChartScale x;
     ChartScale y;
     std::vector<ChartSeries> series;
+    std::vector<ChartIntervalMark> intervals;  // drawn first, in order: later ones lie on top
     std::vector<ChartBarMark> bars;
     double barWidthFraction = 0.72;  // of the smallest distance between bars (or of the plot's width)
     std::vector<ChartPointMark> points;

@@ -16,6 +16,8 @@ namespace {
 constexpr double labelGap = 4;
 constexpr double tickLength = 4;
 constexpr double legendDot = 7;
+constexpr double labelDot = 5;
+constexpr double labelDotGap = 5;
 
 QFont labelFont() {
     QFont font;
@@ -75,7 +77,7 @@ QString longestLabel(const ChartAxis& axis, const QFontMetricsF& metrics, double
     QString longest;
     width = 0;
     for (const auto& mark : axis.marks) {
-        const double w = metrics.horizontalAdvance(mark.label);
+        const double w = metrics.horizontalAdvance(mark.label) + (mark.dot ? labelDot + labelDotGap : 0);
         if (w > width) {
             width = w;
             longest = mark.label;
@@ -96,6 +98,7 @@ public:
         grid();
         p_.save();
         p_.setClipRect(layout_.plot.adjusted(-2, -2, 2, 2));
+        intervals();
         bars();
         series();
         rules();
@@ -115,21 +118,50 @@ private:
         return plot().top() + std::clamp(proxy_.yUnclamped(0), 0.0, plot().height());
     }
 
+    static QPen gridPen(const ChartAxis& axis) {
+        QPen pen(axis.gridColor.value_or(gridColor()), 1, Qt::SolidLine, Qt::FlatCap);
+        if (!axis.gridDash.empty()) pen.setDashPattern(QList<qreal>(axis.gridDash.begin(), axis.gridDash.end()));
+        return pen;
+    }
+
     void grid() {
-        p_.setPen(QPen(gridColor(), 1));
+        const QPen xGrid = gridPen(content_.xAxis);
+        const QPen tick(gridColor(), 1);
         for (const auto& mark : content_.xAxis.marks) {
             const auto x = proxy_.xPosition(mark.value);
             if (!x) continue;
             const double px = std::round(plot().left() + *x) + 0.5;
+            p_.setPen(xGrid);
             if (mark.grid) p_.drawLine(QPointF(px, plot().top()), QPointF(px, plot().bottom()));
+            p_.setPen(tick);
             if (mark.tick) p_.drawLine(QPointF(px, plot().bottom()), QPointF(px, plot().bottom() + tickLength));
         }
+        const QPen yGrid = gridPen(content_.yAxis);
+        const bool leading = content_.yAxis.side == ChartAxisSide::leading;
         for (const auto& mark : content_.yAxis.marks) {
             const auto y = proxy_.yPosition(mark.value);
             if (!y) continue;
             const double py = std::round(plot().top() + *y) + 0.5;
+            p_.setPen(yGrid);
             if (mark.grid) p_.drawLine(QPointF(plot().left(), py), QPointF(plot().right(), py));
-            if (mark.tick) p_.drawLine(QPointF(plot().right(), py), QPointF(plot().right() + tickLength, py));
+            p_.setPen(tick);
+            const double edge = leading ? plot().left() : plot().right();
+            const double outward = leading ? -tickLength : tickLength;
+            if (mark.tick) p_.drawLine(QPointF(edge, py), QPointF(edge + outward, py));
+        }
+    }
+
+    void intervals() {
+        p_.setPen(Qt::NoPen);
+        for (const auto& mark : content_.intervals) {
+            const double left = plot().left() + proxy_.xUnclamped(std::min(mark.start, mark.end));
+            const double right = plot().left() + proxy_.xUnclamped(std::max(mark.start, mark.end));
+            const double middle = plot().top() + proxy_.yUnclamped(mark.row);
+            const QRectF rect(left, middle - mark.height / 2, right - left, mark.height);
+            if (!(rect.width() > 0) || !(rect.height() > 0)) continue;
+            const double radius = std::min(rect.width(), rect.height()) / 2;
+            p_.setBrush(mark.color);
+            p_.drawRoundedRect(rect, radius, radius);
         }
     }
 
@@ -215,19 +247,28 @@ private:
             const auto x = proxy_.xPosition(mark.value);
             if (!x || mark.label.isEmpty()) continue;
             const double width = metrics_.horizontalAdvance(mark.label);
-            const double left = std::clamp(plot().left() + *x - width / 2, 0.0, std::max(0.0, size_.width() - width));
+            const double left = xLabelLeft(plot().left() + *x, width, mark.anchor, size_.width());
             p_.drawText(QPointF(left, top + metrics_.ascent()), mark.label);
         }
     }
 
     void yLabels() {
         p_.setPen(labelColor(content_.yAxis));
-        const double left = plot().right() + tickLength + 2;
+        const bool leading = content_.yAxis.side == ChartAxisSide::leading;
         for (const auto& mark : content_.yAxis.marks) {
             const auto y = proxy_.yPosition(mark.value);
             if (!y || mark.label.isEmpty()) continue;
-            const double baselineY = plot().top() + *y + (metrics_.ascent() - metrics_.descent()) / 2;
-            p_.drawText(QPointF(left, baselineY), mark.label);
+            const double middle = plot().top() + *y;
+            double left = leading ? 0 : plot().right() + tickLength + 2;
+            if (mark.dot) {
+                p_.save();
+                p_.setPen(Qt::NoPen);
+                p_.setBrush(*mark.dot);
+                p_.drawEllipse(QPointF(left + labelDot / 2, middle), labelDot / 2, labelDot / 2);
+                p_.restore();
+                left += labelDot + labelDotGap;
+            }
+            p_.drawText(QPointF(left, middle + (metrics_.ascent() - metrics_.descent()) / 2), mark.label);
         }
         if (!content_.yAxis.unit.isEmpty()) {
             const double width = metrics_.horizontalAdvance(content_.yAxis.unit);
@@ -264,18 +305,27 @@ ChartLayout ChartLayout::of(const ChartContent& content, QSizeF size) {
     double labelWidth = 0;
     longestLabel(content.yAxis, metrics, labelWidth);
     ChartLayout layout;
-    layout.yLabelWidth = content.yAxis.marks.empty() ? 0 : labelWidth + tickLength + 2;
+    const bool leading = content.yAxis.side == ChartAxisSide::leading;
+    layout.yLabelWidth = content.yAxis.marks.empty() ? 0 : labelWidth + (leading ? labelGap : tickLength + 2);
     // The unit stands clear above the topmost value label, which is centred on the plot's top.
     const double top = content.yAxis.unit.isEmpty() ? metrics.height() / 2 : metrics.height() * 1.5 + 2;
     const bool hasXLabels = std::any_of(content.xAxis.marks.begin(), content.xAxis.marks.end(),
                                         [](const ChartAxisMark& mark) { return !mark.label.isEmpty(); });
     const double xLabels = hasXLabels ? metrics.height() + labelGap : tickLength;
     const double legend = content.legend.empty() ? 0 : metrics.height() + 6;
-    const double width = std::max(0.0, size.width() - layout.yLabelWidth - 2);
+    const double width = std::max(0.0, size.width() - layout.yLabelWidth - (leading ? 0 : 2));
     const double height = std::max(0.0, size.height() - top - xLabels - legend);
-    layout.plot = QRectF(0, top, width, height);
+    layout.plot = QRectF(leading ? layout.yLabelWidth : 0, top, width, height);
     layout.legendTop = top + height + xLabels + 4;
     return layout;
+}
+
+double xLabelLeft(double x, double width, ChartLabelAnchor anchor, double chartWidth) {
+    double left = x - width / 2;
+    if (anchor == ChartLabelAnchor::leading) left = x;
+    if (anchor == ChartLabelAnchor::trailing) left = x - width;
+    // Never hidden: a label that would cross the chart's edge is pushed back inside.
+    return std::clamp(left, 0.0, std::max(0.0, chartWidth - width));
 }
 
 void paintChart(QPainter& painter, const ChartContent& content, const ChartLayout& layout, QSizeF size) {

@@ -13,8 +13,8 @@ class QPainter;
 
 namespace hushtally {
 
-// Where the plot and its axis labels go in a chart of a given size: the y labels and the unit stand
-// at the trailing side and the top, the x labels and the legend below.
+// Where the plot and its axis labels go in a chart of a given size: the y labels at the side their axis
+// names (trailing by default), the unit at the top, the x labels and the legend below.
 struct ChartLayout {
     QRectF plot;
     double yLabelWidth = 0;
@@ -67,6 +67,10 @@ private:
     ChartLayout layout_;
     std::atomic<int> builds_ = 0;
 };
+
+// Where an x label of the given width starts for its mark at `x` (the chart's coordinates): placed by
+// its anchor, then kept inside the chart's width.
+double xLabelLeft(double x, double width, ChartLabelAnchor anchor, double chartWidth);
 
 // Draws a laid-out chart; also used by tests and the gallery without a window.
 void paintChart(QPainter& painter, const ChartContent& content, const ChartLayout& layout, QSizeF size);

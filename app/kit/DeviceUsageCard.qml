@@ -36,7 +36,8 @@ CardSurface {
                 durationText: modelData.durationText
                 percentText: modelData.percentText
                 share: modelData.share
-                picture: modelData.picture
+                artwork: modelData.artwork
+                iconName: modelData.iconName
                 tint: card.sky
                 barLabel: card.model.barLabel
                 Accessible.role: modelData.isButton ? Accessible.Button : Accessible.StaticText

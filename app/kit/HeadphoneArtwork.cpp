@@ -2,6 +2,9 @@
 
 #include "artwork/ArtworkImageDecoder.h"
 #include "kit/BatteryBadge.h"
+#include "kit/MacTheme.h"
+#include "platform/L10n.h"
+#include "platform/SymbolNames.h"
 
 #include <QPointer>
 
@@ -36,6 +39,29 @@ ArtworkDisplay artworkDisplay(const PreviewHeadphone& headphone, bool showsCatal
     return ArtworkDisplay{finished ? Kind::failure : Kind::loading, {}, {}, {}, {}};
 }
 
+ArtworkDrawing artworkDrawing(const ArtworkDisplay& display, const PreviewHeadphone& headphone) {
+    using Kind = ArtworkDisplay::Kind;
+    constexpr double symbolInset = 6;
+    switch (display.kind) {
+    case Kind::customImage:
+    case Kind::catalogImage:
+        return ArtworkDrawing{ArtworkDrawing::Kind::picture, display.image, {}, {}, 0, {}};
+    case Kind::asset:
+        return ArtworkDrawing{ArtworkDrawing::Kind::icon, {},
+                              SymbolNames::iconName(PreviewHeadphone::symbolName(headphone.modelName)),
+                              MacTheme::color(headphone.accentColor()), 0, {}};
+    case Kind::symbol:
+        return ArtworkDrawing{ArtworkDrawing::Kind::icon, {}, SymbolNames::iconName(display.symbol.toStdString()),
+                              display.symbolColor, symbolInset, {}};
+    case Kind::failure:
+        return ArtworkDrawing{ArtworkDrawing::Kind::failure, {}, SymbolNames::iconName("photo.badge.exclamationmark"),
+                              {}, 0, L10n::string("图片加载失败")};
+    case Kind::loading:
+        return ArtworkDrawing{ArtworkDrawing::Kind::loading, {}, {}, {}, 0, L10n::string("正在加载图片")};
+    }
+    return {};
+}
+
 HeadphoneArtworkModel::HeadphoneArtworkModel(HeadphoneArtworkSource& source, QObject* parent)
     : QObject(parent), source_(source) {}
 
@@ -44,12 +70,27 @@ void HeadphoneArtworkModel::setHeadphone(const PreviewHeadphone& headphone, bool
     showsCatalogStatus_ = showsCatalogStatus;
     // A photo of the user's own needs no catalog picture.
     load(decodedCustomArtwork(headphone) ? std::nullopt : source_.product(headphone));
+    redraw();
     emit changed();
 }
 
 ArtworkDisplay HeadphoneArtworkModel::display() const {
     if (!headphone_) return ArtworkDisplay{};
     return artworkDisplay(*headphone_, showsCatalogStatus_, result_, source_);
+}
+
+void HeadphoneArtworkModel::redraw() {
+    drawing_ = headphone_ ? artworkDrawing(display(), *headphone_) : ArtworkDrawing{};
+}
+
+QString HeadphoneArtworkModel::kindName() const {
+    switch (drawing_.kind) {
+    case ArtworkDrawing::Kind::picture: return QStringLiteral("picture");
+    case ArtworkDrawing::Kind::icon: return QStringLiteral("icon");
+    case ArtworkDrawing::Kind::failure: return QStringLiteral("failure");
+    case ArtworkDrawing::Kind::loading: return QStringLiteral("loading");
+    }
+    return QStringLiteral("icon");
 }
 
 void HeadphoneArtworkModel::load(const std::optional<HeadphoneArtworkSource::Product>& product) {
@@ -65,6 +106,7 @@ void HeadphoneArtworkModel::load(const std::optional<HeadphoneArtworkSource::Pro
     source_.image(*product, [self, generation, address = *address](std::optional<QImage> image) {
         if (!self || self->generation_ != generation) return;
         self->result_ = ArtworkResult{address, std::move(image)};
+        self->redraw();
         emit self->changed();
     });
 }

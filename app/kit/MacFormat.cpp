@@ -55,7 +55,9 @@ QString duration(double seconds) {
     return L10n::format("%lld 分钟", minutes);
 }
 
-QString time(Date date, const Calendar& calendar) { return L10n::dateFormatter("JJmm", calendar).string(date); }
+QString time(Date date, const Calendar& calendar) { return TimeFormat(calendar)(date); }
+
+TimeFormat::TimeFormat(const Calendar& calendar) : formatter_(L10n::dateFormatter("JJmm", calendar)) {}
 
 QString date(Date date, std::string_view skeleton, const Calendar& calendar) {
     return L10n::dateFormatter(skeleton, calendar).string(date);

@@ -2,6 +2,7 @@
 
 #include "base/Calendar.h"
 #include "base/Date.h"
+#include "platform/L10n.h"
 
 #include <QString>
 
@@ -17,6 +18,17 @@ QString duration(double seconds);
 
 // Hour and minute in two digits each, in the locale's hour cycle without a day-period marker.
 QString time(Date date, const Calendar& calendar);
+
+// `time` for many dates of one calendar: making the formatter costs far more than using it, so a
+// list of times (axis labels, a page's figures) makes it once.
+class TimeFormat {
+public:
+    explicit TimeFormat(const Calendar& calendar);
+    QString operator()(Date date) const { return formatter_.string(date); }
+
+private:
+    LocalizedDateFormatter formatter_;
+};
 
 // The date in the best pattern for the ICU skeleton in the application's locale.
 QString date(Date date, std::string_view skeleton, const Calendar& calendar);

@@ -8,6 +8,7 @@ CardSurface {
 
     property string title
     property url icon
+    property string symbol  // a theme icon name, instead of `icon`
     property bool isDuration: false
     property var seconds: undefined          // a number, or undefined for no value
     property string value
@@ -28,7 +29,7 @@ CardSurface {
         width: card.width - 2 * Theme.cardPadding
         spacing: 8
 
-        CardHeading { title: card.title; icon: card.icon; tint: card.tint; height: 17 }
+        CardHeading { title: card.title; icon: card.icon; symbol: card.symbol; tint: card.tint; height: 17 }
 
         Item {
             width: parent.width

@@ -1,5 +1,6 @@
 #include "kit/UsageCards.h"
 
+#include "kit/HeadphoneArtwork.h"
 #include "kit/MacFormat.h"
 #include "kit/MacHeadphoneNameModel.h"
 #include "kit/MacTheme.h"
@@ -9,22 +10,12 @@
 #include "preview/ListeningPreview.h"
 #include "stats/StatsAnalysis.h"
 
-#include <QIcon>
 #include <QPainter>
 
 #include <array>
 #include <cmath>
 
 namespace hushtally {
-namespace {
-
-// The theme's icon for a system symbol, drawn large enough for the row's 32 × 36 slot.
-QImage symbolPicture(std::string_view symbol) {
-    return QIcon::fromTheme(SymbolNames::iconName(symbol)).pixmap(64, 64).toImage();
-}
-
-}  // namespace
-
 double usageShare(double duration, double total) {
     if (!(total > 0)) return 0;
     const double share = duration / total;
@@ -32,15 +23,21 @@ double usageShare(double duration, double total) {
 }
 
 DeviceUsageCardModel::DeviceUsageCardModel(const ListeningPreview& preview, const ListeningSummary& summary,
-                                           OpenDevice openDevice, NameModels nameModels, QObject* parent)
-    : QObject(parent), openDevice_(std::move(openDevice)) {
+                                           OpenDevice openDevice, NameModels nameModels,
+                                           HeadphoneArtworkSource* artwork, QObject* parent)
+    : QObject(parent), openDevice_(std::move(openDevice)), noCatalog_(std::make_unique<NoArtworkCatalog>()) {
     for (const auto& usage : StatsAnalysis::DeviceUsage::ranked(summary.devices)) {
         const PreviewHeadphone* headphone = preview.headphone(usage.key);
         rows_.push_back(Row{usage.key, preview.deviceName(usage.key), usage.duration,
                             usageShare(usage.duration, summary.duration), headphone != nullptr,
                             headphone != nullptr && static_cast<bool>(openDevice_)});
         names_.push_back(headphone && nameModels ? nameModels(*headphone) : nullptr);
-        pictures_.push_back(symbolPicture(headphone ? PreviewHeadphone::symbolName(headphone->modelName) : "headphones"));
+        std::unique_ptr<HeadphoneArtworkModel> picture;
+        if (headphone) {
+            picture = std::make_unique<HeadphoneArtworkModel>(artwork ? *artwork : *noCatalog_);
+            picture->setHeadphone(*headphone, false);
+        }
+        artworks_.push_back(std::move(picture));
     }
 }
 
@@ -58,7 +55,8 @@ QVariantList DeviceUsageCardModel::rows() const {
             {"percentText", MacFormat::percent(row.share)},
             {"share", row.share},
             {"isButton", row.isButton},
-            {"picture", pictures_[k]},
+            {"artwork", QVariant::fromValue<QObject*>(artworks_[k].get())},
+            {"iconName", SymbolNames::iconName("headphones")},
         });
     }
     return list;

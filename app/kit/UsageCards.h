@@ -16,6 +16,8 @@
 
 namespace hushtally {
 
+class HeadphoneArtworkModel;
+class HeadphoneArtworkSource;
 class ListeningPreview;
 class MacHeadphoneNameModel;
 struct PreviewHeadphone;
@@ -51,8 +53,10 @@ public:
         bool isButton = false;
     };
 
+    // A known headphone's row shows its artwork, with catalog pictures from `artwork` when given.
     DeviceUsageCardModel(const ListeningPreview& preview, const ListeningSummary& summary, OpenDevice openDevice,
-                         NameModels nameModels = {}, QObject* parent = nullptr);
+                         NameModels nameModels = {}, HeadphoneArtworkSource* artwork = nullptr,
+                         QObject* parent = nullptr);
     ~DeviceUsageCardModel() override;
 
     const std::vector<Row>& rowValues() const { return rows_; }
@@ -66,8 +70,9 @@ public:
 private:
     std::vector<Row> rows_;
     std::vector<std::unique_ptr<MacHeadphoneNameModel>> names_;  // by row; null for plain names
-    std::vector<QImage> pictures_;
     OpenDevice openDevice_;
+    std::unique_ptr<HeadphoneArtworkSource> noCatalog_;
+    std::vector<std::unique_ptr<HeadphoneArtworkModel>> artworks_;  // by row; null for other devices
 };
 
 // The "音量分布" card: level time in the three exposure bands, as one stacked bar and a legend row

@@ -13,7 +13,8 @@ Item {
     property real share: 0
     property var rank: undefined
     property color tint: Theme.ice
-    property var picture                 // a QImage
+    property QtObject artwork: null      // a HeadphoneArtworkModel; none for a device that is no headphone
+    property string iconName             // the icon of a device without artwork
     property string barLabel
 
     readonly property color figureColor: row.MacData.hasTextColor ? row.MacData.resolvedTextColor : tint
@@ -36,12 +37,15 @@ Item {
         font.weight: Font.DemiBold
         font.pointSize: Theme.pointSize(Theme.pixelSize("caption"))
     }
-    KitPicture {
+    HeadphoneArtworkView {
         id: picture
+        objectName: "usage-artwork"
         x: rankText.visible ? rankText.width + 11 : 0
         anchors.verticalCenter: parent.verticalCenter
         width: 32; height: 36
-        image: row.picture
+        model: row.artwork
+        fallbackIcon: row.iconName
+        fallbackColor: row.percentColor
         Accessible.ignored: true
     }
     Column {

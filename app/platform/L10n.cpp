@@ -16,6 +16,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace hushtally {
@@ -202,13 +203,29 @@ QString L10n::compactDurationText(double seconds) {
     return QStringLiteral("%1 h %2 min").arg(minutes / 60).arg(minutes % 60);
 }
 
+namespace {
+
+// Making a pattern generator loads the locale's data and costs far more than a look-up in it: each
+// thread keeps the last locale's. A generator is not for two threads at once.
+icu::DateTimePatternGenerator* patternGenerator(const icu::Locale& locale) {
+    thread_local std::unique_ptr<icu::DateTimePatternGenerator> generator;
+    thread_local std::string generatorLocale;
+    if (!generator || generatorLocale != locale.getName()) {
+        UErrorCode status = U_ZERO_ERROR;
+        generator.reset(icu::DateTimePatternGenerator::createInstance(locale, status));
+        if (U_FAILURE(status)) generator.reset();
+        generatorLocale = locale.getName();
+    }
+    return generator.get();
+}
+
+}  // namespace
+
 LocalizedDateFormatter L10n::dateFormatter(std::string_view dateTemplate, const Calendar& calendar) {
     const icu::Locale locale = icuLocale();
     UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
     icu::UnicodeString pattern = toIcu(dateTemplate);
-    if (U_SUCCESS(status)) {
+    if (icu::DateTimePatternGenerator* generator = patternGenerator(locale)) {
         const icu::UnicodeString best = generator->getBestPattern(pattern, status);
         if (U_SUCCESS(status)) pattern = best;
     }

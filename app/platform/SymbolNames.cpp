@@ -7,7 +7,7 @@ namespace hushtally {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, const char*>, 17> table{{
+constexpr std::array<std::pair<std::string_view, const char*>, 24> table{{
     {"square.grid.2x2", "view-grid"},
     {"chart.bar.xaxis", "view-statistics"},
     {"headphones", "audio-headphones"},
@@ -25,6 +25,13 @@ constexpr std::array<std::pair<std::string_view, const char*>, 17> table{{
     {"chevron.right", "go-next"},
     {"paintbrush", "applications-graphics"},
     {"app.dashed", "applications-other"},
+    {"waveform", "audio-x-generic"},
+    {"timer", "chronometer"},
+    {"speaker.wave.1", "audio-volume-low"},
+    {"chart.line.uptrend.xyaxis", "office-chart-line"},
+    {"clock", "preferences-system-time"},
+    {"clock.arrow.circlepath", "document-open-recent"},
+    {"photo.badge.exclamationmark", "image-missing"},
 }};
 constexpr const char* unknownIcon = "image-missing";
 

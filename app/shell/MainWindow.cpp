@@ -2,7 +2,8 @@
 
 #include "shell/MacWindowModel.h"
 #include "shell/PreviewFlow.h"
-#include "kit/KitModule.h"
+#include "pages/PagesModule.h"
+#include "pages/TodayView.h"
 #include "shell/settings/MacAppIconSettings.h"
 
 #include <QQmlComponent>
@@ -16,7 +17,7 @@ MainWindow::MainWindow(MakeParts makeParts, bool keepOffTaskList, QObject* paren
       makeParts_(std::move(makeParts)),
       keepOffTaskList_(keepOffTaskList),
       engine_(std::make_unique<QQmlEngine>()) {
-    Kit::registerModule(*engine_);
+    Pages::registerModule(*engine_);
     engine_->addImageProvider(QStringLiteral("appicon"), new AppIconArtworkProvider);
 }
 
@@ -34,7 +35,8 @@ void MainWindow::open(bool activate) {
         QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/shell/MainWindow.qml")));
         QObject* created = component.createWithInitialProperties(
             {{QStringLiteral("windowModel"), QVariant::fromValue(static_cast<QObject*>(parts_->model.get()))},
-             {QStringLiteral("settingsPage"), QVariant::fromValue(parts_->settingsPage.get())}});
+             {QStringLiteral("settingsPage"), QVariant::fromValue(parts_->settingsPage.get())},
+             {QStringLiteral("todayPage"), QVariant::fromValue(parts_->todayPage.get())}});
         window_ = qobject_cast<QQuickWindow*>(created);
         if (!window_) {
             qWarning("%s", qPrintable(component.errorString()));
@@ -59,6 +61,7 @@ void MainWindow::open(bool activate) {
 void MainWindow::retranslate() {
     Kit::retranslate(*engine_);
     if (auto* current = model()) current->retranslate();
+    if (auto* today = parts_ ? qobject_cast<TodayView*>(parts_->todayPage.get()) : nullptr) today->retranslate();
     if (parts_ && parts_->flow) parts_->flow->languageChanged();
 }
 

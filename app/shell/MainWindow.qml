@@ -10,6 +10,8 @@ MacWindow {
     required property QtObject windowModel
     // The settings page's model; none where a window is shown without one.
     property QtObject settingsPage: null
+    // The Today page's view model; none where a window is shown without one.
+    property QtObject todayPage: null
 
     objectName: "main"
     title: "Hushtally"
@@ -203,6 +205,8 @@ MacWindow {
                                 Component.onCompleted: {
                                     if (modelData === "settings" && root.settingsPage)
                                         setSource("qrc:/shell/settings/SettingsPage.qml", {"page": root.settingsPage})
+                                    if (modelData === "today" && root.todayPage)
+                                        setSource("qrc:/Hushtally/Pages/TodayPage.qml", {"today": root.todayPage})
                                 }
                             }
                         }

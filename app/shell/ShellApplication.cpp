@@ -6,6 +6,7 @@
 #include "artwork/HeadphoneCutout.h"
 #include "kit/MacAppearanceSettings.h"
 #include "kit/StoreArtworkSource.h"
+#include "shell/TodayPageFactory.h"
 #include "link/DnsSdServiceAnnouncer.h"
 #include "link/MacPhoneHistoryStore.h"
 #include "link/QtKeychainPairingKeyring.h"
@@ -21,6 +22,7 @@
 #include "preview/WriterClock.h"
 #include "widgetstorage/SessionBusWidgetReloader.h"
 #include "widgetstorage/WidgetAppGroupStorage.h"
+#include "pages/TodayView.h"
 #include "platform/ColorScheme.h"
 #include "platform/EventHub.h"
 #include "platform/LanguagePreferences.h"
@@ -165,6 +167,8 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
                 services_ ? services_->artworkSource.get() : nullptr, appearance_.get()});
             if (parts.flow) QTimer::singleShot(0, parts.flow.get(), &PreviewFlow::refresh);
             parts.settingsPage = makeSettingsPage(*parts.model);
+            parts.todayPage = makeTodayPage(TodayPageSources{*parts.model, *defaults_, *hub_, appearance_.get(),
+                                                             services_ ? services_->battery.get() : nullptr});
             return parts;
         },
         keepOffTaskList);

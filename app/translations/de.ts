@@ -907,5 +907,109 @@
         <source>，单位为 dB(A)</source>
         <translation>, in dB(A)</translation>
     </message>
+    <message>
+        <source>平均音量</source>
+        <translation>Durchschnittspegel</translation>
+    </message>
+    <message>
+        <source>Apple 健康 · 有效音量记录</source>
+        <translation>Apple Health · Pegelaufzeichnungen</translation>
+    </message>
+    <message>
+        <source>最长一次输出</source>
+        <translation>Längste Ausgabe</translation>
+    </message>
+    <message>
+        <source>最长连续佩戴</source>
+        <translation>Längstes Tragen</translation>
+    </message>
+    <message>
+        <source>输出次数</source>
+        <translation>Ausgaben</translation>
+    </message>
+    <message>
+        <source>佩戴次数</source>
+        <translation>Tragevorgänge</translation>
+    </message>
+    <message>
+        <source>次</source>
+        <translation>Mal</translation>
+    </message>
+    <message>
+        <source>平均每次 %@</source>
+        <translation>Im Schnitt %@ pro Mal</translation>
+    </message>
+    <message>
+        <source>暂无记录</source>
+        <translation>Noch keine Aufzeichnungen</translation>
+    </message>
+    <message>
+        <source>低于 65 dB(A)</source>
+        <translation>Unter 65 dB(A)</translation>
+    </message>
+    <message>
+        <source>占有效音量时长 %@</source>
+        <translation>%@ der Zeit mit Pegel</translation>
+    </message>
+    <message>
+        <source>累计时长走势</source>
+        <translation>Verlauf der Gesamtzeit</translation>
+    </message>
+    <message>
+        <source>今天的累计聆听时长</source>
+        <translation>Heutige Hörzeit im Verlauf</translation>
+    </message>
+    <message>
+        <source>最新记录截至 %@</source>
+        <translation>Letzte Aufzeichnung um %@</translation>
+    </message>
+    <message>
+        <source>佩戴时间线</source>
+        <translation>Trage-Zeitleiste</translation>
+    </message>
+    <message>
+        <source>输出时间线</source>
+        <translation>Ausgabe-Zeitleiste</translation>
+    </message>
+    <message>
+        <source>今天暂无记录</source>
+        <translation>Heute noch keine Aufzeichnungen</translation>
+    </message>
+    <message>
+        <source>悬停查看时段，点按固定</source>
+        <translation>Zeigen zum Anzeigen, Klicken zum Fixieren</translation>
+    </message>
+    <message>
+        <source>按来源查看全天的聆听时段</source>
+        <translation>Hörzeiten des Tages nach Quelle</translation>
+    </message>
+    <message>
+        <source>今日心情 · %@</source>
+        <translation>Stimmung heute · %@</translation>
+    </message>
+    <message>
+        <source>今日聆听</source>
+        <translation>Heute gehört</translation>
+    </message>
+    <message>
+        <source>今日概览</source>
+        <translation>Heute im Überblick</translation>
+    </message>
+    <message>
+        <source>今天用得最多</source>
+        <translation>Heute am meisten genutzt</translation>
+    </message>
+    <message>
+        <source>查看 %@ 详情</source>
+        <translation>Details zu %@ anzeigen</translation>
+    </message>
+    <message>
+        <source>图片加载失败</source>
+        <translation>Bild konnte nicht geladen werden</translation>
+    </message>
+    <message>
+        <source>正在加载图片</source>
+        <translation>Bild wird geladen</translation>
+    </message>
 </context>
 </TS>

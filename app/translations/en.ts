@@ -907,5 +907,109 @@
         <source>，单位为 dB(A)</source>
         <translation>, in dB(A)</translation>
     </message>
+    <message>
+        <source>平均音量</source>
+        <translation>Average Level</translation>
+    </message>
+    <message>
+        <source>Apple 健康 · 有效音量记录</source>
+        <translation>Apple Health · level records</translation>
+    </message>
+    <message>
+        <source>最长一次输出</source>
+        <translation>Longest Output</translation>
+    </message>
+    <message>
+        <source>最长连续佩戴</source>
+        <translation>Longest Wear</translation>
+    </message>
+    <message>
+        <source>输出次数</source>
+        <translation>Outputs</translation>
+    </message>
+    <message>
+        <source>佩戴次数</source>
+        <translation>Times Worn</translation>
+    </message>
+    <message>
+        <source>次</source>
+        <translation>times</translation>
+    </message>
+    <message>
+        <source>平均每次 %@</source>
+        <translation>%@ each on average</translation>
+    </message>
+    <message>
+        <source>暂无记录</source>
+        <translation>No records yet</translation>
+    </message>
+    <message>
+        <source>低于 65 dB(A)</source>
+        <translation>Below 65 dB(A)</translation>
+    </message>
+    <message>
+        <source>占有效音量时长 %@</source>
+        <translation>%@ of the time with a level</translation>
+    </message>
+    <message>
+        <source>累计时长走势</source>
+        <translation>Running Total</translation>
+    </message>
+    <message>
+        <source>今天的累计聆听时长</source>
+        <translation>Today&apos;s running listening time</translation>
+    </message>
+    <message>
+        <source>最新记录截至 %@</source>
+        <translation>Latest record at %@</translation>
+    </message>
+    <message>
+        <source>佩戴时间线</source>
+        <translation>Wear Timeline</translation>
+    </message>
+    <message>
+        <source>输出时间线</source>
+        <translation>Output Timeline</translation>
+    </message>
+    <message>
+        <source>今天暂无记录</source>
+        <translation>No records today</translation>
+    </message>
+    <message>
+        <source>悬停查看时段，点按固定</source>
+        <translation>Hover to see a time, click to pin it</translation>
+    </message>
+    <message>
+        <source>按来源查看全天的聆听时段</source>
+        <translation>Listening through the day by source</translation>
+    </message>
+    <message>
+        <source>今日心情 · %@</source>
+        <translation>Today&apos;s mood · %@</translation>
+    </message>
+    <message>
+        <source>今日聆听</source>
+        <translation>Listened Today</translation>
+    </message>
+    <message>
+        <source>今日概览</source>
+        <translation>Today at a Glance</translation>
+    </message>
+    <message>
+        <source>今天用得最多</source>
+        <translation>Most used today</translation>
+    </message>
+    <message>
+        <source>查看 %@ 详情</source>
+        <translation>Show details of %@</translation>
+    </message>
+    <message>
+        <source>图片加载失败</source>
+        <translation>The picture could not be loaded</translation>
+    </message>
+    <message>
+        <source>正在加载图片</source>
+        <translation>Loading picture</translation>
+    </message>
 </context>
 </TS>

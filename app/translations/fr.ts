@@ -907,5 +907,109 @@
         <source>，单位为 dB(A)</source>
         <translation>, en dB(A)</translation>
     </message>
+    <message>
+        <source>平均音量</source>
+        <translation>Niveau moyen</translation>
+    </message>
+    <message>
+        <source>Apple 健康 · 有效音量记录</source>
+        <translation>Apple Santé · relevés de niveau</translation>
+    </message>
+    <message>
+        <source>最长一次输出</source>
+        <translation>Sortie la plus longue</translation>
+    </message>
+    <message>
+        <source>最长连续佩戴</source>
+        <translation>Port le plus long</translation>
+    </message>
+    <message>
+        <source>输出次数</source>
+        <translation>Sorties</translation>
+    </message>
+    <message>
+        <source>佩戴次数</source>
+        <translation>Fois porté</translation>
+    </message>
+    <message>
+        <source>次</source>
+        <translation>fois</translation>
+    </message>
+    <message>
+        <source>平均每次 %@</source>
+        <translation>%@ en moyenne par fois</translation>
+    </message>
+    <message>
+        <source>暂无记录</source>
+        <translation>Aucun enregistrement</translation>
+    </message>
+    <message>
+        <source>低于 65 dB(A)</source>
+        <translation>Sous 65 dB(A)</translation>
+    </message>
+    <message>
+        <source>占有效音量时长 %@</source>
+        <translation>%@ du temps avec niveau</translation>
+    </message>
+    <message>
+        <source>累计时长走势</source>
+        <translation>Durée cumulée</translation>
+    </message>
+    <message>
+        <source>今天的累计聆听时长</source>
+        <translation>Durée d&apos;écoute cumulée aujourd&apos;hui</translation>
+    </message>
+    <message>
+        <source>最新记录截至 %@</source>
+        <translation>Dernier enregistrement à %@</translation>
+    </message>
+    <message>
+        <source>佩戴时间线</source>
+        <translation>Chronologie du port</translation>
+    </message>
+    <message>
+        <source>输出时间线</source>
+        <translation>Chronologie des sorties</translation>
+    </message>
+    <message>
+        <source>今天暂无记录</source>
+        <translation>Aucun enregistrement aujourd&apos;hui</translation>
+    </message>
+    <message>
+        <source>悬停查看时段，点按固定</source>
+        <translation>Survolez pour voir, cliquez pour épingler</translation>
+    </message>
+    <message>
+        <source>按来源查看全天的聆听时段</source>
+        <translation>Écoute de la journée par source</translation>
+    </message>
+    <message>
+        <source>今日心情 · %@</source>
+        <translation>Humeur du jour · %@</translation>
+    </message>
+    <message>
+        <source>今日聆听</source>
+        <translation>Écouté aujourd&apos;hui</translation>
+    </message>
+    <message>
+        <source>今日概览</source>
+        <translation>Aujourd&apos;hui en bref</translation>
+    </message>
+    <message>
+        <source>今天用得最多</source>
+        <translation>Le plus utilisé aujourd&apos;hui</translation>
+    </message>
+    <message>
+        <source>查看 %@ 详情</source>
+        <translation>Voir les détails de %@</translation>
+    </message>
+    <message>
+        <source>图片加载失败</source>
+        <translation>Impossible de charger l&apos;image</translation>
+    </message>
+    <message>
+        <source>正在加载图片</source>
+        <translation>Chargement de l&apos;image</translation>
+    </message>
 </context>
 </TS>

@@ -907,5 +907,109 @@
         <source>，单位为 dB(A)</source>
         <translation>（単位：dB(A)）</translation>
     </message>
+    <message>
+        <source>平均音量</source>
+        <translation>平均音量</translation>
+    </message>
+    <message>
+        <source>Apple 健康 · 有效音量记录</source>
+        <translation>Apple ヘルスケア · 有効な音量記録</translation>
+    </message>
+    <message>
+        <source>最长一次输出</source>
+        <translation>最長の出力</translation>
+    </message>
+    <message>
+        <source>最长连续佩戴</source>
+        <translation>最長連続装着</translation>
+    </message>
+    <message>
+        <source>输出次数</source>
+        <translation>出力回数</translation>
+    </message>
+    <message>
+        <source>佩戴次数</source>
+        <translation>装着回数</translation>
+    </message>
+    <message>
+        <source>次</source>
+        <translation>回</translation>
+    </message>
+    <message>
+        <source>平均每次 %@</source>
+        <translation>1回あたり平均 %@</translation>
+    </message>
+    <message>
+        <source>暂无记录</source>
+        <translation>記録なし</translation>
+    </message>
+    <message>
+        <source>低于 65 dB(A)</source>
+        <translation>65 dB(A) 未満</translation>
+    </message>
+    <message>
+        <source>占有效音量时长 %@</source>
+        <translation>有効な音量時間の %@</translation>
+    </message>
+    <message>
+        <source>累计时长走势</source>
+        <translation>累計時間の推移</translation>
+    </message>
+    <message>
+        <source>今天的累计聆听时长</source>
+        <translation>今日の累計リスニング時間</translation>
+    </message>
+    <message>
+        <source>最新记录截至 %@</source>
+        <translation>最新の記録：%@</translation>
+    </message>
+    <message>
+        <source>佩戴时间线</source>
+        <translation>装着タイムライン</translation>
+    </message>
+    <message>
+        <source>输出时间线</source>
+        <translation>出力タイムライン</translation>
+    </message>
+    <message>
+        <source>今天暂无记录</source>
+        <translation>今日の記録はまだありません</translation>
+    </message>
+    <message>
+        <source>悬停查看时段，点按固定</source>
+        <translation>ポインタで時間帯を表示、クリックで固定</translation>
+    </message>
+    <message>
+        <source>按来源查看全天的聆听时段</source>
+        <translation>ソース別の1日のリスニング時間帯</translation>
+    </message>
+    <message>
+        <source>今日心情 · %@</source>
+        <translation>今日の気分 · %@</translation>
+    </message>
+    <message>
+        <source>今日聆听</source>
+        <translation>今日のリスニング</translation>
+    </message>
+    <message>
+        <source>今日概览</source>
+        <translation>今日の概要</translation>
+    </message>
+    <message>
+        <source>今天用得最多</source>
+        <translation>今日最も使用</translation>
+    </message>
+    <message>
+        <source>查看 %@ 详情</source>
+        <translation>%@ の詳細を表示</translation>
+    </message>
+    <message>
+        <source>图片加载失败</source>
+        <translation>画像を読み込めませんでした</translation>
+    </message>
+    <message>
+        <source>正在加载图片</source>
+        <translation>画像を読み込み中</translation>
+    </message>
 </context>
 </TS>

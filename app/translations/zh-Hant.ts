@@ -907,5 +907,109 @@
         <source>，单位为 dB(A)</source>
         <translation>，單位為 dB(A)</translation>
     </message>
+    <message>
+        <source>平均音量</source>
+        <translation>平均音量</translation>
+    </message>
+    <message>
+        <source>Apple 健康 · 有效音量记录</source>
+        <translation>Apple 健康 · 有效音量記錄</translation>
+    </message>
+    <message>
+        <source>最长一次输出</source>
+        <translation>最長一次輸出</translation>
+    </message>
+    <message>
+        <source>最长连续佩戴</source>
+        <translation>最長連續佩戴</translation>
+    </message>
+    <message>
+        <source>输出次数</source>
+        <translation>輸出次數</translation>
+    </message>
+    <message>
+        <source>佩戴次数</source>
+        <translation>佩戴次數</translation>
+    </message>
+    <message>
+        <source>次</source>
+        <translation>次</translation>
+    </message>
+    <message>
+        <source>平均每次 %@</source>
+        <translation>平均每次 %@</translation>
+    </message>
+    <message>
+        <source>暂无记录</source>
+        <translation>暫無記錄</translation>
+    </message>
+    <message>
+        <source>低于 65 dB(A)</source>
+        <translation>低於 65 dB(A)</translation>
+    </message>
+    <message>
+        <source>占有效音量时长 %@</source>
+        <translation>佔有效音量時長 %@</translation>
+    </message>
+    <message>
+        <source>累计时长走势</source>
+        <translation>累計時長走勢</translation>
+    </message>
+    <message>
+        <source>今天的累计聆听时长</source>
+        <translation>今天的累計聆聽時長</translation>
+    </message>
+    <message>
+        <source>最新记录截至 %@</source>
+        <translation>最新記錄截至 %@</translation>
+    </message>
+    <message>
+        <source>佩戴时间线</source>
+        <translation>佩戴時間線</translation>
+    </message>
+    <message>
+        <source>输出时间线</source>
+        <translation>輸出時間線</translation>
+    </message>
+    <message>
+        <source>今天暂无记录</source>
+        <translation>今天暫無記錄</translation>
+    </message>
+    <message>
+        <source>悬停查看时段，点按固定</source>
+        <translation>懸停查看時段，點按固定</translation>
+    </message>
+    <message>
+        <source>按来源查看全天的聆听时段</source>
+        <translation>按來源查看全天的聆聽時段</translation>
+    </message>
+    <message>
+        <source>今日心情 · %@</source>
+        <translation>今日心情 · %@</translation>
+    </message>
+    <message>
+        <source>今日聆听</source>
+        <translation>今日聆聽</translation>
+    </message>
+    <message>
+        <source>今日概览</source>
+        <translation>今日概覽</translation>
+    </message>
+    <message>
+        <source>今天用得最多</source>
+        <translation>今天用得最多</translation>
+    </message>
+    <message>
+        <source>查看 %@ 详情</source>
+        <translation>查看 %@ 詳情</translation>
+    </message>
+    <message>
+        <source>图片加载失败</source>
+        <translation>圖片載入失敗</translation>
+    </message>
+    <message>
+        <source>正在加载图片</source>
+        <translation>正在載入圖片</translation>
+    </message>
 </context>
 </TS>

@@ -245,8 +245,11 @@ def main():
         shot = grab_when_drawn(os.path.join(SCREENSHOTS, 'main-window.png'))
         # The sidebar, the detail column and the selected row: the window's own colours at known places.
         expect(pixel(shot, 90, 400) == 'srgb(27,29,34)', 'sidebar colour: ' + pixel(shot, 90, 400))
-        # Behind the Today page the aura: the theme's background in the lower 30 %, the glow at the top.
-        expect(pixel(shot, 600, 700) == 'srgb(10,14,23)', 'detail colour: ' + pixel(shot, 600, 700))
+        # Behind the Today page the aura: the theme's background in the lower 30 % (in the margin beside
+        # the page's cards), the glow at the top.
+        expect(pixel(shot, 196, 700) == 'srgb(10,14,23)', 'detail colour: ' + pixel(shot, 196, 700))
+        # The Today page itself: its big total figure below the date line.
+        expect(brightness(shot, 210, 150, 150, 50) > 0.7, 'no total drawn on the Today page')
         expect(brightness(shot, 900, 10, 200, 40) > 0.25, 'no aura glow at the top of the detail column')
         expect(brightness(shot, 200, 10, 200, 50) > 0.7, 'no title text drawn')
         expect(brightness(shot, 8, 8, 170, 30) > 0.7, 'no sidebar row drawn')

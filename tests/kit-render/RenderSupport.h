@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -33,8 +34,11 @@ inline void keep(const QImage& image, const QString& name) {
 // Loads a scene whose root is a Window, shows it and grabs the first finished frame.
 class Scene {
 public:
-    explicit Scene(const QByteArray& qml, const std::vector<std::pair<QString, QVariant>>& properties = {}) {
+    // `registerModules` makes further QML modules known to the engine (the pages' tests).
+    explicit Scene(const QByteArray& qml, const std::vector<std::pair<QString, QVariant>>& properties = {},
+                   const std::function<void(QQmlEngine&)>& registerModules = {}) {
         Kit::registerModule(engine_);
+        if (registerModules) registerModules(engine_);
         engine_.rootContext()->setContextProperty(QStringLiteral("backgroundColor"), MacTheme::background());
         for (const auto& [name, value] : properties) engine_.rootContext()->setContextProperty(name, value);
         QQmlComponent component(&engine_);

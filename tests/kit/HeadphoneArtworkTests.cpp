@@ -1,4 +1,7 @@
 #include "kit/HeadphoneArtwork.h"
+#include "kit/MacTheme.h"
+#include "platform/SymbolNames.h"
+#include "platform/support/LanguageFixture.h"
 
 #include <QBuffer>
 
@@ -138,6 +141,61 @@ TEST(HeadphoneArtwork, OwnPhotoStartsNoDownloadAndAGoneViewTakesNothing) {
     }
     ASSERT_EQ(source.pending.size(), 1u);
     source.finish(0, solid(Qt::blue));  // must not touch the destroyed model
+}
+
+// The view draws pictures as they are, symbols as theme icons through the one symbol table, and the
+// built-in assets (the program ships no photographs) as the model's symbol in the headphone's accent.
+TEST(HeadphoneArtwork, WhatTheViewDraws) {
+    const testing::LanguageFixture chinese("zh-Hans-CN", "CN");
+    const PreviewHeadphone max = headphone("AirPods Max", "AirPodsMaxPurplePhoto");
+    using Drawn = ArtworkDrawing::Kind;
+    struct Case {
+        ArtworkDisplay display;
+        Drawn kind;
+        QString iconName;
+        double inset;
+        QString status;
+    };
+    const std::vector<Case> cases{
+        {ArtworkDisplay{Kind::customImage, solid(Qt::red), {}, {}, {}}, Drawn::picture, {}, 0, {}},
+        {ArtworkDisplay{Kind::catalogImage, solid(Qt::red), {}, {}, {}}, Drawn::picture, {}, 0, {}},
+        {ArtworkDisplay{Kind::asset, {}, "AirPodsMaxPurplePhoto", {}, {}}, Drawn::icon,
+         SymbolNames::iconName(PreviewHeadphone::symbolName("AirPods Max")), 0, {}},
+        {ArtworkDisplay{Kind::symbol, {}, {}, "headphones", QColor(Qt::gray)}, Drawn::icon, SymbolNames::iconName("headphones"), 6, {}},
+        {ArtworkDisplay{Kind::failure, {}, {}, {}, {}}, Drawn::failure, SymbolNames::iconName("photo.badge.exclamationmark"), 0,
+         "图片加载失败"},
+        {ArtworkDisplay{Kind::loading, {}, {}, {}, {}}, Drawn::loading, {}, 0, "正在加载图片"},
+    };
+    for (const auto& c : cases) {
+        const ArtworkDrawing drawing = artworkDrawing(c.display, max);
+        EXPECT_EQ(drawing.kind, c.kind) << static_cast<int>(c.display.kind);
+        EXPECT_EQ(drawing.iconName, c.iconName) << static_cast<int>(c.display.kind);
+        EXPECT_EQ(drawing.inset, c.inset);
+        EXPECT_EQ(drawing.statusText, c.status);
+        // A symbol without a row in the table would draw the missing-image icon.
+        if (c.kind == Drawn::icon) {
+            EXPECT_NE(drawing.iconName, "image-missing");
+        }
+    }
+    EXPECT_EQ(artworkDrawing(cases[2].display, max).iconColor, MacTheme::color(max.accentColor()));
+    EXPECT_EQ(artworkDrawing(cases[3].display, max).iconColor, QColor(Qt::gray));
+}
+
+TEST(HeadphoneArtwork, ModelPropertiesFollowTheDownload) {
+    FakeArtworkSource source;
+    source.products = {{"First", "https://images.example/1.png"}};
+    HeadphoneArtworkModel model(source);
+    int changes = 0;
+    QObject::connect(&model, &HeadphoneArtworkModel::changed, [&] { ++changes; });
+    model.setHeadphone(headphone("First"), true);
+    EXPECT_EQ(model.kindName(), "loading");
+    source.finish(0, solid(Qt::blue));
+    EXPECT_EQ(model.kindName(), "picture");
+    EXPECT_EQ(model.picture().value<QImage>().pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(changes, 2);
+    model.setHeadphone(headphone("Unknown"), false);
+    EXPECT_EQ(model.kindName(), "icon");
+    EXPECT_EQ(model.inset(), 6);
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+// The pages' work on the main thread when a new preview arrives, against the day analysis they read.
+//
+// today_ratio_to_day: a new preview (five years, 500,000 phone records, 600 of them today, no day
+// prepared) applied to the Today page's view until every value it shows is derived ÷ one computation
+// of that preview's today(), same run. The page reads the day once and passes it everywhere else;
+// the goal is at most 1.2.
+#include "pages/TodayView.h"
+#include "support/BenchSupport.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <limits>
+
+namespace hushtally::bench {
+namespace {
+
+constexpr double day = 86400;
+constexpr double year = 365 * day;
+
+ListeningPreview pagesPreview() {
+    const Calendar calendar = Calendar::gregorianUTC();
+    const Date now = *calendar.date(DateComponents{.year = 2026, .month = 3, .day = 10, .hour = 21});
+    const Date today = calendar.startOfDay(now);
+    auto history = syntheticHistory({.records = 499400, .overlappingSources = false});
+    spreadOver(history, DateInterval{today - 5 * year, 5 * year - 3600});
+    auto todays = syntheticHistory({.records = 600, .overlappingSources = false, .seed = 7});
+    spreadOver(todays, DateInterval{today, now - today - 600});
+    history.insert(history.end(), todays.begin(), todays.end());
+    std::vector<PreviewHeadphone> headphones;
+    for (const auto& record : todays) {
+        const std::string key = record.deviceKey();
+        if (std::ranges::find(headphones, key, &PreviewHeadphone::id) == headphones.end()) {
+            headphones.push_back(PreviewHeadphone{key, "Headphone " + key});
+        }
+    }
+    return ListeningPreview(calendar, now, std::move(headphones), makeSharedRecords(std::move(history)),
+                            makeSharedRecords({}), nullptr, makeSharedRecords({}), nullptr, {}, 1, false);
+}
+
+// Everything the page's view shows.
+void readEverything(const TodayView& view) {
+    benchmark::DoNotOptimize(view.chipList());
+    benchmark::DoNotOptimize(view.tileList());
+    benchmark::DoNotOptimize(view.footerText());
+    benchmark::DoNotOptimize(view.dateLine());
+    benchmark::DoNotOptimize(view.topHeadphoneTitle());
+    benchmark::DoNotOptimize(view.timeline()->content());
+    benchmark::DoNotOptimize(view.timeline()->arcList());
+    benchmark::DoNotOptimize(view.cumulative()->content());
+}
+
+void today(benchmark::State& state) {
+    keepFreedHeapPages();
+    const ListeningPreview preview = pagesPreview();
+    TodayView view(TodayView::Services{});
+    view.setEnabled(false);  // the sound-reduction report is built on a worker; a hidden page builds none
+    double fastestPage = std::numeric_limits<double>::infinity();
+    double fastestDay = std::numeric_limits<double>::infinity();
+    for (auto _ : state) {
+        const ListeningPreview arriving = preview;
+        fastestPage = std::min(fastestPage, secondsOf([&] {
+            view.setPreview(arriving);
+            readEverything(view);
+        }));
+        fastestDay = std::min(fastestDay, secondsOf([&] {
+            const PreviewDay day = preview.today();
+            benchmark::DoNotOptimize(&day);
+        }));
+    }
+    state.counters["page_ms"] = fastestPage * 1e3;
+    state.counters["day_ms"] = fastestDay * 1e3;
+    state.counters["today_ratio_to_day"] = fastestPage / fastestDay;
+    state.counters["today_sessions"] = static_cast<double>(view.timeline()->timeline()->segments().size());
+}
+
+BENCHMARK(today)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+}  // namespace
+}  // namespace hushtally::bench
+
+int main(int argc, char** argv) {
+    // The views' models format with the application's fonts and colours: they need a GUI application.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    ::benchmark::Initialize(&argc, argv);
+    if (::benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}
