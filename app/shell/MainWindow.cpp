@@ -2,6 +2,7 @@
 
 #include "shell/MacWindowModel.h"
 #include "shell/PreviewFlow.h"
+#include "kit/KitModule.h"
 #include "pages/PagesModule.h"
 #include "pages/TodayView.h"
 #include "shell/settings/MacAppIconSettings.h"
