@@ -43,24 +43,19 @@ QProcessEnvironment onBus(const QString& busAddress) {
     return environment;
 }
 
-// Runs a command to its end; its output when it failed, so that a test says why.
-std::optional<QString> runFailure(const QString& program, const QStringList& arguments) {
+// Runs a command (words split as a shell would) to its end; its output when it failed, so that a
+// test says why.
+std::optional<QString> commandFailure(const QString& command) {
+    QStringList words = QProcess::splitCommand(command);
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(20000)) return program + QStringLiteral(" did not finish: ") + process.errorString();
+    process.start(words.takeFirst(), words);
+    if (!process.waitForFinished(20000)) return command + QStringLiteral(" did not finish: ") + process.errorString();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        return program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) + QStringLiteral(": ") +
-               QString::fromUtf8(process.readAll());
+        return command + QStringLiteral(": ") + QString::fromUtf8(process.readAll());
     }
     return std::nullopt;
 }
-
-#define ASSERT_RUNS(program, ...)                                                     \
-    do {                                                                              \
-        const auto failure = runFailure(QStringLiteral(program), QStringList{__VA_ARGS__}); \
-        ASSERT_FALSE(failure) << failure->toStdString();                             \
-    } while (false)
 
 // Waits, serving the event loop, until the process printed `text`.
 bool waitForOutput(QProcess& process, const QByteArray& text, QByteArray& seen, int milliseconds = 15000) {
@@ -78,7 +73,7 @@ bool waitForOutput(QProcess& process, const QByteArray& text, QByteArray& seen, 
 class AvahiDaemon {
 public:
     AvahiDaemon(const QString& folder, const QString& interface, const QString& hostName, QString busAddress,
-                QStringList prefix = {})
+                QString prefix = {})
         : config_(folder + QStringLiteral("/avahi-daemon.conf")), busAddress_(std::move(busAddress)), prefix_(std::move(prefix)) {
         QFile file(config_);
         file.open(QIODevice::WriteOnly);
@@ -92,9 +87,8 @@ public:
 
     // The daemon's own words when it did not come up.
     std::optional<QString> start() {
-        QStringList command = prefix_;
-        command << QStringLiteral("avahi-daemon") << QStringLiteral("--file=") + config_ << QStringLiteral("--no-drop-root")
-                << QStringLiteral("--no-chroot") << QStringLiteral("--no-rlimits") << QStringLiteral("--no-proc-title");
+        QStringList command = QProcess::splitCommand(
+            prefix_ + QStringLiteral("avahi-daemon --file=%1 --no-drop-root --no-chroot --no-rlimits --no-proc-title").arg(config_));
         process_.setProcessEnvironment(onBus(busAddress_));
         process_.setProcessChannelMode(QProcess::MergedChannels);
         process_.start(command.takeFirst(), command);
@@ -116,7 +110,7 @@ public:
 private:
     QString config_;
     QString busAddress_;
-    QStringList prefix_;
+    QString prefix_;
     QProcess process_;
 };
 
@@ -185,23 +179,17 @@ public:
     // Moves the interface over and starts the daemon; what went wrong otherwise.
     std::optional<QString> start(const QString& interface) {
         if (pid_.isEmpty()) return QStringLiteral("the second computer's namespace was not made");
-        const QStringList inside{QStringLiteral("--target"), pid_, QStringLiteral("--net"), QStringLiteral("--")};
-        for (const auto& [program, arguments] : std::vector<std::pair<QString, QStringList>>{
-                 {QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("set"), interface, QStringLiteral("netns"), pid_}},
-                 {QStringLiteral("nsenter"), inside + QStringList{QStringLiteral("ip"), QStringLiteral("link"), QStringLiteral("set"),
-                                                                   QStringLiteral("lo"), QStringLiteral("up")}},
-                 {QStringLiteral("nsenter"), inside + QStringList{QStringLiteral("ip"), QStringLiteral("address"), QStringLiteral("add"),
-                                                                   QStringLiteral("%1/24").arg(peerAddress), QStringLiteral("dev"), interface}},
-                 {QStringLiteral("nsenter"), inside + QStringList{QStringLiteral("ip"), QStringLiteral("link"), QStringLiteral("set"),
-                                                                   interface, QStringLiteral("multicast"), QStringLiteral("on"),
-                                                                   QStringLiteral("up")}}}) {
-            if (auto failure = runFailure(program, arguments)) return failure;
+        const QString inside = QStringLiteral("nsenter --target %1 --net -- ").arg(pid_);
+        for (const QString& command :
+             {QStringLiteral("ip link set %1 netns %2").arg(interface, pid_), inside + QStringLiteral("ip link set lo up"),
+              inside + QStringLiteral("ip address add %1/24 dev %2").arg(QString::fromLatin1(peerAddress), interface),
+              inside + QStringLiteral("ip link set %1 multicast on up").arg(interface)}) {
+            if (auto failure = commandFailure(command)) return failure;
         }
         bus_ = std::make_unique<PrivateBus>(busFolder_);
         if (bus_->address().isEmpty()) return QStringLiteral("the second computer's dbus-daemon did not start");
         daemon_ = std::make_unique<AvahiDaemon>(busFolder_, interface, QStringLiteral("hushtally-peer"), bus_->address(),
-                                                QStringList{QStringLiteral("nsenter"), QStringLiteral("--target"), pid_,
-                                                            QStringLiteral("--net"), QStringLiteral("--mount"), QStringLiteral("--")});
+                                                QStringLiteral("nsenter --target %1 --net --mount -- ").arg(pid_));
         return daemon_->start();
     }
     QString busAddress() const { return bus_ ? bus_->address() : QString(); }
@@ -249,14 +237,12 @@ QByteArray contents(const QString& path) {
 class LinkAnnouncement : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_RUNS("ip", QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"), QStringLiteral("up"));
-        ASSERT_RUNS("ip", QStringLiteral("link"), QStringLiteral("add"), QStringLiteral("hush0"), QStringLiteral("type"),
-                    QStringLiteral("veth"), QStringLiteral("peer"), QStringLiteral("name"), QStringLiteral("hush1"));
-        ASSERT_RUNS("ip", QStringLiteral("address"), QStringLiteral("add"), QStringLiteral("%1/24").arg(localAddress),
-                    QStringLiteral("dev"), QStringLiteral("hush0"));
-        for (const char* interface : {"hush0", "hush1"}) {
-            ASSERT_RUNS("ip", QStringLiteral("link"), QStringLiteral("set"), QString::fromLatin1(interface),
-                        QStringLiteral("multicast"), QStringLiteral("on"), QStringLiteral("up"));
+        for (const QString& command :
+             {QStringLiteral("ip link set lo up"), QStringLiteral("ip link add hush0 type veth peer name hush1"),
+              QStringLiteral("ip address add %1/24 dev hush0").arg(QString::fromLatin1(localAddress)),
+              QStringLiteral("ip link set hush0 multicast on up"), QStringLiteral("ip link set hush1 multicast on up")}) {
+            const auto failure = commandFailure(command);
+            ASSERT_FALSE(failure) << failure->toStdString();
         }
         // The D-Bus library reads the system bus's address once per process: every test's bus has the
         // same one, in this program's own /run.
@@ -275,7 +261,7 @@ protected:
         daemon_.reset();
         bus_.reset();
         // Gone already when the second computer took one end and ended.
-        runFailure(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("delete"), QStringLiteral("hush0")});
+        commandFailure(QStringLiteral("ip link delete hush0"));
     }
 
     MacPhoneHistoryStore& startStore() {
