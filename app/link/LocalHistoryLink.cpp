@@ -6,7 +6,6 @@
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QString>
-#include <QTextBoundaryFinder>
 
 namespace hushtally::LocalHistoryLink {
 
@@ -42,15 +41,7 @@ std::string cleanedName(const std::optional<std::string>& name, std::string_view
     if (trimmed.empty()) {
         return std::string(fallback);
     }
-    const QString text = QString::fromStdString(trimmed);
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    std::size_t count = 0;
-    while (graphemes.toNextBoundary() >= 0) {
-        if (++count == maximumNameLength) {
-            return text.first(graphemes.position()).toStdString();
-        }
-    }
-    return trimmed;
+    return Text::firstCharacters(trimmed, maximumNameLength);
 }
 
 }  // namespace hushtally::LocalHistoryLink

@@ -1,16 +1,14 @@
 #include "models/NameFolding.h"
 
+#include "base/CharacterBreaks.h"
 #include "base/Text.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
-#include <memory>
 
 namespace hushtally::NameFolding {
 namespace {
@@ -25,17 +23,6 @@ bool isAscii(const icu::UnicodeString& text) {
         if (text.charAt(i) >= 0x80) return false;
     }
     return true;
-}
-
-// One character-break iterator per thread: making one is far dearer than the folding itself.
-icu::BreakIterator* characterBreaks() {
-    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(
-            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-        return U_SUCCESS(status) ? std::move(made) : nullptr;
-    }();
-    return iterator.get();
 }
 
 // Keeps the user-perceived characters whose first code point is alphabetic or numeric, whole.

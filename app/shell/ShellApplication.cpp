@@ -7,7 +7,7 @@
 #include "kit/MacAppearanceSettings.h"
 #include "kit/StoreArtworkSource.h"
 #include "shell/TodayPageFactory.h"
-#include "link/DnsSdServiceAnnouncer.h"
+#include "link/AvahiServiceAnnouncer.h"
 #include "link/MacPhoneHistoryStore.h"
 #include "link/QtKeychainPairingKeyring.h"
 #include "monitoring/BatteryTimer.h"
@@ -233,7 +233,7 @@ void ShellApplication::makeServices() {
         .defaults = *defaults_,
         .file = paths.applicationSupport + QStringLiteral("/phone-history.json"),
         .keyring = *services.keyring,
-        .makeAnnouncer = [] { return std::make_unique<DnsSdServiceAnnouncer>(); },
+        .makeAnnouncer = [] { return std::make_unique<AvahiServiceAnnouncer>(); },
         .now = Clock::now});
     makeArtwork();
 }

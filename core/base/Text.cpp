@@ -1,10 +1,13 @@
 #include "base/Text.h"
 
+#include "base/CharacterBreaks.h"
+
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
+#include <unicode/utext.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -143,6 +146,36 @@ std::string lowercased(std::string_view text) {
 }
 
 std::string folded(std::string_view text) { return lowercased(trimmed(text)); }
+
+std::string firstCharacters(std::string_view text, std::size_t count) {
+    // Every character takes at least one byte.
+    if (text.size() <= count) return std::string(text);
+    icu::BreakIterator* breaks = characterBreaks();
+    std::size_t end = 0;
+    if (breaks == nullptr) {
+        // Without break data each code point counts as a character.
+        for (std::size_t i = 0; i < count && end < text.size(); ++i) end = decodeAt(text, end).next;
+        return std::string(text.substr(0, end));
+    }
+    // Over the UTF-8 bytes themselves, so that the boundaries are byte offsets into the text.
+    UErrorCode status = U_ZERO_ERROR;
+    UText* bytes = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+    breaks->setText(bytes, status);
+    if (U_SUCCESS(status)) {
+        breaks->first();
+        for (std::size_t i = 0; i < count; ++i) {
+            const int32_t next = breaks->next();
+            if (next == icu::BreakIterator::DONE) {
+                end = text.size();
+                break;
+            }
+            end = static_cast<std::size_t>(next);
+        }
+    }
+    // The iterator works on its own shallow copy of `bytes`; every user gives it a text first.
+    utext_close(bytes);
+    return std::string(text.substr(0, end));
+}
 
 std::string decodingUtf8Lossy(std::string_view bytes) {
     std::string out;

@@ -24,6 +24,12 @@ std::string lowercased(std::string_view text);
 // Trimmed, then lower-cased: the folding used for device keys and model look-ups.
 std::string folded(std::string_view text);
 
+// The first `count` user-perceived characters of the text (extended grapheme clusters: a flag, an
+// emoji with its skin tone or joined sequence, a letter with its combining marks, a Hangul syllable
+// of jamo each count as one), or the whole text when it has no more. Never cuts a character; bytes
+// that are not UTF-8 stay as they are and count one each.
+std::string firstCharacters(std::string_view text, std::size_t count);
+
 inline std::size_t utf8ByteCount(std::string_view text) { return text.size(); }
 
 // Bytes read as UTF-8 with every ill-formed sequence replaced by U+FFFD (one per maximal ill-formed

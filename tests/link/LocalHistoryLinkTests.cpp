@@ -108,6 +108,9 @@ TEST(LocalHistoryLink, CleanedNamesAreTrimmedCutAndFallBack) {
         {longName, longName.substr(0, 128)},
         {flags, firstFlags},
         {"小明的 iPhone", "小明的 iPhone"},
+        // A flag after an emoji is one character, not a cut point.
+        {std::string(126, 'a') + "\U0001F3A7\U0001F1E8\U0001F1F3x", std::string(126, 'a') + "\U0001F3A7\U0001F1E8\U0001F1F3"},
+        {"\U0001F3A7\U0001F1E8\U0001F1F3" + std::string(127, 'a'), "\U0001F3A7\U0001F1E8\U0001F1F3" + std::string(126, 'a')},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(cleanedName(c.name, "Mac"), c.expected) << c.name.value_or("<none>");

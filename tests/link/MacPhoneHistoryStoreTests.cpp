@@ -4,6 +4,7 @@
 #include "platform/L10n.h"
 #include "platform/UserDefaults.h"
 #include "support/LinkFakes.h"
+#include "support/OpensslPhone.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@ namespace store_tests {
 using Store = hushtally::MacPhoneHistoryStore;
 using namespace std::chrono_literals;
 using testing::processEventsFor;
+using testing::OpensslPhone;
 using testing::processEventsUntil;
 
 constexpr const char* phoneA = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
@@ -453,42 +455,6 @@ TEST_F(MacPhoneHistoryStore, AFailedAnnouncementIsAListenerFailure) {
     EXPECT_TRUE(store->listeningPort());
 }
 
-
-// The phone's side played by OpenSSL's own client: TLS 1.2 with the pre-shared key, frames on its
-// standard input, the reply on its standard output.
-class OpensslPhone {
-public:
-    OpensslPhone(quint16 port, const std::string& code, std::optional<std::string> identity = std::nullopt) {
-        const auto key = *LocalHistoryLink::pairingKey(code);
-        const QByteArray hexKey = QByteArray(reinterpret_cast<const char*>(key.data()), static_cast<qsizetype>(key.size())).toHex();
-        process_.start(QStringLiteral("openssl"),
-                       {QStringLiteral("s_client"), QStringLiteral("-connect"), QStringLiteral("127.0.0.1:%1").arg(port),
-                        QStringLiteral("-tls1_2"), QStringLiteral("-cipher"), QStringLiteral("PSK-AES128-GCM-SHA256"),
-                        QStringLiteral("-psk"), QString::fromLatin1(hexKey), QStringLiteral("-psk_identity"),
-                        QString::fromStdString(identity.value_or(LocalHistoryLink::identity(key))), QStringLiteral("-quiet"),
-                        QStringLiteral("-nocommands")});
-        process_.waitForStarted();
-    }
-    ~OpensslPhone() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished();
-        }
-    }
-
-    void send(const std::string& bytes) {
-        process_.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    }
-    // Waits (serving the event loop) until the client ended; its standard output.
-    std::optional<QByteArray> finish(int milliseconds = 5000) {
-        if (!processEventsUntil([&] { return process_.state() == QProcess::NotRunning; }, milliseconds)) return std::nullopt;
-        return process_.readAllStandardOutput();
-    }
-    bool isRunning() const { return process_.state() != QProcess::NotRunning; }
-
-private:
-    QProcess process_;
-};
 
 std::string framed(const std::string& body) { return LocalHistoryLink::frameHeader(static_cast<std::uint32_t>(body.size())) + body; }
 

@@ -1,11 +1,12 @@
 // The store with the real keyring client and the real announcer, on private buses that this test
 // starts: a session bus without a Secret Service and a system bus without an Avahi daemon.
-#include "link/DnsSdServiceAnnouncer.h"
+#include "link/AvahiServiceAnnouncer.h"
 #include "link/MacPhoneHistoryStore.h"
 #include "link/QtKeychainPairingKeyring.h"
 #include "platform/L10n.h"
 #include "platform/UserDefaults.h"
 #include "support/LinkFakes.h"
+#include "support/PrivateBus.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -19,68 +20,9 @@ namespace hushtally {
 namespace {
 
 using testing::processEventsFor;
+using testing::PrivateBus;
 using testing::processEventsUntil;
-
-// A D-Bus daemon of our own: no service files, so nothing can be started on it.
-class PrivateBus {
-public:
-    explicit PrivateBus(const QString& folder) {
-        const QString config = folder + QStringLiteral("/bus.conf");
-        QFile file(config);
-        file.open(QIODevice::WriteOnly);
-        file.write(QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=%1/bus</listen>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)")
-                       .arg(folder)
-                       .toUtf8());
-        file.close();
-        daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                                                      QStringLiteral("--print-address")});
-        if (daemon_.waitForStarted() && daemon_.waitForReadyRead(10000)) {
-            address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-        }
-    }
-    ~PrivateBus() {
-        daemon_.kill();
-        daemon_.waitForFinished();
-    }
-    const QString& address() const { return address_; }
-
-private:
-    QProcess daemon_;
-    QString address_;
-};
-
-// Points the variables at test values for the test's duration.
-class ScopedEnvironment {
-public:
-    void set(const char* name, const QByteArray& value) {
-        saved_.emplace_back(name, qgetenv(name), qEnvironmentVariableIsSet(name));
-        qputenv(name, value);
-    }
-    ~ScopedEnvironment() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            const auto& [name, value, wasSet] = *it;
-            if (wasSet) {
-                qputenv(name, value);
-            } else {
-                qunsetenv(name);
-            }
-        }
-    }
-
-private:
-    std::vector<std::tuple<const char*, QByteArray, bool>> saved_;
-};
+using testing::ScopedEnvironment;
 
 QStringList filesBelow(const QString& folder) {
     QStringList files;
@@ -131,7 +73,6 @@ TEST(LinkSystemServices, WithoutAnAvahiDaemonTheListenerFails) {
     ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
     ScopedEnvironment environment;
     environment.set("DBUS_SYSTEM_BUS_ADDRESS", bus.address().toUtf8());
-    environment.set("AVAHI_COMPAT_NOWARN", "1");
 
     testing::FakeKeyring keyring;
     keyring.item = LocalHistoryLink::makePairingCode();
@@ -141,7 +82,7 @@ TEST(LinkSystemServices, WithoutAnAvahiDaemonTheListenerFails) {
         .defaults = *defaults,
         .file = folder.filePath(QStringLiteral("phone-history.json")),
         .keyring = keyring,
-        .makeAnnouncer = [] { return std::make_unique<DnsSdServiceAnnouncer>(); },
+        .makeAnnouncer = [] { return std::make_unique<AvahiServiceAnnouncer>(); },
         .now = [] { return Date{800000000}; },
         .listenAddress = QHostAddress::LocalHost,
     });

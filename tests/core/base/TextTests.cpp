@@ -54,6 +54,46 @@ TEST(Text, LowercasesPerCodePointIndependentOfLocale) {
     }
 }
 
+TEST(Text, FirstCharactersNeverCutAUserPerceivedCharacter) {
+    const std::string headphones = "\U0001F3A7";
+    const std::string china = "\U0001F1E8\U0001F1F3";
+    const std::string japan = "\U0001F1EF\U0001F1F5";
+    const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";
+    const std::string thumbsUpMedium = "\U0001F44D\U0001F3FD";
+    const std::string keycapOne = "1\uFE0F\u20E3";
+    const std::string eWithMarks = "e\u0301\u0323";
+    const std::string hangulGak = "\u1100\u1161\u11A8";  // jamo L V T: one syllable
+    struct Case {
+        std::string input;
+        std::size_t count;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {headphones + china + "x", 2, headphones + china},  // a flag right after an emoji
+        {headphones + china + japan + "x", 3, headphones + china + japan},
+        {china + "\U0001F1EF", 1, china},  // a lone regional indicator after a pair
+        {china + "\U0001F1EF", 2, china + "\U0001F1EF"},
+        {family + "x", 1, family},
+        {headphones + family + thumbsUpMedium, 2, headphones + family},
+        {thumbsUpMedium + "a", 1, thumbsUpMedium},
+        {keycapOne + "2", 1, keycapOne},
+        {eWithMarks + "x", 1, eWithMarks},
+        {"\u0301x", 1, "\u0301"},  // a mark with nothing before it stands alone
+        {hangulGak + "\u1100", 1, hangulGak},
+        {"\uAC01\u11A8x", 1, "\uAC01\u11A8"},  // a precomposed syllable takes a trailing jamo
+        {"\r\nx", 1, "\r\n"},
+        {"abc", 2, "ab"},
+        {"abc", 3, "abc"},
+        {"ab", 5, "ab"},
+        {"", 3, ""},
+        {"abc", 0, ""},
+        {"a\xFF\xFE" "b", 2, "a\xFF"},  // bytes that are not UTF-8 count one each and stay as they are
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Text::firstCharacters(c.input, c.count), c.expected) << c.input << " / " << c.count;
+    }
+}
+
 TEST(Text, LossyUtf8DecodingReplacesCutSequences) {
     EXPECT_EQ(Text::decodingUtf8Lossy("k\xC3"), "k\xEF\xBF\xBD");
     EXPECT_EQ(Text::decodingUtf8Lossy("\xE6\x97"), "\xEF\xBF\xBD");
