@@ -34,6 +34,7 @@ using Milliseconds = std::chrono::duration<double, std::milli>;
 struct Stall {
     double stallMs = 0;
     double wholeMs = 0;
+    double startMs = 0;  // the part that ran inside the call on the main thread
     double ratio() const { return wholeMs > 0 ? stallMs / wholeMs : 0; }
 };
 
@@ -43,15 +44,17 @@ Stall measured(const std::function<void()>& start, const std::function<bool()>& 
     probe.start();
     whole.start();
     start();
+    const double startMs = static_cast<double>(whole.nsecsElapsed()) / 1e6;
     while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     const double wholeMs = static_cast<double>(whole.nsecsElapsed()) / 1e6;
-    return {Milliseconds(probe.stop()).count(), wholeMs};
+    return {Milliseconds(probe.stop()).count(), wholeMs, startMs};
 }
 
 void report(benchmark::State& state, const std::string& name, const Stall& stall) {
     state.counters["stall_ratio_" + name] = stall.ratio();
     state.counters["stall_ms_" + name] = stall.stallMs;
     state.counters["whole_ms_" + name] = stall.wholeMs;
+    state.counters["call_ms_" + name] = stall.startMs;
 }
 
 UUID uuid(std::mt19937_64& random) {

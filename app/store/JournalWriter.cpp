@@ -51,14 +51,22 @@ void JournalWriter::run() {
 }
 
 void JournalWriter::write(const HeadphoneJournal& journal) {
-    // The text is turned into the stored bytes before the next is made: at most the journal, its
-    // text and its bytes exist at once.
-    auto bytes = journal::encodedBytes(journal);
-    if (!bytes) {
-        failed_(bytes.error().description());
+    // Room for a little more than the last text, so that the text never grows by copying itself:
+    // the journal, its text and its bytes are all that exist at once.
+    std::string text;
+    const std::size_t expected = lastTextSize_;
+    text.reserve(expected + expected / 16);
+    try {
+        const Json::CodingPath root(text);
+        Json::detail::encodeInto(journal, root);
+    } catch (const Json::CodingFailure& failure) {
+        failed_(failure.error().description());
         return;
     }
-    if (auto stored = defaults_.set(key_, DefaultsValue(std::move(*bytes))); !stored) failed_(stored.error().message);
+    lastTextSize_ = text.size();
+    Bytes bytes(text.begin(), text.end());
+    std::string().swap(text);
+    if (auto stored = defaults_.set(key_, DefaultsValue(std::move(bytes))); !stored) failed_(stored.error().message);
 }
 
 }  // namespace hushtally

@@ -2,6 +2,7 @@
 
 #include "store/HeadphoneJournal.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -38,6 +39,8 @@ public:
     // Blocks until every state handed in so far is written (or failed).
     void waitUntilStored();
     bool isIdle() const;
+    // The size the next text is likely to have (the stored journal's, at first).
+    void expectTextSize(std::size_t bytes) { lastTextSize_ = bytes; }
 
 private:
     void run();
@@ -51,6 +54,7 @@ private:
     std::shared_ptr<const HeadphoneJournal> waiting_;
     bool writing_ = false;
     bool stopping_ = false;
+    std::atomic<std::size_t> lastTextSize_ = 0;
     std::thread thread_;
 };
 

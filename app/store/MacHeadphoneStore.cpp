@@ -110,14 +110,17 @@ void MacHeadphoneStore::startLoading() {
         if (!stored) return {};
         auto decoded =
             Json::decode<Journal>(std::string_view(reinterpret_cast<const char*>(stored->data()), stored->size()));
-        if (!decoded) return {std::nullopt, StoreError{StoreError::Kind::unreadableJournal, decoded.error().description()}};
-        return {std::move(*decoded), std::nullopt};
+        if (!decoded) {
+            return {std::nullopt, StoreError{StoreError::Kind::unreadableJournal, decoded.error().description()}, 0};
+        }
+        return {std::move(*decoded), std::nullopt, stored->size()};
     });
 }
 
 const HeadphoneJournal& MacHeadphoneStore::loaded() const {
     if (loading_.valid()) {
         Decoded decoded = loading_.get();
+        writer_->expectTextSize(decoded.storedBytes);
         if (decoded.journal) {
             journal_ = std::make_shared<const Journal>(std::move(*decoded.journal));
         } else {

@@ -181,6 +181,7 @@ private:
     struct Decoded {
         std::optional<Journal> journal;
         std::optional<StoreError> error;
+        std::size_t storedBytes = 0;
     };
     void startLoading();
     const Journal& loaded() const;
