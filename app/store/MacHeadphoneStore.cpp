@@ -15,8 +15,8 @@
 
 #include <QCoreApplication>
 #include <QThread>
-
-#include <chrono>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace hushtally {
 namespace {
@@ -89,7 +89,7 @@ MacHeadphoneStore::MacHeadphoneStore(UserDefaults& defaults, EventHub& events, D
 
 // Quitting waits for the newest journal to be stored.
 MacHeadphoneStore::~MacHeadphoneStore() {
-    if (loading_.valid()) loading_.wait();
+    if (!loadTaken_) loading_.waitForFinished();
     writer_.reset();
 }
 
@@ -105,7 +105,7 @@ void MacHeadphoneStore::startLoading() {
     }
     if (syncsDurations) (void)defaults_.remove(syncsDurationsKey);
 
-    loading_ = std::async(std::launch::async, [&defaults = defaults_]() -> Decoded {
+    loading_ = QtConcurrent::run(QThreadPool::globalInstance(), [&defaults = defaults_]() -> Decoded {
         const auto stored = defaults.dataValue(journalKey);
         if (!stored) return {};
         auto decoded =
@@ -118,8 +118,9 @@ void MacHeadphoneStore::startLoading() {
 }
 
 const HeadphoneJournal& MacHeadphoneStore::loaded() const {
-    if (loading_.valid()) {
-        Decoded decoded = loading_.get();
+    if (!loadTaken_) {
+        loadTaken_ = true;
+        Decoded decoded = loading_.takeResult();
         writer_->expectTextSize(decoded.storedBytes);
         if (decoded.journal) {
             journal_ = std::make_shared<const Journal>(std::move(*decoded.journal));
@@ -133,7 +134,7 @@ const HeadphoneJournal& MacHeadphoneStore::loaded() const {
 }
 
 bool MacHeadphoneStore::isLoading() const {
-    return loading_.valid() && loading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    return !loadTaken_ && !loading_.isFinished();
 }
 
 HeadphoneJournal MacHeadphoneStore::migratedJournal() const {

@@ -13,11 +13,11 @@
 #include "sync/DeviceSyncState.h"
 #include "wear/WearEdit.h"
 
+#include <QFuture>
 #include <QObject>
 
 #include <cstdint>
 #include <expected>
-#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -205,8 +205,10 @@ private:
     // The journal in force; replaced whole, never changed in place, shared with the writer thread.
     mutable std::shared_ptr<const Journal> journal_;
     mutable std::optional<StoreError> loadError_;
-    // The stored journal being read on a worker; taken by the first reader.
-    mutable std::future<Decoded> loading_;
+    // The stored journal being read on a pool thread (whose pages are warm from earlier work); taken
+    // by the first reader.
+    mutable QFuture<Decoded> loading_;
+    mutable bool loadTaken_ = false;
     std::size_t backgroundWriteEntries_ = backgroundWriteEntries;
     std::unique_ptr<JournalWriter> writer_;
     // Read by every removal and alias question; built on first use after each change of the journal.
