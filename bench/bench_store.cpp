@@ -112,7 +112,11 @@ void loadAndSave(benchmark::State& state) {
         bestWrite = std::min(bestWrite, secondsOf([&] { (void)(*defaults)->set("bench.sameSize", DefaultsValue(written)); }));
 
         std::unique_ptr<MacHeadphoneStore> store;
-        const double load = secondsOf([&] { store = createStore(); });
+        // Until the first read: the store decodes on a worker, and the read waits for it.
+        const double load = secondsOf([&] {
+            store = createStore();
+            (void)store->journal();
+        });
         if (store->loadError() || store->journal().remote.entries.size() + store->journal().pending.entries.size() < journalEntries) {
             state.SkipWithError("the journal did not load");
             return;

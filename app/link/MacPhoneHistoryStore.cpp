@@ -85,6 +85,35 @@ std::shared_ptr<const PhoneHistorySnapshot> carryingOver(const std::shared_ptr<c
     return carried;
 }
 
+// A received snapshot as stored: with the kept samples carried over when it sent none, written and
+// synced to disk, and compared with the snapshot kept before. All of it away from the main thread:
+// a history near the size limit takes a second to write and a quarter of one to compare.
+struct Stored {
+    std::shared_ptr<const PhoneHistorySnapshot> snapshot;  // none when it was not stored
+    bool sameAsKept = false;
+    QString failure;
+};
+
+Stored storeOffMainThread(const QString& file, std::shared_ptr<const PhoneHistorySnapshot> snapshot,
+                          std::shared_ptr<const std::string> bytes, const std::shared_ptr<const PhoneHistorySnapshot>& kept) {
+    return failingAsValue<Stored>([&] {
+        if (auto carried = carryingOver(snapshot, kept)) {
+            // Encoded anew, with the earlier samples, so that the file holds them too.
+            const Encoded reencoded = encodeOffMainThread(carried);
+            if (!reencoded.bytes) return Stored{nullptr, false, reencoded.failure};
+            snapshot = std::move(carried);
+            bytes = reencoded.bytes;
+        }
+        const auto folder = Files::ensureFolder(QFileInfo(file).absolutePath());
+        if (!folder) return Stored{nullptr, false, QString::fromStdString(folder.error().message)};
+        const auto written =
+            Files::writeAtomically(file, QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size())));
+        if (!written) return Stored{nullptr, false, QString::fromStdString(written.error().message)};
+        const bool same = kept && (kept == snapshot || *kept == *snapshot);
+        return Stored{std::move(snapshot), same, {}};
+    });
+}
+
 Decoded loadFile(const QString& path) {
     return failingAsValue<Decoded>([&] {
         QFile file(path);
@@ -385,29 +414,24 @@ QCoro::Task<> MacPhoneHistoryStore::receive(std::shared_ptr<SslLinkConnection> c
         co_return failReceipt(serial, QString::fromUtf8(LocalHistoryLink::description(LocalHistoryLink::LinkError::unpairedPhone).data()));
     }
 
-    std::shared_ptr<const PhoneHistorySnapshot> snapshot = received.snapshot;
-    std::shared_ptr<const std::string> bytes = received.bytes;
-    std::shared_ptr<const PhoneHistorySnapshot> carried = carryingOver(snapshot, snapshot_);
-    if (carried) {
-        // Encoded anew, with the earlier samples, so that the file holds them too.
-        const Encoded reencoded = co_await QtConcurrent::run(services_.pool, encodeOffMainThread, carried);
-        if (alive.expired() || !isCurrent(serial)) co_return;
-        if (!reencoded.bytes) co_return failReceipt(serial, reencoded.failure);
-        snapshot = carried;
-        bytes = reencoded.bytes;
+    const auto kept = snapshot_;
+    const Stored stored =
+        co_await QtConcurrent::run(services_.pool, storeOffMainThread, services_.file, received.snapshot, received.bytes, kept);
+    if (alive.expired()) co_return;
+    if (!stored.snapshot) co_return failReceipt(serial, stored.failure);
+    // The file holds the new snapshot now: the window shows what a restart would read, also when the
+    // connection ended or the pairing was forgotten meanwhile.
+    const bool unchanged = stored.sameAsKept && snapshot_ == kept;
+    if (!isCurrent(serial)) {
+        adoptSnapshot(stored.snapshot, unchanged);
+        co_return;
     }
-
-    const auto folder = Files::ensureFolder(QFileInfo(services_.file).absolutePath());
-    if (!folder) co_return failReceipt(serial, QString::fromStdString(folder.error().message));
-    const auto written = Files::writeAtomically(services_.file, QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size())));
-    if (!written) co_return failReceipt(serial, QString::fromStdString(written.error().message));
-
+    std::shared_ptr<const PhoneHistorySnapshot> snapshot = stored.snapshot;
     (void)services_.defaults.set(phoneIDKey, canonicalPhoneID(snapshot->phoneID));
     const Date storedAt = services_.now();
     persistPairedPhone(LocalHistoryPeer{LocalHistoryLink::cleanedName(snapshot->phoneName, phoneFallbackName), storedAt});
     const bool sendsPeer = snapshot->phoneName.has_value();
-    setSnapshot(std::move(snapshot));
-    advanceRevision();
+    adoptSnapshot(std::move(snapshot), unchanged);
 
     const auto computerName = co_await services_.computerName();
     if (alive.expired() || !isCurrent(serial)) co_return;
@@ -445,6 +469,13 @@ void MacPhoneHistoryStore::setPairedPhone(std::optional<LocalHistoryPeer> peer) 
     if (peer == pairedPhone_) return;
     pairedPhone_ = std::move(peer);
     emit pairedPhoneChanged();
+}
+
+void MacPhoneHistoryStore::adoptSnapshot(std::shared_ptr<const PhoneHistorySnapshot> snapshot, bool unchanged) {
+    const bool changed = !unchanged;
+    snapshot_ = std::move(snapshot);
+    if (changed) emit snapshotChanged();
+    advanceRevision();
 }
 
 void MacPhoneHistoryStore::setSnapshot(std::shared_ptr<const PhoneHistorySnapshot> snapshot) {

@@ -114,6 +114,8 @@ private:
     void setPairingCode(std::optional<std::string> code);
     void setPairedPhone(std::optional<LocalHistoryPeer> peer);
     void setSnapshot(std::shared_ptr<const PhoneHistorySnapshot> snapshot);
+    // A stored snapshot in force; the revision grows whether or not it equals the previous one.
+    void adoptSnapshot(std::shared_ptr<const PhoneHistorySnapshot> snapshot, bool unchanged);
     void setStatus(std::optional<QString> status);
     void advanceRevision();
 

@@ -1,6 +1,7 @@
 #include "shell/PreviewFlow.h"
 
 #include "base/Cancellation.h"
+#include "shell/PreviewPresentation.h"
 #include "shell/PreviewSources.h"
 
 namespace hushtally {
@@ -71,7 +72,9 @@ void PreviewFlow::prepare(const PreviewRequest& request) {
         request,
         [inputs = std::move(inputs), prepare = prepareFunction_](std::stop_token stop) -> std::optional<ListeningPreview> {
             try {
-                return prepare(inputs, [stop] { return stop.stop_requested(); });
+                ListeningPreview preview = prepare(inputs, [stop] { return stop.stop_requested(); });
+                preview.setPhoneDeviceKeys(recordDeviceKeys(inputs.phoneRecords));
+                return preview;
             } catch (const CancellationError&) {
                 return std::nullopt;
             }

@@ -76,6 +76,21 @@ DeviceNames deviceNames(const PhoneHistorySnapshot* snapshot, std::vector<Listen
     return names;
 }
 
+std::shared_ptr<const std::set<std::string>> recordDeviceKeys(const SharedRecords& records) {
+    auto keys = std::make_shared<std::set<std::string>>();
+    if (!records) return keys;
+    ListeningRecord::DeviceKeys known;
+    std::string previous;
+    for (const auto& record : *records) {
+        const std::string_view key = known.keyFor(record);
+        // Consecutive records mostly share their headphones.
+        if (!keys->empty() && key == previous) continue;
+        previous.assign(key);
+        keys->emplace(previous);
+    }
+    return keys;
+}
+
 ListeningPreview presentation(const ListeningPreview& prepared, const PresentationState& state,
                               const HeadphoneQueries& store) {
     const LocalOutputKeys localKeys = localOutputKeys(state.devices);
@@ -86,7 +101,11 @@ ListeningPreview presentation(const ListeningPreview& prepared, const Presentati
 
     std::set<std::string> observed = state.recordedDeviceIDs;
     insertDeviceKeys(observed, state.records);
-    if (snapshot) insertDeviceKeys(observed, snapshot->records);
+    if (const auto* phoneKeys = prepared.phoneDeviceKeys()) {
+        observed.insert(phoneKeys->begin(), phoneKeys->end());
+    } else if (snapshot) {
+        insertDeviceKeys(observed, snapshot->records);
+    }
     for (const auto& key : removed) observed.erase(key);
 
     std::set<std::string> known = resolvedDeviceKeys(observed, aliases);

@@ -135,7 +135,7 @@ namespace {
 // Whether the entries of the duration fields differ, comparing them in place.
 bool durationEntriesDiffer(const DeviceSyncState& before, const DeviceSyncState& after) {
     return std::ranges::any_of(durationFields(), [&](Field field) {
-        return !std::ranges::equal(before.fieldEntries(field), after.fieldEntries(field));
+        return !before.sameFieldEntries(after, field);
     });
 }
 

@@ -8,12 +8,15 @@
 #include "platform/EventHub.h"
 #include "platform/Logging.h"
 #include "platform/UserDefaults.h"
+#include "store/JournalWriter.h"
 #include "store/SyncedHeadphones.h"
 #include "store/SyncedOutputRecords.h"
 #include "sync/DeviceSyncDay.h"
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace hushtally {
 namespace {
@@ -71,25 +74,30 @@ std::optional<std::uint32_t> decodeCardColor(const std::optional<Bytes>& payload
     return static_cast<std::uint32_t>(*value);
 }
 
-Date latestModified(const DeviceSyncState& state) {
-    Date latest = Date::distantPast();
-    for (const auto& [id, entry] : state.entries) latest = std::max(latest, entry.modified);
-    return latest;
-}
 
 }  // namespace
 
 MacHeadphoneStore::MacHeadphoneStore(UserDefaults& defaults, EventHub& events, DeviceSyncClock clock,
                                      std::string timeZone, QObject* parent)
     : QObject(parent), defaults_(defaults), events_(events), clock_(std::move(clock)), timeZone_(std::move(timeZone)) {
-    load();
+    writer_ = std::make_unique<JournalWriter>(defaults_, journalKey, [](const std::string& message) {
+        // The journal in force stays; the next change stores it again, with everything since.
+        qCWarning(logCloudSync) << "the headphone journal was not stored:" << QString::fromStdString(message);
+    });
+    startLoading();
+}
+
+// Quitting waits for the newest journal to be stored.
+MacHeadphoneStore::~MacHeadphoneStore() {
+    if (!loadTaken_) loading_.waitForFinished();
+    writer_.reset();
 }
 
 void MacHeadphoneStore::assertMainThread() const {
     Q_ASSERT(QCoreApplication::instance() == nullptr || QThread::currentThread() == thread());
 }
 
-void MacHeadphoneStore::load() {
+void MacHeadphoneStore::startLoading() {
     // Removing a key that is not there would still cost a synced write on every start.
     const auto syncsDurations = defaults_.value(syncsDurationsKey);
     if (syncsDurations == DefaultsValue(false) && defaults_.value(durationSyncStartKey)) {
@@ -97,17 +105,36 @@ void MacHeadphoneStore::load() {
     }
     if (syncsDurations) (void)defaults_.remove(syncsDurationsKey);
 
-    const auto stored = defaults_.dataValue(journalKey);
-    if (!stored) {
-        journal_ = migratedJournal();
-        return;
+    loading_ = QtConcurrent::run(QThreadPool::globalInstance(), [&defaults = defaults_]() -> Decoded {
+        const auto stored = defaults.dataValue(journalKey);
+        if (!stored) return {};
+        auto decoded =
+            Json::decode<Journal>(std::string_view(reinterpret_cast<const char*>(stored->data()), stored->size()));
+        if (!decoded) {
+            return {std::nullopt, StoreError{StoreError::Kind::unreadableJournal, decoded.error().description()}, 0};
+        }
+        return {std::move(*decoded), std::nullopt, stored->size()};
+    });
+}
+
+const HeadphoneJournal& MacHeadphoneStore::loaded() const {
+    if (!loadTaken_) {
+        loadTaken_ = true;
+        Decoded decoded = loading_.takeResult();
+        writer_->expectTextSize(decoded.storedBytes);
+        if (decoded.journal) {
+            journal_ = std::make_shared<const Journal>(std::move(*decoded.journal));
+        } else {
+            // Nothing readable stored: an unreadable journal keeps its error and the empty journal.
+            loadError_ = std::move(decoded.error);
+            journal_ = std::make_shared<const Journal>(loadError_ ? Journal{} : migratedJournal());
+        }
     }
-    auto decoded = Json::decode<Journal>(std::string_view(reinterpret_cast<const char*>(stored->data()), stored->size()));
-    if (!decoded) {
-        loadError_ = StoreError{StoreError::Kind::unreadableJournal, decoded.error().description()};
-        return;
-    }
-    journal_ = std::move(*decoded);
+    return *journal_;
+}
+
+bool MacHeadphoneStore::isLoading() const {
+    return !loadTaken_ && !loading_.isFinished();
 }
 
 HeadphoneJournal MacHeadphoneStore::migratedJournal() const {
@@ -128,15 +155,19 @@ HeadphoneJournal MacHeadphoneStore::migratedJournal() const {
 
 std::expected<void, StoreError> MacHeadphoneStore::persist(Journal journal) {
     assertMainThread();
+    const Journal& current = loaded();
     if (loadError_) return std::unexpected(*loadError_);
-    if (journal == journal_) return {};
-    const auto change = journal::change(journal_, journal);
-    auto bytes = journal::encodedBytes(journal);
-    if (!bytes) return std::unexpected(encodingError(bytes.error()));
-    if (auto stored = defaults_.set(journalKey, DefaultsValue(std::move(*bytes))); !stored) {
-        return std::unexpected(StoreError{StoreError::Kind::defaultsWriteFailed, stored.error().message});
+    if (journal == current) return {};
+    const auto change = journal::change(current, journal);
+    auto changed = std::make_shared<const Journal>(std::move(journal));
+    const std::size_t entries = changed->pending.entries.size() + changed->remote.entries.size();
+    // A write under way finishes first either way, so that the newest state is stored last.
+    if (entries < backgroundWriteEntries_ && writer_->isIdle()) {
+        if (auto stored = storeNow(*changed); !stored) return stored;
+    } else {
+        writer_->store(changed);
     }
-    replaceJournal(std::move(journal));
+    replaceJournal(std::move(changed));
     emit journalChanged();
     if (change.durations) {
         ++durationRevision_;
@@ -149,13 +180,26 @@ std::expected<void, StoreError> MacHeadphoneStore::persist(Journal journal) {
     return {};
 }
 
-void MacHeadphoneStore::replaceJournal(Journal journal) {
+std::expected<void, StoreError> MacHeadphoneStore::storeNow(const Journal& journal) {
+    auto bytes = journal::encodedBytes(journal);
+    if (!bytes) return std::unexpected(encodingError(bytes.error()));
+    if (auto stored = defaults_.set(journalKey, DefaultsValue(std::move(*bytes))); !stored) {
+        return std::unexpected(StoreError{StoreError::Kind::defaultsWriteFailed, stored.error().message});
+    }
+    return {};
+}
+
+void MacHeadphoneStore::waitUntilStored() { writer_->waitUntilStored(); }
+
+bool MacHeadphoneStore::isStoring() const { return !writer_->isIdle(); }
+
+void MacHeadphoneStore::replaceJournal(std::shared_ptr<const Journal> journal) {
     journal_ = std::move(journal);
     resolvedMerges_.reset();
 }
 
 const std::map<std::string, std::string>& MacHeadphoneStore::resolvedMerges() const {
-    if (!resolvedMerges_) resolvedMerges_ = journal::resolvedMerges(journal_);
+    if (!resolvedMerges_) resolvedMerges_ = journal::resolvedMerges(loaded());
     return *resolvedMerges_;
 }
 
@@ -169,7 +213,7 @@ std::expected<void, StoreError> MacHeadphoneStore::persistAndPost(Journal journa
 
 std::expected<void, StoreError> MacHeadphoneStore::removeHeadphone(const std::string& key, const std::string& name,
                                                                    const std::optional<std::string>& modelCode) {
-    Journal changed = journal_;
+    Journal changed = loaded();
     if (isLocalKey(key)) {
         if (!changed.removedHeadphones) changed.removedHeadphones.emplace();
         (*changed.removedHeadphones)[key] = name;
@@ -179,7 +223,7 @@ std::expected<void, StoreError> MacHeadphoneStore::removeHeadphone(const std::st
     (*changed.removedHeadphoneNames)[key] = name;
     const auto removed = journal::encodePayload(true);
     changed.pending.set(Field::removed, key, removed, false,
-                        entryDateOrDistantPast(journal::effectiveEntry(journal_, Field::removed, key)), clock_);
+                        entryDateOrDistantPast(journal::effectiveEntry(loaded(), Field::removed, key)), clock_);
     if (auto normalizedName = RemovedDeviceDetails::normalizedName(name)) {
         std::optional<std::string> code;
         if (modelCode) {
@@ -191,38 +235,38 @@ std::expected<void, StoreError> MacHeadphoneStore::removeHeadphone(const std::st
         if (!details) return std::unexpected(StoreError{StoreError::Kind::encodingFailed, "removed device details"});
         changed.pending.set(
             Field::removedDeviceDetails, key, details, false,
-            entryDateOrDistantPast(journal::effectiveEntry(journal_, Field::removedDeviceDetails, key)), clock_);
+            entryDateOrDistantPast(journal::effectiveEntry(loaded(), Field::removedDeviceDetails, key)), clock_);
     }
     return persistAndPost(std::move(changed));
 }
 
 std::expected<void, StoreError> MacHeadphoneStore::restoreHeadphone(const std::string& key) {
-    const bool locallyRemoved = journal_.removedHeadphones && journal_.removedHeadphones->contains(key);
-    if (!journal::removedFlag(journal_, key, true) && !locallyRemoved) return {};
-    Journal changed = journal_;
+    const bool locallyRemoved = loaded().removedHeadphones && loaded().removedHeadphones->contains(key);
+    if (!journal::removedFlag(loaded(), key, true) && !locallyRemoved) return {};
+    Journal changed = loaded();
     if (changed.removedHeadphones) changed.removedHeadphones->erase(key);
     if (!isLocalKey(key)) {
         changed.pending.set(Field::removed, key, std::nullopt, false,
-                            entryDateOrDistantPast(journal::effectiveEntry(journal_, Field::removed, key)), clock_);
+                            entryDateOrDistantPast(journal::effectiveEntry(loaded(), Field::removed, key)), clock_);
     }
     return persistAndPost(std::move(changed));
 }
 
 std::set<std::string> MacHeadphoneStore::removedKeys(const LocalKeyMap& localKeyMap) const {
-    return journal::removedKeys(journal_, resolvedMerges(), localKeyMap);
+    return journal::removedKeys(loaded(), resolvedMerges(), localKeyMap);
 }
 
 bool MacHeadphoneStore::isRemoved(const std::string& deviceID, const std::optional<std::string>& syncKey) const {
-    return journal::isRemoved(journal_, resolvedMerges(), deviceID, syncKey);
+    return journal::isRemoved(loaded(), resolvedMerges(), deviceID, syncKey);
 }
 
 std::map<std::string, RemovedDeviceDetails> MacHeadphoneStore::removedHeadphones() const {
-    return journal::removedHeadphones(journal_, resolvedMerges());
+    return journal::removedHeadphones(loaded(), resolvedMerges());
 }
 
 std::optional<std::string> MacHeadphoneStore::playbackDeviceName(const std::string& key) const {
     const std::string id = DeviceSyncEntry::id(Field::name, std::string(DeviceSyncEntry::playbackNameKeyPrefix) + key);
-    for (const auto* state : {&journal_.pending, &journal_.remote}) {
+    for (const auto* state : {&loaded().pending, &loaded().remote}) {
         if (const auto entry = state->entries.find(id); entry != state->entries.end()) {
             return journal::decodePayload<std::string>(entry->second.payload);
         }
@@ -236,27 +280,27 @@ std::expected<void, StoreError> MacHeadphoneStore::setPlaybackDeviceName(const s
     if (trimmed && trimmed->empty()) trimmed.reset();
     if (trimmed == playbackDeviceName(key)) return {};
     const std::string itemKey = std::string(DeviceSyncEntry::playbackNameKeyPrefix) + key;
-    const auto remote = journal_.remote.entries.find(DeviceSyncEntry::id(Field::name, itemKey));
-    const Date after = remote != journal_.remote.entries.end() ? remote->second.modified : Date::distantPast();
+    const auto remote = loaded().remote.entries.find(DeviceSyncEntry::id(Field::name, itemKey));
+    const Date after = remote != loaded().remote.entries.end() ? remote->second.modified : Date::distantPast();
     std::optional<Bytes> payload;
     if (trimmed) {
         payload = journal::encodePayload(*trimmed);
         if (!payload) return std::unexpected(StoreError{StoreError::Kind::encodingFailed, "playback device name"});
     }
-    Journal changed = journal_;
+    Journal changed = loaded();
     changed.pending.set(Field::name, itemKey, payload, false, after, clock_);
     return persistAndPost(std::move(changed));
 }
 
 std::optional<std::string> MacHeadphoneStore::profileName() const {
-    const auto entry = journal_.remote.entries.find(DeviceSyncEntry::id(Field::profileName, "account"));
-    if (entry == journal_.remote.entries.end()) return std::nullopt;
+    const auto entry = loaded().remote.entries.find(DeviceSyncEntry::id(Field::profileName, "account"));
+    if (entry == loaded().remote.entries.end()) return std::nullopt;
     return journal::decodePayload<std::string>(entry->second.payload);
 }
 
 std::optional<Bytes> MacHeadphoneStore::profileAvatar() const {
-    const auto entry = journal_.remote.entries.find(DeviceSyncEntry::id(Field::profileAvatar, "account"));
-    if (entry == journal_.remote.entries.end()) return std::nullopt;
+    const auto entry = loaded().remote.entries.find(DeviceSyncEntry::id(Field::profileAvatar, "account"));
+    if (entry == loaded().remote.entries.end()) return std::nullopt;
     // Data travels as a Base64 JSON string.
     const auto base64 = journal::decodePayload<std::string>(entry->second.payload);
     if (!base64) return std::nullopt;
@@ -269,9 +313,9 @@ std::optional<Bytes> MacHeadphoneStore::settingPayload(Field field, const Previe
                                                        const std::optional<std::string>& cloudKey,
                                                        const std::optional<std::string>& aliasKey) const {
     // The first entry found decides, also without payload: a setting cleared here hides the cloud's.
-    const DeviceSyncEntry* entry = findEntry(journal_.pending, field, headphone.id);
-    if (!entry && cloudKey) entry = findEntry(journal_.remote, field, *cloudKey);
-    if (!entry && aliasKey) entry = findEntry(journal_.pending, field, *aliasKey);
+    const DeviceSyncEntry* entry = findEntry(loaded().pending, field, headphone.id);
+    if (!entry && cloudKey) entry = findEntry(loaded().remote, field, *cloudKey);
+    if (!entry && aliasKey) entry = findEntry(loaded().pending, field, *aliasKey);
     return entry ? entry->payload : std::nullopt;
 }
 
@@ -279,9 +323,9 @@ std::optional<DeviceArtwork> MacHeadphoneStore::customArtwork(const PreviewHeadp
                                                               const std::optional<std::string>& cloudKey,
                                                               const std::optional<std::string>& aliasKey) const {
     const DeviceSyncEntry* newest = nullptr;
-    for (const auto* candidate : {findEntry(journal_.pending, Field::artwork, headphone.id),
-                                  cloudKey ? findEntry(journal_.remote, Field::artwork, *cloudKey) : nullptr,
-                                  aliasKey ? findEntry(journal_.pending, Field::artwork, *aliasKey) : nullptr}) {
+    for (const auto* candidate : {findEntry(loaded().pending, Field::artwork, headphone.id),
+                                  cloudKey ? findEntry(loaded().remote, Field::artwork, *cloudKey) : nullptr,
+                                  aliasKey ? findEntry(loaded().pending, Field::artwork, *aliasKey) : nullptr}) {
         if (candidate && (!newest || isNewerArtwork(*candidate, *newest))) newest = candidate;
     }
     if (!newest) return std::nullopt;
@@ -304,15 +348,15 @@ HeadphonePreferences MacHeadphoneStore::preferences(const PreviewHeadphone& head
     }
     result.customArtwork = customArtwork(headphone, cloud, aliasKey);
     result.displayName = journal::presentableName(journal::decodePayload<std::string>(payload(Field::name)));
-    if (!result.displayName && !findEntry(journal_.pending, Field::name, headphone.id)) {
+    if (!result.displayName && !findEntry(loaded().pending, Field::name, headphone.id)) {
         result.displayName = headphone.preferences.displayName;
     }
     result.cardColor = decodeCardColor(payload(Field::cardColor));
     if (const auto day = journal::decodePayload<Date>(payload(Field::historyStart))) {
         result.historyStart = DeviceSyncDay::local(*day, timeZone_);
     }
-    if (journal_.artworkSelections) {
-        const auto& selections = *journal_.artworkSelections;
+    if (loaded().artworkSelections) {
+        const auto& selections = *loaded().artworkSelections;
         auto selection = selections.find(headphone.id);
         if (selection == selections.end() && aliasKey) selection = selections.find(*aliasKey);
         if (selection != selections.end()) result.artworkSelectionID = selection->second;
@@ -329,9 +373,9 @@ std::expected<void, StoreError> MacHeadphoneStore::setPreferences(const Headphon
     if (const auto shown = headphone.effectiveColor()) baseline.productColor = shown;
     const auto oldPayloads = journal::preferencePayloads(baseline, timeZone_);
     const auto newPayloads = journal::preferencePayloads(preferences, timeZone_);
-    const Date after = latestModified(journal_.remote);
+    const Date after = loaded().remote.entries.latestModified();
 
-    Journal changed = journal_;
+    Journal changed = loaded();
     for (const Field field : journal::preferenceFields()) {
         const auto oldPayload = oldPayloads.find(field);
         const auto newPayload = newPayloads.find(field);
@@ -358,8 +402,8 @@ std::expected<void, StoreError> MacHeadphoneStore::setPreferences(const Headphon
         }
         changed.artworkSelections = selections.empty() ? std::nullopt : std::optional(std::move(selections));
     }
-    if (changed == journal_) return {};
-    const bool entriesWritten = changed.pending != journal_.pending;
+    if (changed == loaded()) return {};
+    const bool entriesWritten = changed.pending != loaded().pending;
     auto persisted = persist(std::move(changed));
     if (persisted && entriesWritten) postStateChanged();
     return persisted;
@@ -367,23 +411,23 @@ std::expected<void, StoreError> MacHeadphoneStore::setPreferences(const Headphon
 
 // Cloud headphones.
 
-bool MacHeadphoneStore::hasSyncedHeadphoneList() const { return journal::syncedHeadphoneList(journal_).has_value(); }
+bool MacHeadphoneStore::hasSyncedHeadphoneList() const { return journal::syncedHeadphoneList(loaded()).has_value(); }
 
-bool MacHeadphoneStore::hasCloudHeadphones() const { return !journal::syncedHeadphoneKeys(journal_).empty(); }
+bool MacHeadphoneStore::hasCloudHeadphones() const { return !journal::syncedHeadphoneKeys(loaded()).empty(); }
 
 std::vector<std::string> MacHeadphoneStore::cloudKeyCandidates(const PreviewHeadphone& headphone) const {
-    return journal::cloudKeyCandidates(headphone, journal_);
+    return journal::cloudKeyCandidates(headphone, loaded());
 }
 
 std::optional<std::string> MacHeadphoneStore::cloudKey(const PreviewHeadphone& headphone) const {
-    return journal::cloudKey(headphone, journal_);
+    return journal::cloudKey(headphone, loaded());
 }
 
 void MacHeadphoneStore::setCloudKey(const PreviewHeadphone& headphone, const std::string& key) {
     assertMainThread();
     const auto candidates = cloudKeyCandidates(headphone);
     if (std::ranges::find(candidates, key) == candidates.end()) return;
-    Journal changed = journal_;
+    Journal changed = loaded();
     changed.links[headphone.id] = key;
     if (auto persisted = persist(std::move(changed)); !persisted) {
         qCWarning(logCloudSync) << "the cloud link was not stored:" << QString::fromStdString(persisted.error().message);
@@ -394,32 +438,32 @@ void MacHeadphoneStore::setCloudKey(const PreviewHeadphone& headphone, const std
 
 std::string MacHeadphoneStore::cloudHeadphoneTitle(const std::string& key, const std::string& fallbackName,
                                                    std::int64_t index) const {
-    return journal::cloudHeadphoneTitle(journal_, key, fallbackName, index);
+    return journal::cloudHeadphoneTitle(loaded(), key, fallbackName, index);
 }
 
 std::vector<PreviewHeadphone> MacHeadphoneStore::syncedHeadphones(const std::set<std::string>& recordKeys,
                                                                   const KnownDevices& knownDevices) const {
-    return journal::syncedHeadphones(journal_, resolvedMerges(), recordKeys, knownDevices);
+    return journal::syncedHeadphones(loaded(), resolvedMerges(), recordKeys, knownDevices);
 }
 
-std::map<std::string, ListeningMood> MacHeadphoneStore::syncedMoods() const { return journal::syncedMoods(journal_); }
+std::map<std::string, ListeningMood> MacHeadphoneStore::syncedMoods() const { return journal::syncedMoods(loaded()); }
 
 // Records and edits of other machines.
 
 std::map<std::string, std::string> MacHeadphoneStore::keyAliases(const LocalKeyMap& localKeyMap) const {
-    return journal::keyAliases(journal_, resolvedMerges(), localKeyMap);
+    return journal::keyAliases(loaded(), resolvedMerges(), localKeyMap);
 }
 
 std::vector<ListeningRecord> MacHeadphoneStore::syncedOutputRecords(const LocalKeyMap& localKeyMap,
                                                                     const std::set<std::string>& ownRecordIDs,
                                                                     Date reference) const {
-    return journal::syncedOutputRecords(journal_, resolvedMerges(), keyAliases(localKeyMap), removedKeys(localKeyMap),
+    return journal::syncedOutputRecords(loaded(), resolvedMerges(), keyAliases(localKeyMap), removedKeys(localKeyMap),
                                         ownRecordIDs, reference);
 }
 
 std::vector<WearEdit> MacHeadphoneStore::wearEdits(const PhoneHistorySnapshot* phone,
                                                    const LocalKeyMap& localKeyMap) const {
-    return journal::wearEdits(journal_, keyAliases(localKeyMap), phone);
+    return journal::wearEdits(loaded(), keyAliases(localKeyMap), phone);
 }
 
 }  // namespace hushtally

@@ -13,11 +13,13 @@
 #include "sync/DeviceSyncState.h"
 #include "wear/WearEdit.h"
 
+#include <QFuture>
 #include <QObject>
 
 #include <cstdint>
 #include <expected>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -26,6 +28,7 @@
 namespace hushtally {
 
 class EventHub;
+class JournalWriter;
 class OutputHistoryForSync;
 class UserDefaults;
 struct MacOutputHistory;
@@ -52,6 +55,13 @@ struct StoreError {
 // Two counters tell readers what a change can affect: `durationRevision` (listening durations) and
 // `presentationRevision` (how headphones look). Each rises by one at most per stored change, and only
 // for changes that can matter to it; they, and `journalChanged`, signal only real changes.
+//
+// The journal can hold a million entries, so the window never waits for it: the stored journal is
+// read and decoded on a worker from creation on (the first read waits for that), and a changed
+// journal is in force at once while a writer thread encodes and stores it, one state at a time and
+// the newest last. A change copies only the part of the journal it touches (its entries share storage
+// with the previous state), and the writer reads the state it stores without copying it. A small
+// journal, when no write is under way, is stored at once, so that its caller learns of a failed write.
 class MacHeadphoneStore : public QObject, public DeviceCloudSyncStore {
     Q_OBJECT
 
@@ -67,11 +77,24 @@ public:
     MacHeadphoneStore(UserDefaults& defaults, EventHub& events, DeviceSyncClock clock, std::string timeZone,
                       QObject* parent = nullptr);
 
-    const Journal& journal() const { return journal_; }
+    ~MacHeadphoneStore() override;
+
+    const Journal& journal() const { return loaded(); }
     std::int64_t durationRevision() const { return durationRevision_; }
     std::int64_t presentationRevision() const { return presentationRevision_; }
     // Why the stored journal could not be read at start; kept for the life of the process.
-    const std::optional<StoreError>& loadError() const { return loadError_; }
+    const std::optional<StoreError>& loadError() const {
+        loaded();
+        return loadError_;
+    }
+    // Whether the stored journal is still being read; reading the journal meanwhile waits for it.
+    bool isLoading() const;
+    // Journals of at least this many entries are encoded and stored by the writer thread.
+    static constexpr std::size_t backgroundWriteEntries = 20000;
+    void setBackgroundWriteEntries(std::size_t entries) { backgroundWriteEntries_ = entries; }
+    // Whether every change made so far is stored; blocks until then. For quitting and tests.
+    void waitUntilStored();
+    bool isStoring() const;
 
     // Stores a whole new journal (every change goes through here).
     [[nodiscard]] std::expected<void, StoreError> persist(Journal journal);
@@ -154,11 +177,19 @@ signals:
     void presentationRevisionChanged();
 
 private:
-    void load();
+    // The stored journal's decoding, or none when nothing readable is stored.
+    struct Decoded {
+        std::optional<Journal> journal;
+        std::optional<StoreError> error;
+        std::size_t storedBytes = 0;
+    };
+    void startLoading();
+    const Journal& loaded() const;
     Journal migratedJournal() const;
     void postStateChanged();
     [[nodiscard]] std::expected<void, StoreError> persistAndPost(Journal journal);
-    void replaceJournal(Journal journal);
+    void replaceJournal(std::shared_ptr<const Journal> journal);
+    [[nodiscard]] std::expected<void, StoreError> storeNow(const Journal& journal);
     std::optional<Bytes> settingPayload(DeviceSyncEntry::Field field, const PreviewHeadphone& headphone,
                                         const std::optional<std::string>& cloudKey,
                                         const std::optional<std::string>& aliasKey) const;
@@ -171,8 +202,15 @@ private:
     EventHub& events_;
     DeviceSyncClock clock_;
     std::string timeZone_;
-    Journal journal_;
-    std::optional<StoreError> loadError_;
+    // The journal in force; replaced whole, never changed in place, shared with the writer thread.
+    mutable std::shared_ptr<const Journal> journal_;
+    mutable std::optional<StoreError> loadError_;
+    // The stored journal being read on a pool thread (whose pages are warm from earlier work); taken
+    // by the first reader.
+    mutable QFuture<Decoded> loading_;
+    mutable bool loadTaken_ = false;
+    std::size_t backgroundWriteEntries_ = backgroundWriteEntries;
+    std::unique_ptr<JournalWriter> writer_;
     // Read by every removal and alias question; built on first use after each change of the journal.
     mutable std::optional<std::map<std::string, std::string>> resolvedMerges_;
     std::int64_t durationRevision_ = 0;

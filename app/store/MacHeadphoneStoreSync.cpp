@@ -39,11 +39,11 @@ std::optional<MacOutputPatch> previousPatch(const HeadphoneJournal& journal, con
 }  // namespace
 
 std::map<std::string, DeviceSyncEntry> MacHeadphoneStore::outgoingEntries() const {
-    return journal::outgoingEntries(journal_);
+    return journal::outgoingEntries(loaded());
 }
 
 std::expected<void, ForeignError> MacHeadphoneStore::prepareForSync() {
-    if (loadError_) return std::unexpected(foreign(*loadError_));
+    if (loadError()) return std::unexpected(foreign(*loadError()));
     const MacOutputHistory history = outputHistory_ != nullptr ? outputHistory_->historyForSync() : MacOutputHistory{};
     if (auto queued = queueMacOutputEntries(history); !queued) return std::unexpected(foreign(queued.error()));
     return asForeign(queueRemovedMacOutputs(history.devices));
@@ -65,8 +65,8 @@ std::expected<void, StoreError> MacHeadphoneStore::queueMacOutputEntries(const M
 
     // Copied at the first entry queued: most passes queue none, and the journal holds every cloud entry.
     std::optional<Journal> queued;
-    const auto current = [&]() -> const Journal& { return queued ? *queued : journal_; };
-    auto queuedEnds = journal_.queuedOutputEnds.value_or(std::map<std::string, Date>{});
+    const auto current = [&]() -> const Journal& { return queued ? *queued : loaded(); };
+    auto queuedEnds = loaded().queuedOutputEnds.value_or(std::map<std::string, Date>{});
     for (const auto& record : history.allRecords()) {
         if (!(record.end > cutOff)) continue;
         const auto uuid = UUID::parse(record.id);
@@ -93,43 +93,34 @@ std::expected<void, StoreError> MacHeadphoneStore::queueMacOutputEntries(const M
         if (!patch.isValid()) continue;
         const auto payload = journal::encodePayload(patch);
         if (!payload) return std::unexpected(StoreError{StoreError::Kind::encodingFailed, "duration entry " + key});
-        if (!queued) queued = journal_;
+        if (!queued) queued = loaded();
         const auto remote = queued->remote.entries.find(id);
         const Date after = remote == queued->remote.entries.end() ? Date::distantPast() : remote->second.modified;
         queued->pending.set(Field::macOutput, key, payload, false, after, clock_);
         queuedEnds.insert_or_assign(key, patch.end);
     }
-    if (!queued && journal_.queuedOutputEnds == queuedEnds) return {};
-    if (!queued) queued = journal_;
+    if (!queued && loaded().queuedOutputEnds == queuedEnds) return {};
+    if (!queued) queued = loaded();
     queued->queuedOutputEnds = std::move(queuedEnds);
     return persist(std::move(*queued));
 }
 
 std::expected<void, StoreError> MacHeadphoneStore::queueRemovedMacOutputs(const std::vector<MacOutputDevice>& devices) {
-    if (!journal_.removedHeadphones || journal_.removedHeadphones->empty()) return {};
+    if (!loaded().removedHeadphones || loaded().removedHeadphones->empty()) return {};
     const auto truePayload = journal::encodePayload(true);
     if (!truePayload) return std::unexpected(StoreError{StoreError::Kind::encodingFailed, "removal entry"});
-    return persist(journal::queuedRemovedMacOutputs(journal_, devices, *truePayload, clock_));
+    return persist(journal::queuedRemovedMacOutputs(loaded(), devices, *truePayload, clock_));
 }
 
 std::expected<void, StoreError> MacHeadphoneStore::applyRemoteEntries(const std::vector<DeviceSyncEntry>& entries,
                                                                       bool replace) {
-    if (!replace || !journal_.remote.holdsExactly(entries)) {
-        return persist(journal::appliedRemoteEntries(journal_, entries, replace));
+    const Journal& current = loaded();
+    if (!replace || !current.remote.holdsExactly(entries)) {
+        return persist(journal::appliedRemoteEntries(current, entries, replace));
     }
-    // A full read that repeats the cloud part, as every idle pass makes. That part is most of the
-    // journal and stays as it is: the rules settle the rest with it lent, not copied, and it is copied
-    // only into a journal that really changed.
-    DeviceSyncState remote = std::exchange(journal_.remote, {});
-    Journal settled = journal_;
-    settled.remote = std::move(remote);
-    settled = journal::appliedRemoteEntries(std::move(settled), {}, false);
-    remote = std::exchange(settled.remote, {});
-    const bool unchanged = settled == journal_;  // both without their cloud part
-    journal_.remote = std::move(remote);
-    if (unchanged) return {};
-    settled.remote = journal_.remote;
-    return persist(std::move(settled));
+    // A full read that repeats the cloud part, as every idle pass makes: the rules settle the rest
+    // with that part as it is (a copy shares its storage), and an unchanged result stores nothing.
+    return persist(journal::appliedRemoteEntries(current, {}, false));
 }
 
 std::expected<void, ForeignError> MacHeadphoneStore::replaceRemoteEntries(const std::vector<DeviceSyncEntry>& entries) {

@@ -12,14 +12,6 @@ constexpr Date baselineDate = Date::fromUnixSeconds(0);
 // The step by which a write follows the latest entry it has seen.
 constexpr double writeSpacing = 0.001;
 
-Date latestModified(const DeviceSyncState::Entries& entries) {
-    Date latest = Date::distantPast();
-    for (const auto& [id, entry] : entries) {
-        latest = later(latest, entry.modified);
-    }
-    return latest;
-}
-
 }  // namespace
 
 void DeviceSyncState::set(DeviceSyncEntry::Field field, std::string_view key, std::optional<Bytes> payload,
@@ -31,7 +23,7 @@ void DeviceSyncState::set(DeviceSyncEntry::Field field, std::string_view key, st
             return;
         }
     }
-    const Date base = later(latestModified(entries), after);
+    const Date base = later(entries.latestModified(), after);
     const Date modified = baseline ? baselineDate : later(clock.now(), base + writeSpacing);
     entries.insert_or_assign(std::move(id), DeviceSyncEntry{field, std::string(key), modified,
                                                             clock.randomUUID().uuidString(), std::move(payload)});
@@ -78,6 +70,15 @@ std::ranges::subrange<DeviceSyncState::Entries::const_iterator> DeviceSyncState:
     std::string pastLast = first;
     pastLast.back() = ';';  // the character after ':'
     return {entries.lower_bound(first), entries.lower_bound(pastLast)};
+}
+
+bool DeviceSyncState::sameFieldEntries(const DeviceSyncState& other, DeviceSyncEntry::Field field) const {
+    const auto mine = fieldStretch(field);
+    const auto theirs = other.fieldStretch(field);
+    // Equal stretches are equal after leaving out misfiled entries too; only unequal ones need a look
+    // at which entries each field really sees.
+    return Entries::equalStretches(mine.begin(), mine.end(), theirs.begin(), theirs.end()) ||
+           std::ranges::equal(fieldEntries(field), other.fieldEntries(field));
 }
 
 std::map<std::string, std::string> DeviceSyncState::resolvedMergeKeys(const std::map<std::string, std::string>& merges) {

@@ -4,6 +4,7 @@
 #include "base/Json.h"
 #include "base/Uuid.h"
 #include "sync/DeviceSyncEntry.h"
+#include "sync/SyncEntries.h"
 
 #include <functional>
 #include <map>
@@ -26,7 +27,7 @@ struct DeviceSyncClock {
 // through `set` (local edits), `merge` (entries from other machines) and decoding; entries are never
 // removed (a cleared setting is an entry without payload).
 struct DeviceSyncState {
-    using Entries = std::map<std::string, DeviceSyncEntry>;
+    using Entries = SyncEntries;
 
     int schemaVersion = 1;
     Entries entries;
@@ -40,6 +41,10 @@ struct DeviceSyncState {
         return fieldStretch(field) |
                std::views::filter([field](const Entries::value_type& item) { return item.second.field == field; });
     }
+
+    // Whether both states hold the same entries of one field. A copy and its original compare in the
+    // time of what changed between them.
+    bool sameFieldEntries(const DeviceSyncState& other, DeviceSyncEntry::Field field) const;
 
     // Stores a local edit. Writing the stored payload again changes nothing; a baseline write (a value
     // found in place before the user changed anything) is kept only where the id has no entry yet and

@@ -262,6 +262,55 @@ TEST_F(MacPhoneHistoryStore, UnpairingDuringATransferCutsItOffSilently) {
     EXPECT_FALSE(QFile::exists(file()));
 }
 
+TEST_F(MacPhoneHistoryStore, OnlyASnapshotThatDiffersFromTheKeptOneIsAChange) {
+    const struct {
+        const char* name;
+        std::string next;
+        bool changed;
+    } cases[] = {
+        {"the same bytes again", snapshotJson(phoneA), false},
+        {"equal values written otherwise", snapshotJson(phoneA, "", 790000000) + " ", false},
+        {"another capture time", snapshotJson(phoneA, "", 790000001), true},
+        {"sound reduction added", snapshotJson(phoneA, R"("soundReduction":[])"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto store = listeningStore();
+        ASSERT_TRUE(send(*store, snapshotJson(phoneA)));
+        ASSERT_TRUE(waitForStatus(*store, received));
+        const std::int64_t revision = store->revision();
+        int changes = 0;
+        QObject::connect(store.get(), &Store::snapshotChanged, [&] { ++changes; });
+        ASSERT_TRUE(send(*store, c.next));
+        ASSERT_TRUE(waitForStatus(*store, received));
+        EXPECT_EQ(changes, c.changed ? 1 : 0);
+        EXPECT_EQ(store->revision(), revision + 1);
+        EXPECT_EQ(contents(file()).toStdString(), c.next);
+        store.reset();
+        QFile::remove(file());
+    }
+}
+
+TEST_F(MacPhoneHistoryStore, QuittingWhileASnapshotIsCheckedLeavesNoFileBehind) {
+    auto store = listeningStore();
+    // The pool's only thread is held, so the received snapshot waits there while the store goes away.
+    pool_.setMaxThreadCount(1);
+    std::binary_semaphore release(0);
+    pool_.start([&] { release.acquire(); });
+    testing::PhoneClient phone(*store->listeningPort(), *store->pairingCode());
+    ASSERT_TRUE(phone.waitUntilSettled());
+    const std::string json = snapshotJson(phoneA);
+    phone.sendRaw(QByteArray::fromStdString(LocalHistoryLink::frameHeader(json.size()) + json));
+    ASSERT_TRUE(processEventsUntil([&] { return store->status() == L10n::string("正在接收 iPhone 历史…"); }));
+    processEventsFor(100);
+    store.reset();
+    release.release();
+    pool_.waitForDone();
+    processEventsFor(50);
+    EXPECT_FALSE(QFile::exists(file()));
+    EXPECT_FALSE(QFile::exists(file() + QStringLiteral(".tmp")));
+}
+
 TEST_F(MacPhoneHistoryStore, AFileFailingTheCheckAtStartIsKeptUntilReplaced) {
     ASSERT_TRUE(Files::writeAtomically(file(), QByteArray::fromStdString(snapshotJson(phoneA).replace(11, 1, "2"))));
     auto store = listeningStore();

@@ -156,5 +156,41 @@ TEST(PreviewFlow, SyncedHeadphonesAreNamedByTheLastRecordThenByManualOnes) {
     }
 }
 
+TEST(PreviewFlow, ThePhoneKeysFoundWhilePreparingPresentAsTheSnapshotDoes) {
+    const MacOutputDevice desk = output("desk", 7);
+    const HeadphoneDevice pods{.name = "Pods", .model = "AirPods Pro 2"};
+    const std::string removedKey = "hkdevice:gone";
+    const struct {
+        const char* name;
+        std::vector<ListeningRecord> phoneRecords;
+        std::set<std::string> removed;
+    } cases[] = {
+        {"no phone records", {}, {}},
+        {"one headphone again and again", {record("a", 1, pods), record("a", 2, pods), record("a", 3, pods)}, {}},
+        {"alternating headphones and the unknown device",
+         {record("b", 1), record("c", 2, pods), record("b", 3), record(std::string(ListeningRecord::unknownDeviceKey), 4),
+          record("b", 5)},
+         {}},
+        {"a removed headphone among them", {record(removedKey, 1), record("b", 2), record(removedKey, 3)}, {removedKey}},
+        {"the phone names this computer's output", {record(desk.id, 1), record("b", 2)}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeQueries store;
+        store.removed = c.removed;
+        store.syncedIDs = {"b", "c", removedKey, pods.id()};
+        auto snapshot = std::make_shared<PhoneHistorySnapshot>();
+        snapshot->records = c.phoneRecords;
+        const PresentationState state{{desk}, {}, {}, snapshot};
+        const ListeningPreview walked = presentation(prepared(), state, store);
+        const std::set<std::string> walkedKeys = store.askedKnownKeys;
+        ListeningPreview withKeys = prepared();
+        withKeys.setPhoneDeviceKeys(recordDeviceKeys(makeSharedRecords(c.phoneRecords)));
+        const ListeningPreview found = presentation(withKeys, state, store);
+        EXPECT_EQ(store.askedKnownKeys, walkedKeys);
+        EXPECT_EQ(ids(found), ids(walked));
+    }
+}
+
 }  // namespace
 }  // namespace hushtally

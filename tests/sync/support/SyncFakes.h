@@ -259,7 +259,7 @@ private:
     std::expected<void, ForeignError> take(const std::vector<DeviceSyncEntry>& entries) {
         if (mergeFailure) return std::unexpected(*mergeFailure);
         for (const auto& entry : entries) remote.merge(entry);
-        std::erase_if(pending.entries, [this](const auto& item) {
+        erase_if(pending.entries, [this](const auto& item) {
             const auto held = remote.entries.find(item.first);
             return held != remote.entries.end() && !item.second.isNewer(held->second);
         });

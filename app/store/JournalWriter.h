@@ -1,0 +1,61 @@
+#pragma once
+
+#include "store/HeadphoneJournal.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace hushtally {
+
+class UserDefaults;
+
+// Stores journal states in the user defaults on a thread of its own, so that encoding a large journal
+// and writing it never hold the window. One write runs at a time, and a state handed in while another
+// is being written replaces any state still waiting: the states reach the defaults in the order they
+// were handed in, the newest last, and none in between is written for nothing. Each state is shared
+// and never changed, so the thread reads it without copying it.
+//
+// Destroying the writer first finishes the newest state handed in: quitting leaves the journal the
+// user last saw stored whole (each write is one defaults transaction, so nothing is half-written).
+class JournalWriter {
+public:
+    // Why the newest write failed: the defaults' or the encoder's message.
+    using Failed = std::function<void(std::string message)>;
+
+    // `failed` runs on the writer's thread.
+    JournalWriter(UserDefaults& defaults, std::string key, Failed failed);
+    ~JournalWriter();
+    JournalWriter(const JournalWriter&) = delete;
+    JournalWriter& operator=(const JournalWriter&) = delete;
+
+    void store(std::shared_ptr<const HeadphoneJournal> journal);
+    // Blocks until every state handed in so far is written (or failed).
+    void waitUntilStored();
+    bool isIdle() const;
+    // The size the next text is likely to have (the stored journal's, at first).
+    void expectTextSize(std::size_t bytes) { lastTextSize_ = bytes; }
+
+private:
+    void run();
+    void write(const HeadphoneJournal& journal);
+
+    UserDefaults& defaults_;
+    std::string key_;
+    Failed failed_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::shared_ptr<const HeadphoneJournal> waiting_;
+    bool writing_ = false;
+    bool stopping_ = false;
+    std::atomic<std::size_t> lastTextSize_ = 0;
+    std::thread thread_;
+};
+
+}  // namespace hushtally
