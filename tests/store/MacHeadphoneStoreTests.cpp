@@ -24,7 +24,8 @@ TEST(MacHeadphoneStoreJournal, NoJournalStoresNothingUntilTheFirstChange) {
     StoreFixture plain;
     ASSERT_TRUE(plain.store().setPlaybackDeviceName("Phone", "hkdevice:x"));
     std::vector<std::string> plainKeys;
-    for (const auto& [key, value] : nlohmann::json::parse(*plain.storedJournal()).items()) plainKeys.push_back(key);
+    const auto plainStored = nlohmann::json::parse(*plain.storedJournal());
+    for (const auto& [key, value] : plainStored.items()) plainKeys.push_back(key);
     EXPECT_EQ(plainKeys, (std::vector<std::string>{"links", "pending", "remote"}));
 }
 
