@@ -34,6 +34,16 @@ bool containsAnyEncoded(std::string_view text, std::span<const std::string_view>
     return false;
 }
 
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (lowered(c) >= 'a' && lowered(c) <= 'f'); }
+
+// A "%" without two hex digits after it: decoders differ on it (Qt's reads "%2/" as "/").
+bool hasMalformedEncoding(std::string_view text) {
+    for (auto percent = text.find('%'); percent != std::string_view::npos; percent = text.find('%', percent + 1)) {
+        if (text.size() - percent < 3 || !isHexDigit(text[percent + 1]) || !isHexDigit(text[percent + 2])) return true;
+    }
+    return false;
+}
+
 bool containsAdjacent(std::string_view text, char first, char second) {
     return std::ranges::adjacent_find(text, [&](char a, char b) { return a == first && b == second; }) != text.end();
 }
@@ -111,8 +121,8 @@ std::string removingDotSegments(std::string_view path) {
 }
 
 std::optional<std::string> confinedPath(std::string_view encodedPath) {
-    if (mergesSlashes(encodedPath) || hasParameters(encodedPath) || containsAnyEncoded(encodedPath, encodedSeparators) ||
-        encodedPath.find('\\') != std::string_view::npos) {
+    if (mergesSlashes(encodedPath) || hasParameters(encodedPath) || hasMalformedEncoding(encodedPath) ||
+        containsAnyEncoded(encodedPath, encodedSeparators) || encodedPath.find('\\') != std::string_view::npos) {
         return std::nullopt;
     }
     std::string path = removingDotSegments(encodedPath);

@@ -1,5 +1,6 @@
 #include "ArtworkTestHosts.h"
 
+#include "artwork/ArtworkAddressPath.h"
 #include "artwork/ArtworkRedirects.h"
 #include "artwork/HeadphoneArtworkStore.h"
 
@@ -46,6 +47,19 @@ TEST(AddressRules, SafeAddresses) {
         {"//img/x", false},
     };
     for (const auto& [address, safe] : cases) EXPECT_EQ(HeadphoneArtworkStore::isSafeURL(address), safe) << address;
+}
+
+// The path rule on its own, for paths that QUrl's strict parsing never hands it but another caller
+// might: a "%" without two hex digits is read differently by each decoder (Qt's reads "%2/" as "/").
+TEST(AddressRules, ConfinedPathsRefuseMalformedEncodings) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases{
+        {"/img/a%41.png", "/img/aA.png"},
+        {"/img/x%2/..%2/secret.png", nullopt},
+        {"/img/a%zz.png", nullopt},
+        {"/img/a.png%", nullopt},
+        {"/img/a.png%4", nullopt},
+    };
+    for (const auto& [path, confined] : cases) EXPECT_EQ(ArtworkAddressPath::confinedPath(path), confined) << path;
 }
 
 TEST(AddressRules, ImageAddresses) {
