@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -52,6 +53,24 @@ std::string largestCatalog() {
     return text;
 }
 
+// The fastest of the benchmark's runs of each: a catalog's work against nlohmann's parse of its bytes.
+struct Fastest {
+    double parse = std::numeric_limits<double>::infinity();
+    double work = std::numeric_limits<double>::infinity();
+};
+
+Fastest fastestAgainstParse(benchmark::State& state, const std::string& text, const std::function<void()>& work) {
+    Fastest fastest;
+    for (auto _ : state) {
+        fastest.parse = std::min(fastest.parse, secondsOf([&] {
+                                     auto document = nlohmann::json::parse(text);
+                                     benchmark::DoNotOptimize(document);
+                                 }));
+        fastest.work = std::min(fastest.work, secondsOf(work));
+    }
+    return fastest;
+}
+
 void catalogAgainstParse(benchmark::State& state) {
     keepFreedHeapPages();
     const std::string text = largestCatalog();
@@ -60,27 +79,51 @@ void catalogAgainstParse(benchmark::State& state) {
         state.SkipWithError("the generated catalog is not accepted");
         return;
     }
-    double fastestParse = std::numeric_limits<double>::infinity();
-    double fastestInstall = std::numeric_limits<double>::infinity();
-    for (auto _ : state) {
-        fastestParse = std::min(fastestParse, secondsOf([&] {
-                                    auto document = nlohmann::json::parse(text);
-                                    benchmark::DoNotOptimize(document);
-                                }));
-        fastestInstall = std::min(fastestInstall, secondsOf([&] {
-                                      const ArtworkCatalogIndex index(
-                                          HeadphoneArtworkCatalog::decode(text, std::nullopt, hosts).value());
-                                      benchmark::DoNotOptimize(index.matcher().models().size());
-                                  }));
-    }
+    const Fastest fastest = fastestAgainstParse(state, text, [&] {
+        const ArtworkCatalogIndex index(HeadphoneArtworkCatalog::decode(text, std::nullopt, hosts).value());
+        benchmark::DoNotOptimize(index.matcher().models().size());
+    });
     state.counters["products"] = static_cast<double>(
         HeadphoneArtworkCatalog::decode(text, std::nullopt, hosts)->products.size());
-    state.counters["parse_ms"] = fastestParse * 1e3;
-    state.counters["install_ms"] = fastestInstall * 1e3;
-    state.counters["ratio_to_parse"] = fastestInstall / fastestParse;
+    state.counters["parse_ms"] = fastest.parse * 1e3;
+    state.counters["install_ms"] = fastest.work * 1e3;
+    state.counters["ratio_to_parse"] = fastest.work / fastest.parse;
 }
 
 BENCHMARK(catalogAgainstParse)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The largest catalog accepted with one product whose picture lies very deep, its folders named
+// plainly ("a/a/…") or with a dot segment after each ("a/./a/./…"): the address's checks must cost
+// about as much as reading its bytes, not once more per folder.
+std::string oneDeepAddressCatalog(std::string_view folder) {
+    HeadphoneArtworkCatalog::Product product{"deep", "Sony", "Deep", {}, "https://img.example/products/"};
+    const std::string encodedWithoutPath = Json::encode(HeadphoneArtworkCatalog{1, {product}}).value();
+    const std::size_t depth = (HeadphoneArtworkCatalog::maxByteCount - encodedWithoutPath.size() - 16) / folder.size();
+    for (std::size_t i = 0; i < depth; ++i) product.imageURL += folder;
+    product.imageURL += "x.png";
+    std::string text = Json::encode(HeadphoneArtworkCatalog{1, {product}}).value();
+    text.resize(HeadphoneArtworkCatalog::maxByteCount, ' ');
+    return text;
+}
+
+void deepAddressAgainstParse(benchmark::State& state) {
+    keepFreedHeapPages();
+    const std::string text = oneDeepAddressCatalog(state.range(0) == 0 ? "a/" : "a/./");
+    const ArtworkImageHosts hosts = ArtworkImageHosts::parse("img.example /products/\n").value();
+    if (!HeadphoneArtworkCatalog::decode(text, std::nullopt, hosts)) {
+        state.SkipWithError("the generated catalog is not accepted");
+        return;
+    }
+    const Fastest fastest = fastestAgainstParse(state, text, [&] {
+        auto catalog = HeadphoneArtworkCatalog::decode(text, std::nullopt, hosts);
+        benchmark::DoNotOptimize(catalog);
+    });
+    state.counters["parse_ms"] = fastest.parse * 1e3;
+    state.counters["decode_ms"] = fastest.work * 1e3;
+    state.counters["ratio_to_parse"] = fastest.work / fastest.parse;
+}
+
+BENCHMARK(deepAddressAgainstParse)->ArgName("dotSegments")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A photo at the largest size the cut-out works on, as a camera JPEG.
 void cutoutAgainstUncut(benchmark::State& state) {

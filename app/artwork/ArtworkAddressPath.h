@@ -13,11 +13,11 @@ namespace hushtally::ArtworkAddressPath {
 // segments stay.
 std::string removingDotSegments(std::string_view path);
 
-// The path as compared with prefixes: dot segments removed from the encoded path, then fully decoded,
-// then one trailing "/" dropped. None when some reading could leave the folder the result names: an
-// empty segment or a "." / ".." segment with parameters before resolving, an encoded "/" or "\", a
-// "." or ".." component or an encoded "%2e", "%2f", "%5c" left after decoding (double encoding), a
-// control character, or bytes that are not UTF-8.
+// The path as compared with prefixes and markers: dot segments removed from the encoded path, then
+// fully decoded, then one trailing "/" dropped. None when some reading could leave the folder the
+// result names: an empty segment before resolving, a ";" (parameters, encoded or not), a "%" without
+// two hex digits, an encoded "/" or "\", a "." or ".." component or an encoded "%2e", "%2f", "%5c" left after decoding (double
+// encoding), a control character, or bytes that are not UTF-8.
 std::optional<std::string> confinedPath(std::string_view encodedPath);
 
 }  // namespace hushtally::ArtworkAddressPath

@@ -4,30 +4,36 @@
 #include <QSslPreSharedKeyAuthenticator>
 #include <QSslServer>
 
+#include <unistd.h>
+
+#include <algorithm>
+
 namespace hushtally {
 
-// A TLS server that reports each socket at its TCP accept, before the handshake.
+// A TLS server that admits a bounded number of handshakes at once: a connection beyond the bound is
+// closed at its accept, before any byte is read. Each handshake has the server's deadline of its own.
 class PskServer : public QSslServer {
     Q_OBJECT
 
 public:
     using QSslServer::QSslServer;
 
-signals:
-    void accepted(QSslSocket* socket);
-
 protected:
     void incomingConnection(qintptr descriptor) override {
-        QSslServer::incomingConnection(descriptor);
-        // The server makes the socket as its newest child; a descriptor it could not take leaves
-        // none behind, and the descriptor was closed.
-        const auto sockets = findChildren<QSslSocket*>(Qt::FindDirectChildrenOnly);
-        for (auto it = sockets.rbegin(); it != sockets.rend(); ++it) {
-            if ((*it)->socketDescriptor() == descriptor) {
-                emit accepted(*it);
-                return;
-            }
+        if (handshakesUnderWay() >= LinkListener::maximumHandshakes) {
+            ::close(static_cast<int>(descriptor));
+            return;
         }
+        QSslServer::incomingConnection(descriptor);
+    }
+
+private:
+    // The server keeps each socket as its child until the handshake is done, and hands it on then.
+    qsizetype handshakesUnderWay() const {
+        const auto sockets = findChildren<QSslSocket*>(Qt::FindDirectChildrenOnly);
+        return std::ranges::count_if(sockets, [](const QSslSocket* socket) {
+            return !socket->isEncrypted() && socket->state() != QAbstractSocket::UnconnectedState;
+        });
     }
 };
 
@@ -52,28 +58,28 @@ LinkListener::~LinkListener() = default;
 std::expected<std::unique_ptr<LinkListener>, QString> LinkListener::create(const LocalHistoryLink::PairingKey& key,
                                                                             const QHostAddress& address,
                                                                             std::unique_ptr<ServiceAnnouncer> announcer,
-                                                                            int handshakeTimeoutMilliseconds) {
+                                                                            std::chrono::milliseconds handshakeDeadline) {
     std::unique_ptr<LinkListener> listener(new LinkListener(LocalHistoryLink::parameters(key), std::move(announcer)));
     PskServer& server = *listener->server_;
     server.setSslConfiguration(listener->parameters_.tls);
-    server.setHandshakeTimeout(handshakeTimeoutMilliseconds);
+    server.setHandshakeTimeout(static_cast<int>(handshakeDeadline.count()));
     if (!server.listen(address, 0)) {
         return std::unexpected(server.errorString());
     }
     LinkListener* self = listener.get();
-    connect(&server, &PskServer::accepted, self, [self](QSslSocket* socket) {
-        connect(socket, &QSslSocket::preSharedKeyAuthenticationRequired, self,
-                [self](QSslPreSharedKeyAuthenticator* authenticator) {
-                    // Without a key the handshake fails: only a peer with our identity gets one.
-                    if (authenticator->identity() == self->parameters_.identity) {
-                        authenticator->setPreSharedKey(self->parameters_.key);
-                    }
-                });
-        emit self->newConnection(std::make_shared<SslLinkConnection>(socket));
-    });
-    // The server queues each socket again once its handshake is done; the connection already owns it.
-    connect(&server, &QTcpServer::pendingConnectionAvailable, self, [&server] {
-        while (server.hasPendingConnections()) server.nextPendingConnection();
+    connect(&server, &QSslServer::preSharedKeyAuthenticationRequired, self,
+            [self](QSslSocket*, QSslPreSharedKeyAuthenticator* authenticator) {
+                // Without a key the handshake fails: only a peer with our identity gets one.
+                if (authenticator->identity() == self->parameters_.identity) {
+                    authenticator->setPreSharedKey(self->parameters_.key);
+                }
+            });
+    // The server queues a socket once its handshake is done, that is once the peer proved the key.
+    connect(&server, &QTcpServer::pendingConnectionAvailable, self, [self, &server] {
+        while (server.hasPendingConnections()) {
+            auto* socket = static_cast<QSslSocket*>(server.nextPendingConnection());
+            emit self->newConnection(std::make_shared<SslLinkConnection>(socket));
+        }
     });
     connect(self->announcer_.get(), &ServiceAnnouncer::registered, self, &LinkListener::ready);
     connect(self->announcer_.get(), &ServiceAnnouncer::failed, self, &LinkListener::failed);

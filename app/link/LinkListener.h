@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSslConfiguration>
 
+#include <chrono>
 #include <expected>
 #include <memory>
 
@@ -30,18 +31,21 @@ Parameters parameters(const PairingKey& key);
 
 // The computer's side of the link: a TLS listener on a port the system picks, announced under the
 // key's identity. `ready` once it listens and the announcement is registered, `failed` when the
-// announcement fails. Every TCP connection it accepts is handed on at once as `newConnection`,
-// before its handshake, so that the receiver decides on it (and its deadline) from the first moment.
-// A peer is admitted only with the same identity and key.
+// announcement fails. A connection is handed on as `newConnection` only once its handshake proved the
+// same identity and key. Until then it is the listener's alone: it ends at the handshake deadline, and
+// at most `maximumHandshakes` run at once (a connection beyond them is closed at accept), so peers
+// without the key neither take the receiver's place nor hold the listener for long.
 class LinkListener : public QObject {
     Q_OBJECT
 
 public:
+    static constexpr qsizetype maximumHandshakes = 8;
+
     // Fails when the port cannot be opened.
     static std::expected<std::unique_ptr<LinkListener>, QString> create(const LocalHistoryLink::PairingKey& key,
                                                                          const QHostAddress& address,
                                                                          std::unique_ptr<ServiceAnnouncer> announcer,
-                                                                         int handshakeTimeoutMilliseconds);
+                                                                         std::chrono::milliseconds handshakeDeadline);
     ~LinkListener() override;
 
     // Announces the service; reports `ready` or `failed`.

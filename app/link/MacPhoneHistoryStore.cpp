@@ -330,8 +330,8 @@ void MacPhoneHistoryStore::unpair() {
 void MacPhoneHistoryStore::startListener(const std::string& code) {
     const auto key = LocalHistoryLink::pairingKey(code);
     if (!key) return;
-    const int handshakeTimeout = static_cast<int>(services_.connectionDeadline.count());
-    auto created = LinkListener::create(*key, services_.listenAddress, services_.makeAnnouncer(), handshakeTimeout);
+    auto created =
+        LinkListener::create(*key, services_.listenAddress, services_.makeAnnouncer(), services_.handshakeDeadline);
     if (!created) {
         qCWarning(logPhoneHistory).noquote()
             << Log::message("The listener cannot be created: %{public}s", {created.error()});
@@ -369,13 +369,11 @@ void MacPhoneHistoryStore::accept(const std::shared_ptr<SslLinkConnection>& conn
         connection->close(false);
         return;
     }
+    // The listener hands on only connections whose handshake proved the key: this one is ready.
     connection_ = connection;
     const std::uint64_t serial = ++connectionSerial_;
-    connect(connection.get(), &SslLinkConnection::ready, this, [this, serial] {
-        if (isCurrent(serial)) receive(connection_, serial);
-    });
-    connect(connection.get(), &SslLinkConnection::failed, this, [this, serial] { releaseConnection(serial); });
     QTimer::singleShot(services_.connectionDeadline, this, [this, serial] { releaseConnection(serial); });
+    receive(connection_, serial);
 }
 
 bool MacPhoneHistoryStore::isCurrent(std::uint64_t connectionSerial) const {

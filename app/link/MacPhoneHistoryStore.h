@@ -30,7 +30,8 @@ class UserDefaults;
 
 // The application's one receiver of the phone's history. It owns the pairing code (kept in the
 // keyring only); while a code exists it listens under the code's identity, serves one connection at
-// a time, receives one snapshot on it, checks and stores it, answers the phone and closes. It
+// a time (only one that proved the key), receives one snapshot on it, checks and stores it, answers
+// the phone and closes. It
 // publishes the code, the paired phone, the last snapshot, a status line and a revision counter that
 // grows exactly when the snapshot is replaced.
 //
@@ -48,7 +49,10 @@ public:
         ComputerNameSource computerName = systemComputerName;
         std::function<Date()> now;
         QHostAddress listenAddress = QHostAddress::Any;
+        // From the moment a connection proved the key and took the one place.
         std::chrono::milliseconds connectionDeadline = std::chrono::seconds(60);
+        // For each connection still in its handshake, which never takes the place.
+        std::chrono::milliseconds handshakeDeadline = std::chrono::seconds(5);
         QThreadPool* pool = nullptr;  // the global pool when none is given
     };
 

@@ -9,7 +9,7 @@ constexpr int gracefulCloseMilliseconds = 5000;
 
 }  // namespace
 
-SslLinkConnection::SslLinkConnection(QSslSocket* socket) : socket_(socket) {
+SslLinkConnection::SslLinkConnection(QSslSocket* socket) : socket_(socket), ready_(socket->isEncrypted()) {
     // The connection outlives the listener that accepted it: a listener that fails or is replaced
     // leaves the served exchange alone.
     socket->setParent(this);

@@ -10,15 +10,15 @@
 
 namespace hushtally {
 
-// One accepted TLS connection of the listener. Before its handshake completed it reports `ready` or
-// `failed`; afterwards the exchange's reads and writes observe errors and the end of the stream
-// themselves. The socket's read buffer is bounded, so bytes a peer sends beyond what is asked for
+// One TLS connection. Taken over before its handshake completed, it reports `ready` or `failed`;
+// taken over after it (as the listener hands them on), it is ready from the start. Once ready, the
+// exchange's reads and writes observe errors and the end of the stream themselves. The socket's read buffer is bounded, so bytes a peer sends beyond what is asked for
 // wait in the kernel instead of growing memory.
 class SslLinkConnection : public QObject, public LinkConnection {
     Q_OBJECT
 
 public:
-    // Takes over a socket whose server handshake is under way.
+    // Takes over a socket whose handshake is under way or done.
     explicit SslLinkConnection(QSslSocket* socket);
     ~SslLinkConnection() override;
 

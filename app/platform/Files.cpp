@@ -1,4 +1,5 @@
 #include "platform/Files.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FolderSync.h"
 
 #include <QDir>
@@ -46,25 +47,11 @@ FileReadError failure(FileReadError::Kind kind, const char* what, const QString&
     return FileReadError{kind, std::string(what) + " " + path.toStdString() + ": " + std::strerror(error)};
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (descriptor_ >= 0) ::close(descriptor_);
-    }
-    int get() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
-
 }  // namespace
 
 std::expected<std::string, FileReadError> Files::readWholeFile(const QString& path) {
     using Kind = FileReadError::Kind;
-    const Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) {
         const int error = errno;
         return std::unexpected(

@@ -32,6 +32,18 @@ DecodedCodePoint decodeAt(std::string_view text, std::size_t index) {
     return {codePoint, static_cast<std::size_t>(position)};
 }
 
+// The end of the run of ASCII bytes from `index`; long texts are mostly such runs, read eight bytes at
+// a time.
+std::size_t endOfAscii(std::string_view text, std::size_t index) {
+    constexpr std::uint64_t highBits = 0x8080808080808080;
+    for (std::uint64_t word = 0; text.size() - index >= sizeof word; index += sizeof word) {
+        std::memcpy(&word, text.data() + index, sizeof word);
+        if ((word & highBits) != 0) break;
+    }
+    while (index < text.size() && static_cast<unsigned char>(text[index]) < 0x80) ++index;
+    return index;
+}
+
 // Start of the code point that ends just before `end`, with its value.
 DecodedCodePoint decodeBefore(std::string_view text, std::size_t end) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
@@ -194,8 +206,7 @@ std::string decodingUtf8Lossy(std::string_view bytes) {
 }
 
 bool isValidUtf8(std::string_view bytes) {
-    std::size_t index = 0;
-    while (index < bytes.size()) {
+    for (std::size_t index = endOfAscii(bytes, 0); index < bytes.size(); index = endOfAscii(bytes, index)) {
         const auto decoded = decodeAt(bytes, index);
         if (decoded.value < 0) {
             return false;

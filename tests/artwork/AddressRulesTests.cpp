@@ -1,5 +1,6 @@
 #include "ArtworkTestHosts.h"
 
+#include "artwork/ArtworkAddressPath.h"
 #include "artwork/ArtworkRedirects.h"
 #include "artwork/HeadphoneArtworkStore.h"
 
@@ -48,6 +49,19 @@ TEST(AddressRules, SafeAddresses) {
     for (const auto& [address, safe] : cases) EXPECT_EQ(HeadphoneArtworkStore::isSafeURL(address), safe) << address;
 }
 
+// The path rule on its own, for paths that QUrl's strict parsing never hands it but another caller
+// might: a "%" without two hex digits is read differently by each decoder (Qt's reads "%2/" as "/").
+TEST(AddressRules, ConfinedPathsRefuseMalformedEncodings) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases{
+        {"/img/a%41.png", "/img/aA.png"},
+        {"/img/x%2/..%2/secret.png", nullopt},
+        {"/img/a%zz.png", nullopt},
+        {"/img/a.png%", nullopt},
+        {"/img/a.png%4", nullopt},
+    };
+    for (const auto& [path, confined] : cases) EXPECT_EQ(ArtworkAddressPath::confinedPath(path), confined) << path;
+}
+
 TEST(AddressRules, ImageAddresses) {
     struct Case {
         std::string address;
@@ -81,6 +95,15 @@ TEST(AddressRules, ImageAddresses) {
         {"https://img.test/img/..;/../x.png", nullopt, false},
         {"https://img.test/img/..%3b/../x.png", nullopt, false},
         {"https://img.test/img/.;x/a.png", nullopt, false},
+        // Parameters: a server that strips them serves a folder that no prefix or marker names.
+        {"https://img.test/img/a;v=2.png", nullopt, false},
+        {"https://img.test/img/a.png;", nullopt, false},
+        {"https://img.test/img/a%3B.png", nullopt, false},
+        {"https://img.test/img/a%253Bb.png", nullopt, false},
+        {"https://marks.test/evil;pics-v2-cdn/x.png", nullopt, false},
+        {"https://marks.test/evil;x=pics-v2-cdn/secret.png", nullopt, false},
+        {"https://marks.test/evil%3Bpics-v2-cdn/x.png", nullopt, false},
+        {"https://marks.test/only;x/a.png", nullopt, false},
         {"https://img.test/img//../x.png", nullopt, false},
         {"https://img.test//img/x", nullopt, false},
         {"https://img.test/img/a//b.png", nullopt, false},

@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <semaphore>
 
@@ -47,7 +49,7 @@ QByteArray contents(const QString& path) {
 
 class MacPhoneHistoryStore : public ::testing::Test {
 protected:
-    std::unique_ptr<Store> makeStore(std::chrono::milliseconds deadline = 60s) {
+    std::unique_ptr<Store> makeStore(std::chrono::milliseconds deadline = 60s, std::chrono::milliseconds handshakeDeadline = 5s) {
         return std::make_unique<Store>(Store::Services{
             .defaults = *defaults_,
             .file = file(),
@@ -57,13 +59,15 @@ protected:
             .now = [this] { return now_; },
             .listenAddress = QHostAddress::LocalHost,
             .connectionDeadline = deadline,
+            .handshakeDeadline = handshakeDeadline,
             .pool = &pool_,
         });
     }
 
     // A store that answered its keyring and listens with a fresh code.
-    std::unique_ptr<Store> listeningStore(std::chrono::milliseconds deadline = 60s) {
-        auto store = makeStore(deadline);
+    std::unique_ptr<Store> listeningStore(std::chrono::milliseconds deadline = 60s,
+                                          std::chrono::milliseconds handshakeDeadline = 5s) {
+        auto store = makeStore(deadline, handshakeDeadline);
         store->start();
         store->ensurePairingCode();
         EXPECT_TRUE(waitForStatus(*store, waiting));
@@ -567,6 +571,80 @@ TEST_F(MacPhoneHistoryStore, OpensslSecondPhoneIsCutOffWhileTheFirstIsServedAndA
     ASSERT_TRUE(released);
     EXPECT_TRUE(released->isEmpty());
     EXPECT_EQ(store->revision(), 1);
+}
+
+// Peers without the key: one that connects and says nothing, and one that starts a handshake and
+// then sends a byte of it now and then.
+class Attacker {
+public:
+    enum class Kind { idle, slowHandshake };
+
+    Attacker(quint16 port, Kind kind) {
+        socket_.connectToHost(QHostAddress::LocalHost, port);
+        if (kind == Kind::slowHandshake) {
+            // A TLS record header announcing a client hello that never arrives whole.
+            QObject::connect(&socket_, &QTcpSocket::connected, [this] { socket_.write("\x16\x03\x01\x02\x00\x01"); });
+            QObject::connect(&trickle_, &QTimer::timeout, [this] {
+                if (socket_.state() == QAbstractSocket::ConnectedState) socket_.write("\x00", 1);
+            });
+            trickle_.start(100);
+        }
+    }
+
+    bool isConnected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
+    // Connected, or closed by the other side after it connected.
+    bool hasBeenAccepted() const { return socket_.state() == QAbstractSocket::ConnectedState || wasClosed(); }
+    bool wasClosed() const { return socket_.state() == QAbstractSocket::UnconnectedState && socket_.error() == QAbstractSocket::RemoteHostClosedError; }
+
+private:
+    QTcpSocket socket_;
+    QTimer trickle_;
+};
+
+std::vector<std::unique_ptr<Attacker>> attackers(quint16 port, int idle, int slow) {
+    std::vector<std::unique_ptr<Attacker>> made;
+    for (int i = 0; i < idle + slow; ++i) {
+        made.push_back(std::make_unique<Attacker>(port, i < idle ? Attacker::Kind::idle : Attacker::Kind::slowHandshake));
+    }
+    processEventsUntil([&] { return std::ranges::all_of(made, [](const auto& attacker) { return attacker->isConnected(); }); });
+    processEventsFor(100);  // the listener has taken them all
+    return made;
+}
+
+TEST_F(MacPhoneHistoryStore, PeersWithoutTheKeyNeitherTakeThePlaceNorDelayThePhone) {
+    // Both deadlines far beyond the phone's own wait: the phone never waits for them to pass.
+    auto store = listeningStore(60s, 60s);
+    for (int round = 0; round < 3; ++round) {
+        {
+            const auto before = attackers(*store->listeningPort(), 2, 2);
+            OpensslPhone phone(*store->listeningPort(), *store->pairingCode());
+            const auto during = attackers(*store->listeningPort(), 1, 1);
+            phone.send(framed(snapshotJson(phoneA, "", 790000000 + round)));
+            EXPECT_EQ(phone.finish(), QByteArray("\x01")) << "round " << round;
+            EXPECT_EQ(store->revision(), round + 1) << "round " << round;
+            // Still held by the listener, until their own deadline, away from the phone.
+            EXPECT_TRUE(std::ranges::all_of(before, [](const auto& attacker) { return attacker->isConnected(); }))
+                << "round " << round;
+        }
+        processEventsFor(100);  // the listener sees this round's attackers leave
+    }
+    ASSERT_TRUE(store->snapshot());
+    EXPECT_EQ(store->snapshot()->capturedAt, Date{790000002});
+}
+
+TEST_F(MacPhoneHistoryStore, HandshakesEndAtTheirOwnDeadlineAndOnlyAFewRunAtOnce) {
+    auto store = listeningStore(60s, 1500ms);
+    const auto port = *store->listeningPort();
+    const auto held = attackers(port, static_cast<int>(LinkListener::maximumHandshakes) - 1, 1);
+    Attacker beyond(port, Attacker::Kind::idle);
+    EXPECT_TRUE(processEventsUntil([&] { return beyond.wasClosed(); }, 1000));  // at accept, long before the deadline
+    EXPECT_TRUE(std::ranges::all_of(held, [](const auto& attacker) { return attacker->isConnected(); }));
+
+    EXPECT_TRUE(processEventsUntil([&] { return std::ranges::none_of(held, [](const auto& a) { return a->isConnected(); }); }, 5000));
+    EXPECT_EQ(store->status(), L10n::string(waiting));  // they never reached the receiver
+    OpensslPhone phone(*store->listeningPort(), *store->pairingCode());
+    phone.send(framed(snapshotJson(phoneA)));
+    EXPECT_EQ(phone.finish(), QByteArray("\x01"));
 }
 
 }  // namespace store_tests

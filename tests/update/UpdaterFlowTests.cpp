@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -184,6 +189,51 @@ TEST_F(UpdaterFlowTest, RedirectsMustStayOnHttps) {
         EXPECT_EQ(driver_.events, testCase.events) << testCase.name;
     }
     for (const auto& request : server_.requests()) EXPECT_NE(request.path, "/feed-plain.json");
+}
+
+// While it lives, no file of this process grows beyond `bytes`: a write past that fails as on a full
+// disk (with EFBIG instead of ENOSPC), without the signal that would end the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = previous_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(UpdaterFlowTest, ADownloadThatCannotBeWrittenSaysSo) {
+    // Large enough to arrive in many chunks, each beyond what a file buffers before it writes.
+    serve("1.2", [this](QByteArray& archive, Bytes& signature) {
+        archive = testing::tarArchive({{"version", '0', "1.2"}, {"share/large", '0', QByteArray(1 << 20, 'x')}});
+        signature = key_.signature(archive);
+    });
+    static std::vector<std::string>* sink = nullptr;
+    std::vector<std::string> log;
+    sink = &log;
+    const auto previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { sink->push_back(text.toStdString()); });
+    {
+        auto& subject = updater();
+        subject.start();
+        const FileSizeLimit fullDisk(1024);
+        subject.checkForUpdates();
+        waitForTheCheck();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(driver_.events, std::vector<std::string>{"failure"});
+    EXPECT_EQ(installed(), QStringList());
+    EXPECT_EQ(log, std::vector<std::string>{std::string("Update check failed: cannot write the download: ") + std::strerror(EFBIG)});
 }
 
 TEST_F(UpdaterFlowTest, ADeclinedOfferInstallsNothing) {

@@ -14,6 +14,21 @@
 
 namespace hushtally {
 
+namespace {
+
+// Writes all of `bytes`; the file system's reason when it takes less (a full disk). A write that
+// takes only part reports nothing, the next one the reason.
+std::optional<QString> writeFailure(QFile& file, const QByteArray& bytes) {
+    for (qint64 written = 0; written < bytes.size();) {
+        const qint64 result = file.write(bytes.constData() + written, bytes.size() - written);
+        if (result <= 0) return file.errorString();
+        written += result;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 struct FeedUpdater::Session {
     bool userInitiated = false;
     QPointer<QNetworkReply> reply;
@@ -23,6 +38,7 @@ struct FeedUpdater::Session {
     std::uint64_t received = 0;
     bool insecureRedirect = false;
     bool tooLong = false;
+    std::optional<QString> writeFailure;  // the download's file refused bytes (a full disk)
 };
 
 FeedUpdater::FeedUpdater(Services services, QObject* parent)
@@ -141,7 +157,10 @@ void FeedUpdater::feedArrived() {
 void FeedUpdater::downloadArchive() {
     const QString name = QStringLiteral("Hushtally-%1.tar").arg(QString::fromStdString(session_->item->version.text()));
     session_->archive = std::make_unique<QFile>(QDir(services_.downloadFolder).filePath(name));
-    if (!session_->archive->open(QIODevice::WriteOnly | QIODevice::Truncate)) return fail("cannot write the download");
+    // Unbuffered, so that every chunk's write reports its own failure.
+    if (!session_->archive->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        return fail("cannot write the download");
+    }
     session_->archive->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QNetworkReply* reply = get(QUrl(QString::fromStdString(session_->item->url), QUrl::StrictMode));
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
@@ -152,7 +171,8 @@ void FeedUpdater::downloadArchive() {
             reply->abort();
             return;
         }
-        session_->archive->write(chunk);
+        session_->writeFailure = writeFailure(*session_->archive, chunk);
+        if (session_->writeFailure) reply->abort();
     });
     connect(reply, &QNetworkReply::finished, this, &FeedUpdater::archiveArrived);
 }
@@ -161,12 +181,13 @@ void FeedUpdater::archiveArrived() {
     QNetworkReply* reply = session_->reply;
     reply->deleteLater();
     if (session_->insecureRedirect) return fail("download redirected away from https");
+    if (session_->writeFailure) return fail("cannot write the download: " + session_->writeFailure->toStdString());
     if (session_->tooLong) return fail("archive longer than the feed says");
     if (reply->error() != QNetworkReply::NoError) return fail("download: " + reply->errorString().toStdString());
     const QByteArray rest = reply->readAll();
     session_->received += std::uint64_t(rest.size());
     if (session_->received != session_->item->length) return fail("archive length differs from the feed");
-    if (session_->archive->write(rest) != rest.size() || !session_->archive->flush()) return fail("cannot write the download");
+    if (const auto failed = writeFailure(*session_->archive, rest)) return fail("cannot write the download: " + failed->toStdString());
     session_->archive->close();
     if (!session_->archive->open(QIODevice::ReadOnly)) return fail("cannot read the download");
     uchar* mapped = session_->archive->map(0, session_->archive->size());

@@ -10,8 +10,9 @@
 
 namespace hushtally {
 
-// An update archive: an uncompressed POSIX (ustar) tar. Only plain files, folders and symbolic links
-// that stay inside the archive are accepted; everything is checked before the first byte is written.
+// An update archive: an uncompressed POSIX (ustar) tar, read with libarchive. Only plain files,
+// folders and symbolic links that stay inside the archive are accepted; everything is checked before
+// the first byte is written, and the writing itself cannot step through a link or out of the folder.
 struct UpdateArchiveEntry {
     enum class Type { file, directory, symlink };
     std::string path;  // normalised, relative, without "." or ".." parts
@@ -26,7 +27,7 @@ struct UpdateArchiveError {
     enum class Kind {
         malformed,       // not a tar we can read (bad header, checksum, sizes)
         unsafePath,      // absolute, "..", or through a symbolic link
-        outsideLink,     // a link that leads out of the archive
+        outsideLink,     // a link that leads out of the archive, or goes on through another link
         unsupportedType, // hard links, devices, fifos, extended headers
         duplicate,       // the same path twice, or a path below a file
         versionMismatch, // the "version" file is missing or names another version
@@ -46,8 +47,8 @@ inline constexpr std::size_t maximumArchiveEntries = 100000;
 [[nodiscard]] std::expected<std::string, UpdateArchiveError> archiveVersion(std::span<const std::byte> archive,
                                                                             const std::vector<UpdateArchiveEntry>& entries);
 
-// Writes checked entries into `folder`, which must exist and be empty. Links come last, so no
-// write goes through one.
+// Writes checked entries into `folder`, which must exist and be empty. Every path is resolved by the
+// kernel beneath the folder without following links; links come last.
 [[nodiscard]] std::expected<void, UpdateArchiveError> extractUpdateArchive(
     std::span<const std::byte> archive, const std::vector<UpdateArchiveEntry>& entries, const QString& folder);
 
