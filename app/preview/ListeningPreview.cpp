@@ -207,10 +207,13 @@ ListeningPreview ListeningPreview::withCaches() const {
     return result;
 }
 
-ListeningPreview ListeningPreview::removingDevices(const std::set<std::string>& keys) const {
-    if (keys.empty()) {
+ListeningPreview ListeningPreview::removingDevices(const std::set<std::string>& givenKeys) const {
+    if (givenKeys.empty()) {
         return *this;
     }
+    // Records and headphones carry composed keys.
+    std::set<std::string> keys;
+    std::ranges::transform(givenKeys, std::inserter(keys, keys.end()), [](const std::string& key) { return Text::canonical(key); });
     ListeningPreview result = *this;
     std::erase_if(result.headphones_, [&](const PreviewHeadphone& headphone) { return keys.contains(headphone.id); });
     result.healthRecords_ = withoutKeys(healthRecords_, keys);
@@ -314,7 +317,7 @@ QString ListeningPreview::sourceText(std::string_view wearingKey, std::string_vi
 }
 
 const PreviewHeadphone* ListeningPreview::headphone(std::string_view key) const {
-    const auto found = std::ranges::find(headphones_, key, &PreviewHeadphone::id);
+    const auto found = std::ranges::find(headphones_, Text::canonical(key), &PreviewHeadphone::id);
     return found == headphones_.end() ? nullptr : &*found;
 }
 

@@ -5,10 +5,21 @@
 namespace hushtally {
 namespace {
 
-void appendLengthPrefixed(std::string& key, const std::string& foldedText) {
+// Composed after folding, so that canonically equivalent descriptions count the same bytes and give
+// one key.
+void appendLengthPrefixed(std::string& key, std::string_view text) {
+    const std::string foldedText = Text::canonical(Text::folded(text));
     key += std::to_string(Text::utf8ByteCount(foldedText));
     key += ':';
     key += foldedText;
+}
+
+// A key read from a file or a peer, composed like every key this program makes.
+SharedText canonicalKey(SharedText key) {
+    if (key && !Text::isCanonical(*key)) {
+        return Text::canonical(*key);
+    }
+    return key;
 }
 
 }  // namespace
@@ -24,9 +35,9 @@ std::string HeadphoneDevice::id() const {
     // Only absence falls back to the name: a present but empty model stays empty.
     const std::string& modelText = model ? *model : name;
     std::string key(describedKeyPrefix);
-    appendLengthPrefixed(key, Text::folded(manufacturer.value_or("")));
+    appendLengthPrefixed(key, manufacturer.value_or(""));
     key += '|';
-    appendLengthPrefixed(key, Text::folded(modelText));
+    appendLengthPrefixed(key, modelText);
     return key;
 }
 
@@ -107,7 +118,7 @@ ListeningRecord Coder<ListeningRecord>::decode(const Reader& reader) {
         reader.required<Date>("start"),
         reader.required<Date>("end"),
         reader.optional<double>("decibels"),
-        reader.shared<std::string>("device"),
+        canonicalKey(reader.shared<std::string>("device")),
         reader.shared<HeadphoneDevice>("deviceInfo"),
         reader.shared<std::string>("sourceProductType"),
         reader.shared<std::string>("sourceName"),

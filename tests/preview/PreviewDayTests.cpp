@@ -1,5 +1,6 @@
 #include "preview/ListeningPreview.h"
 #include "PreviewSupport.h"
+#include "support/EquivalentTexts.h"
 
 #include "base/Text.h"
 #include "platform/L10n.h"
@@ -129,6 +130,22 @@ TEST(PreviewDay, QueriesOfThePreview) {
     preview.setSyncedMoods({{ListeningMoods::dayKey(testDay(), preview.calendar()), ListeningMood::tired}});
     EXPECT_EQ(preview.mood(hour(23.5)), ListeningMood::tired);
     EXPECT_EQ(preview.mood(hour(24.5)), std::nullopt);
+}
+
+// The preview's headphones and records carry composed keys; a page may ask with either spelling.
+TEST(PreviewDay, HeadphonesAndRemovalsTakeEitherSpelling) {
+    for (const auto& spelling : textSpellings()) {
+        SCOPED_TRACE(spelling.what);
+        const std::string key = Text::canonical("hkdevice:" + spelling.first);
+        const ListeningPreview preview(Calendar::gregorianUTC(), hour(20), {PreviewHeadphone{key, "Buds"}},
+                                       makeSharedRecords({record("p1", key, 1, 2)}), makeSharedRecords({}), nullptr,
+                                       makeSharedRecords({}), nullptr, {}, 1, false);
+        const std::string asked = "hkdevice:" + spelling.second;
+        EXPECT_EQ(preview.headphone(asked) != nullptr, spelling.equivalent);
+        const auto removed = preview.removingDevices({asked});
+        EXPECT_EQ(removed.allRecords().empty(), spelling.equivalent);
+        EXPECT_EQ(removed.headphones().empty(), spelling.equivalent);
+    }
 }
 
 TEST(AnalysisScope, EqualityAndHash) {
