@@ -5,10 +5,7 @@
 namespace hushtally {
 namespace {
 
-// Composed after folding, so that canonically equivalent descriptions count the same bytes and give
-// one key.
-void appendLengthPrefixed(std::string& key, std::string_view text) {
-    const std::string foldedText = Text::canonical(Text::folded(text));
+void appendLengthPrefixed(std::string& key, const std::string& foldedText) {
     key += std::to_string(Text::utf8ByteCount(foldedText));
     key += ':';
     key += foldedText;
@@ -35,10 +32,12 @@ std::string HeadphoneDevice::id() const {
     // Only absence falls back to the name: a present but empty model stays empty.
     const std::string& modelText = model ? *model : name;
     std::string key(describedKeyPrefix);
-    appendLengthPrefixed(key, manufacturer.value_or(""));
+    appendLengthPrefixed(key, Text::folded(manufacturer.value_or("")));
     key += '|';
-    appendLengthPrefixed(key, modelText);
-    return key;
+    appendLengthPrefixed(key, Text::folded(modelText));
+    // The lengths count the bytes of the texts as described, as every other machine counts them; the
+    // key itself is then composed like every key here.
+    return Text::canonical(key);
 }
 
 std::string ListeningRecord::deviceKey() const {

@@ -7,13 +7,11 @@ namespace hushtally::testing {
 
 // Two spellings of one text. `equivalent` says whether they are canonically equivalent (one key) or
 // only look alike (two keys: compatibility forms and case are not canonical equivalence).
-// `equalWhenFolded`: one text once lower-cased, as a described headphone's manufacturer and model are.
 struct TextSpellings {
     const char* what;
     std::string first;
     std::string second;
     bool equivalent;
-    bool equalWhenFolded = equivalent;
 };
 
 inline const std::vector<TextSpellings>& textSpellings() {
@@ -25,7 +23,7 @@ inline const std::vector<TextSpellings>& textSpellings() {
         {"ohm sign and omega", "\u2126", "\u03a9", true},
         {"combining marks in either order", "q\u0307\u0323", "q\u0323\u0307", true},
         {"ligature and its letters", "\ufb01ne", "fine", false},
-        {"letter case", "Caf\u00e9", "CAF\u00c9", false, true},
+        {"letter case", "Caf\u00e9", "CAF\u00c9", false},
     };
     return spellings;
 }
