@@ -1,5 +1,7 @@
 #include "models/SyncedHeadphoneList.h"
 
+#include "base/Text.h"
+
 namespace hushtally::Json {
 
 Value Coder<SyncedHeadphoneList::Headphone>::encode(const SyncedHeadphoneList::Headphone& headphone,
@@ -13,7 +15,7 @@ Value Coder<SyncedHeadphoneList::Headphone>::encode(const SyncedHeadphoneList::H
 
 SyncedHeadphoneList::Headphone Coder<SyncedHeadphoneList::Headphone>::decode(const Reader& reader) {
     return SyncedHeadphoneList::Headphone{
-        reader.required<std::string>("key"),
+        hushtally::Text::canonical(reader.required<std::string>("key")),
         reader.required<std::string>("name"),
         reader.required<std::string>("model"),
     };

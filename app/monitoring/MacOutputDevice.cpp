@@ -1,5 +1,6 @@
 #include "monitoring/MacOutputDevice.h"
 
+#include "base/Text.h"
 #include "models/AirPodsMax.h"
 #include "models/PreviewHeadphone.h"
 #include "models/SyncedHeadphoneModel.h"
@@ -84,7 +85,7 @@ Value Coder<MacOutputDevice>::encode(const MacOutputDevice& device, const Coding
 
 MacOutputDevice Coder<MacOutputDevice>::decode(const Reader& reader) {
     return MacOutputDevice{
-        reader.required<std::string>("id"),
+        hushtally::Text::canonical(reader.required<std::string>("id")),
         reader.required<std::string>("name"),
         reader.optional<std::string>("modelName"),
         reader.optional<UUID>("syncID"),

@@ -1,5 +1,7 @@
 #include "monitoring/MacOutputHistory.h"
 
+#include "base/Text.h"
+
 #include <algorithm>
 
 namespace hushtally {
@@ -42,9 +44,11 @@ std::vector<ListeningRecord> MacOutputHistory::allRecords() const {
 }
 
 void MacOutputHistory::upsertDevice(const MacOutputDevice& device, const RandomUUID& randomUUID) {
-    const auto stored = std::ranges::find(devices, device.id, &MacOutputDevice::id);
+    const std::string id = Text::canonical(device.id);
+    const auto stored = std::ranges::find(devices, id, &MacOutputDevice::id);
     if (stored == devices.end()) {
         MacOutputDevice added = device;
+        added.id = id;
         if (!added.syncID) {
             added.syncID = randomUUID();
         }
@@ -52,7 +56,7 @@ void MacOutputHistory::upsertDevice(const MacOutputDevice& device, const RandomU
         return;
     }
     MacOutputDevice merged{
-        device.id,
+        id,
         device.name,
         device.modelName ? device.modelName : stored->modelName,
         stored->syncID ? stored->syncID : device.syncID,
@@ -67,8 +71,11 @@ void MacOutputHistory::upsertDevice(const MacOutputDevice& device, const RandomU
 
 void MacOutputHistory::extendOrStart(const std::optional<MacOutputDevice>& device, Date t,
                                      const RandomUUID& randomUUID) {
+    // Records carry the composed key, so an output whose name comes in another canonically equivalent
+    // form still extends its own record.
+    const std::optional<std::string> key = device ? std::optional(Text::canonical(device->id)) : std::nullopt;
     if (active) {
-        if (device && device->id == active->deviceKey() && isWithinGap(active->end, t)) {
+        if (key && *key == active->deviceKey() && isWithinGap(active->end, t)) {
             active = endingAt(*active, t);
             return;
         }
@@ -77,7 +84,7 @@ void MacOutputHistory::extendOrStart(const std::optional<MacOutputDevice>& devic
     // A record must be writable: a time that is not a finite number would make the whole history
     // fail to encode, and every later save with it.
     if (device && t.isFinite()) {
-        active = outputRecord(randomUUID().uuidString(), t, t, device->id, std::string(recordingSource));
+        active = outputRecord(randomUUID().uuidString(), t, t, *key, std::string(recordingSource));
     }
 }
 

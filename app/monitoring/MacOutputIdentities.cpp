@@ -1,5 +1,6 @@
 #include "monitoring/MacOutputIdentities.h"
 
+#include "base/Text.h"
 #include "platform/Files.h"
 
 #include <QDir>
@@ -41,7 +42,7 @@ std::optional<Map> storedIdentities(const QString& path) {
         return bytes.error().kind == FileReadError::Kind::noSuchFile ? std::optional<Map>(Map{}) : std::nullopt;
     }
     auto decoded = Json::decode<Map>(*bytes);
-    return decoded ? std::optional<Map>(std::move(*decoded)) : std::nullopt;
+    return decoded ? std::optional<Map>(Text::withCanonicalKeys(std::move(*decoded))) : std::nullopt;
 }
 
 bool write(const QString& path, const Map& identities) {
@@ -79,12 +80,14 @@ Map MacOutputIdentities::reconcile(const Map& local) const {
     if (!stored) {
         return local;
     }
+    // The file's keys are read composed; the caller's are matched in that form and come back as given.
     Map result = local;
     bool fileChanged = false;
     for (auto& [key, identity] : result) {
-        const auto entry = stored->find(key);
+        const std::string fileKey = Text::canonical(key);
+        const auto entry = stored->find(fileKey);
         if (entry == stored->end()) {
-            stored->emplace(key, identity);
+            stored->emplace(fileKey, identity);
             fileChanged = true;
         } else if (recordedEarlier(identity, entry->second)) {
             entry->second = identity;
@@ -136,18 +139,19 @@ MacOutputDevice identifiedDevice(const MacOutputDevice& device, const MacOutputH
                                  const std::optional<MacOutputDevice>& currentOutput,
                                  const MacOutputIdentities& identities, const RandomUUID& randomUUID) {
     MacOutputDevice identified = device;
-    const auto known = std::ranges::find(history.devices, device.id, &MacOutputDevice::id);
+    identified.id = Text::canonical(device.id);
+    const auto known = std::ranges::find(history.devices, identified.id, &MacOutputDevice::id);
     if (known != history.devices.end() && known->syncID) {
         identified.syncID = known->syncID;
         return identified;
     }
-    if (currentOutput && currentOutput->id == device.id && currentOutput->syncID) {
+    if (currentOutput && Text::canonical(currentOutput->id) == identified.id && currentOutput->syncID) {
         identified.syncID = currentOutput->syncID;
         return identified;
     }
     const Identity offered{device.syncID ? *device.syncID : randomUUID(), std::nullopt};
-    const Map reconciled = identities.reconcile(Map{{device.id, offered}});
-    const auto entry = reconciled.find(device.id);
+    const Map reconciled = identities.reconcile(Map{{identified.id, offered}});
+    const auto entry = reconciled.find(identified.id);
     identified.syncID = entry != reconciled.end() ? entry->second.id : offered.id;
     return identified;
 }

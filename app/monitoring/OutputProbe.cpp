@@ -1,5 +1,6 @@
 #include "monitoring/OutputProbe.h"
 
+#include "base/Text.h"
 #include "platform/L10n.h"
 
 #include <algorithm>
@@ -105,7 +106,8 @@ bool hasHeadphoneStreams(const SinkFacts& sink) {
 }
 
 std::optional<ProbedOutput> classifyOutput(const SinkFacts& sink) {
-    const std::string id = "mac-output:" + stableOutputID(sink);
+    // The sound server's names are bytes as its drivers wrote them; the key is their composed form.
+    const std::string id = Text::canonical("mac-output:" + stableOutputID(sink));
     switch (outputTransport(sink)) {
     case OutputTransport::builtIn: {
         // A card with ports says through its active port whether headphones are plugged in; only a card

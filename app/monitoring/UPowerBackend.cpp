@@ -6,6 +6,10 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
 
 namespace hushtally {
 namespace {
@@ -37,6 +41,24 @@ std::optional<double> numberIn(const QVariant& value) {
 QVariantMap propertyMap(const QVariant& argument) {
     if (argument.canConvert<QDBusArgument>()) return qdbus_cast<QVariantMap>(argument.value<QDBusArgument>());
     return argument.toMap();
+}
+
+// Errors that say the bus or UPower was busy rather than that the device cannot be read.
+bool isWorthRetrying(const QDBusError& error) {
+    switch (error.type()) {
+        case QDBusError::LimitsExceeded:
+        case QDBusError::NoReply:
+        case QDBusError::Timeout:
+        case QDBusError::TimedOut:
+        case QDBusError::NoMemory: return true;
+        default: return false;
+    }
+}
+
+// 0.1 s, doubling, at most 5 s between tries. A busy bus keeps being tried at that pace; a device that
+// cannot be read answers with another error and is given up.
+std::chrono::milliseconds retryDelay(int attempt) {
+    return std::min(std::chrono::milliseconds(100 << std::min(attempt, 6)), std::chrono::milliseconds(5000));
 }
 
 }  // namespace
@@ -87,31 +109,76 @@ std::vector<HeadphoneBattery::Description> UPowerBackend::descriptions() const {
 
 void UPowerBackend::refill() {
     ++generation_;
+    forgetReads();
     const bool hadDevices = !devices_.empty();
     devices_.clear();
     if (hadDevices) emit powerSourcesChanged();
+    enumerate(0);
+}
+
+void UPowerBackend::enumerate(int attempt) {
     const QDBusMessage call =
         QDBusMessage::createMethodCall(QString::fromLatin1(service), upowerPath, upowerInterface, QStringLiteral("EnumerateDevices"));
     auto* pending = new QDBusPendingCallWatcher(connection_.asyncCall(call), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, generation = generation_](QDBusPendingCallWatcher* call) {
-        call->deleteLater();
-        const QDBusPendingReply<QList<QDBusObjectPath>> reply = *call;
-        if (generation != generation_ || reply.isError()) return;
-        for (const QDBusObjectPath& path : reply.value()) fetchDevice(path.path());
-    });
+    connect(pending, &QDBusPendingCallWatcher::finished, this,
+            [this, attempt, generation = generation_](QDBusPendingCallWatcher* call) {
+                call->deleteLater();
+                const QDBusPendingReply<QList<QDBusObjectPath>> reply = *call;
+                if (generation != generation_) return;
+                if (reply.isError()) {
+                    if (!isWorthRetrying(reply.error())) return;
+                    QTimer::singleShot(retryDelay(attempt), this, [this, attempt, generation] {
+                        if (generation == generation_) enumerate(attempt + 1);
+                    });
+                    return;
+                }
+                for (const QDBusObjectPath& path : reply.value()) fetchDevice(path.path());
+            });
 }
 
 void UPowerBackend::fetchDevice(const QString& path) {
+    if (waitingPaths_.insert(path).second) waiting_.push_back(path);
+    readWaitingDevices();
+}
+
+void UPowerBackend::readWaitingDevices() {
+    while (readsInFlight_ < maxReadsInFlight && !waiting_.empty()) {
+        const QString path = waiting_.front();
+        waiting_.pop_front();
+        if (waitingPaths_.erase(path) == 0) continue;  // removed while it waited
+        ++readsInFlight_;
+        read(path, 0);
+    }
+}
+
+// A read keeps its place among those in flight while it waits to be tried again, so a busy bus is not
+// answered with more calls.
+void UPowerBackend::read(const QString& path, int attempt) {
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(service), path, propertiesInterface, QStringLiteral("GetAll"));
     call << deviceInterface;
     auto* pending = new QDBusPendingCallWatcher(connection_.asyncCall(call), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this,
-            [this, path, generation = generation_](QDBusPendingCallWatcher* reply) {
+            [this, path, attempt, generation = generation_](QDBusPendingCallWatcher* reply) {
                 reply->deleteLater();
                 const QDBusPendingReply<QVariantMap> properties = *reply;
-                if (generation != generation_ || properties.isError()) return;
-                acceptDevice(path, properties.value());
+                if (generation != generation_) return;
+                if (properties.isError() && isWorthRetrying(properties.error())) {
+                    QTimer::singleShot(retryDelay(attempt), this, [this, path, attempt, generation] {
+                        if (generation == generation_) read(path, attempt + 1);
+                    });
+                    return;
+                }
+                --readsInFlight_;
+                if (!properties.isError()) acceptDevice(path, properties.value());
+                readWaitingDevices();
             });
+}
+
+// Reads of an earlier generation finish unheard; their places are free for the new one.
+void UPowerBackend::forgetReads() {
+    waiting_.clear();
+    waitingPaths_.clear();
+    readsInFlight_ = 0;
 }
 
 void UPowerBackend::acceptDevice(const QString& path, const QVariantMap& properties) {
@@ -125,6 +192,7 @@ void UPowerBackend::acceptDevice(const QString& path, const QVariantMap& propert
 
 void UPowerBackend::serviceGone() {
     ++generation_;
+    forgetReads();
     if (devices_.empty()) return;
     devices_.clear();
     emit powerSourcesChanged();
@@ -139,7 +207,9 @@ void UPowerBackend::deviceAdded(const QDBusMessage& message) {
 void UPowerBackend::deviceRemoved(const QDBusMessage& message) {
     const QVariantList arguments = message.arguments();
     if (arguments.isEmpty()) return;
-    if (devices_.erase(arguments.front().value<QDBusObjectPath>().path()) > 0) emit powerSourcesChanged();
+    const QString path = arguments.front().value<QDBusObjectPath>().path();
+    waitingPaths_.erase(path);
+    if (devices_.erase(path) > 0) emit powerSourcesChanged();
 }
 
 void UPowerBackend::propertiesChanged(const QDBusMessage& message) {

@@ -8,7 +8,9 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <deque>
 #include <map>
+#include <set>
 #include <vector>
 
 class QDBusPendingCallWatcher;
@@ -30,6 +32,10 @@ public:
     static constexpr unsigned headsetType = 17;
     static constexpr unsigned headphonesType = 19;
 
+    // The system bus refuses a connection more than 128 unanswered calls (dbus-daemon's default, which
+    // Debian keeps), so devices are read a few at a time, the rest waiting their turn.
+    static constexpr int maxReadsInFlight = 16;
+
     explicit UPowerBackend(QDBusConnection connection, QObject* parent = nullptr);
 
     std::vector<HeadphoneBattery::Reading> readings() override;
@@ -45,7 +51,11 @@ private slots:
 
 private:
     void refill();
+    void enumerate(int attempt);
     void fetchDevice(const QString& path);
+    void readWaitingDevices();
+    void read(const QString& path, int attempt);
+    void forgetReads();
     void acceptDevice(const QString& path, const QVariantMap& properties);
     void serviceGone();
 
@@ -53,6 +63,9 @@ private:
     QDBusServiceWatcher* watcher_;
     std::map<QString, QVariantMap> devices_;  // object path → UPower device properties
     quint64 generation_ = 0;                  // replies of an earlier generation are dropped
+    std::deque<QString> waiting_;             // devices to read, oldest first
+    std::set<QString> waitingPaths_;          // the same, for look-ups; a removed device leaves it
+    int readsInFlight_ = 0;                   // reads sent or waiting to be tried again
 };
 
 }  // namespace hushtally

@@ -21,6 +21,22 @@ const SharedRecords& emptyRecords() {
     return empty;
 }
 
+std::optional<Date> earlierKnown(std::optional<Date> a, std::optional<Date> b) {
+    if (!a || !b) {
+        return a ? a : b;
+    }
+    return earlier(*a, *b);
+}
+
+template <class Items, class Start>
+std::optional<Date> earliestStart(const Items& items, Start start) {
+    std::optional<Date> result;
+    for (const auto& item : items) {
+        result = earlierKnown(result, std::invoke(start, item));
+    }
+    return result;
+}
+
 SharedRecords orEmpty(SharedRecords records) { return records ? std::move(records) : emptyRecords(); }
 
 std::span<const ListeningRecord> view(const SharedRecords& records) {
@@ -191,10 +207,13 @@ ListeningPreview ListeningPreview::withCaches() const {
     return result;
 }
 
-ListeningPreview ListeningPreview::removingDevices(const std::set<std::string>& keys) const {
-    if (keys.empty()) {
+ListeningPreview ListeningPreview::removingDevices(const std::set<std::string>& givenKeys) const {
+    if (givenKeys.empty()) {
         return *this;
     }
+    // Records and headphones carry composed keys.
+    std::set<std::string> keys;
+    std::ranges::transform(givenKeys, std::inserter(keys, keys.end()), [](const std::string& key) { return Text::canonical(key); });
     ListeningPreview result = *this;
     std::erase_if(result.headphones_, [&](const PreviewHeadphone& headphone) { return keys.contains(headphone.id); });
     result.healthRecords_ = withoutKeys(healthRecords_, keys);
@@ -247,19 +266,19 @@ Date ListeningPreview::historyStart() const {
     if (cachedHistoryStart_) {
         return *cachedHistoryStart_;
     }
-    Date earliest = now_;
-    const auto consider = [&](Date start) { earliest = earlier(earliest, start); };
+    // Each list stands in with now only when it has no start of its own, so a history lying wholly after now
+    // (a clock set back, a phone running ahead) still starts on the day of its earliest start.
+    std::optional<Date> earliestRecord;
     if (combinedRecords_) {
-        std::ranges::for_each(*combinedRecords_, consider, &ListeningRecord::start);
+        earliestRecord = earliestStart(*combinedRecords_, &ListeningRecord::start);
     } else {
         for (const auto* list : {healthRecords_.get(), macRecords_.get(), manualRecords_.get()}) {
-            std::ranges::for_each(*list, consider, &ListeningRecord::start);
+            earliestRecord = earlierKnown(earliestRecord, earliestStart(*list, &ListeningRecord::start));
         }
     }
-    if (soundReduction_) {
-        std::ranges::for_each(*soundReduction_, consider, &PhoneSoundReductionSample::start);
-    }
-    return calendar_.startOfDay(earliest);
+    const auto earliestSample =
+        soundReduction_ ? earliestStart(*soundReduction_, &PhoneSoundReductionSample::start) : std::nullopt;
+    return calendar_.startOfDay(earlier(earliestRecord.value_or(now_), earliestSample.value_or(now_)));
 }
 
 PreviewDay ListeningPreview::today() const {
@@ -298,7 +317,7 @@ QString ListeningPreview::sourceText(std::string_view wearingKey, std::string_vi
 }
 
 const PreviewHeadphone* ListeningPreview::headphone(std::string_view key) const {
-    const auto found = std::ranges::find(headphones_, key, &PreviewHeadphone::id);
+    const auto found = std::ranges::find(headphones_, Text::canonical(key), &PreviewHeadphone::id);
     return found == headphones_.end() ? nullptr : &*found;
 }
 

@@ -9,6 +9,16 @@
 
 namespace hushtally {
 
+namespace {
+
+// Maps keyed by device keys, read in the form every key takes here.
+std::optional<std::map<std::string, std::string>> canonicalKeys(std::optional<std::map<std::string, std::string>> map) {
+    if (map) *map = Text::withCanonicalKeys(std::move(*map));
+    return map;
+}
+
+}  // namespace
+
 namespace Json {
 
 Value Coder<HeadphoneJournal>::encode(const HeadphoneJournal& journal, const CodingPath& path) {
@@ -28,11 +38,11 @@ HeadphoneJournal Coder<HeadphoneJournal>::decode(const Reader& reader) {
     return HeadphoneJournal{
         reader.required<DeviceSyncState>("pending"),
         reader.required<DeviceSyncState>("remote"),
-        reader.required<std::map<std::string, std::string>>("links"),
+        hushtally::Text::withCanonicalKeys(reader.required<std::map<std::string, std::string>>("links")),
         reader.optional<std::map<std::string, Date>>("queuedOutputEnds"),
-        reader.optional<std::map<std::string, std::string>>("removedHeadphones"),
-        reader.optional<std::map<std::string, std::string>>("removedHeadphoneNames"),
-        reader.optional<std::map<std::string, std::string>>("artworkSelections"),
+        canonicalKeys(reader.optional<std::map<std::string, std::string>>("removedHeadphones")),
+        canonicalKeys(reader.optional<std::map<std::string, std::string>>("removedHeadphoneNames")),
+        canonicalKeys(reader.optional<std::map<std::string, std::string>>("artworkSelections")),
     };
 }
 
@@ -114,6 +124,14 @@ std::optional<std::string> presentableName(const std::optional<std::string>& tex
         return std::nullopt;
     }
     return trimmed;
+}
+
+std::optional<std::vector<std::string>> decodeKeyList(const std::optional<Bytes>& payload) {
+    auto keys = decodePayload<std::vector<std::string>>(payload);
+    if (keys) {
+        for (auto& key : *keys) key = Text::canonical(key);
+    }
+    return keys;
 }
 
 std::map<Field, Bytes> preferencePayloads(const HeadphonePreferences& preferences, std::string_view zone) {

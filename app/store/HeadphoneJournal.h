@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hushtally {
 
@@ -89,6 +90,9 @@ std::optional<T> decodePayload(const std::optional<Bytes>& payload) {
     if (!decoded) return std::nullopt;
     return std::move(*decoded);
 }
+
+// A payload holding a list of keys, each in its composed form; none as for `decodePayload`.
+std::optional<std::vector<std::string>> decodeKeyList(const std::optional<Bytes>& payload);
 
 // The value's JSON text as bytes, as payloads and the stored journal keep it.
 template <class T>

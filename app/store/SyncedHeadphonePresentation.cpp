@@ -156,7 +156,7 @@ std::vector<std::string> orderedKeys(const HeadphoneJournal& journal, const std:
     }
     const auto order = journal.remote.entries.find(DeviceSyncEntry::id(Field::order, "all"));
     if (order == journal.remote.entries.end()) return keys;
-    return decodePayload<std::vector<std::string>>(order->second.payload).value_or(keys);
+    return decodeKeyList(order->second.payload).value_or(keys);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "store/SyncedHeadphones.h"
 
+#include "base/Text.h"
 #include "sync/DeviceSyncState.h"
 
 namespace hushtally {
@@ -9,7 +10,7 @@ template <>
 struct Coder<journal::SyncedMerge> {
     static journal::SyncedMerge decode(const Reader& reader) {
         reader.expectObject();
-        return {reader.required<std::string>("key"), reader.optional<HeadphoneDevice>("info")};
+        return {hushtally::Text::canonical(reader.required<std::string>("key")), reader.optional<HeadphoneDevice>("info")};
     }
 };
 }  // namespace Json
@@ -36,7 +37,8 @@ std::set<std::string> unlistedSyncedKeys(const HeadphoneJournal& journal,
             if (entry.payload) keys.insert(entry.key);
         }
     }
-    if (auto order = remotePayload<std::vector<std::string>>(journal, Field::order, "all")) {
+    const auto* orderEntry = remoteEntry(journal, Field::order, "all");
+    if (auto order = orderEntry ? decodeKeyList(orderEntry->payload) : std::nullopt) {
         keys.insert(order->begin(), order->end());
     }
     for (const auto& [merged, survivor] : merges) keys.insert(survivor);

@@ -239,6 +239,22 @@ std::string secondsText(double seconds) {
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
 
+bool isCanonical(std::string_view text) {
+    if (isAscii(text)) {
+        return true;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) {
+        return true;
+    }
+    const bool normalized =
+        nfc->isNormalizedUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), status);
+    return U_SUCCESS(status) && normalized;
+}
+
+std::string canonical(std::string_view text) { return isCanonical(text) ? std::string(text) : composed(text); }
+
 std::strong_ordering compareCanonically(std::string_view a, std::string_view b) {
     // UTF-8 byte order is code-point order, and ASCII is always composed.
     if (isAscii(a) && isAscii(b)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +44,27 @@ bool isValidUtf8(std::string_view bytes);
 std::string secondsText(double seconds);
 
 bool startsWith(std::string_view text, std::string_view prefix);
+
+// The canonically composed (NFC) form. Keys are normalised with it wherever they are made or read, so
+// canonically equivalent keys ("é" precomposed and "e" + U+0301, "Å" as U+212B and as U+00C5) become
+// the same bytes, and byte comparison, ordering and hashing then agree with the platform's text
+// equality. ASCII and already composed texts come back as they are, after one scan.
+std::string canonical(std::string_view text);
+bool isCanonical(std::string_view text);
+
+// A map read from outside with every key in its composed form; of keys that become one, the one
+// that came later in the map's order wins.
+template <class Map>
+Map withCanonicalKeys(Map map) {
+    if (std::ranges::all_of(map, [](const auto& item) { return isCanonical(item.first); })) {
+        return map;
+    }
+    Map result;
+    for (auto& [key, value] : map) {
+        result.insert_or_assign(canonical(key), std::move(value));
+    }
+    return result;
+}
 
 // The platform's standard text order: Unicode scalar values of the canonically composed (NFC) forms,
 // so canonically equivalent texts compare equal ("é" precomposed and "e" + U+0301). Plain ASCII

@@ -11,6 +11,14 @@ void appendLengthPrefixed(std::string& key, const std::string& foldedText) {
     key += foldedText;
 }
 
+// A key read from a file or a peer, composed like every key this program makes.
+SharedText canonicalKey(SharedText key) {
+    if (key && !Text::isCanonical(*key)) {
+        return Text::canonical(*key);
+    }
+    return key;
+}
+
 }  // namespace
 
 std::string HeadphoneDevice::appDeviceKey(const UUID& appDeviceID) {
@@ -27,7 +35,9 @@ std::string HeadphoneDevice::id() const {
     appendLengthPrefixed(key, Text::folded(manufacturer.value_or("")));
     key += '|';
     appendLengthPrefixed(key, Text::folded(modelText));
-    return key;
+    // The lengths count the bytes of the texts as described, as every other machine counts them; the
+    // key itself is then composed like every key here.
+    return Text::canonical(key);
 }
 
 std::string ListeningRecord::deviceKey() const {
@@ -107,7 +117,7 @@ ListeningRecord Coder<ListeningRecord>::decode(const Reader& reader) {
         reader.required<Date>("start"),
         reader.required<Date>("end"),
         reader.optional<double>("decibels"),
-        reader.shared<std::string>("device"),
+        canonicalKey(reader.shared<std::string>("device")),
         reader.shared<HeadphoneDevice>("deviceInfo"),
         reader.shared<std::string>("sourceProductType"),
         reader.shared<std::string>("sourceName"),

@@ -1,5 +1,7 @@
 #include "sync/DeviceSyncEntry.h"
 
+#include "base/Text.h"
+
 #include <array>
 
 namespace hushtally {
@@ -64,7 +66,13 @@ std::string DeviceSyncEntry::id(Field field, std::string_view key) {
     const auto raw = rawValue(field);
     std::string text;
     text.reserve(raw.size() + 1 + key.size());
-    text.append(raw).append(":").append(key);
+    text.append(raw).append(":");
+    // Canonically equivalent keys name one entry.
+    if (Text::isCanonical(key)) {
+        text.append(key);
+    } else {
+        text.append(Text::canonical(key));
+    }
     return text;
 }
 
@@ -103,7 +111,7 @@ Value Coder<DeviceSyncEntry>::encode(const DeviceSyncEntry& entry, const CodingP
 DeviceSyncEntry Coder<DeviceSyncEntry>::decode(const Reader& reader) {
     return DeviceSyncEntry{
         reader.required<DeviceSyncEntry::Field>("field"),
-        reader.required<std::string>("key"),
+        hushtally::Text::canonical(reader.required<std::string>("key")),
         reader.required<Date>("modified"),
         reader.required<std::string>("revision"),
         reader.optional<Bytes>("payload"),

@@ -1,5 +1,7 @@
 #include "sync/DeviceSyncState.h"
 
+#include "base/Text.h"
+
 #include <algorithm>
 #include <unordered_map>
 #include <vector>
@@ -25,7 +27,7 @@ void DeviceSyncState::set(DeviceSyncEntry::Field field, std::string_view key, st
     }
     const Date base = later(entries.latestModified(), after);
     const Date modified = baseline ? baselineDate : later(clock.now(), base + writeSpacing);
-    entries.insert_or_assign(std::move(id), DeviceSyncEntry{field, std::string(key), modified,
+    entries.insert_or_assign(std::move(id), DeviceSyncEntry{field, Text::canonical(key), modified,
                                                             clock.randomUUID().uuidString(), std::move(payload)});
 }
 
@@ -34,7 +36,15 @@ bool DeviceSyncState::merge(const DeviceSyncEntry& entry) {
     if (const auto stored = entries.find(id); stored != entries.end() && !entry.isNewer(stored->second)) {
         return false;
     }
-    entries.insert_or_assign(std::move(id), entry);
+    // A peer may have written the key in another canonically equivalent form; the journal holds the
+    // composed one, as under its id.
+    if (Text::isCanonical(entry.key)) {
+        entries.insert_or_assign(std::move(id), entry);
+    } else {
+        DeviceSyncEntry composed = entry;
+        composed.key = Text::canonical(entry.key);
+        entries.insert_or_assign(std::move(id), std::move(composed));
+    }
     return true;
 }
 
@@ -127,7 +137,7 @@ Value Coder<DeviceSyncState>::encode(const DeviceSyncState& state, const CodingP
 DeviceSyncState Coder<DeviceSyncState>::decode(const Reader& reader) {
     return DeviceSyncState{
         reader.required<int>("schemaVersion"),
-        reader.required<DeviceSyncState::Entries>("entries"),
+        hushtally::Text::withCanonicalKeys(reader.required<DeviceSyncState::Entries>("entries")),
     };
 }
 

@@ -1,5 +1,7 @@
 #include "wear/WearEdit.h"
 
+#include "base/Text.h"
+
 namespace hushtally {
 
 const WearEdit::Device& WearEdit::Device::unspecified() {
@@ -15,7 +17,7 @@ Value Coder<WearEdit::Device>::encode(const WearEdit::Device& device, const Codi
 
 WearEdit::Device Coder<WearEdit::Device>::decode(const Reader& reader) {
     return WearEdit::Device{
-        reader.required<std::string>("key"),
+        hushtally::Text::canonical(reader.required<std::string>("key")),
         reader.shared<HeadphoneDevice>("info"),
     };
 }

@@ -25,11 +25,18 @@ const QString mousePath = QStringLiteral("/org/freedesktop/UPower/devices/mouse_
 // A private system bus with a mocked UPower.
 class MockedUPower : public testing::MockBusScript {
 public:
-    MockedUPower() : MockBusScript(QStringLiteral(HUSHTALLY_UPOWER_MOCK), QStringLiteral("hushtally-upower-test-")) {}
+    explicit MockedUPower(int maxRepliesPerConnection = 128)
+        : MockBusScript(QStringLiteral(HUSHTALLY_UPOWER_MOCK), QStringLiteral("hushtally-upower-test-"),
+                        {QStringLiteral("--max-replies"), QString::number(maxRepliesPerConnection)}) {}
 
     bool add(const QString& path, unsigned type, const QString& model, double percentage) {
         return send(QStringLiteral(R"({"add": "%1", "type": %2, "model": "%3", "percentage": %4})")
                         .arg(path).arg(type).arg(model).arg(percentage));
+    }
+    // Headsets `prefix`0 … `prefix`(count - 1), each announced as it is added.
+    bool addHeadsets(const QString& prefix, int count) {
+        return send(QStringLiteral(R"({"add": "%1", "count": %2, "type": %3, "model": "%4", "percentage": 50})")
+                        .arg(prefix).arg(count).arg(UPowerBackend::headsetType).arg(prefix.section(QLatin1Char('/'), -1)));
     }
     bool setPercentage(const QString& path, double percentage) {
         return send(QStringLiteral(R"({"set": "%1", "percentage": %2})").arg(path).arg(percentage));
@@ -100,6 +107,35 @@ TEST(BatteryMonitorUPower, ReadsHeadsetsAndHeadphonesAndFollowsChanges) {
     ASSERT_TRUE(upower.send(QStringLiteral(R"({"start": true})")));
     ASSERT_TRUE(testing::processEventsUntil([&] { return backend.readings().size() == 1; }));
     EXPECT_EQ(percentages(backend.readings()), (Percentages{{"Desk Headset", 70}}));
+}
+
+// The bus answers a connection's calls beyond its limit of unanswered ones with an error at once:
+// many devices, present at the start or announced in a burst, must still all be read.
+TEST(BatteryMonitorUPower, ReadsEveryDeviceOfALargeCrowd) {
+    struct Case {
+        const char* what;
+        int maxRepliesPerConnection;
+        int atStart;
+        int announced;
+    };
+    const Case cases[] = {
+        {"a system bus's limit", 128, 300, 1000},
+        {"a limit below the reads in flight", 4, 60, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MockedUPower upower(c.maxRepliesPerConnection);
+        ASSERT_TRUE(upower.isReady()) << "the mocked UPower did not start";
+        ASSERT_TRUE(upower.addHeadsets(QStringLiteral("/org/freedesktop/UPower/devices/early_"), c.atStart));
+
+        UPowerBackend backend(upower.connection());
+        const auto read = [&] { return static_cast<int>(backend.descriptions().size()); };
+        EXPECT_TRUE(testing::processEventsUntil([&] { return read() == c.atStart; }, 60000)) << read();
+        ASSERT_TRUE(upower.addHeadsets(QStringLiteral("/org/freedesktop/UPower/devices/late_"), c.announced));
+        EXPECT_TRUE(testing::processEventsUntil([&] { return read() == c.atStart + c.announced; }, 60000)) << read();
+        testing::processEventsFor(200);
+        EXPECT_EQ(read(), c.atStart + c.announced);
+    }
 }
 
 TEST(BatteryMonitorUPower, NoUPowerGivesEmptyPasses) {

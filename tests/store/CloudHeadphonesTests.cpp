@@ -1,7 +1,9 @@
 #include "store/support/StoreSupport.h"
 
+#include "base/Text.h"
 #include "platform/L10n.h"
 #include "store/SyncedHeadphones.h"
+#include "support/EquivalentTexts.h"
 
 #include <QSignalSpy>
 
@@ -49,6 +51,32 @@ TEST(MacHeadphoneStoreCloud, MergesResolveChainsAndCycles) {
         {"pending is never read", pendingOnly, Merges{}},
     };
     for (const auto& testCase : cases) EXPECT_EQ(journal::resolvedMerges(testCase.journal), testCase.expected) << testCase.name;
+}
+
+// Peers may spell a key in another canonically equivalent form: removals, merges, the order and the
+// links of either spelling name the same headphone.
+TEST(MacHeadphoneStoreCloud, KeysOfEitherSpellingNameOneHeadphone) {
+    for (const auto& spelling : testing::textSpellings()) {
+        SCOPED_TRACE(spelling.what);
+        const std::string local = "hkdevice:" + spelling.first;
+        const std::string peers = "hkdevice:" + spelling.second;
+        auto journal = remoteJournal({entry(Field::removed, peers, 1, "r", "true"),
+                                      entry(Field::merge, "hkdevice:old", 1, "r", merge(peers)),
+                                      entry(Field::order, "all", 1, "r", "[\"" + peers + "\"]")});
+        EXPECT_EQ(journal::removedFlag(journal, local, true), spelling.equivalent);
+        EXPECT_EQ(journal::resolvedMerges(journal).at("hkdevice:old") == Text::canonical(local), spelling.equivalent);
+
+        journal.pending.set(Field::removed, local, bytes("false"), false, Date::distantPast(),
+                            DeviceSyncClock{[] { return Date{10}; }, [] { return UUID(UUID::Bytes{}); }});
+        EXPECT_EQ(journal::removedEntryKeys(journal).size(), spelling.equivalent ? 1u : 2u);
+
+        const std::string stored = R"({"pending":{"schemaVersion":1,"entries":{}},)"
+                                   R"("remote":{"schemaVersion":1,"entries":{}},"links":{")" + peers +
+                                   R"(":"hushtally-headphone:X"}})";
+        const auto decoded = Json::decode<HeadphoneJournal>(stored);
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(decoded->links.contains(Text::canonical(local)), spelling.equivalent);
+    }
 }
 
 TEST(MacHeadphoneStoreCloud, SyncedKeysComeFromTheListOrFromSettings) {

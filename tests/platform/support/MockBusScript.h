@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 namespace hushtally::testing {
@@ -12,9 +13,9 @@ namespace hushtally::testing {
 // script's input, which stops the mock and the bus in the script's `finally`.
 class MockBusScript {
 public:
-    explicit MockBusScript(const QString& script, const QString& connectionPrefix) {
+    explicit MockBusScript(const QString& script, const QString& connectionPrefix, const QStringList& arguments = {}) {
         process_.setProgram(QStringLiteral("/usr/bin/python3"));
-        process_.setArguments({script});
+        process_.setArguments(QStringList{script} + arguments);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();
         address_ = readLine();

@@ -40,11 +40,11 @@ inline void killHelper(QProcess& process) {
 }
 
 // Runs the event loop until `condition` holds or 5 s passed.
-inline bool processEventsUntil(const std::function<bool()>& condition) {
+inline bool processEventsUntil(const std::function<bool()>& condition, qint64 timeoutMs = 5000) {
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
-        if (timer.elapsed() > 5000) return false;
+        if (timer.elapsed() > timeoutMs) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
