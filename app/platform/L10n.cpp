@@ -203,7 +203,11 @@ QString L10n::compactDurationText(double seconds) {
 }
 
 LocalizedDateFormatter L10n::dateFormatter(std::string_view dateTemplate, const Calendar& calendar) {
-    const icu::Locale locale = icuLocale();
+    return dateFormatter(dateTemplate, calendar, icuLocale());
+}
+
+LocalizedDateFormatter L10n::dateFormatter(std::string_view dateTemplate, const Calendar& calendar,
+                                           const icu::Locale& locale) {
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(locale, status));

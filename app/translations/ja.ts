@@ -907,5 +907,89 @@
         <source>，单位为 dB(A)</source>
         <translation>（単位：dB(A)）</translation>
     </message>
+    <message>
+        <source>7 日分布</source>
+        <translation>7 日間の分布</translation>
+    </message>
+    <message>
+        <source>今天还没有聆听</source>
+        <translation>今日はまだ聴いていません</translation>
+    </message>
+    <message>
+        <source>今日聆听</source>
+        <translation>今日のリスニング</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>分</translation>
+    </message>
+    <message>
+        <source>对比最近 7 天的聆听节奏。</source>
+        <translation>直近 7 日間のリスニングのリズムを比べます。</translation>
+    </message>
+    <message>
+        <source>峰值</source>
+        <translation>最大</translation>
+    </message>
+    <message>
+        <source>平均分贝</source>
+        <translation>平均音量</translation>
+    </message>
+    <message>
+        <source>总共</source>
+        <translation>合計</translation>
+    </message>
+    <message>
+        <source>戴上耳机开始记录</source>
+        <translation>ヘッドフォンを着けると記録が始まります</translation>
+    </message>
+    <message>
+        <source>打开 App 同步一次即可</source>
+        <translation>App を一度開いて同期してください</translation>
+    </message>
+    <message>
+        <source>无记录天</source>
+        <translation>記録なしの日</translation>
+    </message>
+    <message>
+        <source>日均</source>
+        <translation>1 日平均</translation>
+    </message>
+    <message>
+        <source>时间范围</source>
+        <translation>期間</translation>
+    </message>
+    <message>
+        <source>昨天</source>
+        <translation>昨日</translation>
+    </message>
+    <message>
+        <source>最长连续佩戴</source>
+        <translation>最長連続装着</translation>
+    </message>
+    <message>
+        <source>查看今日聆听时长、音量与 24 小时分布。</source>
+        <translation>今日のリスニング時間、音量、24 時間の分布を表示します。</translation>
+    </message>
+    <message>
+        <source>正在读取…</source>
+        <translation>読み込み中…</translation>
+    </message>
+    <message>
+        <source>近 30 天</source>
+        <translation>過去 30 日</translation>
+    </message>
+    <message>
+        <source>近 7 天</source>
+        <translation>過去 7 日</translation>
+    </message>
+    <message>
+        <source>近 7 天节奏</source>
+        <translation>7 日間のリズム</translation>
+    </message>
+    <message>
+        <source>还没有记录</source>
+        <translation>まだ記録がありません</translation>
+    </message>
 </context>
 </TS>

@@ -907,5 +907,89 @@
         <source>，单位为 dB(A)</source>
         <translation>，單位為 dB(A)</translation>
     </message>
+    <message>
+        <source>7 日分布</source>
+        <translation>7 日分佈</translation>
+    </message>
+    <message>
+        <source>今天还没有聆听</source>
+        <translation>今天還沒有聆聽</translation>
+    </message>
+    <message>
+        <source>今日聆听</source>
+        <translation>今日聆聽</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>分</translation>
+    </message>
+    <message>
+        <source>对比最近 7 天的聆听节奏。</source>
+        <translation>比較最近 7 天的聆聽節奏。</translation>
+    </message>
+    <message>
+        <source>峰值</source>
+        <translation>峰值</translation>
+    </message>
+    <message>
+        <source>平均分贝</source>
+        <translation>平均分貝</translation>
+    </message>
+    <message>
+        <source>总共</source>
+        <translation>總共</translation>
+    </message>
+    <message>
+        <source>戴上耳机开始记录</source>
+        <translation>戴上耳機開始記錄</translation>
+    </message>
+    <message>
+        <source>打开 App 同步一次即可</source>
+        <translation>打開 App 同步一次即可</translation>
+    </message>
+    <message>
+        <source>无记录天</source>
+        <translation>無記錄天</translation>
+    </message>
+    <message>
+        <source>日均</source>
+        <translation>日均</translation>
+    </message>
+    <message>
+        <source>时间范围</source>
+        <translation>時間範圍</translation>
+    </message>
+    <message>
+        <source>昨天</source>
+        <translation>昨天</translation>
+    </message>
+    <message>
+        <source>最长连续佩戴</source>
+        <translation>最長連續佩戴</translation>
+    </message>
+    <message>
+        <source>查看今日聆听时长、音量与 24 小时分布。</source>
+        <translation>查看今日聆聽時長、音量與 24 小時分佈。</translation>
+    </message>
+    <message>
+        <source>正在读取…</source>
+        <translation>正在讀取…</translation>
+    </message>
+    <message>
+        <source>近 30 天</source>
+        <translation>近 30 天</translation>
+    </message>
+    <message>
+        <source>近 7 天</source>
+        <translation>近 7 天</translation>
+    </message>
+    <message>
+        <source>近 7 天节奏</source>
+        <translation>近 7 天節奏</translation>
+    </message>
+    <message>
+        <source>还没有记录</source>
+        <translation>還沒有記錄</translation>
+    </message>
 </context>
 </TS>
