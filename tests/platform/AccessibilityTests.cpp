@@ -1,6 +1,6 @@
 #include "platform/Accessibility.h"
 
-#include "platform/support/MockBusScript.h"
+#include "platform/support/MockedPortal.h"
 #include "platform/support/PlatformTestSupport.h"
 
 #include <QDBusMessage>
@@ -12,18 +12,7 @@
 namespace hushtally {
 namespace {
 
-// A private session bus with a mocked desktop portal.
-class MockedPortal : public testing::MockBusScript {
-public:
-    MockedPortal()
-        : MockBusScript(QStringLiteral(HUSHTALLY_SOURCE_DIR "/tests/platform/support/portal-mock.py"),
-                        QStringLiteral("hushtally-portal-test-")) {}
-    bool set(const char* group, const char* key, bool value) {
-        return send(QStringLiteral(R"({"set": ["%1", "%2", %3]})")
-                        .arg(QLatin1String(group), QLatin1String(key), value ? QStringLiteral("true") : QStringLiteral("false")));
-    }
-};
-
+using testing::MockedPortal;
 using testing::processEventsUntil;
 
 TEST(PortalAccessibilitySettings, ReadsAndFollowsThePortal) {

@@ -2,6 +2,8 @@
 # A private session bus with a mocked desktop portal (org.freedesktop.portal.Settings), driven line by
 # line from a test. Prints the bus address, then reads JSON commands and answers each with "ok":
 #   {"set": ["org.gnome.desktop.interface", "enable-animations", false]}   stores and signals a change
+#   {"set": ["org.freedesktop.appearance", "color-scheme", 1]}             a number goes as uint32
+#   {"set": ["org.freedesktop.appearance", "color-scheme", "dark"]}        a text goes as a string
 # Read answers the stored values (wrapped once more, as older portals do) and fails for others.
 # Bus and mock stop when the input ends, whatever happened.
 import json
@@ -17,12 +19,26 @@ PATH = '/org/freedesktop/portal/desktop'
 IFACE = 'org.freedesktop.portal.Settings'
 
 
+def typed(value, variant_level):
+    if isinstance(value, bool):
+        return dbus.Boolean(value, variant_level=variant_level)
+    if isinstance(value, int):
+        return dbus.UInt32(value, variant_level=variant_level)
+    return dbus.String(value, variant_level=variant_level)
+
+
 def read_code(values):
     entries = ', '.join(f'({group!r}, {key!r}): {value!r}' for (group, key), value in values.items())
     return (f'values = {{{entries}}}\n'
             'if (args[0], args[1]) not in values:\n'
             '    raise dbus.exceptions.DBusException("no such setting", name="org.freedesktop.portal.Error.NotFound")\n'
-            'ret = dbus.Boolean(values[(args[0], args[1])], variant_level=2)\n')
+            'value = values[(args[0], args[1])]\n'
+            'if isinstance(value, bool):\n'
+            '    ret = dbus.Boolean(value, variant_level=2)\n'
+            'elif isinstance(value, int):\n'
+            '    ret = dbus.UInt32(value, variant_level=2)\n'
+            'else:\n'
+            '    ret = dbus.String(value, variant_level=2)\n')
 
 
 def main():
@@ -46,7 +62,7 @@ def main():
                 values[(group, key)] = value
                 portal.AddMethod(IFACE, 'Read', 'ss', 'v', read_code(values), dbus_interface=dbusmock.MOCK_IFACE)
                 portal.EmitSignal(IFACE, 'SettingChanged', 'ssv',
-                                  [group, key, dbus.Boolean(value, variant_level=1)], dbus_interface=dbusmock.MOCK_IFACE)
+                                  [group, key, typed(value, 1)], dbus_interface=dbusmock.MOCK_IFACE)
             print('ok', flush=True)
     finally:
         if server is not None:
