@@ -991,5 +991,29 @@
         <source>还没有记录</source>
         <translation>Noch keine Aufzeichnungen</translation>
     </message>
+    <message>
+        <source>移除小组件</source>
+        <translation>Widget entfernen</translation>
+    </message>
+    <message>
+        <source>添加小组件</source>
+        <translation>Widget hinzufügen</translation>
+    </message>
+    <message>
+        <source>小</source>
+        <translation>Klein</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Mittel</translation>
+    </message>
+    <message>
+        <source>大</source>
+        <translation>Groß</translation>
+    </message>
+    <message>
+        <source>特大</source>
+        <translation>Extragroß</translation>
+    </message>
 </context>
 </TS>

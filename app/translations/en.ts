@@ -991,5 +991,29 @@
         <source>还没有记录</source>
         <translation>No records yet</translation>
     </message>
+    <message>
+        <source>移除小组件</source>
+        <translation>Remove Widget</translation>
+    </message>
+    <message>
+        <source>添加小组件</source>
+        <translation>Add Widget</translation>
+    </message>
+    <message>
+        <source>小</source>
+        <translation>Small</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>大</source>
+        <translation>Large</translation>
+    </message>
+    <message>
+        <source>特大</source>
+        <translation>Extra Large</translation>
+    </message>
 </context>
 </TS>

@@ -991,5 +991,29 @@
         <source>还没有记录</source>
         <translation>Aucun relevé pour l’instant</translation>
     </message>
+    <message>
+        <source>移除小组件</source>
+        <translation>Supprimer le widget</translation>
+    </message>
+    <message>
+        <source>添加小组件</source>
+        <translation>Ajouter un widget</translation>
+    </message>
+    <message>
+        <source>小</source>
+        <translation>Petit</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Moyen</translation>
+    </message>
+    <message>
+        <source>大</source>
+        <translation>Grand</translation>
+    </message>
+    <message>
+        <source>特大</source>
+        <translation>Très grand</translation>
+    </message>
 </context>
 </TS>

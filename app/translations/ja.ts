@@ -991,5 +991,29 @@
         <source>还没有记录</source>
         <translation>まだ記録がありません</translation>
     </message>
+    <message>
+        <source>移除小组件</source>
+        <translation>ウィジェットを削除</translation>
+    </message>
+    <message>
+        <source>添加小组件</source>
+        <translation>ウィジェットを追加</translation>
+    </message>
+    <message>
+        <source>小</source>
+        <translation>小</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>大</source>
+        <translation>大</translation>
+    </message>
+    <message>
+        <source>特大</source>
+        <translation>特大</translation>
+    </message>
 </context>
 </TS>

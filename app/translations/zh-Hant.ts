@@ -991,5 +991,29 @@
         <source>还没有记录</source>
         <translation>還沒有記錄</translation>
     </message>
+    <message>
+        <source>移除小组件</source>
+        <translation>移除小工具</translation>
+    </message>
+    <message>
+        <source>添加小组件</source>
+        <translation>加入小工具</translation>
+    </message>
+    <message>
+        <source>小</source>
+        <translation>小</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>大</source>
+        <translation>大</translation>
+    </message>
+    <message>
+        <source>特大</source>
+        <translation>特大</translation>
+    </message>
 </context>
 </TS>
