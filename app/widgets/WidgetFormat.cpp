@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 namespace hushtally::WidgetFormat {
 namespace {
@@ -41,10 +43,26 @@ QString decibels(std::optional<double> level) {
     return QString::number(std::round(*level) + 0.0, 'f', 0) + QStringLiteral(" dB");
 }
 
-QString date(Date date, std::string_view dateTemplate, const WidgetLanguage& language, const Calendar& calendar) {
+const LocalizedDateFormatter& dateFormatter(std::string_view dateTemplate, const WidgetLanguage& language,
+                                            const Calendar& calendar) {
+    // Languages, templates and zones in use are few; the bound only keeps a hostile stream of them
+    // from growing the cache.
+    constexpr std::size_t largestCache = 32;
+    thread_local std::map<std::string, LocalizedDateFormatter, std::less<>> formatters;
+    std::string key = language.localeTag;
+    key.append(1, '\n').append(dateTemplate).append(1, '\n').append(calendar.timeZoneIdentifier());
+    key.append(1, '\n').append(std::to_string(calendar.firstWeekday()) + std::to_string(calendar.minimumDaysInFirstWeek()));
+    if (const auto found = formatters.find(key); found != formatters.end()) return found->second;
+    if (formatters.size() >= largestCache) formatters.clear();
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale locale = icu::Locale::forLanguageTag(language.localeTag, status);
-    return L10n::dateFormatter(dateTemplate, calendar, U_SUCCESS(status) ? locale : icu::Locale::getRoot()).string(date);
+    return formatters
+        .emplace(std::move(key), L10n::dateFormatter(dateTemplate, calendar, U_SUCCESS(status) ? locale : icu::Locale::getRoot()))
+        .first->second;
+}
+
+QString date(Date date, std::string_view dateTemplate, const WidgetLanguage& language, const Calendar& calendar) {
+    return dateFormatter(dateTemplate, language, calendar).string(date);
 }
 
 }  // namespace hushtally::WidgetFormat

@@ -2,6 +2,7 @@
 
 #include "base/Calendar.h"
 #include "base/Date.h"
+#include "platform/L10n.h"
 #include "widgets/WidgetL10n.h"
 
 #include <QString>
@@ -34,5 +35,10 @@ QString decibels(std::optional<double> level);
 // The date through the localised pattern of an ICU skeleton ("EEEEE", "MMMd"), in the language's
 // locale and the calendar's zone.
 QString date(Date date, std::string_view dateTemplate, const WidgetLanguage& language, const Calendar& calendar);
+// The same formatter for many dates: finding the localised pattern costs far more than formatting, so
+// each thread keeps the formatters it made for a language, template and zone (a few at most). Valid
+// until the next call on the same thread.
+const LocalizedDateFormatter& dateFormatter(std::string_view dateTemplate, const WidgetLanguage& language,
+                                            const Calendar& calendar);
 
 }  // namespace hushtally::WidgetFormat

@@ -72,9 +72,16 @@ std::vector<WeekColumn> weekBars(const std::vector<WidgetSnapshot::Day>& days, D
     }
     std::vector<WeekColumn> columns;
     columns.reserve(days.size());
+    if (days.empty()) return columns;
+    const auto& weekday = WidgetFormat::dateFormatter("EEEEE", language, calendar);
+    // Today's interval once: a day is today when its start lies in it (the end belongs to tomorrow).
+    const auto todayInterval = calendar.dateInterval(CalendarComponent::day, today);
+    const auto isToday = [&](Date start) {
+        return todayInterval ? start >= todayInterval->start && start < todayInterval->end() : calendar.isSameDay(start, today);
+    };
     for (const auto& day : days) {
         WeekColumn column;
-        column.isToday = calendar.isSameDay(day.start, today);
+        column.isToday = isToday(day.start);
         column.bar.height = barHeight(clampedRatio(day.duration, scale), height);
         if (column.isToday) {
             column.bar.bottom = WColor::accent.resolved(appearance);
@@ -86,7 +93,7 @@ std::vector<WeekColumn> weekBars(const std::vector<WidgetSnapshot::Day>& days, D
             column.bar.bottom = WColor::ice.resolved(appearance, 0.16);
             column.bar.top = WColor::ice.resolved(appearance, 0.12);
         }
-        column.label = WidgetFormat::date(day.start, "EEEEE", language, calendar);
+        column.label = weekday.string(day.start);
         column.labelColor = column.isToday ? WColor::text.resolved(appearance) : WColor::secondaryText.resolved(appearance, 0.7);
         columns.push_back(std::move(column));
     }
