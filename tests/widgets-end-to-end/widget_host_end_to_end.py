@@ -146,8 +146,10 @@ def main():
         assert sum(pixel(third, 30, 180)) > 600, f'not light: {pixel(third, 30, 180)}'
         assert count(log_path, r'timeline pass \d+') == passes, 'the colour scheme made a pass'
 
-        # Idle: no frame for 10 s.
+        # Idle: no frame for 10 s (while drawing, frames are seen).
         frames = count(log_path, r'frame of widget')
+        assert frames > 0, 'no frame was ever reported'
+
         time.sleep(10)
         assert count(log_path, r'frame of widget') == frames, 'an idle host drew frames'
 
