@@ -1,6 +1,7 @@
 #include "kit/MacTheme.h"
 
 #include "models/ListeningPalette.h"
+#include "platform/FontRules.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -40,8 +41,7 @@ double pixelSize(TextStyle style) {
 
 double pointSize(double pixels) {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInchY() : 96;
-    return pixels * 72 / (dpi > 0 ? dpi : 96);
+    return FontRules::pointSize(pixels, screen ? screen->logicalDotsPerInchY() : 96);
 }
 
 QFont font(double pixels, QFont::Weight weight) {
@@ -51,6 +51,6 @@ QFont font(double pixels, QFont::Weight weight) {
     return font;
 }
 
-QString figureFamily() { return QStringLiteral("DejaVu Sans"); }
+QString figureFamily() { return FontRules::figureFamily(); }
 
 }  // namespace hushtally::MacTheme

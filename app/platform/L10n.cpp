@@ -222,7 +222,11 @@ icu::DateTimePatternGenerator* patternGenerator(const icu::Locale& locale) {
 }  // namespace
 
 LocalizedDateFormatter L10n::dateFormatter(std::string_view dateTemplate, const Calendar& calendar) {
-    const icu::Locale locale = icuLocale();
+    return dateFormatter(dateTemplate, calendar, icuLocale());
+}
+
+LocalizedDateFormatter L10n::dateFormatter(std::string_view dateTemplate, const Calendar& calendar,
+                                           const icu::Locale& locale) {
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString pattern = toIcu(dateTemplate);
     if (icu::DateTimePatternGenerator* generator = patternGenerator(locale)) {

@@ -89,6 +89,9 @@ public:
     // A formatter with the best pattern for the ICU skeleton `dateTemplate` (such as "MMMd" or "Hm")
     // in the application's locale, with the calendar's time zone and week rules.
     static LocalizedDateFormatter dateFormatter(std::string_view dateTemplate, const Calendar& calendar);
+    // The same in a locale of the caller's (the widget host's language has its own).
+    static LocalizedDateFormatter dateFormatter(std::string_view dateTemplate, const Calendar& calendar,
+                                                const icu::Locale& locale);
 
     enum class DateStyle { omitted, numeric, abbreviated, long_, complete };
     enum class TimeStyle { omitted, shortened, standard, complete };

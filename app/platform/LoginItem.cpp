@@ -50,14 +50,14 @@ QString desktopExecArgument(const QString& argument) {
     return needsQuotes ? QLatin1Char('"') + escaped + QLatin1Char('"') : escaped;
 }
 
-LoginItem::LoginItem(QString autostartFolder, QString executable)
-    : folder_(std::move(autostartFolder)), executable_(std::move(executable)) {}
+LoginItem::LoginItem(QString autostartFolder, QString executable, QString entryName)
+    : folder_(std::move(autostartFolder)), executable_(std::move(executable)), entryName_(std::move(entryName)) {}
 
-LoginItem LoginItem::forCurrentProcess() {
-    return LoginItem(configHome() + QStringLiteral("/autostart"), QCoreApplication::applicationFilePath());
+LoginItem LoginItem::forCurrentProcess(QString entryName) {
+    return LoginItem(configHome() + QStringLiteral("/autostart"), QCoreApplication::applicationFilePath(), std::move(entryName));
 }
 
-QString LoginItem::entryPath() const { return folder_ + QLatin1Char('/') + QLatin1String(entryFileName); }
+QString LoginItem::entryPath() const { return folder_ + QLatin1Char('/') + entryName_; }
 
 QByteArray LoginItem::entryText() const {
     QString text = QStringLiteral(

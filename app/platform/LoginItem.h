@@ -23,9 +23,9 @@ public:
     static constexpr const char* entryFileName = "hushtally.Hushtally.desktop";
 
     // `autostartFolder` is $XDG_CONFIG_HOME/autostart; `executable` the absolute path of the program.
-    LoginItem(QString autostartFolder, QString executable);
-    // For the running program, after the XDG base directories.
-    static LoginItem forCurrentProcess();
+    LoginItem(QString autostartFolder, QString executable, QString entryName = QString::fromLatin1(entryFileName));
+    // For the running program, after the XDG base directories; the widget host names its own entry.
+    static LoginItem forCurrentProcess(QString entryName = QString::fromLatin1(entryFileName));
 
     Status status() const;
     // Writes the entry atomically; a failed write leaves the old entry (or none).
@@ -39,6 +39,7 @@ public:
 private:
     QString folder_;
     QString executable_;
+    QString entryName_;
 };
 
 // One argument of an Exec line: quoted when it holds a reserved character, with '"', '`', '$' and '\'

@@ -1,15 +1,16 @@
 # Run with cmake -P: writes OUTPUT, a header with one QT_TRANSLATE_NOOP("L10n", "<key>") line per
 # distinct localisation key in the sources under ROOT/app and ROOT/widget, sorted. A key is the single
 # string literal that opens a call of L10n::string, L10n::format or L10n::key (L10n.string and
-# L10n.format in QML); it is copied as written, escapes included, so the header's literal is the
-# same text. The header is only rewritten when its content changes.
+# L10n.format in QML), or of the widget host's WidgetL10n::text and WidgetL10n::format; it is copied
+# as written, escapes included, so the header's literal is the same text. The header is only rewritten
+# when its content changes.
 file(GLOB_RECURSE sources
   ${ROOT}/app/*.h ${ROOT}/app/*.cpp ${ROOT}/app/*.qml
   ${ROOT}/widget/*.h ${ROOT}/widget/*.cpp ${ROOT}/widget/*.qml)
 list(SORT sources)
 
-set(call_pattern "L10n(::|\\.)(string|format|key)\\([ \t\r\n]*\"([^\"\\\\\n]|\\\\.)*\"")
-set(call_prefix "^L10n(::|\\.)(string|format|key)\\([ \t\r\n]*")
+set(call_pattern "(WidgetL10n::text|L10n(::|\\.)(string|format|key))\\([ \t\r\n]*\"([^\"\\\\\n]|\\\\.)*\"")
+set(call_prefix "^(WidgetL10n::text|L10n(::|\\.)(string|format|key))\\([ \t\r\n]*")
 # CMake lists are separated by ';', so semicolons in texts travel under a stand-in.
 set(semicolon "@HUSHTALLY_SEMICOLON@")
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <QUrl>
 
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
@@ -487,6 +488,30 @@ std::expected<std::unique_ptr<UserDefaults>, DefaultsError> UserDefaults::open(c
     if (auto schema = prepareSchema(connection->database, true); !schema) return std::unexpected(schema.error());
     connection->checkpointer = LogCheckpointer::start(nativePath);
     if (connection->checkpointer) execute(connection->database, "PRAGMA wal_autocheckpoint=0");
+    return std::unique_ptr<UserDefaults>(new UserDefaults(std::move(connection)));
+}
+
+std::expected<std::unique_ptr<UserDefaults>, DefaultsError> UserDefaults::openReadOnly(const QString& path) {
+    using Kind = DefaultsError::Kind;
+    const QFileInfo info(path);
+    if (!info.isFile()) return std::unexpected(DefaultsError{Kind::cannotOpen, "no store at " + path.toStdString()});
+    // Without a write-ahead log beside it the file holds every committed value, and opening it as
+    // immutable reads it without creating the shared-memory file a reader of a logged store needs.
+    // With a log, the writer that keeps it also keeps that file, and a plain read-only open joins them.
+    const bool logged = QFileInfo::exists(path + QStringLiteral("-wal"));
+    QByteArray uri = "file:" + QUrl::toPercentEncoding(info.absoluteFilePath(), "/") + "?mode=ro";
+    if (!logged) uri += "&immutable=1";
+    auto connection = std::make_unique<Connection>();
+    if (sqlite3_open_v2(uri.constData(), &connection->database, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        return std::unexpected(failure(Kind::cannotOpen, connection->database, "cannot open " + path.toStdString()));
+    }
+    sqlite3_busy_timeout(connection->database, busyTimeoutMilliseconds);
+    const auto version = readVersion(connection->database);
+    if (!version || *version != storeVersion) {
+        return std::unexpected(DefaultsError{Kind::unreadable, "not a defaults store of this version"});
+    }
+    connection->failsWrites = true;
     return std::unique_ptr<UserDefaults>(new UserDefaults(std::move(connection)));
 }
 

@@ -72,6 +72,10 @@ public:
     // Opens (creating when missing) the store at `path`; folders are created with mode 0700, the file
     // with 0600. A file that exists but is not a store gives `unreadable` and stays as it is.
     [[nodiscard]] static std::expected<std::unique_ptr<UserDefaults>, DefaultsError> open(const QString& path);
+    // Opens an existing store for reading only: creates no folder, file, log or lock file, and changes
+    // nothing in the file (the widget host reads the shared suite this way). A missing file gives
+    // `cannotOpen`, a file that is not a store of this version `unreadable`. Every write fails.
+    [[nodiscard]] static std::expected<std::unique_ptr<UserDefaults>, DefaultsError> openReadOnly(const QString& path);
     // A store that lives in memory only, for tests and demo runs.
     [[nodiscard]] static std::unique_ptr<UserDefaults> inMemory();
 

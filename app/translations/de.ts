@@ -986,6 +986,12 @@
     <message>
         <source>今日心情 · %@</source>
         <translation>Stimmung heute · %@</translation>
+        <source>7 日分布</source>
+        <translation>Verteilung über 7 Tage</translation>
+    </message>
+    <message>
+        <source>今天还没有聆听</source>
+        <translation>Heute noch nichts gehört</translation>
     </message>
     <message>
         <source>今日聆听</source>
@@ -1010,6 +1016,96 @@
     <message>
         <source>正在加载图片</source>
         <translation>Bild wird geladen</translation>
+        <source>分</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>对比最近 7 天的聆听节奏。</source>
+        <translation>Vergleiche deinen Hörrhythmus der letzten 7 Tage.</translation>
+    </message>
+    <message>
+        <source>峰值</source>
+        <translation>Spitze</translation>
+    </message>
+    <message>
+        <source>平均分贝</source>
+        <translation>Mittlerer Pegel</translation>
+    </message>
+    <message>
+        <source>总共</source>
+        <translation>Insgesamt</translation>
+    </message>
+    <message>
+        <source>戴上耳机开始记录</source>
+        <translation>Setze Kopfhörer auf, um aufzuzeichnen</translation>
+    </message>
+    <message>
+        <source>打开 App 同步一次即可</source>
+        <translation>Öffne die App einmal zum Abgleichen</translation>
+    </message>
+    <message>
+        <source>无记录天</source>
+        <translation>Tage ohne Aufzeichnung</translation>
+    </message>
+    <message>
+        <source>日均</source>
+        <translation>Tagesmittel</translation>
+    </message>
+    <message>
+        <source>时间范围</source>
+        <translation>Zeitraum</translation>
+    </message>
+    <message>
+        <source>昨天</source>
+        <translation>Gestern</translation>
+    </message>
+    <message>
+        <source>查看今日聆听时长、音量与 24 小时分布。</source>
+        <translation>Sieh die heutige Hörzeit, den Pegel und die Verteilung über 24 Stunden.</translation>
+    </message>
+    <message>
+        <source>正在读取…</source>
+        <translation>Wird gelesen …</translation>
+    </message>
+    <message>
+        <source>近 30 天</source>
+        <translation>Letzte 30 Tage</translation>
+    </message>
+    <message>
+        <source>近 7 天</source>
+        <translation>Letzte 7 Tage</translation>
+    </message>
+    <message>
+        <source>近 7 天节奏</source>
+        <translation>7-Tage-Rhythmus</translation>
+    </message>
+    <message>
+        <source>还没有记录</source>
+        <translation>Noch keine Aufzeichnungen</translation>
+    </message>
+    <message>
+        <source>移除小组件</source>
+        <translation>Widget entfernen</translation>
+    </message>
+    <message>
+        <source>添加小组件</source>
+        <translation>Widget hinzufügen</translation>
+    </message>
+    <message>
+        <source>小</source>
+        <translation>Klein</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Mittel</translation>
+    </message>
+    <message>
+        <source>大</source>
+        <translation>Groß</translation>
+    </message>
+    <message>
+        <source>特大</source>
+        <translation>Extragroß</translation>
     </message>
 </context>
 </TS>

@@ -1010,6 +1010,104 @@
     <message>
         <source>正在加载图片</source>
         <translation>Loading picture</translation>
+        <source>7 日分布</source>
+        <translation>7-day distribution</translation>
+    </message>
+    <message>
+        <source>今天还没有聆听</source>
+        <translation>No listening yet today</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>m</translation>
+    </message>
+    <message>
+        <source>对比最近 7 天的聆听节奏。</source>
+        <translation>Compare your listening rhythm over the last 7 days.</translation>
+    </message>
+    <message>
+        <source>峰值</source>
+        <translation>Peak</translation>
+    </message>
+    <message>
+        <source>平均分贝</source>
+        <translation>Average level</translation>
+    </message>
+    <message>
+        <source>总共</source>
+        <translation>All time</translation>
+    </message>
+    <message>
+        <source>戴上耳机开始记录</source>
+        <translation>Put on headphones to start recording</translation>
+    </message>
+    <message>
+        <source>打开 App 同步一次即可</source>
+        <translation>Open the app once to sync</translation>
+    </message>
+    <message>
+        <source>无记录天</source>
+        <translation>Days without records</translation>
+    </message>
+    <message>
+        <source>日均</source>
+        <translation>Daily average</translation>
+    </message>
+    <message>
+        <source>时间范围</source>
+        <translation>Time Range</translation>
+    </message>
+    <message>
+        <source>昨天</source>
+        <translation>Yesterday</translation>
+    </message>
+    <message>
+        <source>查看今日聆听时长、音量与 24 小时分布。</source>
+        <translation>See today’s listening time, level and 24-hour distribution.</translation>
+    </message>
+    <message>
+        <source>正在读取…</source>
+        <translation>Loading…</translation>
+    </message>
+    <message>
+        <source>近 30 天</source>
+        <translation>Last 30 days</translation>
+    </message>
+    <message>
+        <source>近 7 天</source>
+        <translation>Last 7 days</translation>
+    </message>
+    <message>
+        <source>近 7 天节奏</source>
+        <translation>7-Day Rhythm</translation>
+    </message>
+    <message>
+        <source>还没有记录</source>
+        <translation>No records yet</translation>
+    </message>
+    <message>
+        <source>移除小组件</source>
+        <translation>Remove Widget</translation>
+    </message>
+    <message>
+        <source>添加小组件</source>
+        <translation>Add Widget</translation>
+    </message>
+    <message>
+        <source>小</source>
+        <translation>Small</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>大</source>
+        <translation>Large</translation>
+    </message>
+    <message>
+        <source>特大</source>
+        <translation>Extra Large</translation>
     </message>
 </context>
 </TS>

@@ -918,6 +918,60 @@
     <message>
         <source>最长一次输出</source>
         <translation>Sortie la plus longue</translation>
+        <source>7 日分布</source>
+        <translation>Répartition sur 7 jours</translation>
+    </message>
+    <message>
+        <source>今天还没有聆听</source>
+        <translation>Pas encore d’écoute aujourd’hui</translation>
+    </message>
+    <message>
+        <source>今日聆听</source>
+        <translation>Écoute du jour</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>对比最近 7 天的聆听节奏。</source>
+        <translation>Comparez votre rythme d’écoute des 7 derniers jours.</translation>
+    </message>
+    <message>
+        <source>峰值</source>
+        <translation>Pic</translation>
+    </message>
+    <message>
+        <source>平均分贝</source>
+        <translation>Niveau moyen</translation>
+    </message>
+    <message>
+        <source>总共</source>
+        <translation>Au total</translation>
+    </message>
+    <message>
+        <source>戴上耳机开始记录</source>
+        <translation>Mettez un casque pour commencer</translation>
+    </message>
+    <message>
+        <source>打开 App 同步一次即可</source>
+        <translation>Ouvrez l’app une fois pour synchroniser</translation>
+    </message>
+    <message>
+        <source>无记录天</source>
+        <translation>Jours sans relevé</translation>
+    </message>
+    <message>
+        <source>日均</source>
+        <translation>Moyenne par jour</translation>
+    </message>
+    <message>
+        <source>时间范围</source>
+        <translation>Période</translation>
+    </message>
+    <message>
+        <source>昨天</source>
+        <translation>Hier</translation>
     </message>
     <message>
         <source>最长连续佩戴</source>
@@ -988,10 +1042,6 @@
         <translation>Humeur du jour · %@</translation>
     </message>
     <message>
-        <source>今日聆听</source>
-        <translation>Écouté aujourd&apos;hui</translation>
-    </message>
-    <message>
         <source>今日概览</source>
         <translation>Aujourd&apos;hui en bref</translation>
     </message>
@@ -1010,6 +1060,52 @@
     <message>
         <source>正在加载图片</source>
         <translation>Chargement de l&apos;image</translation>
+        <source>查看今日聆听时长、音量与 24 小时分布。</source>
+        <translation>Voyez la durée d’écoute du jour, le niveau et la répartition sur 24 heures.</translation>
+    </message>
+    <message>
+        <source>正在读取…</source>
+        <translation>Lecture…</translation>
+    </message>
+    <message>
+        <source>近 30 天</source>
+        <translation>30 derniers jours</translation>
+    </message>
+    <message>
+        <source>近 7 天</source>
+        <translation>7 derniers jours</translation>
+    </message>
+    <message>
+        <source>近 7 天节奏</source>
+        <translation>Rythme sur 7 jours</translation>
+    </message>
+    <message>
+        <source>还没有记录</source>
+        <translation>Aucun relevé pour l’instant</translation>
+    </message>
+    <message>
+        <source>移除小组件</source>
+        <translation>Supprimer le widget</translation>
+    </message>
+    <message>
+        <source>添加小组件</source>
+        <translation>Ajouter un widget</translation>
+    </message>
+    <message>
+        <source>小</source>
+        <translation>Petit</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Moyen</translation>
+    </message>
+    <message>
+        <source>大</source>
+        <translation>Grand</translation>
+    </message>
+    <message>
+        <source>特大</source>
+        <translation>Très grand</translation>
     </message>
 </context>
 </TS>

@@ -986,6 +986,12 @@
     <message>
         <source>今日心情 · %@</source>
         <translation>今日の気分 · %@</translation>
+        <source>7 日分布</source>
+        <translation>7 日間の分布</translation>
+    </message>
+    <message>
+        <source>今天还没有聆听</source>
+        <translation>今日はまだ聴いていません</translation>
     </message>
     <message>
         <source>今日聆听</source>
@@ -1010,6 +1016,96 @@
     <message>
         <source>正在加载图片</source>
         <translation>画像を読み込み中</translation>
+        <source>分</source>
+        <translation>分</translation>
+    </message>
+    <message>
+        <source>对比最近 7 天的聆听节奏。</source>
+        <translation>直近 7 日間のリスニングのリズムを比べます。</translation>
+    </message>
+    <message>
+        <source>峰值</source>
+        <translation>最大</translation>
+    </message>
+    <message>
+        <source>平均分贝</source>
+        <translation>平均音量</translation>
+    </message>
+    <message>
+        <source>总共</source>
+        <translation>合計</translation>
+    </message>
+    <message>
+        <source>戴上耳机开始记录</source>
+        <translation>ヘッドフォンを着けると記録が始まります</translation>
+    </message>
+    <message>
+        <source>打开 App 同步一次即可</source>
+        <translation>App を一度開いて同期してください</translation>
+    </message>
+    <message>
+        <source>无记录天</source>
+        <translation>記録なしの日</translation>
+    </message>
+    <message>
+        <source>日均</source>
+        <translation>1 日平均</translation>
+    </message>
+    <message>
+        <source>时间范围</source>
+        <translation>期間</translation>
+    </message>
+    <message>
+        <source>昨天</source>
+        <translation>昨日</translation>
+    </message>
+    <message>
+        <source>查看今日聆听时长、音量与 24 小时分布。</source>
+        <translation>今日のリスニング時間、音量、24 時間の分布を表示します。</translation>
+    </message>
+    <message>
+        <source>正在读取…</source>
+        <translation>読み込み中…</translation>
+    </message>
+    <message>
+        <source>近 30 天</source>
+        <translation>過去 30 日</translation>
+    </message>
+    <message>
+        <source>近 7 天</source>
+        <translation>過去 7 日</translation>
+    </message>
+    <message>
+        <source>近 7 天节奏</source>
+        <translation>7 日間のリズム</translation>
+    </message>
+    <message>
+        <source>还没有记录</source>
+        <translation>まだ記録がありません</translation>
+    </message>
+    <message>
+        <source>移除小组件</source>
+        <translation>ウィジェットを削除</translation>
+    </message>
+    <message>
+        <source>添加小组件</source>
+        <translation>ウィジェットを追加</translation>
+    </message>
+    <message>
+        <source>小</source>
+        <translation>小</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>大</source>
+        <translation>大</translation>
+    </message>
+    <message>
+        <source>特大</source>
+        <translation>特大</translation>
     </message>
 </context>
 </TS>

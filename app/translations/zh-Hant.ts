@@ -986,6 +986,12 @@
     <message>
         <source>今日心情 · %@</source>
         <translation>今日心情 · %@</translation>
+        <source>7 日分布</source>
+        <translation>7 日分佈</translation>
+    </message>
+    <message>
+        <source>今天还没有聆听</source>
+        <translation>今天還沒有聆聽</translation>
     </message>
     <message>
         <source>今日聆听</source>
@@ -1010,6 +1016,96 @@
     <message>
         <source>正在加载图片</source>
         <translation>正在載入圖片</translation>
+        <source>分</source>
+        <translation>分</translation>
+    </message>
+    <message>
+        <source>对比最近 7 天的聆听节奏。</source>
+        <translation>比較最近 7 天的聆聽節奏。</translation>
+    </message>
+    <message>
+        <source>峰值</source>
+        <translation>峰值</translation>
+    </message>
+    <message>
+        <source>平均分贝</source>
+        <translation>平均分貝</translation>
+    </message>
+    <message>
+        <source>总共</source>
+        <translation>總共</translation>
+    </message>
+    <message>
+        <source>戴上耳机开始记录</source>
+        <translation>戴上耳機開始記錄</translation>
+    </message>
+    <message>
+        <source>打开 App 同步一次即可</source>
+        <translation>打開 App 同步一次即可</translation>
+    </message>
+    <message>
+        <source>无记录天</source>
+        <translation>無記錄天</translation>
+    </message>
+    <message>
+        <source>日均</source>
+        <translation>日均</translation>
+    </message>
+    <message>
+        <source>时间范围</source>
+        <translation>時間範圍</translation>
+    </message>
+    <message>
+        <source>昨天</source>
+        <translation>昨天</translation>
+    </message>
+    <message>
+        <source>查看今日聆听时长、音量与 24 小时分布。</source>
+        <translation>查看今日聆聽時長、音量與 24 小時分佈。</translation>
+    </message>
+    <message>
+        <source>正在读取…</source>
+        <translation>正在讀取…</translation>
+    </message>
+    <message>
+        <source>近 30 天</source>
+        <translation>近 30 天</translation>
+    </message>
+    <message>
+        <source>近 7 天</source>
+        <translation>近 7 天</translation>
+    </message>
+    <message>
+        <source>近 7 天节奏</source>
+        <translation>近 7 天節奏</translation>
+    </message>
+    <message>
+        <source>还没有记录</source>
+        <translation>還沒有記錄</translation>
+    </message>
+    <message>
+        <source>移除小组件</source>
+        <translation>移除小工具</translation>
+    </message>
+    <message>
+        <source>添加小组件</source>
+        <translation>加入小工具</translation>
+    </message>
+    <message>
+        <source>小</source>
+        <translation>小</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>大</source>
+        <translation>大</translation>
+    </message>
+    <message>
+        <source>特大</source>
+        <translation>特大</translation>
     </message>
 </context>
 </TS>

@@ -18,6 +18,16 @@ std::optional<QString> inContainer(const std::optional<QString>& container, cons
 
 }  // namespace
 
+std::optional<QByteArray> readCapped(const QString& path, qint64 limit) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    // One byte past the limit tells a file at the limit from a longer one, also when the file grows
+    // while it is read or is no regular file and has no size.
+    QByteArray bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > limit) return std::nullopt;
+    return bytes;
+}
+
 std::optional<QString> snapshotURL(const std::optional<QString>& container) {
     return inContainer(container, snapshotFileName);
 }
@@ -31,17 +41,12 @@ std::optional<WidgetSnapshot> readSnapshot(const std::optional<QString>& locatio
         qCCritical(logWidgetSnapshot, "App Group container unavailable; widget falls back to its empty state.");
         return std::nullopt;
     }
-    QFile file(*location);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const auto bytes = readCapped(*location, snapshotReadLimit);
+    if (!bytes) {
         qCCritical(logWidgetSnapshot, "Widget snapshot missing or unreadable; widget falls back to its empty state.");
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        qCCritical(logWidgetSnapshot, "Widget snapshot missing or unreadable; widget falls back to its empty state.");
-        return std::nullopt;
-    }
-    auto snapshot = Json::decode<WidgetSnapshot>(std::string_view(bytes.constData(), bytes.size()));
+    auto snapshot = Json::decode<WidgetSnapshot>(std::string_view(bytes->constData(), bytes->size()));
     if (!snapshot) {
         qCCritical(logWidgetSnapshot, "Widget snapshot decode failed; widget falls back to its empty state.");
         return std::nullopt;
@@ -72,13 +77,10 @@ std::optional<WidgetArchiveAssets> readArchive(const std::optional<QString>& loc
                                                const std::optional<WidgetArchiveAssets::Selection>& selection) {
     if (selection && selection->isEmpty()) return std::nullopt;
     if (!location) return std::nullopt;
-    QFile file(*location);
-    if (!file.open(QIODevice::ReadOnly) || file.size() == 0) return std::nullopt;
-    const uchar* mapped = file.map(0, file.size());
-    if (!mapped) return std::nullopt;
-    auto assets = WidgetArchiveAssets::decode(
-        std::string_view(reinterpret_cast<const char*>(mapped), static_cast<std::size_t>(file.size())), selection);
-    file.unmap(const_cast<uchar*>(mapped));
+    const auto bytes = readCapped(*location, archiveReadLimit);
+    if (!bytes || bytes->isEmpty()) return std::nullopt;
+    auto assets = WidgetArchiveAssets::decode(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())),
+                                              selection);
     if (!assets) return std::nullopt;
     return std::move(*assets);
 }

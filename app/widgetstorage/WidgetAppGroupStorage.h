@@ -3,6 +3,7 @@
 #include "formats/WidgetArchiveAssets.h"
 #include "formats/WidgetSnapshot.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -18,17 +19,29 @@ inline constexpr const char* archiveWidgetKind = "Hushtally.Archive";
 inline constexpr const char* snapshotFileName = "widget-snapshot-v1.json";
 inline constexpr const char* archiveFileName = "widget-archive-v1.json";
 
+// The largest files a reader takes in. A snapshot of 45 days and a few hundred headphones is well
+// under a megabyte and an archive a few images per headphone; anything beyond these is not a file
+// the application wrote, and reading it would hold that much memory in every widget request.
+inline constexpr qint64 snapshotReadLimit = 8 * 1024 * 1024;
+inline constexpr qint64 archiveReadLimit = 96 * 1024 * 1024;
+
 std::optional<QString> snapshotURL(const std::optional<QString>& container);
+
+// The whole file when it holds at most `limit` bytes; absent when it cannot be read or is longer.
+[[nodiscard]] std::optional<QByteArray> readCapped(const QString& path, qint64 limit);
 std::optional<QString> archiveURL(const std::optional<QString>& container);
 
-// Absent on every failure, which is logged: the widget then shows its empty state.
+// Absent on every failure, which is logged: the widget then shows its empty state. A file over the
+// read limit counts as unreadable.
 [[nodiscard]] std::optional<WidgetSnapshot> readSnapshot(const std::optional<QString>& location);
 // Replaces the file atomically (mode 0600). False on any failure, which is logged; the previous file
 // stays as it was.
 [[nodiscard]] bool writeSnapshot(const WidgetSnapshot& snapshot, const std::optional<QString>& location);
 
 // Absent on every failure, silently; an empty selection answers absent without touching the file.
-// The file is mapped rather than read: it holds images and only the selected ones are decoded.
+// The file is read into memory, never mapped: a mapped file that another program truncates in place
+// kills the reader with SIGBUS at the first page past the new end. Over the read limit it is
+// unreadable.
 [[nodiscard]] std::optional<WidgetArchiveAssets> readArchive(
     const std::optional<QString>& location,
     const std::optional<WidgetArchiveAssets::Selection>& selection = std::nullopt);

@@ -1,5 +1,7 @@
 #include "widgetstorage/WidgetAuraCache.h"
 
+#include "widgetstorage/WidgetAppGroupStorage.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -39,11 +41,7 @@ QString fileName(std::int64_t color) {
 std::optional<QByteArray> read(std::int64_t color, const std::optional<QString>& directory) {
     const auto path = imagePath(color, directory);
     if (!path) return std::nullopt;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
-    return bytes;
+    return WidgetAppGroupStorage::readCapped(*path, readLimit);
 }
 
 bool exists(std::int64_t color, const std::optional<QString>& directory) {

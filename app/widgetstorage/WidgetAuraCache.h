@@ -33,7 +33,10 @@ bool isValidColor(std::int64_t color);
 // "%06x.png" of a valid colour.
 QString fileName(std::int64_t color);
 
-// Absent for an invalid colour, no folder or a failed read.
+// A background picture is a few hundred kilobytes; a larger file is not one of them.
+inline constexpr qint64 readLimit = 8 * 1024 * 1024;
+
+// Absent for an invalid colour, no folder, a failed read or a file over the read limit.
 [[nodiscard]] std::optional<QByteArray> read(std::int64_t color, const std::optional<QString>& directory);
 [[nodiscard]] bool exists(std::int64_t color, const std::optional<QString>& directory);
 // Creates the folder when needed and replaces the image atomically.

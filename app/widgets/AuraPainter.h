@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+namespace hushtally {
+
+// The widgets' backdrop, painted rather than blended so that the software renderer draws it whole:
+// a vertical gradient with a glow from the top-leading corner and one from the bottom-trailing corner.
+class AuraPainter : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QColor topColor MEMBER top_ NOTIFY colorsChanged)
+    Q_PROPERTY(QColor bottomColor MEMBER bottom_ NOTIFY colorsChanged)
+    Q_PROPERTY(QColor upperGlow MEMBER upperGlow_ NOTIFY colorsChanged)
+    Q_PROPERTY(QColor lowerGlow MEMBER lowerGlow_ NOTIFY colorsChanged)
+
+public:
+    explicit AuraPainter(QQuickItem* parent = nullptr);
+    void paint(QPainter* painter) override;
+
+signals:
+    void colorsChanged();
+
+private:
+    QColor top_;
+    QColor bottom_;
+    QColor upperGlow_;
+    QColor lowerGlow_;
+};
+
+}  // namespace hushtally

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "base/Calendar.h"
+#include "widgets/WidgetEntry.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hushtally {
+
+// A widget's entries and when to ask again. `timeZone` is the zone the provider's calendar had: the
+// models make their own calendar in it, so a timeline's days stay the days it was made for.
+struct WidgetTimeline {
+    std::vector<WidgetEntry> entries;
+    Date reload;
+    std::string timeZone;
+};
+
+// How the provider reaches the shared container's files: the storage's readers, or in tests readers
+// that count. Reading is the only access; nothing here can write.
+struct WidgetFileAccess {
+    std::function<std::optional<WidgetSnapshot>(const std::optional<QString>& location)> readSnapshot;
+    std::function<std::optional<WidgetArchiveAssets>(const std::optional<QString>& location,
+                                                     const WidgetArchiveAssets::Selection& selection)>
+        readArchive;
+
+    // Through WidgetAppGroupStorage.
+    static WidgetFileAccess storage();
+};
+
+// Turns the snapshot file into entries. Holds no state between requests: every request reads the
+// snapshot anew, and the archive at most once, only for a content timeline whose widget selects
+// images. Safe on any thread; the calendar handed in belongs to the calling request alone.
+class SnapshotProvider {
+public:
+    using SelectImages = std::function<WidgetArchiveAssets::Selection(const std::vector<WidgetEntry>&)>;
+
+    explicit SnapshotProvider(std::optional<QString> container, SelectImages selectImages = {},
+                              WidgetFileAccess files = WidgetFileAccess::storage());
+
+    // Dated now, never with a snapshot, even when one could be read.
+    static WidgetEntry placeholder(Date now);
+    // Content with the snapshot, or needsSync without one; no assets.
+    WidgetEntry makeEntry(Date now) const;
+    // Null without a selection function, for an empty list or a list that is not content.
+    std::shared_ptr<const WidgetArchiveAssets> loadAssets(const std::vector<WidgetEntry>& entries) const;
+    // The entry for a preview: makeEntry completed with its assets.
+    WidgetEntry snapshotEntry(Date now) const;
+    WidgetTimeline timeline(Date now, const Calendar& calendar) const;
+
+private:
+    std::optional<QString> container_;
+    SelectImages selectImages_;
+    WidgetFileAccess files_;
+};
+
+// The entry shown at `now`: the last one dated at or before it, else the first.
+const WidgetEntry* currentEntry(const std::vector<WidgetEntry>& entries, Date now);
+// When the shown entry next changes or the timeline runs out: the first entry date after `now`, or
+// the reload date, whichever comes first.
+Date nextWake(const WidgetTimeline& timeline, Date now);
+
+}  // namespace hushtally

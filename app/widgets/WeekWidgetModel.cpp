@@ -1,0 +1,48 @@
+#include "widgets/WeekWidgetModel.h"
+
+#include "widgets/WidgetFormat.h"
+
+#include <algorithm>
+
+namespace hushtally::WeekWidgetModel {
+
+WeekFigures figures(const std::vector<WidgetSnapshot::Day>& week) {
+    WeekFigures result;
+    for (const auto& day : week) {
+        result.total += day.duration;
+        result.peak = std::max(result.peak, day.duration);
+        if (!(day.duration > 0)) ++result.daysWithoutRecords;
+    }
+    result.average = result.total / 7;
+    if (week.size() == 7) result.yesterday = week[5].duration;
+    return result;
+}
+
+WeekContent content(const WidgetEntry& entry, WidgetFamily family, const Calendar& calendar,
+                    const WidgetLanguage& language, WidgetAppearance appearance) {
+    const bool small = family == WidgetFamily::small;
+    std::vector<WidgetSnapshot::Day> week;
+    if (entry.snapshot) week = entry.snapshot->recentWeek(entry.date, calendar);
+
+    WeekContent content;
+    content.hasData = !week.empty();
+    content.title = WidgetL10n::text("近 7 天", language);
+    content.figures = figures(week);
+    content.total = WidgetViews::durationParts(content.figures.total, language);
+    content.columns = WidgetViews::weekBars(week, entry.date, small ? 34 : 70, calendar, language, appearance);
+    content.emptyBars = WidgetViews::emptyChartBars(7, small ? 34 : 70, appearance);
+    content.averageTitle = WidgetL10n::text("日均", language);
+    content.average = WidgetFormat::duration(content.figures.average, language);
+    content.yesterdayTitle = WidgetL10n::text("昨天", language);
+    content.yesterday = WidgetFormat::duration(content.figures.yesterday, language);
+    content.peakTitle = WidgetL10n::text("峰值", language);
+    content.peak = WidgetFormat::duration(content.figures.peak, language);
+    content.withoutRecordsTitle = WidgetL10n::text("无记录天", language);
+    content.withoutRecords = QString::number(content.figures.daysWithoutRecords);
+    content.emptyTitle = WidgetL10n::text("还没有记录", language);
+    content.emptyDetail = WidgetL10n::text("打开 App 同步一次即可", language);
+    content.chartTitle = WidgetL10n::text("7 日分布", language);
+    return content;
+}
+
+}  // namespace hushtally::WeekWidgetModel

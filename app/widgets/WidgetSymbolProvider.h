@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QQuickImageProvider>
+
+namespace hushtally {
+
+// Our drawings of the symbol table's icons, tinted to the colour a view asks for
+// ("image://widgetsymbol/view-refresh?color=ffb9cdd9"): the prompts draw them in the text colour of
+// the appearance without a blend effect, which the software renderer would skip.
+class WidgetSymbolProvider : public QQuickImageProvider {
+public:
+    static constexpr const char* providerName = "widgetsymbol";
+
+    WidgetSymbolProvider();
+    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
+};
+
+}  // namespace hushtally

@@ -1,0 +1,335 @@
+#include "host/DesktopHost.h"
+
+#include "host/WidgetCommands.h"
+#include "platform/CurrentCalendar.h"
+#include "platform/LoginItem.h"
+#include "platform/Logging.h"
+#include "widgets/WidgetViews.h"
+#include "widgets/WidgetsModule.h"
+#include "widgetstorage/WidgetReloader.h"
+
+#include <QDateTime>
+#include <QLoggingCategory>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QTimer>
+
+#include <chrono>
+
+// The host's own diagnostics: passes and drawn frames, for the end-to-end test and for debugging.
+Q_LOGGING_CATEGORY(logWidgetHost, "hushtally.Hushtally.WidgetHost", QtWarningMsg)
+
+namespace hushtally {
+namespace {
+
+constexpr std::chrono::milliseconds passSettling{300};
+constexpr const char* loginEntryName = "hushtally.Hushtally.Widgets.desktop";
+constexpr const char* hostUrl = "qrc:/Hushtally/Widgets/HostWindow.qml";
+constexpr const char* pickerUrl = "qrc:/Hushtally/Widgets/WidgetPicker.qml";
+
+Date wallClock() { return Date::fromUnixSeconds(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0); }
+
+WidgetAppearance appearanceOf(ColorScheme scheme) {
+    return scheme == ColorScheme::dark ? WidgetAppearance::dark : WidgetAppearance::light;
+}
+
+QVariantList familiesOf(WidgetKind kind) {
+    QVariantList families;
+    for (const WidgetFamily family : WidgetKinds::info(kind).families) {
+        families.append(QString::fromLatin1(WidgetKinds::familyName(family)));
+    }
+    return families;
+}
+
+}  // namespace
+
+struct DesktopHost::Widget {
+    WidgetInstance instance;
+    std::unique_ptr<WidgetViewModel> model;
+    std::unique_ptr<HostActions> actions;
+    std::unique_ptr<QQuickView> window;
+    KeyedTask<int, WidgetTimeline> task;
+    int requests = 0;
+    std::optional<WidgetTimeline> timeline;
+    std::optional<Date> shown;
+    bool inPass = false;
+};
+
+DesktopHost::DesktopHost(AppPaths paths, QDBusConnection sessionBus, QDBusConnection systemBus, QObject* parent)
+    : QObject(parent),
+      paths_(std::move(paths)),
+      session_(std::move(sessionBus)),
+      system_(std::move(systemBus)),
+      file_(paths_.configuration + QStringLiteral("/widgets.json")) {
+    WidgetsModule::registerModule(engine_);
+    language_ = WidgetCommands::languageFor(paths_.sharedContainer);
+    scheme_ = std::make_unique<PortalColorSchemeSettings>(session_);
+    connect(scheme_.get(), &ColorSchemeSettings::changed, this, &DesktopHost::applyScheme);
+    connect(&clock_, &WallClockTimer::fired, this, &DesktopHost::wake);
+    connect(&clock_, &WallClockTimer::clockChanged, this, &DesktopHost::reloadAllTimelines);
+    session_.connect(QString(), QString::fromLatin1(WidgetTimelineBus::objectPath),
+                     QString::fromLatin1(WidgetTimelineBus::interfaceName), QString::fromLatin1(WidgetTimelineBus::reloadSignal),
+                     this, SLOT(reloadAllTimelines()));
+    system_.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+                    QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
+                    SLOT(prepareForSleep(bool)));
+}
+
+DesktopHost::~DesktopHost() {
+    widgets_.clear();
+    picker_.reset();
+}
+
+bool DesktopHost::start() {
+    auto loaded = file_.load();
+    if (!loaded) {
+        qCWarning(logPlatform).noquote() << Log::message("The widgets file cannot be read and is kept as it is: %{public}s",
+                                                         {loaded.error().message});
+        return false;
+    }
+    instances_ = std::move(*loaded);
+    for (const auto& instance : instances_) addWindow(instance);
+    updateLoginItem();
+    reloadAllTimelines();
+    return true;
+}
+
+QVariantMap DesktopHost::texts() const {
+    return {{QStringLiteral("remove"), WidgetL10n::text("移除小组件", language_)},
+            {QStringLiteral("add"), WidgetL10n::text("添加小组件", language_)},
+            {QStringLiteral("small"), WidgetL10n::text("小", language_)},
+            {QStringLiteral("medium"), WidgetL10n::text("中", language_)},
+            {QStringLiteral("large"), WidgetL10n::text("大", language_)},
+            {QStringLiteral("extraLarge"), WidgetL10n::text("特大", language_)}};
+}
+
+void DesktopHost::addWindow(const WidgetInstance& instance) {
+    auto widget = std::make_unique<Widget>();
+    widget->instance = instance;
+    widget->model = std::make_unique<WidgetViewModel>(instance.kind, instance.family);
+    widget->model->setLanguage(language_);
+    widget->model->setAppearance(appearanceOf(scheme_->scheme()));
+    // The placeholder until the first timeline arrives.
+    widget->model->setEntry(SnapshotProvider::placeholder(wallClock()), systemTimeZoneIdentifier());
+    widget->actions = std::make_unique<HostActions>(instance.id, texts(), familiesOf(instance.kind));
+    connect(widget->actions.get(), &HostActions::resizeRequested, this, [this](int id, const QString& name) {
+        const auto family = WidgetKinds::familyFromName(name.toStdString());
+        const auto found = widgets_.find(id);
+        if (!family || found == widgets_.end() || !WidgetKinds::supports(found->second->instance.kind, *family)) return;
+        auto& widget = *found->second;
+        widget.instance.family = *family;
+        widget.model->setFamily(*family);
+        widget.window->resize(WidgetKinds::familySize(*family).toSize());
+        for (auto& each : instances_) {
+            if (each.id == id) each.family = *family;
+        }
+        save();
+    });
+    connect(widget->actions.get(), &HostActions::removeRequested, this, [this](int id) {
+        std::erase_if(instances_, [id](const WidgetInstance& each) { return each.id == id; });
+        // The window asked for its own removal: it goes once its menu has closed.
+        if (auto found = widgets_.find(id); found != widgets_.end()) {
+            found->second->window->hide();
+            found->second->window.release()->deleteLater();
+            widgets_.erase(found);
+        }
+        save();
+        updateLoginItem();
+        rearm();
+    });
+    connect(widget->actions.get(), &HostActions::pickerRequested, this, &DesktopHost::openPicker);
+    connect(widget->actions.get(), &HostActions::moved, this, [this](int id, int x, int y) {
+        for (auto& each : instances_) {
+            if (each.id == id) each.position = QPoint(x, y);
+        }
+        save();
+    });
+
+    widget->window = std::make_unique<QQuickView>(&engine_, nullptr);
+    widget->window->setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint | Qt::Tool);
+    widget->window->setTitle(WidgetViews::displayName(instance.kind, language_));
+    widget->window->setResizeMode(QQuickView::SizeRootObjectToView);
+    widget->window->setInitialProperties({{QStringLiteral("view"), QVariant::fromValue(widget->model.get())},
+                                          {QStringLiteral("actions"), QVariant::fromValue(widget->actions.get())}});
+    widget->window->setSource(QUrl(QString::fromLatin1(hostUrl)));
+    connect(widget->window.get(), &QQuickWindow::frameSwapped, this,
+            [id = instance.id] { qCDebug(logWidgetHost, "frame of widget %d", id); });
+    widget->window->resize(WidgetKinds::familySize(instance.family).toSize());
+    widget->window->setPosition(instance.position);
+    widget->window->show();
+    widgets_[instance.id] = std::move(widget);
+}
+
+void DesktopHost::reloadAllTimelines() {
+    // Requests while a pass waits to start are the same request.
+    if (passScheduled_) return;
+    if (coalescer_.request()) schedulePass();
+}
+
+void DesktopHost::schedulePass() {
+    // A burst of signals arrives over a while (the application may send one per write): a pass starts
+    // once the first has settled, so the burst is one pass, and one more for what came during it.
+    passScheduled_ = true;
+    QTimer::singleShot(passSettling, this, [this] {
+        passScheduled_ = false;
+        startPass();
+    });
+}
+
+void DesktopHost::prepareForSleep(bool sleeping) {
+    if (!sleeping) reloadAllTimelines();
+}
+
+void DesktopHost::startPass() {
+    ++passesStarted_;
+    qCDebug(logWidgetHost, "timeline pass %d", passesStarted_);
+    // One reading of the language for the whole pass.
+    language_ = WidgetCommands::languageFor(paths_.sharedContainer);
+    awaitedInPass_ = 0;
+    for (auto& [id, widget] : widgets_) {
+        widget->inPass = true;
+        ++awaitedInPass_;
+    }
+    if (awaitedInPass_ == 0) {
+        if (coalescer_.finish()) schedulePass();
+        return;
+    }
+    for (auto& [id, widget] : widgets_) request(id);
+}
+
+void DesktopHost::request(int id) {
+    auto& widget = *widgets_.at(id);
+    const std::optional<QString> container = paths_.sharedContainer;
+    widget.task.run(
+        ++widget.requests,
+        [container](std::stop_token) -> std::optional<WidgetTimeline> {
+            return SnapshotProvider(container).timeline(wallClock(), currentCalendar());
+        },
+        [this, id](KeyedTask<int, WidgetTimeline>::Outcome outcome) {
+            if (outcome) deliver(id, std::move(*outcome));
+        });
+}
+
+void DesktopHost::deliver(int id, WidgetTimeline timeline) {
+    const auto found = widgets_.find(id);
+    if (found == widgets_.end()) return;
+    auto& widget = *found->second;
+    widget.timeline = std::move(timeline);
+    widget.shown.reset();
+    widget.model->setLanguage(language_);
+    show(widget, wallClock());
+    if (widget.inPass) {
+        widget.inPass = false;
+        if (--awaitedInPass_ == 0 && coalescer_.finish()) schedulePass();
+    }
+    rearm();
+}
+
+void DesktopHost::show(Widget& widget, Date now) {
+    if (!widget.timeline) return;
+    const WidgetEntry* entry = currentEntry(widget.timeline->entries, now);
+    if (!entry || widget.shown == entry->date) return;
+    widget.shown = entry->date;
+    widget.model->setEntry(*entry, widget.timeline->timeZone);
+}
+
+void DesktopHost::wake() {
+    const Date now = wallClock();
+    std::map<int, WidgetTimeline> timelines;
+    std::map<int, Date> shown;
+    for (const auto& [id, widget] : widgets_) {
+        if (widget->timeline && !widget->task.isRunning()) timelines.emplace(id, *widget->timeline);
+        if (widget->shown) shown.emplace(id, *widget->shown);
+    }
+    const auto due = WidgetClockPlan::due(timelines, shown, now);
+    for (const int id : due.redraw) show(*widgets_.at(id), now);
+    for (const int id : due.reload) request(id);
+    rearm();
+}
+
+void DesktopHost::rearm() {
+    const Date now = wallClock();
+    std::map<int, WidgetTimeline> timelines;
+    for (const auto& [id, widget] : widgets_) {
+        if (widget->timeline && !widget->task.isRunning()) timelines.emplace(id, *widget->timeline);
+    }
+    if (const auto next = WidgetClockPlan::nextWake(timelines, now)) {
+        clock_.arm(*next);
+    } else {
+        clock_.disarm();
+    }
+}
+
+void DesktopHost::applyScheme() {
+    const WidgetAppearance appearance = appearanceOf(scheme_->scheme());
+    for (auto& [id, widget] : widgets_) widget->model->setAppearance(appearance);
+    for (auto& model : pickerModels_) model->setAppearance(appearance);
+}
+
+void DesktopHost::save() {
+    if (auto saved = file_.save(instances_); !saved) {
+        qCWarning(logPlatform).noquote() << Log::message("The widgets were not saved: %{public}s", {saved.error().message});
+    }
+}
+
+void DesktopHost::updateLoginItem() {
+    const LoginItem item = LoginItem::forCurrentProcess(QString::fromLatin1(loginEntryName));
+    const bool wanted = !instances_.empty();
+    const bool registered = item.status() == LoginItem::Status::enabled;
+    if (wanted && !registered) (void)item.registerItem();
+    if (!wanted && registered) (void)item.unregisterItem();
+}
+
+void DesktopHost::openPicker() {
+    if (picker_) {
+        picker_->show();
+        picker_->raise();
+        picker_->requestActivate();
+        return;
+    }
+    pickerModels_.clear();
+    QVariantList choices;
+    const SnapshotProvider provider(paths_.sharedContainer);
+    const WidgetEntry preview = provider.snapshotEntry(wallClock());
+    for (const auto& kind : WidgetKinds::all()) {
+        for (const WidgetFamily family : kind.families) {
+            auto model = std::make_unique<WidgetViewModel>(kind.kind, family);
+            model->setLanguage(language_);
+            model->setAppearance(appearanceOf(scheme_->scheme()));
+            model->setEntry(preview, systemTimeZoneIdentifier());
+            const QSizeF size = WidgetKinds::familySize(family);
+            choices.append(QVariantMap{{QStringLiteral("model"), QVariant::fromValue(model.get())},
+                                       {QStringLiteral("kind"), QString::fromLatin1(kind.identifier)},
+                                       {QStringLiteral("family"), QString::fromLatin1(WidgetKinds::familyName(family))},
+                                       {QStringLiteral("name"), WidgetViews::displayName(kind.kind, language_)},
+                                       {QStringLiteral("description"), WidgetViews::description(kind.kind, language_)},
+                                       {QStringLiteral("width"), size.width()},
+                                       {QStringLiteral("height"), size.height()}});
+            pickerModels_.push_back(std::move(model));
+        }
+    }
+    pickerActions_ = std::make_unique<HostActions>(0, texts(), QVariantList{});
+    connect(pickerActions_.get(), &HostActions::addRequested, this, [this](const QString& kindName, const QString& familyName) {
+        const auto kind = WidgetKinds::fromIdentifier(kindName.toStdString());
+        const auto family = WidgetKinds::familyFromName(familyName.toStdString());
+        if (!kind || !family || !WidgetKinds::supports(*kind, *family)) return;
+        int id = 1;
+        for (const auto& each : instances_) id = std::max(id, each.id + 1);
+        const WidgetInstance instance{id, *kind, *family, QPoint(40 + 24 * (id % 10), 40 + 24 * (id % 10)), {}};
+        instances_.push_back(instance);
+        save();
+        addWindow(instance);
+        updateLoginItem();
+        request(id);
+    });
+    picker_ = std::make_unique<QQuickView>(&engine_, nullptr);
+    picker_->setTitle(WidgetL10n::text("添加小组件", language_));
+    picker_->setResizeMode(QQuickView::SizeRootObjectToView);
+    picker_->setInitialProperties({{QStringLiteral("choices"), choices},
+                                   {QStringLiteral("actions"), QVariant::fromValue(pickerActions_.get())}});
+    picker_->setSource(QUrl(QString::fromLatin1(pickerUrl)));
+    picker_->resize(760, 640);
+    picker_->show();
+}
+
+}  // namespace hushtally

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "platform/AppPaths.h"
+#include "platform/ColorScheme.h"
+#include "platform/KeyedTask.h"
+#include "widgets/SnapshotProvider.h"
+#include "widgets/WallClockTimer.h"
+#include "widgets/WidgetClockPlan.h"
+#include "widgets/WidgetInstances.h"
+#include "widgets/WidgetViewModel.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QQmlEngine>
+#include <QQuickView>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace hushtally {
+
+// What a widget window's menu and the picker ask of the host.
+class HostActions : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+    Q_PROPERTY(QVariantList families READ families CONSTANT)
+
+public:
+    HostActions(int id, QVariantMap texts, QVariantList families, QObject* parent = nullptr)
+        : QObject(parent), id_(id), texts_(std::move(texts)), families_(std::move(families)) {}
+    QVariantMap texts() const { return texts_; }
+    QVariantList families() const { return families_; }
+
+signals:
+    void resizeRequested(int id, const QString& family);
+    void removeRequested(int id);
+    void pickerRequested();
+    void moved(int id, int x, int y);
+    void addRequested(const QString& kind, const QString& family);
+
+public slots:
+    void resize(const QString& family) { emit resizeRequested(id_, family); }
+    void remove() { emit removeRequested(id_); }
+    void openPicker() { emit pickerRequested(); }
+    void move(int x, int y) { emit moved(id_, x, y); }
+    void add(const QString& kind, const QString& family) { emit addRequested(kind, family); }
+
+private:
+    int id_;
+    QVariantMap texts_;
+    QVariantList families_;
+};
+
+// The desktop host: one frameless window per widget, kept current by one wall-clock alarm, the
+// application's reload signal (bursts make at most one more pass), a resume or clock change, and the
+// colour scheme (which only redraws). Providers run on the worker pool, one task per widget; the GUI
+// thread applies their timelines. Reads the shared container only.
+class DesktopHost : public QObject {
+    Q_OBJECT
+
+public:
+    DesktopHost(AppPaths paths, QDBusConnection sessionBus, QDBusConnection systemBus, QObject* parent = nullptr);
+    ~DesktopHost() override;
+
+    // False when the widgets file cannot be read (it is kept; the host runs without saving).
+    bool start();
+    void openPicker();
+    // Passes started so far (each asks every widget for a new timeline).
+    int passes() const { return passesStarted_; }
+
+private slots:
+    void reloadAllTimelines();
+    void prepareForSleep(bool sleeping);
+
+private:
+    struct Widget;
+
+    void addWindow(const WidgetInstance& instance);
+    void request(int id);
+    void deliver(int id, WidgetTimeline timeline);
+    void wake();
+    void rearm();
+    void show(Widget& widget, Date now);
+    void schedulePass();
+    void startPass();
+    void save();
+    void updateLoginItem();
+    void applyScheme();
+    QVariantMap texts() const;
+
+    AppPaths paths_;
+    QDBusConnection session_;
+    QDBusConnection system_;
+    WidgetInstancesFile file_;
+    std::vector<WidgetInstance> instances_;
+    QQmlEngine engine_;
+    std::unique_ptr<PortalColorSchemeSettings> scheme_;
+    WallClockTimer clock_;
+    PassCoalescer coalescer_;
+    int passesStarted_ = 0;
+    bool passScheduled_ = false;
+    int awaitedInPass_ = 0;
+    WidgetLanguage language_;
+    std::map<int, std::unique_ptr<Widget>> widgets_;
+    std::unique_ptr<QQuickView> picker_;
+    std::vector<std::unique_ptr<WidgetViewModel>> pickerModels_;
+    std::unique_ptr<HostActions> pickerActions_;
+};
+
+}  // namespace hushtally

@@ -1,0 +1,29 @@
+#include "host/WidgetHost.h"
+
+#include "host/DesktopHost.h"
+#include "platform/SingleInstance.h"
+#include "widgets/WidgetsModule.h"
+
+#include <QDBusConnection>
+#include <QGuiApplication>
+
+namespace hushtally::WidgetHost {
+
+int runDesktop(int argc, char** argv) {
+    // The views need no shader: the software scene graph draws them whole, and nine small windows
+    // then hold no graphics context each (about a quarter of the memory with nine widgets).
+    WidgetPictureRenderer::selectSoftwareRendering();
+    QGuiApplication application(argc, argv);
+    application.setQuitOnLastWindowClosed(false);
+    const AppPaths paths = AppPaths::fromEnvironment();
+    // A second start opens the picker of the running host and ends.
+    auto instance = SingleInstance::claim(paths.runtime, QStringLiteral("HushtallyMacWidget"));
+    if (!instance) return 1;
+    if ((*instance)->role() == SingleInstance::Role::secondary) return 0;
+    DesktopHost host(paths, QDBusConnection::sessionBus(), QDBusConnection::systemBus());
+    QObject::connect(instance->get(), &SingleInstance::activationRequested, &host, &DesktopHost::openPicker);
+    host.start();
+    return application.exec();
+}
+
+}  // namespace hushtally::WidgetHost

@@ -1,0 +1,180 @@
+#include "WidgetTestSupport.h"
+#include "widgetstorage/WidgetStorageSupport.h"
+
+#include "platform/Files.h"
+#include "widgets/SnapshotProvider.h"
+#include "widgetstorage/WidgetAppGroupStorage.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace hushtally {
+namespace {
+
+using testing::at;
+using testing::LogCapture;
+using testing::zone;
+namespace Storage = WidgetAppGroupStorage;
+
+// Reads through the storage and counts how often each file is opened.
+struct CountingFiles {
+    int snapshotReads = 0;
+    int archiveReads = 0;
+
+    WidgetFileAccess access() {
+        const auto storage = WidgetFileAccess::storage();
+        return WidgetFileAccess{
+            .readSnapshot =
+                [this, storage](const std::optional<QString>& location) {
+                    ++snapshotReads;
+                    return storage.readSnapshot(location);
+                },
+            .readArchive =
+                [this, storage](const std::optional<QString>& location, const WidgetArchiveAssets::Selection& selection) {
+                    ++archiveReads;
+                    return storage.readArchive(location, selection);
+                },
+        };
+    }
+};
+
+WidgetArchiveAssets::Selection artworkOf(std::set<std::string, std::less<>> keys) {
+    return WidgetArchiveAssets::Selection{WidgetArchiveAssets::Selection::Artwork{std::move(keys)}};
+}
+
+class SnapshotProviderTest : public ::testing::Test {
+protected:
+    void writeFiles() {
+        ASSERT_TRUE(Storage::writeSnapshot(testing::sampleSnapshot(now_.timeIntervalSinceReferenceDate, 3),
+                                           Storage::snapshotURL(container_)));
+        WidgetArchiveAssets assets;
+        assets.devices = std::vector<WidgetArchiveAssets::Device>{
+            {"a", 0x112233, Bytes{1, 2, 3}, std::nullopt, std::nullopt, std::nullopt}};
+        ASSERT_TRUE(Storage::writeArchive(assets, Storage::archiveURL(container_)));
+    }
+
+    QTemporaryDir root_;
+    QString container_ = root_.filePath(QStringLiteral("group.hushtally.Hushtally"));
+    Calendar utc_ = zone("UTC");
+    Date now_ = at(utc_, 2025, 3, 10, 10, 20);
+    CountingFiles files_;
+};
+
+TEST_F(SnapshotProviderTest, AContentTimelineSharesOneReadOfEachFile) {
+    writeFiles();
+    const SnapshotProvider provider(container_, [](const auto&) { return artworkOf({"a"}); }, files_.access());
+    const auto timeline = provider.timeline(now_, utc_);
+
+    ASSERT_EQ(timeline.entries.size(), 3u);
+    EXPECT_EQ(timeline.reload, at(utc_, 2025, 3, 10, 11));
+    EXPECT_EQ(timeline.timeZone, "UTC");
+    for (const auto& entry : timeline.entries) {
+        EXPECT_EQ(entry.state, WidgetEntryState::content);
+        EXPECT_EQ(entry.snapshot, timeline.entries.front().snapshot);
+        ASSERT_TRUE(entry.assets);
+        EXPECT_EQ(entry.assets, timeline.entries.front().assets);
+    }
+    EXPECT_EQ(files_.snapshotReads, 1);
+    EXPECT_EQ(files_.archiveReads, 1);
+}
+
+TEST_F(SnapshotProviderTest, TheArchiveIsOpenedOnlyForAContentTimelineThatSelectsImages) {
+    struct Case {
+        const char* name;
+        bool files;
+        std::optional<WidgetArchiveAssets::Selection> selection;  // none: a provider without selection
+        int archiveReads;
+        bool hasAssets;
+    };
+    const std::vector<Case> cases = {
+        {"no selection function", true, std::nullopt, 0, false},
+        {"a selection naming nothing", true, artworkOf({}), 0, false},
+        {"no snapshot", false, artworkOf({"a"}), 0, false},
+        {"a selection", true, artworkOf({"a"}), 1, true},
+        {"a selection of an unknown headphone", true, artworkOf({"z"}), 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(container_).removeRecursively();
+        if (c.files) writeFiles();
+        CountingFiles counting;
+        SnapshotProvider::SelectImages select;
+        if (c.selection) select = [selection = *c.selection](const auto&) { return selection; };
+        const SnapshotProvider provider(container_, select, counting.access());
+        const auto timeline = provider.timeline(now_, utc_);
+        const auto preview = provider.snapshotEntry(now_);
+        EXPECT_EQ(counting.archiveReads, 2 * c.archiveReads);
+        for (const auto& entry : timeline.entries) EXPECT_EQ(entry.assets != nullptr, c.hasAssets);
+        EXPECT_EQ(preview.assets != nullptr, c.hasAssets);
+    }
+}
+
+TEST_F(SnapshotProviderTest, WithoutASnapshotOneNeedsSyncEntryAsksAgainSoonAndTheStorageSaysWhy) {
+    LogCapture log;
+    const SnapshotProvider provider(container_, {}, files_.access());
+    const auto timeline = provider.timeline(now_, utc_);
+    ASSERT_EQ(timeline.entries.size(), 1u);
+    EXPECT_EQ(timeline.entries[0], (WidgetEntry{now_, WidgetEntryState::needsSync, nullptr, nullptr}));
+    EXPECT_EQ(timeline.reload, at(utc_, 2025, 3, 10, 10, 35));
+    // A preview without a file is needsSync, never a placeholder.
+    EXPECT_EQ(provider.snapshotEntry(now_).state, WidgetEntryState::needsSync);
+
+    const SnapshotProvider noContainer(std::nullopt, {}, files_.access());
+    EXPECT_EQ(noContainer.makeEntry(now_).state, WidgetEntryState::needsSync);
+    EXPECT_EQ(log.lines(), (std::vector{
+                               LogCapture::widgetLine(QStringLiteral(
+                                   "Widget snapshot missing or unreadable; widget falls back to its empty state.")),
+                               LogCapture::widgetLine(QStringLiteral(
+                                   "Widget snapshot missing or unreadable; widget falls back to its empty state.")),
+                               LogCapture::widgetLine(QStringLiteral(
+                                   "App Group container unavailable; widget falls back to its empty state.")),
+                           }));
+}
+
+TEST_F(SnapshotProviderTest, ThePlaceholderNeverCarriesASnapshot) {
+    writeFiles();
+    const auto entry = SnapshotProvider::placeholder(now_);
+    EXPECT_EQ(entry, (WidgetEntry{now_, WidgetEntryState::placeholder, nullptr, nullptr}));
+}
+
+TEST_F(SnapshotProviderTest, AnOversizedSnapshotIsUnreadable) {
+    QByteArray huge = "{\"generatedAt\": 0, \"languageCode\": \"en\", \"days\": [], \"pad\": \"";
+    huge += QByteArray(Storage::snapshotReadLimit, 'x');
+    huge += "\"}";
+    ASSERT_TRUE(Files::writeAtomically(*Storage::snapshotURL(container_), huge));
+    LogCapture log;
+    EXPECT_EQ(SnapshotProvider(container_).makeEntry(now_).state, WidgetEntryState::needsSync);
+    EXPECT_EQ(log.lines(), std::vector{LogCapture::widgetLine(QStringLiteral(
+                               "Widget snapshot missing or unreadable; widget falls back to its empty state."))});
+}
+
+TEST(WidgetTimelineClock, TheCurrentEntryIsTheLastAtOrBeforeNowAndTheWakeTheNextChange) {
+    const auto utc = zone("UTC");
+    const WidgetTimeline timeline{
+        {{at(utc, 2025, 3, 10, 10, 20), WidgetEntryState::content, nullptr, nullptr},
+         {at(utc, 2025, 3, 10, 11), WidgetEntryState::content, nullptr, nullptr},
+         {at(utc, 2025, 3, 11, 0, 5), WidgetEntryState::content, nullptr, nullptr}},
+        at(utc, 2025, 3, 10, 11),
+        "UTC"};
+    struct Case {
+        Date now;
+        std::size_t current;
+        Date wake;
+    };
+    const std::vector<Case> cases = {
+        {at(utc, 2025, 3, 10, 10, 0), 0, at(utc, 2025, 3, 10, 10, 20)},
+        {at(utc, 2025, 3, 10, 10, 20), 0, at(utc, 2025, 3, 10, 11)},
+        {at(utc, 2025, 3, 10, 11), 1, at(utc, 2025, 3, 10, 11)},
+        {at(utc, 2025, 3, 11, 1), 2, at(utc, 2025, 3, 10, 11)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(currentEntry(timeline.entries, c.now), &timeline.entries[c.current]);
+        EXPECT_EQ(nextWake(timeline, c.now), c.wake);
+    }
+    EXPECT_EQ(currentEntry({}, at(utc, 2025, 3, 10)), nullptr);
+}
+
+}  // namespace
+}  // namespace hushtally

@@ -1,0 +1,70 @@
+#include "platform/Files.h"
+#include "widgets/WidgetInstances.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace hushtally {
+namespace {
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(WidgetInstancesFile, InstancesReadBackAsWrittenReadableOnlyByTheirOwner) {
+    QTemporaryDir root;
+    WidgetInstancesFile file(root.filePath(QStringLiteral("Hushtally/widgets.json")));
+    const auto none = file.load();
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->empty());
+    const std::vector<WidgetInstance> instances{
+        {1, WidgetKind::today, WidgetFamily::medium, QPoint(40, 60), {}},
+        {7, WidgetKind::week, WidgetFamily::small, QPoint(-10, 900),
+         QJsonObject{{QStringLiteral("range"), QStringLiteral("week")},
+                     {QStringLiteral("device"), QJsonObject{{QStringLiteral("id"), QStringLiteral("auto")},
+                                                            {QStringLiteral("name"), QStringLiteral("自动")}}}}},
+    };
+    ASSERT_TRUE(file.save(instances));
+    EXPECT_EQ(WidgetInstancesFile(file.path()).load(), instances);
+    EXPECT_EQ(std::filesystem::status(file.path().toStdString()).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST(WidgetInstancesFile, AnUnreadableFileIsKeptAndNeverOverwritten) {
+    const char* valid = R"({"widgets": [{"id": 1, "kind": "Hushtally.Today", "family": "small", "x": 0, "y": 0, "configuration": {}}]})";
+    const std::vector<std::pair<const char*, QByteArray>> cases = {
+        {"not JSON", "{\"widgets\": ["},
+        {"no list", "{}"},
+        {"an unknown kind", R"({"widgets": [{"id": 1, "kind": "Other", "family": "small", "x": 0, "y": 0, "configuration": {}}]})"},
+        {"a family the kind lacks",
+         R"({"widgets": [{"id": 1, "kind": "Hushtally.Today", "family": "large", "x": 0, "y": 0, "configuration": {}}]})"},
+        {"a fractional position",
+         R"({"widgets": [{"id": 1, "kind": "Hushtally.Today", "family": "small", "x": 0.5, "y": 0, "configuration": {}}]})"},
+        {"a configuration value of another shape",
+         R"({"widgets": [{"id": 1, "kind": "Hushtally.Today", "family": "small", "x": 0, "y": 0, "configuration": {"a": 3}}]})"},
+    };
+    QTemporaryDir root;
+    const QString path = root.filePath(QStringLiteral("widgets.json"));
+    ASSERT_TRUE(Files::writeAtomically(path, valid));
+    EXPECT_TRUE(WidgetInstancesFile(path).load());
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Files::writeAtomically(path, bytes));
+        WidgetInstancesFile file(path);
+        const auto loaded = file.load();
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.error().kind, WidgetInstancesError::Kind::unreadable);
+        const auto saved = file.save({});
+        ASSERT_FALSE(saved);
+        EXPECT_EQ(saved.error().kind, WidgetInstancesError::Kind::refused);
+        EXPECT_EQ(contents(path), bytes);
+    }
+}
+
+}  // namespace
+}  // namespace hushtally

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "base/Calendar.h"
+#include "formats/WidgetSnapshot.h"
+#include "platform/Translations.h"
+#include "widgets/WidgetL10n.h"
+
+#include <QString>
+
+#include <string>
+
+namespace hushtally::testing {
+
+inline Calendar zone(const char* identifier) { return *Calendar::gregorian(identifier); }
+
+// A local wall time in the calendar's zone.
+inline Date at(const Calendar& calendar, int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+    return *calendar.date(DateComponents{.year = year, .month = month, .day = day, .hour = hour, .minute = minute,
+                                         .second = second});
+}
+
+// The source language's texts: every key reads as itself.
+inline const Translations& noTables() {
+    static const FixedTranslations tables({});
+    return tables;
+}
+
+inline WidgetLanguage chinese() {
+    return WidgetLanguage{"zh-Hans", "zh-Hans", "zh-Hans", &noTables()};
+}
+
+// A day of the calendar with listening spread over its hours.
+inline WidgetSnapshot::Day listenedDay(const Calendar& calendar, Date dayStart, double seconds,
+                                       std::optional<std::string> name = std::string("Studio Phones")) {
+    auto day = WidgetSnapshot::Day::empty(calendar.startOfDay(dayStart));
+    day.duration = seconds;
+    day.longest = seconds / 2;
+    day.sessionCount = 2;
+    day.deviceKey = "usb:studio";
+    day.deviceName = std::move(name);
+    day.hourly[14] = seconds;
+    return day;
+}
+
+}  // namespace hushtally::testing
