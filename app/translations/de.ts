@@ -986,6 +986,8 @@
     <message>
         <source>今日心情 · %@</source>
         <translation>Stimmung heute · %@</translation>
+    </message>
+    <message>
         <source>7 日分布</source>
         <translation>Verteilung über 7 Tage</translation>
     </message>
@@ -1016,6 +1018,8 @@
     <message>
         <source>正在加载图片</source>
         <translation>Bild wird geladen</translation>
+    </message>
+    <message>
         <source>分</source>
         <translation>min</translation>
     </message>

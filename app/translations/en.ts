@@ -1010,6 +1010,8 @@
     <message>
         <source>正在加载图片</source>
         <translation>Loading picture</translation>
+    </message>
+    <message>
         <source>7 日分布</source>
         <translation>7-day distribution</translation>
     </message>

@@ -918,6 +918,8 @@
     <message>
         <source>最长一次输出</source>
         <translation>Sortie la plus longue</translation>
+    </message>
+    <message>
         <source>7 日分布</source>
         <translation>Répartition sur 7 jours</translation>
     </message>
@@ -1060,6 +1062,8 @@
     <message>
         <source>正在加载图片</source>
         <translation>Chargement de l&apos;image</translation>
+    </message>
+    <message>
         <source>查看今日聆听时长、音量与 24 小时分布。</source>
         <translation>Voyez la durée d’écoute du jour, le niveau et la répartition sur 24 heures.</translation>
     </message>

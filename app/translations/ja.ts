@@ -986,6 +986,8 @@
     <message>
         <source>今日心情 · %@</source>
         <translation>今日の気分 · %@</translation>
+    </message>
+    <message>
         <source>7 日分布</source>
         <translation>7 日間の分布</translation>
     </message>
@@ -1016,6 +1018,8 @@
     <message>
         <source>正在加载图片</source>
         <translation>画像を読み込み中</translation>
+    </message>
+    <message>
         <source>分</source>
         <translation>分</translation>
     </message>
