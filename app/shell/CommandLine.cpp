@@ -4,6 +4,41 @@
 
 namespace hushtally {
 
+namespace {
+
+// Options that Qt's application object takes for itself (a session manager restarts the program
+// with "-session <id>"; "-platform", "-display" and the like choose where it draws). They are left
+// in place for it and not read as ours, in Qt's own single-dash form or with two dashes, with their
+// value as the next argument or after "=".
+QStringList withoutQtOwnOptions(const QStringList& arguments) {
+    static const QStringList withValue{
+        QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"), QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"), QStringLiteral("session"), QStringLiteral("display"),
+        QStringLiteral("geometry"), QStringLiteral("name"), QStringLiteral("title"), QStringLiteral("style"),
+        QStringLiteral("stylesheet"), QStringLiteral("qmljsdebugger")};
+    static const QStringList flags{QStringLiteral("reverse"), QStringLiteral("nograb"), QStringLiteral("dograb"),
+                                   QStringLiteral("sync"), QStringLiteral("widgetcount")};
+    QStringList kept;
+    for (qsizetype index = 0; index < arguments.size(); ++index) {
+        const QString& argument = arguments[index];
+        if (index == 0 || !argument.startsWith(QLatin1Char('-'))) {
+            kept.append(argument);
+            continue;
+        }
+        const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1).section(QLatin1Char('='), 0, 0);
+        if (flags.contains(name)) continue;
+        if (withValue.contains(name)) {
+            if (!argument.contains(QLatin1Char('='))) ++index;
+            continue;
+        }
+        kept.append(argument);
+    }
+    return kept;
+}
+
+}  // namespace
+
 CommandLineRequest readCommandLine(const QStringList& arguments, const QString& version) {
     using Action = CommandLineRequest::Action;
     QCommandLineParser parser;
@@ -15,7 +50,7 @@ CommandLineRequest readCommandLine(const QStringList& arguments, const QString& 
                                   QStringLiteral("Show built-in sample data; records nothing and writes no files."));
     parser.addOption(demo);
     const QString program = QStringLiteral("Hushtally");
-    if (!parser.parse(arguments)) {
+    if (!parser.parse(withoutQtOwnOptions(arguments))) {
         return {Action::refuse, false,
                 QStringLiteral("%1: %2\nTry '%1 --help' for the options.\n").arg(program, parser.errorText())};
     }

@@ -169,6 +169,11 @@ TEST(CommandLine, AnsweredBeforeAnythingStarts) {
         {{"-demo"}, true, 2, "", "Unknown option"},
         {{"--demo", "--nonsense"}, false, 2, "", "Unknown option 'nonsense'"},
         {{"notes.txt"}, true, 2, "", "unexpected argument 'notes.txt'"},
+        // Qt's own options stay for Qt: a session manager's restart, a chosen platform or style.
+        {{"-session", "10d3f1a2b", "--version"}, false, 0, "Hushtally ", ""},
+        {{"--demo", "-style=fusion", "-reverse", "--session", "10d3f1a2b"}, false, 1, "",
+         "no graphical session: set DISPLAY or WAYLAND_DISPLAY"},
+        {{"-session", "10d3f1a2b", "--nonsense"}, false, 2, "", "Unknown option 'nonsense'"},
         {{}, false, 1, "", "no graphical session: set DISPLAY or WAYLAND_DISPLAY"},
         {{"--demo"}, false, 1, "", "no graphical session: set DISPLAY or WAYLAND_DISPLAY"},
     };
