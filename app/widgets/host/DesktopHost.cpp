@@ -127,11 +127,14 @@ void DesktopHost::addWindow(const WidgetInstance& instance) {
     });
     connect(widget->actions.get(), &HostActions::removeRequested, this, [this](int id) {
         std::erase_if(instances_, [id](const WidgetInstance& each) { return each.id == id; });
-        // The window asked for its own removal: it goes once its menu has closed.
         if (auto found = widgets_.find(id); found != widgets_.end()) {
             found->second->window->hide();
-            found->second->window.release()->deleteLater();
+            passArrived(*found->second);
+            // The removal was asked from the widget's own menu, which is still running on its window,
+            // its actions and its model: all of them go together once control is back in the loop.
+            std::shared_ptr<Widget> removed(std::move(found->second));
             widgets_.erase(found);
+            QMetaObject::invokeMethod(this, [removed] {}, Qt::QueuedConnection);
         }
         save();
         updateLoginItem();
@@ -206,7 +209,12 @@ void DesktopHost::request(int id) {
             return SnapshotProvider(container).timeline(wallClock(), currentCalendar());
         },
         [this, id](KeyedTask<int, WidgetTimeline>::Outcome outcome) {
-            if (outcome) deliver(id, std::move(*outcome));
+            if (outcome) {
+                deliver(id, std::move(*outcome));
+            } else if (const auto found = widgets_.find(id); found != widgets_.end()) {
+                // A failed request keeps the widget's last timeline, but it has answered its pass.
+                passArrived(*found->second);
+            }
         });
 }
 
@@ -218,11 +226,14 @@ void DesktopHost::deliver(int id, WidgetTimeline timeline) {
     widget.shown.reset();
     widget.model->setLanguage(language_);
     show(widget, wallClock());
-    if (widget.inPass) {
-        widget.inPass = false;
-        if (--awaitedInPass_ == 0 && coalescer_.finish()) schedulePass();
-    }
+    passArrived(widget);
     rearm();
+}
+
+void DesktopHost::passArrived(Widget& widget) {
+    if (!widget.inPass) return;
+    widget.inPass = false;
+    if (--awaitedInPass_ == 0 && coalescer_.finish()) schedulePass();
 }
 
 void DesktopHost::show(Widget& widget, Date now) {

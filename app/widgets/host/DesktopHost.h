@@ -79,6 +79,9 @@ private:
     void addWindow(const WidgetInstance& instance);
     void request(int id);
     void deliver(int id, WidgetTimeline timeline);
+    // A widget of the running pass has answered (with a timeline, a failure, or by being removed);
+    // the last one ends the pass, so that a reload waiting behind it runs.
+    void passArrived(Widget& widget);
     void wake();
     void rearm();
     void show(Widget& widget, Date now);
