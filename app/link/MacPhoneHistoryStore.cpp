@@ -303,6 +303,7 @@ void MacPhoneHistoryStore::restorePairedPhone() {
 }
 
 void MacPhoneHistoryStore::clearLocalCopy() {
+    ++localCopyGeneration_;
     if (QFileInfo::exists(services_.file) && !QFile::remove(services_.file)) {
         setStatus(L10n::string("无法清除本机副本"));
         return;
@@ -397,6 +398,8 @@ void MacPhoneHistoryStore::failReceipt(std::uint64_t connectionSerial, const QSt
 QCoro::Task<> MacPhoneHistoryStore::receive(std::shared_ptr<SslLinkConnection> connection, std::uint64_t serial) {
     const Lifetime alive = lifetime_;
     setStatus(L10n::string("正在接收 iPhone 历史…"));
+    const std::uint64_t localCopy = localCopyGeneration_;
+    const auto clearedMeanwhile = [this, localCopy] { return localCopyGeneration_ != localCopy; };
 
     auto body = co_await LocalHistoryLink::receiveFrame(*connection, LocalHistoryLink::maximumSnapshotSize);
     if (alive.expired() || !isCurrent(serial)) co_return;
@@ -406,6 +409,7 @@ QCoro::Task<> MacPhoneHistoryStore::receive(std::shared_ptr<SslLinkConnection> c
     const Decoded received = co_await QtConcurrent::run(services_.pool, decodeOffMainThread, receivedBytes);
     if (alive.expired() || !isCurrent(serial)) co_return;
     if (!received.snapshot) co_return failReceipt(serial, received.failure);
+    if (clearedMeanwhile()) co_return failReceipt(serial, QStringLiteral("the local copy was cleared while it arrived"));
 
     const auto boundPhone = services_.defaults.stringValue(phoneIDKey);
     if (boundPhone && *boundPhone != canonicalPhoneID(received.snapshot->phoneID)) {
@@ -417,6 +421,10 @@ QCoro::Task<> MacPhoneHistoryStore::receive(std::shared_ptr<SslLinkConnection> c
         co_await QtConcurrent::run(services_.pool, storeOffMainThread, services_.file, received.snapshot, received.bytes, kept);
     if (alive.expired()) co_return;
     if (!stored.snapshot) co_return failReceipt(serial, stored.failure);
+    if (clearedMeanwhile()) {
+        QFile::remove(services_.file);
+        co_return failReceipt(serial, QStringLiteral("the local copy was cleared while it was stored"));
+    }
     // The file holds the new snapshot now: the window shows what a restart would read, also when the
     // connection ended or the pairing was forgotten meanwhile.
     const bool unchanged = stored.sameAsKept && snapshot_ == kept;

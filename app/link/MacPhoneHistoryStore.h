@@ -137,6 +137,9 @@ private:
     bool writingCode_ = false;
     // Grows with every unpairing, so that a keyring answer that arrives afterwards changes nothing.
     std::uint64_t pairingGeneration_ = 0;
+    // Advanced by each clearing of the local copy: a receipt under way when the user cleared the copy
+    // must not bring it back.
+    std::uint64_t localCopyGeneration_ = 0;
 
     std::unique_ptr<LinkListener> listener_;
     std::uint64_t listenerSerial_ = 0;

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -313,6 +314,42 @@ TEST_F(MacPhoneHistoryStore, QuittingWhileASnapshotIsCheckedLeavesNoFileBehind) 
     processEventsFor(50);
     EXPECT_FALSE(QFile::exists(file()));
     EXPECT_FALSE(QFile::exists(file() + QStringLiteral(".tmp")));
+}
+
+// Clearing the local copy while a snapshot is on its way (still to be decoded, or being written) is
+// not undone by that snapshot: no file, nothing shown.
+TEST_F(MacPhoneHistoryStore, ClearingWhileASnapshotArrivesKeepsTheCopyCleared) {
+    for (const int heldFor : {0, 1}) {
+        SCOPED_TRACE(heldFor == 0 ? "cleared before the decode" : "cleared before the write");
+        auto store = listeningStore();
+        pool_.setMaxThreadCount(1);
+        std::binary_semaphore release(0);
+        std::binary_semaphore writeMayRun(0);
+        pool_.start([&] { release.acquire(); });
+        testing::PhoneClient phone(*store->listeningPort(), *store->pairingCode());
+        ASSERT_TRUE(phone.waitUntilSettled());
+        const std::string json = snapshotJson(phoneA);
+        phone.sendRaw(QByteArray::fromStdString(LocalHistoryLink::frameHeader(json.size()) + json));
+        ASSERT_TRUE(processEventsUntil([&] { return store->status() == L10n::string("正在接收 iPhone 历史…"); }));
+        processEventsFor(100);
+        if (heldFor == 1) {
+            // Let the decode through, and hold the write behind a second blocker.
+            pool_.start([&] { writeMayRun.acquire(); });
+            release.release();
+            processEventsFor(200);
+            store->clearLocalCopy();
+            writeMayRun.release();
+        } else {
+            store->clearLocalCopy();
+            release.release();
+        }
+        pool_.waitForDone();
+        processEventsFor(200);
+        EXPECT_FALSE(QFile::exists(file()));
+        EXPECT_FALSE(store->snapshot());
+        store.reset();
+        pool_.setMaxThreadCount(QThread::idealThreadCount());
+    }
 }
 
 TEST_F(MacPhoneHistoryStore, AFileFailingTheCheckAtStartIsKeptUntilReplaced) {
