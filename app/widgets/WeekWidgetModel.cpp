@@ -3,6 +3,9 @@
 #include "widgets/WidgetFormat.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace hushtally::WeekWidgetModel {
 
@@ -18,11 +21,36 @@ WeekFigures figures(const std::vector<WidgetSnapshot::Day>& week) {
     return result;
 }
 
+namespace {
+
+// The week a snapshot gives for the day of `date`. A timeline's entries share one snapshot and mostly
+// one day, and finding seven day starts is most of this model's cost, so the last week found is kept.
+// The kept snapshot pointer holds the snapshot alive, so an equal pointer is the same snapshot.
+std::vector<WidgetSnapshot::Day> weekEnding(const std::shared_ptr<const WidgetSnapshot>& snapshot, Date date,
+                                            const Calendar& calendar) {
+    struct Found {
+        std::shared_ptr<const WidgetSnapshot> snapshot;
+        std::string timeZone;
+        Date dayStart;
+        std::vector<WidgetSnapshot::Day> week;
+    };
+    thread_local std::optional<Found> last;
+    const Date dayStart = calendar.startOfDay(date);
+    if (last && last->snapshot == snapshot && last->dayStart == dayStart && last->timeZone == calendar.timeZoneIdentifier()) {
+        return last->week;
+    }
+    auto week = snapshot->recentWeek(date, calendar);
+    last = Found{snapshot, std::string(calendar.timeZoneIdentifier()), dayStart, week};
+    return week;
+}
+
+}  // namespace
+
 WeekContent content(const WidgetEntry& entry, WidgetFamily family, const Calendar& calendar,
                     const WidgetLanguage& language, WidgetAppearance appearance) {
     const bool small = family == WidgetFamily::small;
     std::vector<WidgetSnapshot::Day> week;
-    if (entry.snapshot) week = entry.snapshot->recentWeek(entry.date, calendar);
+    if (entry.snapshot) week = weekEnding(entry.snapshot, entry.date, calendar);
 
     WeekContent content;
     content.hasData = !week.empty();

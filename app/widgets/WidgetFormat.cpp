@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace hushtally::WidgetFormat {
 namespace {
@@ -43,15 +44,25 @@ QString decibels(std::optional<double> level) {
     return QString::number(std::round(*level) + 0.0, 'f', 0) + QStringLiteral(" dB");
 }
 
+namespace {
+
+// Everything a formatted date depends on besides the instant: language, template, zone and week rules.
+std::string formatterKey(std::string_view dateTemplate, const WidgetLanguage& language, const Calendar& calendar) {
+    std::string key = language.localeTag;
+    key.append(1, '\n').append(dateTemplate).append(1, '\n').append(calendar.timeZoneIdentifier());
+    key.append(1, '\n').append(std::to_string(calendar.firstWeekday()) + std::to_string(calendar.minimumDaysInFirstWeek()));
+    return key;
+}
+
+}  // namespace
+
 const LocalizedDateFormatter& dateFormatter(std::string_view dateTemplate, const WidgetLanguage& language,
                                             const Calendar& calendar) {
     // Languages, templates and zones in use are few; the bound only keeps a hostile stream of them
     // from growing the cache.
     constexpr std::size_t largestCache = 32;
     thread_local std::map<std::string, LocalizedDateFormatter, std::less<>> formatters;
-    std::string key = language.localeTag;
-    key.append(1, '\n').append(dateTemplate).append(1, '\n').append(calendar.timeZoneIdentifier());
-    key.append(1, '\n').append(std::to_string(calendar.firstWeekday()) + std::to_string(calendar.minimumDaysInFirstWeek()));
+    std::string key = formatterKey(dateTemplate, language, calendar);
     if (const auto found = formatters.find(key); found != formatters.end()) return found->second;
     if (formatters.size() >= largestCache) formatters.clear();
     UErrorCode status = U_ZERO_ERROR;
@@ -63,6 +74,20 @@ const LocalizedDateFormatter& dateFormatter(std::string_view dateTemplate, const
 
 QString date(Date date, std::string_view dateTemplate, const WidgetLanguage& language, const Calendar& calendar) {
     return dateFormatter(dateTemplate, language, calendar).string(date);
+}
+
+QString cachedDate(Date date, std::string_view dateTemplate, const WidgetLanguage& language, const Calendar& calendar) {
+    // Every model of a timeline labels the same few days; formatting them again is most of a week
+    // chart's cost. Keyed by the values the text depends on, never by a formatter's address (which a
+    // later language may reuse); bounded like the formatters.
+    constexpr std::size_t largestCache = 256;
+    thread_local std::map<std::pair<std::string, double>, QString, std::less<>> labels;
+    auto key = std::pair(formatterKey(dateTemplate, language, calendar), date.timeIntervalSinceReferenceDate);
+    if (const auto found = labels.find(key); found != labels.end()) return found->second;
+    if (labels.size() >= largestCache) labels.clear();
+    QString label = dateFormatter(dateTemplate, language, calendar).string(date);
+    labels.emplace(std::move(key), label);
+    return label;
 }
 
 }  // namespace hushtally::WidgetFormat

@@ -35,6 +35,8 @@ QString decibels(std::optional<double> level);
 // The date through the localised pattern of an ICU skeleton ("EEEEE", "MMMd"), in the language's
 // locale and the calendar's zone.
 QString date(Date date, std::string_view dateTemplate, const WidgetLanguage& language, const Calendar& calendar);
+// As `date`, remembering the texts it made on this thread (the same days recur in every entry).
+QString cachedDate(Date date, std::string_view dateTemplate, const WidgetLanguage& language, const Calendar& calendar);
 // The same formatter for many dates: finding the localised pattern costs far more than formatting, so
 // each thread keeps the formatters it made for a language, template and zone (a few at most). Valid
 // until the next call on the same thread.

@@ -73,7 +73,6 @@ std::vector<WeekColumn> weekBars(const std::vector<WidgetSnapshot::Day>& days, D
     std::vector<WeekColumn> columns;
     columns.reserve(days.size());
     if (days.empty()) return columns;
-    const auto& weekday = WidgetFormat::dateFormatter("EEEEE", language, calendar);
     // Today's interval once: a day is today when its start lies in it (the end belongs to tomorrow).
     const auto todayInterval = calendar.dateInterval(CalendarComponent::day, today);
     const auto isToday = [&](Date start) {
@@ -93,7 +92,7 @@ std::vector<WeekColumn> weekBars(const std::vector<WidgetSnapshot::Day>& days, D
             column.bar.bottom = WColor::ice.resolved(appearance, 0.16);
             column.bar.top = WColor::ice.resolved(appearance, 0.12);
         }
-        column.label = weekday.string(day.start);
+        column.label = WidgetFormat::cachedDate(day.start, "EEEEE", language, calendar);
         column.labelColor = column.isToday ? WColor::text.resolved(appearance) : WColor::secondaryText.resolved(appearance, 0.7);
         columns.push_back(std::move(column));
     }

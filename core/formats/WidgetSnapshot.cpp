@@ -1,6 +1,7 @@
 #include "formats/WidgetSnapshot.h"
 
 #include <algorithm>
+#include <array>
 
 namespace hushtally {
 namespace {
@@ -32,14 +33,18 @@ WidgetSnapshot::Day WidgetSnapshot::dayOrEmpty(Date containing, const Calendar& 
 }
 
 std::vector<WidgetSnapshot::Day> WidgetSnapshot::recentWeek(Date endingOn, const Calendar& calendar) const {
-    const Date lastDayStart = calendar.startOfDay(endingOn);
+    // Backwards from the last day: the day before a start is the day holding the instant just before
+    // it, so every start is the zone's own (a daylight-saving change keeps them at midnight), one
+    // calendar step per day.
+    std::array<Date, 7> starts;
+    starts[6] = calendar.startOfDay(endingOn);
+    if (!starts[6].isFinite()) return {};
+    for (std::size_t index = 6; index > 0; --index) starts[index - 1] = calendar.startOfDay(starts[index] - 1.0);
     std::vector<Day> week;
     week.reserve(7);
-    for (std::int64_t offset = -6; offset <= 0; ++offset) {
-        // Whole calendar days, so a daylight-saving change keeps every start at midnight.
-        if (const auto date = calendar.dateByAdding(CalendarComponent::day, offset, lastDayStart)) {
-            week.push_back(dayOrEmpty(*date, calendar));
-        }
+    for (const Date start : starts) {
+        const Day* found = findDay(days, start);
+        week.push_back(found ? *found : Day::empty(start));
     }
     return week;
 }
