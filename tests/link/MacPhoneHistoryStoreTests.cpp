@@ -86,6 +86,20 @@ protected:
         return phone.exchange(json);
     }
 
+    // Holds the pool's only thread with `held`, then has a phone send phone A's snapshot and waits until
+    // the store is receiving it: the snapshot's decode then waits behind `held`.
+    std::unique_ptr<testing::PhoneClient> sendWhileThePoolIsHeld(const Store& store, std::binary_semaphore& held) {
+        pool_.setMaxThreadCount(1);
+        pool_.start([&held] { held.acquire(); });
+        auto phone = std::make_unique<testing::PhoneClient>(*store.listeningPort(), *store.pairingCode());
+        EXPECT_TRUE(phone->waitUntilSettled());
+        const std::string json = snapshotJson(phoneA);
+        phone->sendRaw(QByteArray::fromStdString(LocalHistoryLink::frameHeader(json.size()) + json));
+        EXPECT_TRUE(waitForStatus(store, "正在接收 iPhone 历史…"));
+        processEventsFor(100);
+        return phone;
+    }
+
     QString file() const { return folder_.filePath(QStringLiteral("Hushtally/phone-history.json")); }
 
     QTemporaryDir folder_;
@@ -298,16 +312,9 @@ TEST_F(MacPhoneHistoryStore, OnlyASnapshotThatDiffersFromTheKeptOneIsAChange) {
 
 TEST_F(MacPhoneHistoryStore, QuittingWhileASnapshotIsCheckedLeavesNoFileBehind) {
     auto store = listeningStore();
-    // The pool's only thread is held, so the received snapshot waits there while the store goes away.
-    pool_.setMaxThreadCount(1);
+    // The received snapshot waits on the held pool while the store goes away.
     std::binary_semaphore release(0);
-    pool_.start([&] { release.acquire(); });
-    testing::PhoneClient phone(*store->listeningPort(), *store->pairingCode());
-    ASSERT_TRUE(phone.waitUntilSettled());
-    const std::string json = snapshotJson(phoneA);
-    phone.sendRaw(QByteArray::fromStdString(LocalHistoryLink::frameHeader(json.size()) + json));
-    ASSERT_TRUE(processEventsUntil([&] { return store->status() == L10n::string("正在接收 iPhone 历史…"); }));
-    processEventsFor(100);
+    const auto phone = sendWhileThePoolIsHeld(*store, release);
     store.reset();
     release.release();
     pool_.waitForDone();
@@ -322,16 +329,9 @@ TEST_F(MacPhoneHistoryStore, ClearingWhileASnapshotArrivesKeepsTheCopyCleared) {
     for (const int heldFor : {0, 1}) {
         SCOPED_TRACE(heldFor == 0 ? "cleared before the decode" : "cleared before the write");
         auto store = listeningStore();
-        pool_.setMaxThreadCount(1);
         std::binary_semaphore release(0);
         std::binary_semaphore writeMayRun(0);
-        pool_.start([&] { release.acquire(); });
-        testing::PhoneClient phone(*store->listeningPort(), *store->pairingCode());
-        ASSERT_TRUE(phone.waitUntilSettled());
-        const std::string json = snapshotJson(phoneA);
-        phone.sendRaw(QByteArray::fromStdString(LocalHistoryLink::frameHeader(json.size()) + json));
-        ASSERT_TRUE(processEventsUntil([&] { return store->status() == L10n::string("正在接收 iPhone 历史…"); }));
-        processEventsFor(100);
+        const auto phone = sendWhileThePoolIsHeld(*store, release);
         if (heldFor == 1) {
             // Let the decode through, and hold the write behind a second blocker.
             pool_.start([&] { writeMayRun.acquire(); });
