@@ -35,6 +35,7 @@
 #include "shell/MainWindow.h"
 #include "shell/PreviewFlow.h"
 #include "shell/ShellArtwork.h"
+#include "shell/TrayHosts.h"
 #include "shell/TrayMenu.h"
 #include "store/BatteryDisplayDevices.h"
 #include "store/MacHeadphoneStore.h"
@@ -180,7 +181,7 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
         });
         reportForeground();
     });
-    if (!options_.isDemo) makeTray();
+    if (!options_.isDemo) offerTray();
     connect(window_.get(), &MainWindow::closed, this, [this] {
         // Nothing could bring the window back: the program ends as the tray's quit ends it.
         if (!trayCanReopenWindow()) QCoreApplication::quit();
@@ -192,6 +193,7 @@ ShellApplication::~ShellApplication() {
     lifecycle_.quit();
     checkForUpdates_.reset();
     trayIcon_.reset();
+    trayHosts_.reset();
     trayMenu_.reset();
     colorScheme_.reset();
     window_.reset();
@@ -299,7 +301,19 @@ std::unique_ptr<QObject> ShellApplication::makeSettingsPage(MacWindowModel& wind
     });
 }
 
+void ShellApplication::offerTray() {
+    trayHosts_ = std::make_unique<TrayHosts>(QDBusConnection::sessionBus());
+    if (trayHosts_->availableNow()) {
+        makeTray();
+        return;
+    }
+    // A panel started after us: the item appears there, and closing the window keeps the program.
+    connect(trayHosts_.get(), &TrayHosts::hostAppeared, this, &ShellApplication::makeTray);
+    trayHosts_->watch();
+}
+
 void ShellApplication::makeTray() {
+    if (trayIcon_) return;
     colorScheme_ = std::make_unique<PortalColorSchemeSettings>(QDBusConnection::sessionBus());
     trayMenu_ = std::make_unique<TrayMenu>(*services_->recorder,
                                            TrayMenu::Actions{[this] { openWindow(true); }, [this] { openSettings(true); },
@@ -325,7 +339,7 @@ void ShellApplication::updateTray() {
 }
 
 bool ShellApplication::trayCanReopenWindow() const {
-    // A tray host may come later (an XEmbed tray's item then appears by itself); what counts is now.
+    // Without a tray icon Qt's tray is never asked: its first answer would stay for the whole run.
     return trayIcon_ && trayIcon_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
@@ -407,7 +421,8 @@ void ShellApplication::setApplicationIcon(const std::optional<QImage>& image) {
 
 bool ShellApplication::hide() {
     // Only a tray can stand in for the task list, and Wayland has no hint to leave it.
-    if (!QSystemTrayIcon::isSystemTrayAvailable() || QGuiApplication::platformName() == QLatin1String("wayland")) {
+    if (!trayIcon_ || !QSystemTrayIcon::isSystemTrayAvailable() ||
+        QGuiApplication::platformName() == QLatin1String("wayland")) {
         return false;
     }
     offTaskList_ = true;

@@ -42,6 +42,7 @@ class PowerSourceReader;
 class SingleInstance;
 class SleepNotifier;
 class Translations;
+class TrayHosts;
 class TrayMenu;
 class UserDefaults;
 class WidgetSnapshotSink;
@@ -83,6 +84,7 @@ private:
     ShellApplication(Options options, std::unique_ptr<UserDefaults> defaults, std::unique_ptr<UserDefaults> appGroup);
     void makeServices();
     void makeArtwork();
+    void offerTray();
     void makeTray();
     void makeUpdater();
     UpdateInstallLayout updateLayout() const;
@@ -134,6 +136,7 @@ private:
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<ColorSchemeSettings> colorScheme_;
     std::unique_ptr<TrayMenu> trayMenu_;
+    std::unique_ptr<TrayHosts> trayHosts_;
     std::unique_ptr<QSystemTrayIcon> trayIcon_;
     UpdateDialogs updateDialogs_;
     std::unique_ptr<FeedUpdater> updater_;  // none when this run offers no updates

@@ -3,7 +3,8 @@
 StatusNotifierWatcher, a PulseAudio daemon with a headphone null sink, and Hushtally started as the user
 would. Reads the tray item's menu over com.canonical.dbusmenu, pauses and resumes from it, keeps a root
 screenshot, checks a second start, closing the window (kept in the tray), SIGTERM, a demo run beside it,
-and a run on a desktop without a tray host, where closing the window quits and keeps the record.
+a run on a desktop without a tray host, where closing the window quits and keeps the record, and one
+whose tray host starts after the program: the item appears there and closing the window keeps it running.
 
 Usage: program_end_to_end.py PROGRAM SCREENSHOT_FOLDER
 """
@@ -180,6 +181,45 @@ def without_tray_host(folder, pulse_server):
     check_history_closed(home + '/data/Hushtally/mac-output.json')
 
 
+def start_watcher_mock(bus, bus_address, log, host_registered):
+    env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus_address)
+    spawn(['/usr/bin/python3', '-m', 'dbusmock', WATCHER, '/StatusNotifierWatcher', WATCHER], env=env, log=log)
+    wait_until('the watcher mock', lambda: bus.name_has_owner(WATCHER))
+    mock = dbus.Interface(bus.get_object(WATCHER, '/StatusNotifierWatcher'), MOCK)
+    mock.AddMethod('', 'RegisterStatusNotifierItem', 's', '', '')
+    mock.AddMethod('', 'RegisterStatusNotifierHost', 's', '', '')
+    mock.AddProperties(WATCHER, dbus.Dictionary({
+        'IsStatusNotifierHostRegistered': host_registered,
+        'ProtocolVersion': dbus.Int32(0),
+        'RegisteredStatusNotifierItems': dbus.Array([], signature='s'),
+    }, signature='sv'))
+    return mock
+
+
+def late_tray_host(folder, pulse_server):
+    """A panel that starts after the program: first a watcher without a host, then a host registers.
+    The tray item appears on it, and closing the window then keeps the program."""
+    bus_address = 'unix:path=' + folder + '/late-bus'
+    spawn(['dbus-daemon', '--session', '--nofork', '--nopidfile', '--address=' + bus_address])
+    wait_until('the late session bus', lambda: os.path.exists(folder + '/late-bus'))
+    bus = dbus.bus.BusConnection(bus_address)
+    home = folder + '/late-home'
+    program = spawn([PROGRAM], env=home_environment(home, bus_address, pulse_server), log=folder + '/late.log')
+    wait_until('the window', lambda: window_id('Hushtally') is not None, seconds=60)
+    mock = start_watcher_mock(bus, bus_address, folder + '/late-watcher.log', False)
+    time.sleep(2)
+    expect(not mock.GetMethodCalls('RegisterStatusNotifierItem'), 'an item registered before any host did')
+    mock.UpdateProperties(WATCHER, {'IsStatusNotifierHostRegistered': True})
+    mock.EmitSignal(WATCHER, 'StatusNotifierHostRegistered', '', [])
+    wait_until('the tray item on the late host', lambda: mock.GetMethodCalls('RegisterStatusNotifierItem'))
+    close_window('Hushtally')
+    wait_until('the window to close', lambda: window_id('Hushtally') is None)
+    time.sleep(2)
+    expect(program.poll() is None, 'closing the window ended the program although a tray host came')
+    program.send_signal(signal.SIGTERM)
+    expect(program.wait(timeout=60) == 0, 'SIGTERM after a late host did not end the program cleanly')
+
+
 def main():
     folder = tempfile.mkdtemp(prefix='ht-e2e-')
     try:
@@ -187,20 +227,8 @@ def main():
         spawn(['dbus-daemon', '--session', '--nofork', '--nopidfile', '--address=' + bus_address])
         wait_until('the session bus', lambda: os.path.exists(folder + '/bus'))
         os.environ['DBUS_SESSION_BUS_ADDRESS'] = bus_address
-        mock_env = dict(os.environ)
-        spawn(['/usr/bin/python3', '-m', 'dbusmock', WATCHER, '/StatusNotifierWatcher', WATCHER],
-              env=mock_env, log=folder + '/watcher.log')
         bus = dbus.bus.BusConnection(bus_address)
-        wait_until('the watcher mock', lambda: bus.name_has_owner(WATCHER))
-        watcher = bus.get_object(WATCHER, '/StatusNotifierWatcher')
-        mock = dbus.Interface(watcher, MOCK)
-        mock.AddMethod('', 'RegisterStatusNotifierItem', 's', '', '')
-        mock.AddMethod('', 'RegisterStatusNotifierHost', 's', '', '')
-        mock.AddProperties(WATCHER, dbus.Dictionary({
-            'IsStatusNotifierHostRegistered': True,
-            'ProtocolVersion': dbus.Int32(0),
-            'RegisteredStatusNotifierItems': dbus.Array([], signature='s'),
-        }, signature='sv'))
+        mock = start_watcher_mock(bus, bus_address, folder + '/watcher.log', True)
 
         pulse = folder + '/pulse'
         os.makedirs(pulse)
@@ -285,9 +313,10 @@ def main():
                         'data/group.hushtally.Hushtally/widget-snapshot-v1.json'):
             expect(not os.path.exists(os.path.join(demo_home, written)), 'the demo wrote ' + written)
         without_tray_host(folder, pulse_server)
+        late_tray_host(folder, pulse_server)
         print('end to end: passed')
     except Exception:
-        for log in ('program.log', 'demo.log', 'watcher.log', 'bare.log'):
+        for log in ('program.log', 'demo.log', 'watcher.log', 'bare.log', 'late.log', 'late-watcher.log'):
             path = os.path.join(folder, log)
             if os.path.exists(path):
                 sys.stderr.write('--- %s\n%s\n' % (log, open(path, errors='replace').read()[-4000:]))
