@@ -18,7 +18,26 @@ ColumnLayout {
     onImporterWantedChanged: {
         if (!importerWanted) return
         importer.open()
-        Qt.callLater(() => darkenFolderBar(controls.Window.window ? controls.Window.window.contentItem.parent : null))
+        Qt.callLater(() => {
+            const overlay = controls.Window.window ? controls.Window.window.contentItem.parent : null
+            darkenFolderBar(overlay)
+            showFilterByName(overlay)
+        })
+    }
+
+    // Its filter field is too narrow for the patterns and would cut them mid-word: it shows the
+    // filter's name, the patterns still filtering.
+    function showFilterByName(item) {
+        if (!item) return false
+        for (let index = 0; index < item.children.length; ++index) {
+            const child = item.children[index]
+            if (child.displayText !== undefined && child.currentText === rules.texts.imageFilter) {
+                child.displayText = rules.texts.imageFilterName
+                return true
+            }
+            if (showFilterByName(child)) return true
+        }
+        return false
     }
 
     // Qt's own file dialog (shown where no desktop portal offers the platform's) draws its folder bar
@@ -84,7 +103,7 @@ ColumnLayout {
         id: importer
         objectName: "photoImporter"
         fileMode: FileDialog.OpenFile
-        nameFilters: ["Images (*.jpg *.jpeg *.png *.heic *.heif *.webp *.gif *.bmp *.tif *.tiff)"]
+        nameFilters: [rules.texts.imageFilter]
         onAccepted: rules.importerAccepted(selectedFile)
         onRejected: rules.importerCancelled()
     }

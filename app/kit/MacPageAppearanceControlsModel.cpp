@@ -190,6 +190,10 @@ QVariantMap MacPageAppearanceControlsModel::texts() const {
         {"textColor", L10n::string("数据文字颜色")},
         {"resetTextColor", L10n::string("恢复默认")},
         {"importing", L10n::string("正在导入图片…")},
+        // The file chooser (the portal's or Qt's) reads the patterns from the filter's text; Qt's own
+        // dialog shows the name alone, its field being too narrow for the patterns.
+        {"imageFilter", L10n::string("图片") + QStringLiteral(" (*.jpg *.jpeg *.png *.heic *.heif *.webp *.gif *.bmp *.tif *.tiff)")},
+        {"imageFilterName", L10n::string("图片")},
     };
 }
 

@@ -4,6 +4,7 @@
 #include "shell/CommandLine.h"
 #include "shell/DemoMode.h"
 #include "shell/MainWindow.h"
+#include "shell/PlatformTheme.h"
 #include "shell/ShellApplication.h"
 #include "shell/SignalPipe.h"
 
@@ -38,6 +39,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    if (const auto theme = platformThemeToRequest(QProcessEnvironment::systemEnvironment())) {
+        qputenv("QT_QPA_PLATFORMTHEME", *theme);
+    }
     QApplication application(argc, argv);
     signals_.listen();
     QObject::connect(&signals_, &SignalPipe::received, &application, [] { QCoreApplication::quit(); });

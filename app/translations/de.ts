@@ -436,6 +436,10 @@
         <translation>Das ausgewählte Bild konnte nicht geöffnet werden. Bitte versuche es erneut.</translation>
     </message>
     <message>
+        <source>图片</source>
+        <translation>Bilder</translation>
+    </message>
+    <message>
         <source>更换图片…</source>
         <translation>Bild ändern …</translation>
     </message>

@@ -436,6 +436,10 @@
         <translation>The selected image could not be opened. Please try again.</translation>
     </message>
     <message>
+        <source>图片</source>
+        <translation>Images</translation>
+    </message>
+    <message>
         <source>更换图片…</source>
         <translation>Change Image…</translation>
     </message>

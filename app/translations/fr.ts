@@ -436,6 +436,10 @@
         <translation>Impossible d’ouvrir l’image sélectionnée. Veuillez réessayer.</translation>
     </message>
     <message>
+        <source>图片</source>
+        <translation>Images</translation>
+    </message>
+    <message>
         <source>更换图片…</source>
         <translation>Changer d’image…</translation>
     </message>

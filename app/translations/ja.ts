@@ -436,6 +436,10 @@
         <translation>選択した画像を開けませんでした。もう一度お試しください。</translation>
     </message>
     <message>
+        <source>图片</source>
+        <translation>画像</translation>
+    </message>
+    <message>
         <source>更换图片…</source>
         <translation>画像を変更…</translation>
     </message>

@@ -436,6 +436,10 @@
         <translation>無法打開所選圖片，請重試。</translation>
     </message>
     <message>
+        <source>图片</source>
+        <translation>圖片</translation>
+    </message>
+    <message>
         <source>更换图片…</source>
         <translation>更換圖片…</translation>
     </message>

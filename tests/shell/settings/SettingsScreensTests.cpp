@@ -376,6 +376,15 @@ void shownTexts(QQuickItem* item, std::vector<QQuickItem*>& texts) {
     for (QQuickItem* child : item->childItems()) shownTexts(child, texts);
 }
 
+QQuickItem* nameFilterField(QQuickItem* item) {
+    if (item->property("displayText").isValid() && item->property("currentText").toString().contains(QLatin1Char('(')))
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = nameFilterField(child)) return found;
+    }
+    return nullptr;
+}
+
 // The photo file dialog, where no desktop portal offers the platform's own, is Qt Quick's, drawn in
 // the kit's dark palette: every text it shows keeps 4.5:1 against what it sits on.
 TEST(SettingsPageScreens, ThePhotoFileDialogIsReadable) {
@@ -408,6 +417,13 @@ TEST(SettingsPageScreens, ThePhotoFileDialogIsReadable) {
     std::vector<QQuickItem*> texts;
     shownTexts(overlay, texts);
     EXPECT_GE(texts.size(), 5U) << "the dialog's title, folder, files and buttons";
+    // The filter shows its translated name whole, not its patterns cut mid-word.
+    QQuickItem* filter = nameFilterField(overlay);
+    ASSERT_TRUE(filter);
+    EXPECT_EQ(filter->property("displayText").toString(), QStringLiteral("Images"));
+    QQuickItem* field = filter->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(field);
+    EXPECT_LE(field->property("contentWidth").toReal(), field->width());
     const double ratio = double(image.width()) / f.window->width();
     for (QQuickItem* text : texts) {
         const QRectF scene = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
