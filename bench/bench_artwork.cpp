@@ -1,4 +1,4 @@
-// The product catalog is decoded, checked and indexed at start, on the main thread: its cost against
+// The product catalog is decoded, checked and indexed on a worker: its cost against
 // nlohmann's parse of the same bytes, for the largest catalog accepted. An imported photo is cut out
 // while the user waits in the editor: its cost against rendering the same photo uncut.
 #include "artwork/ArtworkCatalogIndex.h"
@@ -7,6 +7,7 @@
 #include "artwork/HeadphoneCutout.h"
 #include "artwork/support/HeadphonePhoto.h"
 #include "support/BenchSupport.h"
+#include "support/LargestCatalog.h"
 
 
 #include <benchmark/benchmark.h>
@@ -19,39 +20,6 @@
 
 namespace hushtally::bench {
 namespace {
-
-const std::vector<std::string> brands{"Sony", "Bose", "Sennheiser", "Xiaomi", "Huawei", "Edifier", "一加", "Shokz"};
-
-// Products like the shipped catalog's: about one in four a colour variant, a few aliases each,
-// pictures under a folder of an image host. Filled to exactly the largest size accepted.
-std::string largestCatalog() {
-    std::vector<HeadphoneArtworkCatalog::Product> products;
-    std::string items;
-    constexpr std::string_view head = "{\"version\":1,\"products\":[";
-    constexpr std::string_view tail = "]}";
-    for (std::size_t i = 0;; ++i) {
-        const std::string id = "product-" + std::to_string(i);
-        HeadphoneArtworkCatalog::Product product{
-            id, brands[i % brands.size()], "Model " + std::to_string(i) + " Pro",
-            {"M" + std::to_string(i), "型号 " + std::to_string(i)},
-            "https://img.example/products/" + std::to_string(i % 97) + "/" + id + ".png"};
-        if (i % 4 == 0) {
-            product.colorName = "黑色";
-        } else {
-            const auto& base = products[i - i % 4];
-            product.brand = base.brand;
-            product.colorName = "银色";
-            product.colorOf = base.id;
-        }
-        const std::string item = (items.empty() ? "" : ",") + Json::encode(product).value();
-        if (head.size() + items.size() + item.size() + tail.size() > HeadphoneArtworkCatalog::maxByteCount) break;
-        items += item;
-        products.push_back(std::move(product));
-    }
-    std::string text = std::string(head) + items + std::string(tail);
-    text.resize(HeadphoneArtworkCatalog::maxByteCount, ' ');
-    return text;
-}
 
 // The fastest of the benchmark's runs of each: a catalog's work against nlohmann's parse of its bytes.
 struct Fastest {

@@ -2,6 +2,9 @@
 // thread) records the longest gap of the event loop from the start of each piece of work until its
 // result is applied. Each ratio is that longest stall over the whole work's time (the main thread's
 // share); the stall itself is printed beside it in milliseconds for reading.
+#include "artwork/ArtworkDownloads.h"
+#include "artwork/HeadphoneArtworkStore.h"
+#include "artwork/support/TestImageServer.h"
 #include "models/MacOutputPatch.h"
 #include "platform/Clock.h"
 #include "platform/EventHub.h"
@@ -12,10 +15,13 @@
 #include "shell/PreviewSources.h"
 #include "store/MacHeadphoneStore.h"
 #include "support/BenchSupport.h"
+#include "support/LargestCatalog.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -215,6 +221,54 @@ void presentation(benchmark::State& state) {
     }
 }
 
+// A refresh that fetches the largest catalog accepted from a local server: from the call until the
+// new catalog is in force.
+void catalog(benchmark::State& state) {
+    // The server answers from a thread of its own: its TLS work is not the window's.
+    QThread serverThread;
+    serverThread.start();
+    QObject serverContext;
+    serverContext.moveToThread(&serverThread);
+    std::unique_ptr<testing::TestImageServer> served;
+    const QByteArray body = QByteArray::fromStdString(largestCatalog());
+    QMetaObject::invokeMethod(
+        &serverContext,
+        [&] {
+            served = std::make_unique<testing::TestImageServer>(testing::TestCertificates::make());
+            served->route("catalog.test/v1/catalog.json",
+                          testing::TestRoute{200, {{"Content-Type", "application/json"}}, body});
+        },
+        Qt::BlockingQueuedConnection);
+    const auto stopServer = qScopeGuard([&] {
+        QMetaObject::invokeMethod(&serverContext, [&] { served.reset(); }, Qt::BlockingQueuedConnection);
+        serverThread.quit();
+        serverThread.wait();
+    });
+    const testing::TestImageServer& server = *served;
+    ArtworkDownloadSettings settings;
+    settings.proxy = server.proxy();
+    settings.extraCACertificates = {server.certificates().authority};
+    ArtworkDownloads downloads(std::move(settings));
+    const ArtworkImageHosts hosts = ArtworkImageHosts::parse("img.example /products/\n").value();
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        HeadphoneArtworkStore store({HeadphoneArtworkCatalog::empty(), folder.path(), "https://catalog.test/v1/catalog.json",
+                                     [] { return Date::fromUnixSeconds(1'800'000'000); }, &hosts},
+                                    downloads);
+        std::optional<bool> installed;
+        const Stall refresh = measured([&] { store.refreshCatalog([&](bool done) { installed = done; }); },
+                                       [&] { return installed.has_value(); });
+        if (!*installed) {
+            state.SkipWithError("the catalog was not installed");
+            return;
+        }
+        report(state, "catalog", refresh);
+        state.counters["catalog_products"] = static_cast<double>(store.catalog()->catalog().products.size());
+        state.SetIterationTime(refresh.wholeMs / 1000);
+    }
+}
+
+BENCHMARK(catalog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(journal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(presentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

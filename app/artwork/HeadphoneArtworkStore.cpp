@@ -24,6 +24,16 @@ std::optional<QByteArray> fileBytes(const QString& path, std::size_t limit) {
 
 std::string_view viewOf(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
 
+// The copy of the catalog kept in the cache folder, when it passes today's checks; never removed here.
+std::optional<HeadphoneArtworkCatalog> cachedCatalog(const std::optional<QString>& file,
+                                                     const std::optional<std::string>& host,
+                                                     const ArtworkImageHosts& hosts) {
+    if (!file) return std::nullopt;
+    const auto bytes = fileBytes(*file, HeadphoneArtworkCatalog::maxByteCount);
+    if (!bytes) return std::nullopt;
+    return HeadphoneArtworkCatalog::decode(viewOf(*bytes), host, hosts);
+}
+
 // Background work hands back a value, never an exception: a picture that ran out of memory (or
 // failed in any other way) is no picture.
 template <class Work>
@@ -69,15 +79,32 @@ HeadphoneArtworkStore::HeadphoneArtworkStore(Configuration configuration, Artwor
         catalogURL_ = QUrl(QString::fromStdString(*configuration.catalogURL), QUrl::StrictMode);
     }
     HeadphoneArtworkCatalog inForce = std::move(configuration.shippedCatalog);
-    // A cached copy wins only when it passes today's checks and is newer; it is never removed here.
-    if (const auto file = catalogFile()) {
-        if (const auto bytes = fileBytes(*file, HeadphoneArtworkCatalog::maxByteCount)) {
-            const auto host = catalogHost();
-            auto cached = HeadphoneArtworkCatalog::decode(viewOf(*bytes), host, *hosts_);
-            if (cached && cached->version > inForce.version) inForce = std::move(*cached);
-        }
+    if (configuration.readsCachedCatalogInBackground) {
+        install(std::move(inForce));
+        readCachedCatalogInBackground();
+        return;
+    }
+    if (auto cached = cachedCatalog(catalogFile(), catalogHost(), *hosts_); cached && cached->version > inForce.version) {
+        inForce = std::move(*cached);
     }
     install(std::move(inForce));
+}
+
+void HeadphoneArtworkStore::readCachedCatalogInBackground() {
+    runForOwner(
+        *receiver_,
+        [file = catalogFile(), host = catalogHost(), hosts = hosts_]() noexcept -> std::shared_ptr<const ArtworkCatalogIndex> {
+            try {
+                auto cached = cachedCatalog(file, host, *hosts);
+                return cached ? std::make_shared<const ArtworkCatalogIndex>(std::move(*cached)) : nullptr;
+            } catch (...) {
+                return nullptr;
+            }
+        },
+        [this](std::shared_ptr<const ArtworkCatalogIndex> index) {
+            // A refresh may have put a newer one in force meanwhile.
+            if (index && index->catalog().version > catalog_->catalog().version) catalog_ = std::move(index);
+        });
 }
 
 HeadphoneArtworkStore::~HeadphoneArtworkStore() { *alive_ = false; }
@@ -112,18 +139,36 @@ void HeadphoneArtworkStore::refreshCatalog(std::function<void(bool)> done) {
                            done(false);
                            return;
                        }
-                       const auto host = catalogHost();
-                       auto fetched = HeadphoneArtworkCatalog::decode(viewOf(result->body), host, *hosts_);
-                       if (!fetched || fetched->version <= versionInForce) {
-                           done(false);
-                           return;
-                       }
-                       // Kept as received; a failed write costs only the copy for the next start.
-                       if (const auto file = catalogFile()) static_cast<void>(Files::writeAtomically(*file, result->body, FileProtection::ordinary));
-                       install(std::move(*fetched));
-                       catalogRefreshAfter_ = now_() + refreshAfterSuccessSeconds;
-                       done(true);
+                       decodeFetched(std::move(result->body), versionInForce, std::move(done));
                    });
+}
+
+void HeadphoneArtworkStore::decodeFetched(QByteArray body, std::int64_t versionInForce, std::function<void(bool)> done) {
+    // Decoding, checking and indexing a catalog of up to half a megabyte, and keeping its copy, run on
+    // a worker: the window only swaps the index in.
+    runForOwner(
+        *receiver_,
+        [body = std::move(body), host = catalogHost(), hosts = hosts_, file = catalogFile(),
+         versionInForce]() noexcept -> std::shared_ptr<const ArtworkCatalogIndex> {
+            try {
+                auto fetched = HeadphoneArtworkCatalog::decode(viewOf(body), host, *hosts);
+                if (!fetched || fetched->version <= versionInForce) return nullptr;
+                // Kept as received; a failed write costs only the copy for the next start.
+                if (file) static_cast<void>(Files::writeAtomically(*file, body, FileProtection::ordinary));
+                return std::make_shared<const ArtworkCatalogIndex>(std::move(*fetched));
+            } catch (...) {
+                return nullptr;
+            }
+        },
+        [this, done = std::move(done)](std::shared_ptr<const ArtworkCatalogIndex> index) {
+            if (!index || index->catalog().version <= catalog_->catalog().version) {
+                done(false);
+                return;
+            }
+            catalog_ = std::move(index);
+            catalogRefreshAfter_ = now_() + refreshAfterSuccessSeconds;
+            done(true);
+        });
 }
 
 std::optional<QImage> HeadphoneArtworkStore::cachedImage(const HeadphoneArtworkCatalog::Product& product) {

@@ -48,6 +48,9 @@ public:
         ArtworkCacheFiles::ToArtwork toArtwork;
         // Called on the main thread after each successful picture download.
         std::function<void()> onDownload;
+        // The cached copy of the catalog read, decoded and indexed on a worker: until it is in force
+        // the shipped catalog is. Without this the constructor reads it before returning.
+        bool readsCachedCatalogInBackground = false;
     };
 
     HeadphoneArtworkStore(Configuration configuration, ArtworkDownloads& downloads);
@@ -105,6 +108,8 @@ private:
     void downloadFailed(const std::string& address);
     void finishImage(const std::string& address, std::optional<QImage> picture);
     void install(HeadphoneArtworkCatalog catalog);
+    void readCachedCatalogInBackground();
+    void decodeFetched(QByteArray body, std::int64_t versionInForce, std::function<void(bool)> done);
     std::optional<QString> catalogFile() const;
 
     ArtworkDownloads& downloads_;

@@ -250,6 +250,7 @@ void ShellApplication::makeArtwork() {
     configuration.toArtwork = [segmenter = std::make_shared<const GrabCutSegmenter>()](const QImage& picture) {
         return HeadphoneCutout::artwork(picture, *segmenter);
     };
+    configuration.readsCachedCatalogInBackground = true;
     services.artwork = std::make_unique<HeadphoneArtworkStore>(std::move(configuration), *services.artworkDownloads);
     services.artworkSource = std::make_unique<StoreArtworkSource>(*services.artwork);
 }

@@ -5,10 +5,12 @@
 #include "artwork/ArtworkDownloads.h"
 #include "artwork/HeadphoneArtworkStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -110,6 +112,40 @@ TEST_F(StoreRefreshTest, CatalogInForceAtCreation) {
     writeCachedFile(onCatalogHost);
     EXPECT_EQ(store()->catalog()->catalog().version, 4);
     EXPECT_EQ(store(nullopt)->catalog()->catalog().version, 0);
+}
+
+// The program reads the cached copy on a worker: the shipped catalog is in force at once, the cached
+// one once read, when it passes and is newer; a store gone before that receives nothing.
+TEST_F(StoreRefreshTest, CachedCatalogReadInBackground) {
+    const HeadphoneArtworkCatalog shipped = HeadphoneArtworkCatalog::decode(catalogBytes(2, "shipped").toStdString(),
+                                                                           nullopt, ArtworkTestHosts::table())
+                                                .value();
+    const auto backgroundStore = [&] {
+        HeadphoneArtworkStore::Configuration configuration{shipped, folder_.path(), std::string(catalogAddress),
+                                                           [this] { return now_; }, &ArtworkTestHosts::table()};
+        configuration.readsCachedCatalogInBackground = true;
+        return std::make_unique<HeadphoneArtworkStore>(std::move(configuration), *downloads_);
+    };
+    const auto settled = [] {
+        QThreadPool::globalInstance()->waitForDone();
+        for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+    };
+    struct Case {
+        QByteArray cached;
+        const char* inForce;
+    };
+    for (const Case& c : {Case{catalogBytes(1, "cached"), "shipped"}, Case{catalogBytes(2, "cached"), "shipped"},
+                          Case{catalogBytes(3, "cached"), "cached"}, Case{"{\"version\": 9", "shipped"}}) {
+        writeCachedFile(c.cached);
+        auto store = backgroundStore();
+        EXPECT_EQ(store->catalog()->catalog().products.front().id, "shipped");
+        settled();
+        EXPECT_EQ(store->catalog()->catalog().products.front().id, c.inForce) << c.cached.toStdString();
+    }
+    EXPECT_EQ(cachedBytes(), "{\"version\": 9");
+    writeCachedFile(catalogBytes(3, "cached"));
+    backgroundStore().reset();
+    settled();
 }
 
 TEST_F(StoreRefreshTest, UnsafeCatalogAddressesAreDropped) {
