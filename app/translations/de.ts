@@ -440,6 +440,14 @@
         <translation>Bilder</translation>
     </message>
     <message>
+        <source>正在验证 Hushtally %@ 的签名…</source>
+        <translation>Signatur von Hushtally %@ wird geprüft …</translation>
+    </message>
+    <message>
+        <source>正在安装 Hushtally %@…</source>
+        <translation>Hushtally %@ wird installiert …</translation>
+    </message>
+    <message>
         <source>更换图片…</source>
         <translation>Bild ändern …</translation>
     </message>

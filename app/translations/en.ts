@@ -440,6 +440,14 @@
         <translation>Images</translation>
     </message>
     <message>
+        <source>正在验证 Hushtally %@ 的签名…</source>
+        <translation>Verifying the signature of Hushtally %@…</translation>
+    </message>
+    <message>
+        <source>正在安装 Hushtally %@…</source>
+        <translation>Installing Hushtally %@…</translation>
+    </message>
+    <message>
         <source>更换图片…</source>
         <translation>Change Image…</translation>
     </message>

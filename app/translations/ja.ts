@@ -440,6 +440,14 @@
         <translation>画像</translation>
     </message>
     <message>
+        <source>正在验证 Hushtally %@ 的签名…</source>
+        <translation>Hushtally %@ の署名を確認中…</translation>
+    </message>
+    <message>
+        <source>正在安装 Hushtally %@…</source>
+        <translation>Hushtally %@ をインストール中…</translation>
+    </message>
+    <message>
         <source>更换图片…</source>
         <translation>画像を変更…</translation>
     </message>

@@ -440,6 +440,14 @@
         <translation>圖片</translation>
     </message>
     <message>
+        <source>正在验证 Hushtally %@ 的签名…</source>
+        <translation>正在驗證 Hushtally %@ 的簽名…</translation>
+    </message>
+    <message>
+        <source>正在安装 Hushtally %@…</source>
+        <translation>正在安裝 Hushtally %@…</translation>
+    </message>
+    <message>
         <source>更换图片…</source>
         <translation>更換圖片…</translation>
     </message>

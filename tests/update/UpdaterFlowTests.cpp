@@ -4,11 +4,13 @@
 #include "platform/update/UpdateUserDriver.h"
 #include "update/support/UpdateTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -42,9 +44,17 @@ public:
     void showUpToDate(const QString& version) override { events.push_back("up to date " + version.toStdString()); }
     void showInstalled(const QString& version) override { events.push_back("installed " + version.toStdString()); }
     void showFailure() override { events.push_back("failure"); }
+    void showActivity(const QString& version, UpdateActivity activity) override {
+        activities.push_back((activity == UpdateActivity::verifying ? "verifying " : "installing ") + version.toStdString());
+        if (onActivity) onActivity();
+    }
+    void hideActivity() override { activities.push_back("hidden"); }
 
     bool acceptsOffer = true;
     std::vector<std::string> events;
+    // The long steps shown while the user waits, kept apart from the dialogs.
+    std::vector<std::string> activities;
+    std::function<void()> onActivity;
 };
 
 QByteArray feedFor(const std::string& version, const QByteArray& archive, const Bytes& signature,
@@ -265,6 +275,65 @@ TEST_F(UpdaterFlowTest, ABackgroundCheckInstallsWithoutAskingOnlyWithAutomaticDo
         waitForTheCheck();
         EXPECT_EQ(driver_.events, testCase.events) << testCase.automaticDownloads;
         EXPECT_EQ(currentTarget(), testCase.current);
+    }
+}
+
+// Verifying and unpacking run on workers: the user who waits sees each step until its result; a check
+// nobody asked for shows none.
+TEST_F(UpdaterFlowTest, LongStepsShowWhileTheUserWaits) {
+    struct Case {
+        bool userInitiated;
+        bool automaticDownloads;
+        std::vector<std::string> activities;
+    };
+    const std::vector<std::string> both{"verifying 1.2", "hidden", "installing 1.2", "hidden"};
+    for (const Case& c : {Case{true, true, both}, Case{true, false, both},
+                          Case{false, false, {"hidden", "installing 1.2", "hidden"}}, Case{false, true, {"hidden", "hidden"}}}) {
+        QDir(root_.path()).removeRecursively();
+        QDir().mkpath(root_.path());
+        driver_.activities.clear();
+        serve("1.2");
+        auto& subject = updater();
+        subject.setAutomaticallyDownloadsUpdates(c.automaticDownloads);
+        subject.start();
+        c.userInitiated ? subject.checkForUpdates() : subject.checkInBackground();
+        waitForTheCheck();
+        EXPECT_EQ(driver_.activities, c.activities) << c.userInitiated << c.automaticDownloads;
+        EXPECT_EQ(currentTarget(), "versions/1.2");
+    }
+}
+
+// The program quits while the signature is checked or the archive unpacked: nothing more is shown,
+// and "current" is either as it was or the whole new version.
+TEST_F(UpdaterFlowTest, QuittingWhileAStepRunsLeavesAWholeInstallation) {
+    for (const char* step : {"verifying 1.2", "installing 1.2"}) {
+        QDir(root_.path()).removeRecursively();
+        QDir().mkpath(root_.path());
+        driver_.events.clear();
+        driver_.activities.clear();
+        serve("1.2");
+        auto& subject = updater();
+        subject.start();
+        QEventLoop loop;
+        driver_.onActivity = [&] {
+            // Quit from inside the call: the step's result cannot have been delivered yet.
+            if (driver_.activities.back() == step) loop.quit();
+        };
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        subject.checkForUpdates();
+        loop.exec();
+        ASSERT_EQ(driver_.activities.back(), step);
+        const std::size_t eventsBefore = driver_.events.size();
+        updater_.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(driver_.events.size(), eventsBefore) << step;
+        const std::string current = currentTarget();
+        EXPECT_TRUE(current.empty() || current == "versions/1.2") << current;
+        if (current == "versions/1.2") {
+            EXPECT_TRUE(QFileInfo::exists(layout_.versionFolder(*UpdateVersion::parsed("1.2")) + "/version"));
+        }
+        driver_.onActivity = {};
     }
 }
 

@@ -2,11 +2,14 @@
 
 #include "platform/Logging.h"
 #include "platform/UserDefaults.h"
+#include "platform/update/UpdateInstaller.h"
 #include "platform/update/UpdateSignature.h"
 #include "platform/update/UpdateUserDriver.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -25,6 +28,56 @@ std::optional<QString> writeFailure(QFile& file, const QByteArray& bytes) {
         written += result;
     }
     return std::nullopt;
+}
+
+// Runs `work` on the global pool and hands its result to `deliver` on `owner`'s thread, through a
+// watcher the owner owns: a destroyed updater receives nothing. `work` must not throw.
+template <class Work, class Deliver>
+void inBackground(QObject& owner, Work work, Deliver deliver) {
+    using Result = std::invoke_result_t<Work&>;
+    auto* watcher = new QFutureWatcher<Result>(&owner);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, deliver = std::move(deliver)]() mutable {
+        watcher->deleteLater();
+        if (watcher->future().resultCount() > 0) deliver(watcher->future().takeResult());
+    });
+    watcher->setFuture(QtConcurrent::run(std::move(work)));
+}
+
+// The downloaded archive's bytes, mapped read-only, for one step on a worker.
+template <class Use>
+auto withMappedArchive(const QString& path, Use use) -> std::invoke_result_t<Use&, std::span<const std::byte>> {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return use(std::span<const std::byte>());
+    const uchar* mapped = file.map(0, file.size());
+    if (!mapped) return use(std::span<const std::byte>());
+    return use(std::span<const std::byte>(reinterpret_cast<const std::byte*>(mapped), std::size_t(file.size())));
+}
+
+bool verifiedArchive(const QString& path, const Bytes& signature, const Bytes& publicKey) noexcept {
+    try {
+        return withMappedArchive(path, [&](std::span<const std::byte> bytes) {
+            return !bytes.empty() && verifyEd25519(bytes, signature, publicKey);
+        });
+    } catch (...) {
+        return false;
+    }
+}
+
+std::expected<void, std::string> installedArchive(const QString& path, const UpdateVersion& version,
+                                                  const UpdateInstallLayout& layout) noexcept {
+    try {
+        return withMappedArchive(path, [&](std::span<const std::byte> bytes) -> std::expected<void, std::string> {
+            if (bytes.empty()) return std::unexpected("cannot read the download");
+            if (auto done = installUpdate(bytes, version, layout); !done) {
+                return std::unexpected("install: " + done.error().message);
+            }
+            return {};
+        });
+    } catch (const std::exception& error) {
+        return std::unexpected(std::string("install: ") + error.what());
+    } catch (...) {
+        return std::unexpected("install: unknown failure");
+    }
 }
 
 }  // namespace
@@ -189,12 +242,22 @@ void FeedUpdater::archiveArrived() {
     if (session_->received != session_->item->length) return fail("archive length differs from the feed");
     if (const auto failed = writeFailure(*session_->archive, rest)) return fail("cannot write the download: " + failed->toStdString());
     session_->archive->close();
-    if (!session_->archive->open(QIODevice::ReadOnly)) return fail("cannot read the download");
-    uchar* mapped = session_->archive->map(0, session_->archive->size());
-    const std::span<const std::byte> bytes(reinterpret_cast<const std::byte*>(mapped), std::size_t(session_->archive->size()));
-    if (!mapped || !verifyEd25519(bytes, session_->item->signature, services_.configuration.publicKey)) {
-        return fail("archive signature is not valid");
+    // Checking the signature of half a gigabyte takes a while: on a worker, the window going on.
+    if (session_->userInitiated) {
+        services_.driver.showActivity(QString::fromStdString(session_->item->version.text()), UpdateActivity::verifying);
     }
+    inBackground(*this,
+                 [path = session_->archive->fileName(), signature = session_->item->signature,
+                  key = services_.configuration.publicKey]() noexcept { return verifiedArchive(path, signature, key); },
+                 [this](bool valid) { archiveVerified(valid); });
+}
+
+bool FeedUpdater::userWaits() const { return session_->userInitiated || !automaticallyDownloadsUpdates(); }
+
+void FeedUpdater::archiveVerified(bool valid) {
+    if (!session_) return;
+    services_.driver.hideActivity();
+    if (!valid) return fail("archive signature is not valid");
     if (!session_->userInitiated && automaticallyDownloadsUpdates()) return install();
     QPointer<FeedUpdater> self(this);
     services_.driver.offerUpdate(QString::fromStdString(session_->item->version.text()), [self](bool accepted) {
@@ -208,17 +271,20 @@ void FeedUpdater::archiveArrived() {
 }
 
 void FeedUpdater::install() {
-    QFile& file = *session_->archive;
-    const uchar* mapped = file.map(0, file.size());
-    if (!mapped) return fail("cannot read the download");
-    const std::span<const std::byte> bytes(reinterpret_cast<const std::byte*>(mapped), std::size_t(file.size()));
-    if (auto installed = installUpdate(bytes, session_->item->version, services_.layout); !installed) {
-        return fail("install: " + installed.error().message);
-    }
+    // Here the user asked for the check or accepted the offer.
+    if (userWaits()) services_.driver.showActivity(QString::fromStdString(session_->item->version.text()), UpdateActivity::installing);
+    inBackground(*this,
+                 [path = session_->archive->fileName(), version = session_->item->version,
+                  layout = services_.layout]() noexcept { return installedArchive(path, version, layout); },
+                 [this](const std::expected<void, std::string>& result) { installed(result); });
+}
+
+void FeedUpdater::installed(const std::expected<void, std::string>& result) {
+    if (!session_) return;
+    services_.driver.hideActivity();
+    if (!result) return fail(result.error());
     qCInfo(logPlatform, "Installed version %s for the next start", session_->item->version.text().c_str());
-    if (session_->userInitiated || !automaticallyDownloadsUpdates()) {
-        services_.driver.showInstalled(QString::fromStdString(session_->item->version.text()));
-    }
+    if (userWaits()) services_.driver.showInstalled(QString::fromStdString(session_->item->version.text()));
     finish();
 }
 

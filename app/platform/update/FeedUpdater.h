@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <expected>
 #include <memory>
 #include <optional>
 
@@ -73,7 +74,10 @@ private:
     void feedArrived();
     void downloadArchive();
     void archiveArrived();
+    void archiveVerified(bool valid);
     void install();
+    void installed(const std::expected<void, std::string>& result);
+    bool userWaits() const;
     void fail(const std::string& reason);
     void finish();
     void scheduleChecks();

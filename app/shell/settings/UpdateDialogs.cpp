@@ -3,6 +3,7 @@
 #include "platform/L10n.h"
 
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 
 namespace hushtally {
@@ -40,6 +41,26 @@ void UpdateDialogs::showUpToDate(const QString& currentVersion) {
 void UpdateDialogs::showInstalled(const QString& version) {
     showBox(QMessageBox::Information, L10n::string("更新已安装"), L10n::format("下次启动时将使用 Hushtally %@。", version),
             L10n::string("好"), {}, {});
+}
+
+void UpdateDialogs::showActivity(const QString& version, UpdateActivity activity) {
+    const QString text = activity == UpdateActivity::verifying ? L10n::format("正在验证 Hushtally %@ 的签名…", version)
+                                                               : L10n::format("正在安装 Hushtally %@…", version);
+    if (!activity_) {
+        // Without a cancel button and not modal: the window stays usable while it shows.
+        activity_ = new QProgressDialog();
+        activity_->setAttribute(Qt::WA_DeleteOnClose);
+        activity_->setCancelButton(nullptr);
+        activity_->setRange(0, 0);
+        activity_->setMinimumDuration(0);
+        activity_->setWindowTitle(QStringLiteral("Hushtally"));
+    }
+    activity_->setLabelText(text);
+    activity_->show();
+}
+
+void UpdateDialogs::hideActivity() {
+    if (activity_) activity_->close();
 }
 
 void UpdateDialogs::showFailure() {

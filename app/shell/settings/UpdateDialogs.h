@@ -2,6 +2,10 @@
 
 #include "platform/update/UpdateUserDriver.h"
 
+#include <QPointer>
+
+class QProgressDialog;
+
 namespace hushtally {
 
 // The updater's dialogs as message boxes, with our own texts.
@@ -11,6 +15,11 @@ public:
     void showUpToDate(const QString& currentVersion) override;
     void showInstalled(const QString& version) override;
     void showFailure() override;
+    void showActivity(const QString& version, UpdateActivity activity) override;
+    void hideActivity() override;
+
+private:
+    QPointer<QProgressDialog> activity_;
 };
 
 }  // namespace hushtally
