@@ -361,6 +361,11 @@ QString DevicesView::shownID() const {
     return headphone ? qs(headphone->id) : QString();
 }
 
+QString DevicesView::shownName() const {
+    const PreviewHeadphone* headphone = selectedHeadphone();
+    return headphone ? qs(headphone->displayName()) : QString();
+}
+
 QColor DevicesView::accent() const {
     const PreviewHeadphone* headphone = selectedHeadphone();
     return headphone ? MacTheme::color(headphone->accentColor()) : MacTheme::color(ListeningPalette::frost);
@@ -519,6 +524,8 @@ void DevicesView::closeNameEditor() {
 // --- Layout ---
 
 double DevicesView::contentWidth(double pageWidth) const { return DevicesLayoutRules::contentWidth(pageWidth); }
+
+QString DevicesView::icon(const QString& symbol) const { return SymbolNames::iconName(symbol.toStdString()); }
 
 QVariantMap DevicesView::arrangement(double width, double height) const {
     const DevicesLayout layout = DevicesLayoutRules::arrangement(width, height);

@@ -51,6 +51,7 @@ class DevicesView : public QObject {
     Q_PROPERTY(QVariantList carouselHeadphones READ carouselHeadphones NOTIFY changed)
     Q_PROPERTY(QVariant carouselDurations READ carouselDurationMap NOTIFY changed)
     Q_PROPERTY(QString shownID READ shownID NOTIFY changed)
+    Q_PROPERTY(QString shownName READ shownName NOTIFY changed)
     Q_PROPERTY(QColor accent READ accent NOTIFY changed)
     Q_PROPERTY(QColor paleAccent READ paleAccent NOTIFY changed)
     Q_PROPERTY(QObject* heroName READ heroName NOTIFY changed)
@@ -103,6 +104,8 @@ public:
     ~DevicesView() override;
 
     void setPreview(const ListeningPreview& preview);
+    // Where names are kept outside a demo run; set once, by the window, before the first preview.
+    void setNames(PlaybackNameStore* names) { services_.names = names; }
     void setSelection(std::optional<std::string> id);
     Q_INVOKABLE void setEnabled(bool enabled);
     void setPeriod(DevicePeriod period);
@@ -138,6 +141,7 @@ public:
     QVariantList carouselHeadphones() const;
     QVariant carouselDurationMap() const;
     QString shownID() const;
+    QString shownName() const;
     QColor accent() const;
     QColor paleAccent() const;
     QObject* heroName() const;
@@ -178,6 +182,8 @@ public:
     // Layout for QML: the content column's width, and the arrangement below the header ("wide",
     // "carouselWidth", "carouselHeight").
     Q_INVOKABLE double contentWidth(double pageWidth) const;
+    // The theme icon that stands for a symbol name.
+    Q_INVOKABLE QString icon(const QString& symbol) const;
     Q_INVOKABLE QVariantMap arrangement(double width, double height) const;
 
 signals:
