@@ -35,6 +35,13 @@ QQuickItem* findItem(QQuickItem* root, const QString& name) {
 
 QQuickItem* findItem(QQuickWindow& window, const QString& name) { return findItem(window.contentItem(), name); }
 
+// Starts the history at once, so that nothing moves the layout while a test measures it.
+class ImmediateTimer final : public DelayTimer {
+public:
+    void start(std::chrono::milliseconds, std::function<void()> fire) override { fire(); }
+    void stop() override {}
+};
+
 void settle() {
     for (int round = 0; round < 5; ++round) {
         QThreadPool::globalInstance()->waitForDone();
@@ -57,11 +64,10 @@ struct PageWindow {
     std::unique_ptr<QQuickWindow> window;
 
     PageWindow(DevicesView& devices, int width, int height) {
-        static const bool software = [] {
+        // Once per program: another page's test may have started the scene graph already.
+        if (QQuickWindow::sceneGraphBackend() != QLatin1String("software")) {
             QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-            return true;
-        }();
-        (void)software;
+        }
         Pages::registerModule(engine);
         engine.rootContext()->setContextProperty(QStringLiteral("devicesView"), &devices);
         QQmlComponent component(&engine);
@@ -105,12 +111,13 @@ TEST(DevicesPageView, NextPageBringsTheSessionsCardsTopIntoView) {
     };
     for (const Case& testCase : {Case{"wide", 1200, "devices-detail-scroll"},
                                  Case{"compact", 600, "devices-compact-scroll"}}) {
-        DevicesView devices(DevicesView::Services{});
+        DevicesView devices(DevicesView::Services{.timer = std::make_unique<ImmediateTimer>()});
         devices.setPreview(manySessions());
         settle();
         PageWindow page(devices, testCase.width, 480);
         ASSERT_TRUE(page.window) << testCase.name;
         settle();
+        ASSERT_TRUE(devices.historyReady()) << testCase.name;
         QQuickItem* scroller = findItem(*page.window, QString::fromUtf8(testCase.scroller));
         ASSERT_TRUE(scroller) << testCase.name;
         QQuickItem* sessions = findItem(*page.window, QStringLiteral("device-sessions"));
