@@ -41,6 +41,15 @@ public:
     void stop() override {}
 };
 
+// A store that refuses every name, for the sheet's alert.
+class RefusingNames final : public PlaybackNameStore {
+public:
+    std::optional<std::string> name(const std::string&) const override { return std::nullopt; }
+    std::expected<void, std::string> setName(const std::optional<std::string>&, const std::string&) override {
+        return std::unexpected(std::string("the journal cannot be read"));
+    }
+};
+
 void settle() {
     for (int round = 0; round < 6; ++round) {
         QThreadPool::globalInstance()->waitForDone();
@@ -176,6 +185,25 @@ TEST(DevicesPageRender, Gallery) {
         devices->editPlaybackDevice(QStringLiteral("iPhone15,2"));
         settle();
         keep(scene.grab(), QStringLiteral("devices-rename-sheet"));
+    }
+    {  // The store refuses: the sheet stays and the alert shows over it.
+        RefusingNames refusing;
+        DevicesView devices(
+            DevicesView::Services{.names = &refusing, .timer = std::make_unique<ImmediateTimer>()});
+        devices.setPreview(preview);
+        settle();
+        const Scene scene(pageScene(1100, 900), {{QStringLiteral("devicesView"), object(&devices)}}, registerPages);
+        devices.editPlaybackDevice(QStringLiteral("iPhone15,2"));
+        settle();
+        QQuickItem* save = findVisible(scene.window()->contentItem(), QStringLiteral("playbackDeviceSave"));
+        ASSERT_TRUE(save);
+        QMetaObject::invokeMethod(save, "clicked");
+        settle();
+        EXPECT_TRUE(devices.isEditingName());
+        const QObject* alert = scene.window()->findChild<QObject*>(QStringLiteral("playbackDeviceNameAlert"));
+        ASSERT_TRUE(alert);
+        EXPECT_TRUE(alert->property("opened").toBool());
+        keep(scene.grab(), QStringLiteral("devices-rename-alert"));
     }
 }
 
