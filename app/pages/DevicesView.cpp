@@ -242,11 +242,11 @@ void DevicesView::derive() {
     const PreviewHeadphone* headphone = selectedHeadphone();
     if (headphone) {
         artwork_->setHeadphone(*headphone, false);
-        if (name_ && namedID_ == headphone->id) {
+        // One name model follows the shown headphone: QML holds on to it across changes.
+        if (name_) {
             name_->setHeadphone(*headphone);
         } else if (services_.nameModels) {
             name_ = services_.nameModels(*headphone);
-            namedID_ = headphone->id;
         }
     }
     const std::size_t count = static_cast<std::size_t>(sessionCount());
@@ -261,7 +261,6 @@ void DevicesView::deriveHistory() {
     tiles_.clear();
     rankingRows_.clear();
     const DeviceHistoryAnalysis* history = shownHistory();
-    derivedHistory_ = history;
     if (!history || !preview_) return;
     const QColor pale = paleAccent();
     const ListeningPreview& preview = *preview_;

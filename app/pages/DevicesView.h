@@ -229,8 +229,6 @@ private:
     std::unique_ptr<HourlyDistributionModel> hourly_;
     std::unique_ptr<HeadphoneArtworkModel> artwork_;
     std::unique_ptr<MacHeadphoneNameModel> name_;
-    std::optional<std::string> namedID_;
-    const DeviceHistoryAnalysis* derivedHistory_ = nullptr;
     QVariantList tiles_;
     QVariantList rankingRows_;
 };
