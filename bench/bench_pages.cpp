@@ -4,7 +4,14 @@
 // prepared) applied to the Today page's view until every value it shows is derived ÷ one computation
 // of that preview's today(), same run. The page reads the day once and passes it everywhere else;
 // the goal is at most 1.2.
+//
+// devices_ratio_to_fitting: the Devices page's report of the whole history (500,000 records: the key
+// pass, fitting, summary and sessions) ÷ fitting the same records into the same interval alone, same
+// run; the goal is at most 2.5.
+#include "pages/DevicePeriodReport.h"
+#include "pages/DevicesRules.h"
 #include "pages/TodayView.h"
+#include "sessions/SessionBuilder.h"
 #include "support/BenchSupport.h"
 
 #include <QGuiApplication>
@@ -76,6 +83,43 @@ void today(benchmark::State& state) {
 }
 
 BENCHMARK(today)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+void devices(benchmark::State& state) {
+    keepFreedHeapPages();
+    const ListeningPreview preview = pagesPreview().withCaches();
+    const auto scope = DevicesRules::analysisScope(preview);
+    const DateInterval range = interval(DevicePeriod::all, preview);
+    const std::vector<ListeningRecord> records = preview.allRecords();
+    double fastestReport = std::numeric_limits<double>::infinity();
+    double fastestFitting = std::numeric_limits<double>::infinity();
+    double fastestMerge = std::numeric_limits<double>::infinity();
+    std::size_t sessions = 0;
+    for (auto _ : state) {
+        // Both results are freed outside the timings.
+        DevicePeriodReport report;
+        fastestReport = std::min(fastestReport, secondsOf([&] {
+            report = makePeriodReport(preview, DevicePeriod::all, scope, Cancellation::never());
+        }));
+        sessions = 0;
+        for (const auto& [key, list] : report.sessions) sessions += list.size();
+        std::vector<ListeningRecord> fitted;
+        fastestFitting = std::min(fastestFitting, secondsOf([&] {
+            fitted = SessionBuilder::fittedIntervals(records, range, Date::distantFuture(), Cancellation::never(),
+                                                     SessionBuilder::FittedIds::omitted);
+        }));
+        // The session merge with playback sources, the report's largest step, shown on its own.
+        fastestMerge = std::min(fastestMerge, secondsOf([&] {
+            benchmark::DoNotOptimize(SessionBuilder::merge(fitted, true, true).size());
+        }));
+    }
+    state.counters["report_ms"] = fastestReport * 1e3;
+    state.counters["fitting_ms"] = fastestFitting * 1e3;
+    state.counters["merge_ms"] = fastestMerge * 1e3;
+    state.counters["devices_ratio_to_fitting"] = fastestReport / fastestFitting;
+    state.counters["devices_sessions"] = static_cast<double>(sessions);
+}
+
+BENCHMARK(devices)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace hushtally::bench

@@ -7,7 +7,7 @@ namespace hushtally {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, const char*>, 24> table{{
+constexpr std::array<std::pair<std::string_view, const char*>, 33> table{{
     {"square.grid.2x2", "view-grid"},
     {"chart.bar.xaxis", "view-statistics"},
     {"headphones", "audio-headphones"},
@@ -32,6 +32,17 @@ constexpr std::array<std::pair<std::string_view, const char*>, 24> table{{
     {"clock", "preferences-system-time"},
     {"clock.arrow.circlepath", "document-open-recent"},
     {"photo.badge.exclamationmark", "image-missing"},
+    // The Devices page's playback devices, history dates and sessions, drawn with the nearest bundled
+    // icon.
+    {"iphone", "phone"},
+    {"ipad", "phone"},
+    {"ipodtouch", "phone"},
+    {"applewatch", "chronometer"},
+    {"desktopcomputer", "computer-laptop"},
+    {"calendar.badge.plus", "document-open-recent"},
+    {"calendar.badge.clock", "document-open-recent"},
+    {"list.bullet.rectangle", "view-statistics"},
+    {"questionmark.square", "image-missing"},
 }};
 constexpr const char* unknownIcon = "image-missing";
 

@@ -6,6 +6,7 @@
 #include "artwork/HeadphoneCutout.h"
 #include "kit/MacAppearanceSettings.h"
 #include "kit/StoreArtworkSource.h"
+#include "shell/DevicesPageFactory.h"
 #include "shell/TodayPageFactory.h"
 #include "link/AvahiServiceAnnouncer.h"
 #include "link/MacPhoneHistoryStore.h"
@@ -22,6 +23,7 @@
 #include "preview/WriterClock.h"
 #include "widgetstorage/SessionBusWidgetReloader.h"
 #include "widgetstorage/WidgetAppGroupStorage.h"
+#include "pages/DevicesView.h"
 #include "pages/TodayView.h"
 #include "platform/ColorScheme.h"
 #include "platform/EventHub.h"
@@ -170,6 +172,9 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
             parts.settingsPage = makeSettingsPage(*parts.model);
             parts.todayPage = makeTodayPage(TodayPageSources{*parts.model, *defaults_, *hub_, appearance_.get(),
                                                              services_ ? services_->battery.get() : nullptr});
+            parts.devicesPage = makeDevicesPage(DevicesPageSources{
+                *parts.model, *defaults_, *hub_, services_ ? services_->store.get() : nullptr,
+                services_ ? services_->battery.get() : nullptr});
             return parts;
         },
         keepOffTaskList);

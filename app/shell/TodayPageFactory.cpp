@@ -16,21 +16,22 @@ public:
     HeadphoneBatteryDisplay::State displayState(const HeadphoneBatteryDisplay::Device&) override { return {}; }
 };
 
-DeviceUsageCardModel::NameModels nameModels(const TodayPageSources& sources) {
+}  // namespace
+
+DeviceUsageCardModel::NameModels headphoneNameModels(UserDefaults& defaults, EventHub& events,
+                                                     HeadphoneBatteryMonitor* battery) {
     std::shared_ptr<BatteryStateSource> states;
-    if (sources.battery) {
-        states = std::make_shared<MonitorBatteryStates>(*sources.battery);
+    if (battery) {
+        states = std::make_shared<MonitorBatteryStates>(*battery);
     } else {
         states = std::make_shared<NoBatteryStates>();
     }
-    return [states, &events = sources.events, &defaults = sources.defaults](const PreviewHeadphone& headphone) {
+    return [states, &events, &defaults](const PreviewHeadphone& headphone) {
         auto model = std::make_unique<MacHeadphoneNameModel>(*states, events, defaults);
         model->setHeadphone(headphone);
         return model;
     };
 }
-
-}  // namespace
 
 std::unique_ptr<TodayView> makeTodayPage(const TodayPageSources& sources) {
     QPointer<MacWindowModel> window(&sources.window);
@@ -38,7 +39,7 @@ std::unique_ptr<TodayView> makeTodayPage(const TodayPageSources& sources) {
         [window](const std::string& id) {
             if (window) window->openDevice(QString::fromStdString(id));
         },
-        nameModels(sources), sources.window.artwork()});
+        headphoneNameModels(sources.defaults, sources.events, sources.battery), sources.window.artwork()});
     TodayView* today = page.get();
     const auto present = [today, window] {
         if (const ListeningPreview* preview = window ? window->displayedPreview() : nullptr) today->setPreview(*preview);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/UsageCards.h"
+
 #include <memory>
 
 namespace hushtally {
@@ -20,6 +22,11 @@ struct TodayPageSources {
     MacAppearanceSettings* appearance = nullptr;
     HeadphoneBatteryMonitor* battery = nullptr;
 };
+
+// The live names of headphones for a page, with battery badges; without a monitor (a demo run) the
+// names show no badge.
+DeviceUsageCardModel::NameModels headphoneNameModels(UserDefaults& defaults, EventHub& events,
+                                                     HeadphoneBatteryMonitor* battery);
 
 // The page follows the window's displayed preview, the Today looks' wallpaper and text colour, and
 // opens headphones through the window.

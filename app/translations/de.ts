@@ -1123,5 +1123,149 @@
         <source>特大</source>
         <translation>Extragroß</translation>
     </message>
+    <message>
+        <source> · </source>
+        <translation> · </translation>
+    </message>
+    <message>
+        <source>%@ · 占 %@</source>
+        <translation>%@ · %@ des Gesamten</translation>
+    </message>
+    <message>
+        <source>%@ · 总时长 %@</source>
+        <translation>%@ · insgesamt %@</translation>
+    </message>
+    <message>
+        <source>%@–%@</source>
+        <translation>%@–%@</translation>
+    </message>
+    <message>
+        <source>%lld 个有记录日</source>
+        <translation>%lld Tage mit Aufzeichnungen</translation>
+    </message>
+    <message>
+        <source>%lld 副耳机</source>
+        <translation>%lld Kopfhörer</translation>
+    </message>
+    <message>
+        <source>%lld 次</source>
+        <translation>%lld-mal</translation>
+    </message>
+    <message>
+        <source>—</source>
+        <translation>—</translation>
+    </message>
+    <message>
+        <source>上一页</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>下一页</source>
+        <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>你的耳机</source>
+        <translation>Deine Kopfhörer</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Sichern</translation>
+    </message>
+    <message>
+        <source>历史记录未同步</source>
+        <translation>Verlauf nicht synchronisiert</translation>
+    </message>
+    <message>
+        <source>已同步这副耳机的设置。</source>
+        <translation>Die Einstellungen dieser Kopfhörer sind synchronisiert.</translation>
+    </message>
+    <message>
+        <source>平均 %@</source>
+        <translation>Durchschnitt %@</translation>
+    </message>
+    <message>
+        <source>恢复默认名称</source>
+        <translation>Standardnamen wiederherstellen</translation>
+    </message>
+    <message>
+        <source>打开设置</source>
+        <translation>Einstellungen öffnen</translation>
+    </message>
+    <message>
+        <source>播放设备排行</source>
+        <translation>Wiedergabegeräte</translation>
+    </message>
+    <message>
+        <source>无法保存播放设备名称</source>
+        <translation>Der Name des Wiedergabegeräts kann nicht gesichert werden</translation>
+    </message>
+    <message>
+        <source>显示名称</source>
+        <translation>Anzeigename</translation>
+    </message>
+    <message>
+        <source>暂无耳机</source>
+        <translation>Keine Kopfhörer</translation>
+    </message>
+    <message>
+        <source>最长一次</source>
+        <translation>Längste</translation>
+    </message>
+    <message>
+        <source>本周期佩戴记录</source>
+        <translation>Tragezeiten dieses Zeitraums</translation>
+    </message>
+    <message>
+        <source>本周期暂无记录</source>
+        <translation>Keine Aufzeichnungen in diesem Zeitraum</translation>
+    </message>
+    <message>
+        <source>本周期输出记录</source>
+        <translation>Ausgaben dieses Zeitraums</translation>
+    </message>
+    <message>
+        <source>正在整理历史统计…</source>
+        <translation>Verlaufsstatistik wird erstellt …</translation>
+    </message>
+    <message>
+        <source>正在整理记录…</source>
+        <translation>Aufzeichnungen werden vorbereitet …</translation>
+    </message>
+    <message>
+        <source>第 %lld / %lld 页</source>
+        <translation>Seite %lld / %lld</translation>
+    </message>
+    <message>
+        <source>累计聆听</source>
+        <translation>Hörzeit gesamt</translation>
+    </message>
+    <message>
+        <source>设备周期</source>
+        <translation>Gerätezeitraum</translation>
+    </message>
+    <message>
+        <source>近 30 天聆听时长</source>
+        <translation>Hörzeit der letzten 30 Tage</translation>
+    </message>
+    <message>
+        <source>近 30 天聆听趋势</source>
+        <translation>Letzte 30 Tage</translation>
+    </message>
+    <message>
+        <source>连接耳机后，在设置里选择要记录的设备。</source>
+        <translation>Wähle nach dem Verbinden von Kopfhörern in den Einstellungen die aufzuzeichnenden Geräte.</translation>
+    </message>
+    <message>
+        <source>重命名 %@</source>
+        <translation>%@ umbenennen</translation>
+    </message>
+    <message>
+        <source>重命名播放设备</source>
+        <translation>Wiedergabegerät umbenennen</translation>
+    </message>
+    <message>
+        <source>重命名播放设备：%@</source>
+        <translation>Wiedergabegerät umbenennen: %@</translation>
+    </message>
 </context>
 </TS>

@@ -1123,5 +1123,149 @@
         <source>特大</source>
         <translation>Extra Large</translation>
     </message>
+    <message>
+        <source> · </source>
+        <translation> · </translation>
+    </message>
+    <message>
+        <source>%@ · 占 %@</source>
+        <translation>%@ · %@ of the total</translation>
+    </message>
+    <message>
+        <source>%@ · 总时长 %@</source>
+        <translation>%@ · %@ in total</translation>
+    </message>
+    <message>
+        <source>%@–%@</source>
+        <translation>%@–%@</translation>
+    </message>
+    <message>
+        <source>%lld 个有记录日</source>
+        <translation>%lld days with records</translation>
+    </message>
+    <message>
+        <source>%lld 副耳机</source>
+        <translation>%lld headphones</translation>
+    </message>
+    <message>
+        <source>%lld 次</source>
+        <translation>%lld times</translation>
+    </message>
+    <message>
+        <source>—</source>
+        <translation>—</translation>
+    </message>
+    <message>
+        <source>上一页</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>下一页</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>你的耳机</source>
+        <translation>Your Headphones</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>历史记录未同步</source>
+        <translation>History not synced</translation>
+    </message>
+    <message>
+        <source>已同步这副耳机的设置。</source>
+        <translation>The settings of these headphones are synced.</translation>
+    </message>
+    <message>
+        <source>平均 %@</source>
+        <translation>Average %@</translation>
+    </message>
+    <message>
+        <source>恢复默认名称</source>
+        <translation>Restore Default Name</translation>
+    </message>
+    <message>
+        <source>打开设置</source>
+        <translation>Open Settings</translation>
+    </message>
+    <message>
+        <source>播放设备排行</source>
+        <translation>Playback Devices</translation>
+    </message>
+    <message>
+        <source>无法保存播放设备名称</source>
+        <translation>Cannot save the playback device name</translation>
+    </message>
+    <message>
+        <source>显示名称</source>
+        <translation>Display Name</translation>
+    </message>
+    <message>
+        <source>暂无耳机</source>
+        <translation>No Headphones</translation>
+    </message>
+    <message>
+        <source>最长一次</source>
+        <translation>Longest</translation>
+    </message>
+    <message>
+        <source>本周期佩戴记录</source>
+        <translation>Wear Records of This Period</translation>
+    </message>
+    <message>
+        <source>本周期暂无记录</source>
+        <translation>No records in this period</translation>
+    </message>
+    <message>
+        <source>本周期输出记录</source>
+        <translation>Output Records of This Period</translation>
+    </message>
+    <message>
+        <source>正在整理历史统计…</source>
+        <translation>Preparing history statistics…</translation>
+    </message>
+    <message>
+        <source>正在整理记录…</source>
+        <translation>Preparing records…</translation>
+    </message>
+    <message>
+        <source>第 %lld / %lld 页</source>
+        <translation>Page %lld / %lld</translation>
+    </message>
+    <message>
+        <source>累计聆听</source>
+        <translation>Total Listening</translation>
+    </message>
+    <message>
+        <source>设备周期</source>
+        <translation>Device Period</translation>
+    </message>
+    <message>
+        <source>近 30 天聆听时长</source>
+        <translation>Listening over the last 30 days</translation>
+    </message>
+    <message>
+        <source>近 30 天聆听趋势</source>
+        <translation>Last 30 Days</translation>
+    </message>
+    <message>
+        <source>连接耳机后，在设置里选择要记录的设备。</source>
+        <translation>Once headphones are connected, choose the devices to record in Settings.</translation>
+    </message>
+    <message>
+        <source>重命名 %@</source>
+        <translation>Rename %@</translation>
+    </message>
+    <message>
+        <source>重命名播放设备</source>
+        <translation>Rename Playback Device</translation>
+    </message>
+    <message>
+        <source>重命名播放设备：%@</source>
+        <translation>Rename playback device: %@</translation>
+    </message>
 </context>
 </TS>

@@ -1123,5 +1123,149 @@
         <source>特大</source>
         <translation>Très grand</translation>
     </message>
+    <message>
+        <source> · </source>
+        <translation> · </translation>
+    </message>
+    <message>
+        <source>%@ · 占 %@</source>
+        <translation>%@ · %@ du total</translation>
+    </message>
+    <message>
+        <source>%@ · 总时长 %@</source>
+        <translation>%@ · %@ au total</translation>
+    </message>
+    <message>
+        <source>%@–%@</source>
+        <translation>%@–%@</translation>
+    </message>
+    <message>
+        <source>%lld 个有记录日</source>
+        <translation>%lld jours enregistrés</translation>
+    </message>
+    <message>
+        <source>%lld 副耳机</source>
+        <translation>%lld casques</translation>
+    </message>
+    <message>
+        <source>%lld 次</source>
+        <translation>%lld fois</translation>
+    </message>
+    <message>
+        <source>—</source>
+        <translation>—</translation>
+    </message>
+    <message>
+        <source>上一页</source>
+        <translation>Précédente</translation>
+    </message>
+    <message>
+        <source>下一页</source>
+        <translation>Suivante</translation>
+    </message>
+    <message>
+        <source>你的耳机</source>
+        <translation>Vos casques</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>历史记录未同步</source>
+        <translation>Historique non synchronisé</translation>
+    </message>
+    <message>
+        <source>已同步这副耳机的设置。</source>
+        <translation>Les réglages de ce casque sont synchronisés.</translation>
+    </message>
+    <message>
+        <source>平均 %@</source>
+        <translation>Moyenne %@</translation>
+    </message>
+    <message>
+        <source>恢复默认名称</source>
+        <translation>Rétablir le nom par défaut</translation>
+    </message>
+    <message>
+        <source>打开设置</source>
+        <translation>Ouvrir les réglages</translation>
+    </message>
+    <message>
+        <source>播放设备排行</source>
+        <translation>Appareils de lecture</translation>
+    </message>
+    <message>
+        <source>无法保存播放设备名称</source>
+        <translation>Impossible d’enregistrer le nom de l’appareil de lecture</translation>
+    </message>
+    <message>
+        <source>显示名称</source>
+        <translation>Nom affiché</translation>
+    </message>
+    <message>
+        <source>暂无耳机</source>
+        <translation>Aucun casque</translation>
+    </message>
+    <message>
+        <source>最长一次</source>
+        <translation>La plus longue</translation>
+    </message>
+    <message>
+        <source>本周期佩戴记录</source>
+        <translation>Port sur cette période</translation>
+    </message>
+    <message>
+        <source>本周期暂无记录</source>
+        <translation>Aucun enregistrement sur cette période</translation>
+    </message>
+    <message>
+        <source>本周期输出记录</source>
+        <translation>Sorties sur cette période</translation>
+    </message>
+    <message>
+        <source>正在整理历史统计…</source>
+        <translation>Préparation des statistiques…</translation>
+    </message>
+    <message>
+        <source>正在整理记录…</source>
+        <translation>Préparation des enregistrements…</translation>
+    </message>
+    <message>
+        <source>第 %lld / %lld 页</source>
+        <translation>Page %lld / %lld</translation>
+    </message>
+    <message>
+        <source>累计聆听</source>
+        <translation>Écoute totale</translation>
+    </message>
+    <message>
+        <source>设备周期</source>
+        <translation>Période de l’appareil</translation>
+    </message>
+    <message>
+        <source>近 30 天聆听时长</source>
+        <translation>Écoute des 30 derniers jours</translation>
+    </message>
+    <message>
+        <source>近 30 天聆听趋势</source>
+        <translation>30 derniers jours</translation>
+    </message>
+    <message>
+        <source>连接耳机后，在设置里选择要记录的设备。</source>
+        <translation>Une fois le casque connecté, choisissez dans les réglages les appareils à enregistrer.</translation>
+    </message>
+    <message>
+        <source>重命名 %@</source>
+        <translation>Renommer %@</translation>
+    </message>
+    <message>
+        <source>重命名播放设备</source>
+        <translation>Renommer l’appareil de lecture</translation>
+    </message>
+    <message>
+        <source>重命名播放设备：%@</source>
+        <translation>Renommer l’appareil de lecture : %@</translation>
+    </message>
 </context>
 </TS>

@@ -1123,5 +1123,149 @@
         <source>特大</source>
         <translation>特大</translation>
     </message>
+    <message>
+        <source> · </source>
+        <translation> · </translation>
+    </message>
+    <message>
+        <source>%@ · 占 %@</source>
+        <translation>%@ · 全体の %@</translation>
+    </message>
+    <message>
+        <source>%@ · 总时长 %@</source>
+        <translation>%@ · 合計 %@</translation>
+    </message>
+    <message>
+        <source>%@–%@</source>
+        <translation>%@–%@</translation>
+    </message>
+    <message>
+        <source>%lld 个有记录日</source>
+        <translation>記録のある日 %lld 日</translation>
+    </message>
+    <message>
+        <source>%lld 副耳机</source>
+        <translation>ヘッドフォン %lld 台</translation>
+    </message>
+    <message>
+        <source>%lld 次</source>
+        <translation>%lld 回</translation>
+    </message>
+    <message>
+        <source>—</source>
+        <translation>—</translation>
+    </message>
+    <message>
+        <source>上一页</source>
+        <translation>前へ</translation>
+    </message>
+    <message>
+        <source>下一页</source>
+        <translation>次へ</translation>
+    </message>
+    <message>
+        <source>你的耳机</source>
+        <translation>あなたのヘッドフォン</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>历史记录未同步</source>
+        <translation>履歴は同期されていません</translation>
+    </message>
+    <message>
+        <source>已同步这副耳机的设置。</source>
+        <translation>このヘッドフォンの設定は同期済みです。</translation>
+    </message>
+    <message>
+        <source>平均 %@</source>
+        <translation>平均 %@</translation>
+    </message>
+    <message>
+        <source>恢复默认名称</source>
+        <translation>デフォルトの名前に戻す</translation>
+    </message>
+    <message>
+        <source>打开设置</source>
+        <translation>設定を開く</translation>
+    </message>
+    <message>
+        <source>播放设备排行</source>
+        <translation>再生デバイスのランキング</translation>
+    </message>
+    <message>
+        <source>无法保存播放设备名称</source>
+        <translation>再生デバイスの名前を保存できません</translation>
+    </message>
+    <message>
+        <source>显示名称</source>
+        <translation>表示名</translation>
+    </message>
+    <message>
+        <source>暂无耳机</source>
+        <translation>ヘッドフォンがありません</translation>
+    </message>
+    <message>
+        <source>最长一次</source>
+        <translation>最長</translation>
+    </message>
+    <message>
+        <source>本周期佩戴记录</source>
+        <translation>この期間の装着記録</translation>
+    </message>
+    <message>
+        <source>本周期暂无记录</source>
+        <translation>この期間の記録はありません</translation>
+    </message>
+    <message>
+        <source>本周期输出记录</source>
+        <translation>この期間の出力記録</translation>
+    </message>
+    <message>
+        <source>正在整理历史统计…</source>
+        <translation>履歴の統計を整理中…</translation>
+    </message>
+    <message>
+        <source>正在整理记录…</source>
+        <translation>記録を整理中…</translation>
+    </message>
+    <message>
+        <source>第 %lld / %lld 页</source>
+        <translation>%lld / %lld ページ</translation>
+    </message>
+    <message>
+        <source>累计聆听</source>
+        <translation>累計リスニング</translation>
+    </message>
+    <message>
+        <source>设备周期</source>
+        <translation>デバイスの期間</translation>
+    </message>
+    <message>
+        <source>近 30 天聆听时长</source>
+        <translation>過去 30 日間のリスニング時間</translation>
+    </message>
+    <message>
+        <source>近 30 天聆听趋势</source>
+        <translation>過去 30 日間の傾向</translation>
+    </message>
+    <message>
+        <source>连接耳机后，在设置里选择要记录的设备。</source>
+        <translation>ヘッドフォンを接続したら、設定で記録するデバイスを選んでください。</translation>
+    </message>
+    <message>
+        <source>重命名 %@</source>
+        <translation>%@ の名前を変更</translation>
+    </message>
+    <message>
+        <source>重命名播放设备</source>
+        <translation>再生デバイスの名前を変更</translation>
+    </message>
+    <message>
+        <source>重命名播放设备：%@</source>
+        <translation>再生デバイスの名前を変更：%@</translation>
+    </message>
 </context>
 </TS>

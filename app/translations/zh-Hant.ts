@@ -1123,5 +1123,149 @@
         <source>特大</source>
         <translation>特大</translation>
     </message>
+    <message>
+        <source> · </source>
+        <translation> · </translation>
+    </message>
+    <message>
+        <source>%@ · 占 %@</source>
+        <translation>%@ · 佔 %@</translation>
+    </message>
+    <message>
+        <source>%@ · 总时长 %@</source>
+        <translation>%@ · 總時長 %@</translation>
+    </message>
+    <message>
+        <source>%@–%@</source>
+        <translation>%@–%@</translation>
+    </message>
+    <message>
+        <source>%lld 个有记录日</source>
+        <translation>%lld 個有記錄日</translation>
+    </message>
+    <message>
+        <source>%lld 副耳机</source>
+        <translation>%lld 副耳機</translation>
+    </message>
+    <message>
+        <source>%lld 次</source>
+        <translation>%lld 次</translation>
+    </message>
+    <message>
+        <source>—</source>
+        <translation>—</translation>
+    </message>
+    <message>
+        <source>上一页</source>
+        <translation>上一頁</translation>
+    </message>
+    <message>
+        <source>下一页</source>
+        <translation>下一頁</translation>
+    </message>
+    <message>
+        <source>你的耳机</source>
+        <translation>你的耳機</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>儲存</translation>
+    </message>
+    <message>
+        <source>历史记录未同步</source>
+        <translation>歷史記錄未同步</translation>
+    </message>
+    <message>
+        <source>已同步这副耳机的设置。</source>
+        <translation>已同步這副耳機的設定。</translation>
+    </message>
+    <message>
+        <source>平均 %@</source>
+        <translation>平均 %@</translation>
+    </message>
+    <message>
+        <source>恢复默认名称</source>
+        <translation>恢復預設名稱</translation>
+    </message>
+    <message>
+        <source>打开设置</source>
+        <translation>打開設定</translation>
+    </message>
+    <message>
+        <source>播放设备排行</source>
+        <translation>播放裝置排行</translation>
+    </message>
+    <message>
+        <source>无法保存播放设备名称</source>
+        <translation>無法儲存播放裝置名稱</translation>
+    </message>
+    <message>
+        <source>显示名称</source>
+        <translation>顯示名稱</translation>
+    </message>
+    <message>
+        <source>暂无耳机</source>
+        <translation>暫無耳機</translation>
+    </message>
+    <message>
+        <source>最长一次</source>
+        <translation>最長一次</translation>
+    </message>
+    <message>
+        <source>本周期佩戴记录</source>
+        <translation>本週期佩戴記錄</translation>
+    </message>
+    <message>
+        <source>本周期暂无记录</source>
+        <translation>本週期暫無記錄</translation>
+    </message>
+    <message>
+        <source>本周期输出记录</source>
+        <translation>本週期輸出記錄</translation>
+    </message>
+    <message>
+        <source>正在整理历史统计…</source>
+        <translation>正在整理歷史統計…</translation>
+    </message>
+    <message>
+        <source>正在整理记录…</source>
+        <translation>正在整理記錄…</translation>
+    </message>
+    <message>
+        <source>第 %lld / %lld 页</source>
+        <translation>第 %lld / %lld 頁</translation>
+    </message>
+    <message>
+        <source>累计聆听</source>
+        <translation>累計聆聽</translation>
+    </message>
+    <message>
+        <source>设备周期</source>
+        <translation>裝置週期</translation>
+    </message>
+    <message>
+        <source>近 30 天聆听时长</source>
+        <translation>近 30 天聆聽時長</translation>
+    </message>
+    <message>
+        <source>近 30 天聆听趋势</source>
+        <translation>近 30 天聆聽趨勢</translation>
+    </message>
+    <message>
+        <source>连接耳机后，在设置里选择要记录的设备。</source>
+        <translation>連接耳機後，在設定裡選擇要記錄的裝置。</translation>
+    </message>
+    <message>
+        <source>重命名 %@</source>
+        <translation>重新命名 %@</translation>
+    </message>
+    <message>
+        <source>重命名播放设备</source>
+        <translation>重新命名播放裝置</translation>
+    </message>
+    <message>
+        <source>重命名播放设备：%@</source>
+        <translation>重新命名播放裝置：%@</translation>
+    </message>
 </context>
 </TS>

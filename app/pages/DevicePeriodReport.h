@@ -1,0 +1,42 @@
+#pragma once
+
+#include "base/Cancellation.h"
+#include "pages/DevicePeriod.h"
+#include "preview/ListeningPreview.h"
+#include "records/ListeningSummary.h"
+#include "sessions/ListeningSession.h"
+
+#include <map>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace hushtally {
+
+// One period's figures for the Devices page, all devices together.
+struct DevicePeriodReport {
+    // What it was computed for: a report of another day is not shown, one of another revision is
+    // shown until its replacement arrives.
+    ListeningPreview::AnalysisScope scope;
+    // Totals over the period's fitted records; `devices` gives seconds per device key.
+    ListeningSummary summary;
+    // Each device's sessions within the period, newest first.
+    std::map<std::string, std::vector<ListeningSession>, std::less<>> sessions;
+    // The device keys of every record of the preview, whatever its date: a headphone known only from
+    // another machine's settings has no records here and so no history to analyse.
+    std::set<std::string, std::less<>> recordedDeviceIDs;
+};
+
+// The sessions grouped by device key, each list in the order of the input.
+std::map<std::string, std::vector<ListeningSession>, std::less<>> sessionsByDevice(
+    std::vector<ListeningSession> sessions);
+
+// Builds the report on the caller's thread (a worker). Throws CancellationError when `cancellation`
+// answers yes: at the first record and every 2048th of the key pass, inside the fitting, and once
+// after it; nothing partial is returned.
+[[nodiscard]] DevicePeriodReport makePeriodReport(const ListeningPreview& preview, DevicePeriod period,
+                                                  const ListeningPreview::AnalysisScope& analysis,
+                                                  const CancellationPredicate& cancellation);
+
+}  // namespace hushtally

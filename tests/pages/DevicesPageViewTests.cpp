@@ -1,0 +1,144 @@
+#include "pages/DevicesView.h"
+#include "pages/PagesModule.h"
+#include "pages/support/TodayFixtures.h"
+#include "kit/support/QtWarningsFail.h"
+#include "platform/support/LanguageFixture.h"
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace hushtally {
+namespace {
+
+using testing::FixtureDay;
+using testing::FixtureSources;
+using testing::fixturePreview;
+using testing::listened;
+
+// A visible item of that name in the visual tree (delegates and loaded items are not QObject children).
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+    if (root->objectName() == name && root->isVisible()) return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findItem(child, name)) return found;
+    }
+    return nullptr;
+}
+
+QQuickItem* findItem(QQuickWindow& window, const QString& name) { return findItem(window.contentItem(), name); }
+
+// Starts the history at once, so that nothing moves the layout while a test measures it.
+class ImmediateTimer final : public DelayTimer {
+public:
+    void start(std::chrono::milliseconds, std::function<void()> fire) override { fire(); }
+    void stop() override {}
+};
+
+void settle() {
+    for (int round = 0; round < 5; ++round) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+}
+
+// 25 sessions of "pro" today: three pages.
+ListeningPreview manySessions() {
+    const FixtureDay day("UTC", 2025, 6, 10);
+    std::vector<ListeningRecord> records;
+    for (int i = 0; i < 25; ++i) {
+        records.push_back(listened("s" + std::to_string(i), "pro", day.at(0, i * 10), day.at(0, i * 10 + 1)));
+    }
+    return fixturePreview(day, day.at(12, 0), FixtureSources{.mac = records});
+}
+
+struct PageWindow {
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+
+    PageWindow(DevicesView& devices, int width, int height) {
+        // Once per program: another page's test may have started the scene graph already.
+        if (QQuickWindow::sceneGraphBackend() != QLatin1String("software")) {
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        }
+        Pages::registerModule(engine);
+        engine.rootContext()->setContextProperty(QStringLiteral("devicesView"), &devices);
+        QQmlComponent component(&engine);
+        component.setData(QStringLiteral("import QtQuick\nimport Hushtally.Pages\n"
+                                         "Window { width: %1; height: %2; color: \"black\"\n"
+                                         "  DevicesPage { anchors.fill: parent; devices: devicesView } }")
+                              .arg(width)
+                              .arg(height)
+                              .toUtf8(),
+                          QUrl(QStringLiteral("qrc:/test/Devices.qml")));
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        EXPECT_TRUE(window) << component.errorString().toStdString();
+        if (!window) return;
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+};
+
+TEST(DevicesPageView, ASegmentsBlankPartSelects) {
+    const testing::LanguageFixture chinese("zh-Hans-CN", "CN");
+    const testing::QtWarningsFail warnings;
+    DevicesView devices(DevicesView::Services{});
+    devices.setPreview(ListeningPreview::demo());
+    PageWindow page(devices, 1200, 800);
+    ASSERT_TRUE(page.window);
+    QQuickItem* segment = findItem(*page.window, QStringLiteral("device-period-2"));
+    ASSERT_TRUE(segment);
+    // The corner of the 70 × 26 frame, away from the title in its middle.
+    QTest::mouseClick(page.window.get(), Qt::LeftButton, Qt::NoModifier,
+                      segment->mapToScene(QPointF(2, 2)).toPoint());
+    EXPECT_EQ(devices.period(), DevicePeriod::all);
+}
+
+TEST(DevicesPageView, NextPageBringsTheSessionsCardsTopIntoView) {
+    const testing::LanguageFixture chinese("zh-Hans-CN", "CN");
+    const testing::QtWarningsFail warnings;
+    struct Case {
+        const char* name;
+        int width;
+        const char* scroller;
+    };
+    for (const Case& testCase : {Case{"wide", 1200, "devices-detail-scroll"},
+                                 Case{"compact", 600, "devices-compact-scroll"}}) {
+        DevicesView devices(DevicesView::Services{.timer = std::make_unique<ImmediateTimer>()});
+        devices.setPreview(manySessions());
+        settle();
+        PageWindow page(devices, testCase.width, 480);
+        ASSERT_TRUE(page.window) << testCase.name;
+        settle();
+        ASSERT_TRUE(devices.historyReady()) << testCase.name;
+        QQuickItem* scroller = findItem(*page.window, QString::fromUtf8(testCase.scroller));
+        ASSERT_TRUE(scroller) << testCase.name;
+        QQuickItem* sessions = findItem(*page.window, QStringLiteral("device-sessions"));
+        ASSERT_TRUE(sessions) << testCase.name;
+        QQuickItem* next = findItem(*page.window, QStringLiteral("device-session-next"));
+        ASSERT_TRUE(next) << testCase.name;
+        // The button may lie below the visible part: press it as the keyboard would.
+        QMetaObject::invokeMethod(next, "clicked");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(devices.shownSessionPage(), 1) << testCase.name;
+        const double contentY = scroller->property("contentY").toDouble();
+        const double maximum =
+            std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height());
+        auto* content = qvariant_cast<QQuickItem*>(scroller->property("contentItem"));
+        ASSERT_TRUE(content);
+        const double top = sessions->mapToItem(content, QPointF(0, 0)).y();
+        EXPECT_GT(top, 0) << testCase.name;
+        EXPECT_GT(contentY, 0) << testCase.name << ": the card's top was below the visible part";
+        EXPECT_DOUBLE_EQ(contentY, std::min(top, maximum)) << testCase.name;
+    }
+}
+
+}  // namespace
+}  // namespace hushtally
