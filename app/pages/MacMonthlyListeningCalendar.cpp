@@ -98,6 +98,12 @@ QStringList weekdaySymbols(const Calendar& calendar) {
     return result;
 }
 
+StatsAnalysis monthStatistics(const ListeningPreview& preview, DateInterval month, const CancellationPredicate& cancellation) {
+    const std::vector<ListeningRecord> records = preview.allRecords();
+    return DevicePageAnalyzer::periodStatistics(records, month, false, preview.calendar(), preview.now(), std::nullopt,
+                                                false, cancellation);
+}
+
 namespace {
 
 using BucketsByDay = std::map<Date, const StatsAnalysis::Bucket*>;
@@ -216,6 +222,7 @@ MacMonthlyListeningCalendar::MacMonthlyListeningCalendar(Services services, QObj
       services_(std::move(services)),
       monthTask_(services_.pool ? services_.pool : QThreadPool::globalInstance()),
       stickers_(StickerPreparation::Services{services_.artwork, services_.decoder, services_.assetImages, services_.pool}) {
+    if (!services_.analysis) services_.analysis = CalendarRules::monthStatistics;
     if (!services_.artwork) {
         noCatalog_ = std::make_unique<NoArtworkCatalog>();
         services_.artwork = noCatalog_.get();
@@ -289,28 +296,18 @@ void MacMonthlyListeningCalendar::refresh() {
 void MacMonthlyListeningCalendar::startTasks() {
     const auto month = monthInterval();
     if (!enabled_ || !month) {
+        monthIdentity_.reset();
         monthTask_.cancel();
         stickers_.cancel();
         stickerKey_.reset();
         return;
     }
+    // Like any task keyed by its request, the month is loaded once per identity: a failure stays
+    // until the scope changes or the card is enabled again.
     const auto scope = preview_->analysisScope(*month);
-    if (state_.isReady() && state_.scope == scope) {
-        monthTask_.cancel();
-    } else {
-        // The preview is copied whole (its record lists are shared); joining them happens on the pool.
-        monthTask_.run(
-            scope,
-            [preview = *preview_, range = *month](std::stop_token stop) -> std::optional<StatsAnalysis> {
-                const std::vector<ListeningRecord> records = preview.allRecords();
-                return DevicePageAnalyzer::periodStatistics(records, range, false, preview.calendar(), preview.now(),
-                                                            std::nullopt, false,
-                                                            [&stop] { return stop.stop_requested(); });
-            },
-            [this, scope](KeyedTask<ListeningPreview::AnalysisScope, StatsAnalysis>::Outcome outcome) {
-                state_ = outcome ? CalendarLoadingState::ready(scope, std::move(*outcome)) : CalendarLoadingState::failed();
-                refresh();
-            });
+    if (monthIdentity_ != scope) {
+        monthIdentity_ = scope;
+        loadMonth(scope, *month);
     }
 
     StickerSources sources = stickerSources();
@@ -320,6 +317,23 @@ void MacMonthlyListeningCalendar::startTasks() {
         preparedStickers_ = std::move(set);
         derive();
     });
+}
+
+void MacMonthlyListeningCalendar::loadMonth(const ListeningPreview::AnalysisScope& scope, DateInterval month) {
+    if (state_.isReady() && state_.scope == scope) {
+        monthTask_.cancel();
+        return;
+    }
+    // The preview is copied whole (its record lists are shared); joining them happens on the pool.
+    monthTask_.run(
+        scope,
+        [analysis = services_.analysis, preview = *preview_, month](std::stop_token stop) {
+            return std::optional(analysis(preview, month, [&stop] { return stop.stop_requested(); }));
+        },
+        [this, scope](KeyedTask<ListeningPreview::AnalysisScope, StatsAnalysis>::Outcome outcome) {
+            state_ = outcome ? CalendarLoadingState::ready(scope, std::move(*outcome)) : CalendarLoadingState::failed();
+            refresh();
+        });
 }
 
 StickerSources MacMonthlyListeningCalendar::stickerSources() const {

@@ -15,6 +15,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -112,6 +113,9 @@ QString dayStatus(const ListeningPreview& preview, CalendarLoadingState::Kind ki
 // The very short standalone weekday names of the app's language, from the calendar's first weekday.
 QStringList weekdaySymbols(const Calendar& calendar);
 
+// The analyzer over the whole month, one bucket per day, without comparison or trend hours.
+StatsAnalysis monthStatistics(const ListeningPreview& preview, DateInterval month, const CancellationPredicate& cancellation);
+
 std::vector<CalendarCell> cells(const ListeningPreview& preview, DateInterval month, const CalendarLoadingState& state,
                                 Date selectedDay);
 CalendarDayDetail dayDetail(const ListeningPreview& preview, Date day, const CalendarLoadingState& state);
@@ -151,11 +155,16 @@ class MacMonthlyListeningCalendar : public QObject {
     Q_PROPERTY(QVariantList dayRows READ dayRowList NOTIFY changed)
 
 public:
+    // The month's statistics from a preview, on a worker; throws CancellationError once asked to stop.
+    using MonthAnalysis = std::function<StatsAnalysis(const ListeningPreview& preview, DateInterval month,
+                                                      const CancellationPredicate& cancellation)>;
+
     struct Services {
         HeadphoneArtworkSource* artwork = nullptr;  // catalog pictures; none: no catalog stickers
         StickerPreparation::Decoder decoder;        // none: CalendarStickers::thumbnail
         StickerPreparation::AssetImages assetImages;  // none: no built-in pictures ship
         QThreadPool* pool = nullptr;                // none: the global pool
+        MonthAnalysis analysis;                     // none: CalendarRules::monthStatistics
     };
 
     explicit MacMonthlyListeningCalendar(Services services, QObject* parent = nullptr);
@@ -218,6 +227,7 @@ signals:
 private:
     void refresh();
     void startTasks();
+    void loadMonth(const ListeningPreview::AnalysisScope& scope, DateInterval month);
     void derive();
     QVariantList makeCellList() const;
     QVariantList makeDayRowList();
@@ -233,6 +243,7 @@ private:
     // The month start of the last derivation: a month that follows now changes with the date.
     std::optional<Date> shownMonthStart_;
     KeyedTask<ListeningPreview::AnalysisScope, StatsAnalysis> monthTask_;
+    std::optional<ListeningPreview::AnalysisScope> monthIdentity_;  // the request of the last load started
     StickerPreparation stickers_;
     std::optional<StickerSources> stickerKey_;  // the sources of the running or last started preparation
     // Derived once per change.

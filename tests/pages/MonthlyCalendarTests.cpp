@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <stdexcept>
 #include <cstdint>
 
 namespace hushtally {
@@ -226,6 +228,37 @@ TEST(MonthlyCalendar, MidnightIntoANewMonthStartsTheNewMonthAfresh) {
     ASSERT_TRUE(settled(calendar));
     EXPECT_EQ(calendar.totalValue(), "暂无记录");
     EXPECT_EQ(calendar.detail()->status, "当天暂无耳机佩戴记录");
+}
+
+TEST(MonthlyCalendar, FailedMonthShowsItsTextsUntilARetrySucceeds) {
+    const LanguageFixture chinese("zh-Hans-CN", "CN");
+    const FixtureDay day("America/Santiago", 2025, 11, 12);
+    const FixtureSources sources{{listened("h", "pro", day.at(9, 0), day.at(10, 0))}};
+    std::atomic<bool> fails = true;
+    MacMonthlyListeningCalendar calendar(MacMonthlyListeningCalendar::Services{
+        nullptr, {}, {}, nullptr,
+        [&](const ListeningPreview& preview, DateInterval month, const CancellationPredicate& cancellation) {
+            if (fails) throw std::runtime_error("disk on fire");
+            return CalendarRules::monthStatistics(preview, month, cancellation);
+        }});
+    calendar.setPreview(fixturePreview(day, day.at(15, 0), sources));
+    ASSERT_TRUE(settled(calendar));
+    EXPECT_EQ(calendar.loadingState().kind, Kind::failed);
+    EXPECT_EQ(calendar.statusLine(), "月记录暂不可用，请切换月份后重试");
+    EXPECT_EQ(calendar.totalValue(), "记录暂不可用");
+    EXPECT_EQ(dayCell(calendar, 12).shortText, "\u2014");
+    EXPECT_EQ(dayCell(calendar, 12).accessibilityValue, "记录暂不可用");
+    EXPECT_EQ(dayCell(calendar, 13).shortText, " ");
+    EXPECT_EQ(dayCell(calendar, 13).accessibilityValue, "尚未到来");
+    EXPECT_EQ(calendar.detail()->status, "记录暂不可用");
+
+    fails = false;
+    auto next = fixturePreview(day, day.at(15, 0), sources);
+    next.setRevision(2);
+    calendar.setPreview(next);
+    ASSERT_TRUE(settled(calendar));
+    EXPECT_EQ(calendar.loadingState().kind, Kind::ready);
+    EXPECT_EQ(calendar.total(), 3600);
 }
 
 // --- The grid ------------------------------------------------------------------------------------
