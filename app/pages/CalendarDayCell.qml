@@ -82,12 +82,13 @@ Item {
                 rotation: -11
                 KitPicture {
                     anchors.fill: parent
-                    visible: cell.modelData.thumbnail !== undefined
-                    image: cell.blank ? undefined : cell.modelData.thumbnail
+                    visible: !cell.blank && cell.modelData.hasThumbnail
+                    // Read again with every new cell list, which comes with every new picture.
+                    image: visible && cell.model ? cell.model.stickerImage(cell.modelData.dayNumber) : undefined
                 }
                 SymbolImage {
                     anchors.centerIn: parent
-                    visible: cell.modelData.thumbnail === undefined
+                    visible: !cell.blank && !cell.modelData.hasThumbnail
                     iconName: "audio-headphones"
                     tint: cell.hasTextColor ? cell.textColor : Theme.frost
                     size: Theme.pixelSize("caption")

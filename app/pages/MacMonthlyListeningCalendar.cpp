@@ -360,16 +360,23 @@ void MacMonthlyListeningCalendar::derive() {
     emit changed();
 }
 
-QVariantList MacMonthlyListeningCalendar::makeCellList() const {
+QVariant MacMonthlyListeningCalendar::stickerImage(int dayNumber) const {
+    const auto found = stickerImages_.find(dayNumber);
+    return found == stickerImages_.end() ? QVariant() : QVariant(found->second);
+}
+
+QVariantList MacMonthlyListeningCalendar::makeCellList() {
     const auto thumbnails = shownThumbnails();
+    stickerImages_.clear();
     QVariantList list;
     for (const CalendarCell& cell : cells_) {
         QVariantMap map{{"blank", cell.blank}};
         if (!cell.blank) {
-            QVariant thumbnail;
+            bool hasThumbnail = false;
             if (cell.mostWornKey) {
                 if (const auto found = thumbnails.find(*cell.mostWornKey); found != thumbnails.end()) {
-                    thumbnail = found->second;
+                    stickerImages_.emplace(cell.dayNumber, found->second);
+                    hasThumbnail = true;
                 }
             }
             map.insert({
@@ -383,7 +390,7 @@ QVariantList MacMonthlyListeningCalendar::makeCellList() const {
                 {"ringWidth", cell.ringWidth},
                 {"ringOpacity", cell.ringOpacity},
                 {"hasHeadphone", cell.mostWornKey.has_value()},
-                {"thumbnail", thumbnail},
+                {"hasThumbnail", hasThumbnail},
                 {"moodEmoji", cell.mood ? QString::fromUtf8(ListeningMoods::rawValue(*cell.mood)) : QString()},
                 {"label", cell.label},
                 {"accessibilityValue", cell.accessibilityValue},

@@ -181,6 +181,9 @@ public:
     Q_INVOKABLE void returnToCurrentMonth();
     // The day of the given number in the shown month; a future day takes no click.
     Q_INVOKABLE void selectDay(int dayNumber);
+    // The headphone sticker's picture of a day as a QImage, or undefined for the symbol. A QImage
+    // inside the cell list does not survive the trip through JavaScript.
+    Q_INVOKABLE QVariant stickerImage(int dayNumber) const;
 
     // State, for tests and the page.
     const std::optional<Date>& monthAnchor() const { return monthAnchor_; }
@@ -229,7 +232,7 @@ private:
     void startTasks();
     void loadMonth(const ListeningPreview::AnalysisScope& scope, DateInterval month);
     void derive();
-    QVariantList makeCellList() const;
+    QVariantList makeCellList();
     QVariantList makeDayRowList();
 
     Services services_;
@@ -253,6 +256,7 @@ private:
     QStringList weekdays_;
     QVariantList cellList_;
     QVariantList dayRowList_;
+    std::map<int, QImage> stickerImages_;  // by day number
     std::vector<std::unique_ptr<HeadphoneArtworkModel>> rowArtworks_;
 };
 
