@@ -99,8 +99,15 @@ QStringList weekdaySymbols(const Calendar& calendar) {
 }
 
 StatsAnalysis monthStatistics(const ListeningPreview& preview, DateInterval month, const CancellationPredicate& cancellation) {
-    const std::vector<ListeningRecord> records = preview.allRecords();
-    return DevicePageAnalyzer::periodStatistics(records, month, false, preview.calendar(), preview.now(), std::nullopt,
+    // A prepared preview holds its sources joined already: read them in place rather than copy years
+    // of records for one month.
+    std::vector<ListeningRecord> joined;
+    const std::vector<ListeningRecord>* records = preview.combinedRecords();
+    if (!records) {
+        joined = preview.allRecords();
+        records = &joined;
+    }
+    return DevicePageAnalyzer::periodStatistics(*records, month, false, preview.calendar(), preview.now(), std::nullopt,
                                                 false, cancellation);
 }
 
@@ -127,7 +134,9 @@ QString deviceName(const ListeningPreview& preview, const StatsAnalysis::DailyDe
     return QString::fromStdString(device.artwork.name);
 }
 
-QString dayLabel(Date day, const Calendar& calendar) { return MacFormat::date(day, "MMMdEEEE", calendar); }
+// Abbreviated month, day and wide weekday: the cells' labels and the panel's date. Making the formatter
+// costs far more than using it, so a month's cells share one.
+LocalizedDateFormatter dayLabels(const Calendar& calendar) { return L10n::dateFormatter("MMMdEEEE", calendar); }
 
 }  // namespace
 
@@ -139,6 +148,7 @@ std::vector<CalendarCell> cells(const ListeningPreview& preview, DateInterval mo
     const int count = rowCount(blanks, static_cast<int>(days.size())) * 7;
     const BucketsByDay buckets = bucketsByDay(state);
     const double longest = longestDay(state);
+    const LocalizedDateFormatter labels = dayLabels(calendar);
     std::vector<CalendarCell> result(static_cast<std::size_t>(count));
     for (std::size_t k = 0; k < days.size(); ++k) {
         CalendarCell& cell = result[k + static_cast<std::size_t>(blanks)];
@@ -158,7 +168,7 @@ std::vector<CalendarCell> cells(const ListeningPreview& preview, DateInterval mo
         cell.tintOpacity = tintOpacity(intensity);
         cell.ringWidth = cell.selected ? 1.5 : cell.today ? 0.5 : 0;
         cell.ringOpacity = cell.selected ? 0.95 : cell.today ? 0.4 : 0;
-        cell.label = dayLabel(date, calendar);
+        cell.label = labels.string(date);
         QStringList values;
         if (cell.future) {
             values.push_back(L10n::string("尚未到来"));
@@ -179,7 +189,7 @@ std::vector<CalendarCell> cells(const ListeningPreview& preview, DateInterval mo
 
 CalendarDayDetail dayDetail(const ListeningPreview& preview, Date day, const CalendarLoadingState& state) {
     CalendarDayDetail detail;
-    detail.date = dayLabel(day, preview.calendar());
+    detail.date = dayLabels(preview.calendar()).string(day);
     if (const auto mood = preview.mood(day)) {
         const std::string_view emoji = ListeningMoods::rawValue(*mood);
         detail.moodLine = L10n::format("心情 · %@ %@", emoji, ListeningMoods::title(*mood));
@@ -426,7 +436,9 @@ QVariantList MacMonthlyListeningCalendar::makeDayRowList() {
         }
     }
     // The old models go after QML let go of them.
-    for (auto& old : rowArtworks_) old.release()->deleteLater();
+    for (auto& old : rowArtworks_) {
+        if (old) old.release()->deleteLater();
+    }
     rowArtworks_ = std::move(artworks);
     return list;
 }
