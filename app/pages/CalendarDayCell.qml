@@ -89,7 +89,7 @@ Item {
                 SymbolImage {
                     anchors.centerIn: parent
                     visible: !cell.blank && !cell.modelData.hasThumbnail
-                    iconName: "audio-headphones"
+                    iconName: cell.model ? cell.model.stickerIcon : ""
                     tint: cell.hasTextColor ? cell.textColor : Theme.frost
                     size: Theme.pixelSize("caption")
                 }

@@ -448,6 +448,11 @@ QString MacMonthlyListeningCalendar::returnTitle() const { return L10n::string("
 QString MacMonthlyListeningCalendar::previousLabel() const { return L10n::string("上个月"); }
 QString MacMonthlyListeningCalendar::nextLabel() const { return L10n::string("下个月"); }
 
+QString MacMonthlyListeningCalendar::titleIcon() const { return SymbolNames::iconName("calendar"); }
+QString MacMonthlyListeningCalendar::previousIcon() const { return SymbolNames::iconName("chevron.left"); }
+QString MacMonthlyListeningCalendar::nextIcon() const { return SymbolNames::iconName("chevron.right"); }
+QString MacMonthlyListeningCalendar::stickerIcon() const { return SymbolNames::iconName("headphones"); }
+
 bool MacMonthlyListeningCalendar::canReturn() const {
     const auto month = monthInterval();
     return month && !CalendarRules::isCurrentMonth(*preview_, *month);

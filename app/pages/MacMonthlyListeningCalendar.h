@@ -135,6 +135,10 @@ class MacMonthlyListeningCalendar : public QObject {
     Q_PROPERTY(QString returnTitle READ returnTitle NOTIFY changed)
     Q_PROPERTY(QString previousLabel READ previousLabel NOTIFY changed)
     Q_PROPERTY(QString nextLabel READ nextLabel NOTIFY changed)
+    Q_PROPERTY(QString titleIcon READ titleIcon CONSTANT)
+    Q_PROPERTY(QString previousIcon READ previousIcon CONSTANT)
+    Q_PROPERTY(QString nextIcon READ nextIcon CONSTANT)
+    Q_PROPERTY(QString stickerIcon READ stickerIcon CONSTANT)
     Q_PROPERTY(bool canReturn READ canReturn NOTIFY changed)
     Q_PROPERTY(bool canStepBack READ canStepBack NOTIFY changed)
     Q_PROPERTY(bool canStepForward READ canStepForward NOTIFY changed)
@@ -204,6 +208,11 @@ public:
     QString returnTitle() const;
     QString previousLabel() const;
     QString nextLabel() const;
+    QString titleIcon() const;
+    QString previousIcon() const;
+    QString nextIcon() const;
+    // A day's headphone without a picture.
+    QString stickerIcon() const;
     bool canReturn() const;
     bool canStepBack() const;
     bool canStepForward() const { return canReturn(); }

@@ -34,7 +34,7 @@ CardSurface {
                 id: heading
                 anchors.verticalCenter: parent.verticalCenter
                 title: card.model.title
-                symbol: "x-office-calendar"
+                symbol: card.model.titleIcon
                 tint: card.tintColor
             }
             MacButton {
@@ -56,7 +56,7 @@ CardSurface {
                 anchors.verticalCenter: parent.verticalCenter
                 enabled: card.model.canStepBack
                 Accessible.name: card.model.previousLabel
-                contentItem: SymbolImage { iconName: "go-previous"; tint: Theme.frost; size: 12; opacity: parent.enabled ? 1 : 0.4 }
+                contentItem: SymbolImage { iconName: card.model.previousIcon; tint: Theme.frost; size: 12; opacity: parent.enabled ? 1 : 0.4 }
                 onClicked: card.model.stepMonth(-1)
             }
             Text {
@@ -77,7 +77,7 @@ CardSurface {
                 anchors.verticalCenter: parent.verticalCenter
                 enabled: card.model.canStepForward
                 Accessible.name: card.model.nextLabel
-                contentItem: SymbolImage { iconName: "go-next"; tint: Theme.frost; size: 12; opacity: parent.enabled ? 1 : 0.4 }
+                contentItem: SymbolImage { iconName: card.model.nextIcon; tint: Theme.frost; size: 12; opacity: parent.enabled ? 1 : 0.4 }
                 onClicked: card.model.stepMonth(1)
             }
         }

@@ -31,7 +31,6 @@ QQuickItem* findItem(QQuickItem* root, const QString& name) {
 class CardScene {
 public:
     explicit CardScene(MacMonthlyListeningCalendar& calendar) {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         Pages::registerModule(engine_);
         engine_.rootContext()->setContextProperty(QStringLiteral("calendarModel"), &calendar);
         QQmlComponent component(&engine_);
@@ -64,6 +63,8 @@ private:
 
 TEST(MonthlyCalendarCard, ClicksSelectDaysAndStepMonths) {
     const testing::LanguageFixture chinese("zh-Hans-CN", "CN");
+    // Before the guard: when another test of the run drew first, Qt only warns that it keeps its backend.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     const testing::QtWarningsFail warnings;
     MacMonthlyListeningCalendar calendar;
     calendar.setPreview(ListeningPreview::demo());

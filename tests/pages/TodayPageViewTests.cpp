@@ -28,8 +28,9 @@ QQuickItem* findItem(QQuickWindow& window, const QString& name) {
 // The whole headphone column is one button: a click beside the picture opens the headphone once.
 TEST(TodayPageView, ClickInTheHeadphoneColumnsEmptyCornerOpensItOnce) {
     const testing::LanguageFixture chinese("zh-Hans-CN", "CN");
-    const testing::QtWarningsFail warnings;
+    // Before the guard: when another test of the run drew first, Qt only warns that it keeps its backend.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    const testing::QtWarningsFail warnings;
     std::vector<std::string> opened;
     TodayView today(TodayView::Services{[&](const std::string& id) { opened.push_back(id); }, {}, nullptr});
     today.setPreview(ListeningPreview::demo());
