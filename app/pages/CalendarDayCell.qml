@@ -46,6 +46,7 @@ Item {
             anchors.verticalCenterOffset: cell.hasStickers ? 7 : 0
             spacing: 3
             Text {
+                objectName: "day-number"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: cell.blank ? "" : String(cell.modelData.dayNumber)
                 textFormat: Text.PlainText
@@ -56,6 +57,7 @@ Item {
                 font.pointSize: Theme.pointSize(Theme.pixelSize("subheadline"))
             }
             Text {
+                objectName: "day-duration"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: cell.blank ? "" : cell.modelData.shortText
                 textFormat: Text.PlainText

@@ -127,6 +127,7 @@ CardSurface {
                 model: card.model.weekdays
                 Text {
                     required property string modelData
+                    objectName: "calendar-weekday"
                     width: card.columnWidth
                     height: implicitHeight + 4
                     horizontalAlignment: Text.AlignHCenter

@@ -30,13 +30,15 @@ QQuickItem* findItem(QQuickItem* root, const QString& name) {
 
 class CardScene {
 public:
-    explicit CardScene(MacMonthlyListeningCalendar& calendar) {
+    // `cardProperties`: further QML bindings of the card.
+    explicit CardScene(MacMonthlyListeningCalendar& calendar, const QByteArray& cardProperties = {}) {
         Pages::registerModule(engine_);
         engine_.rootContext()->setContextProperty(QStringLiteral("calendarModel"), &calendar);
         QQmlComponent component(&engine_);
-        component.setData("import QtQuick\nimport Hushtally.Pages\n"
+        component.setData("import QtQuick\nimport Hushtally.Kit\nimport Hushtally.Pages\n"
                           "Window { width: 640; height: 1000\n"
-                          "  MonthlyListeningCalendarCard { x: 20; y: 20; width: 600; model: calendarModel } }",
+                          "  MonthlyListeningCalendarCard { x: 20; y: 20; width: 600; model: calendarModel; " +
+                              cardProperties + " } }",
                           QUrl(QStringLiteral("qrc:/test/Calendar.qml")));
         window_.reset(qobject_cast<QQuickWindow*>(component.create()));
         if (!window_) {
@@ -91,6 +93,32 @@ TEST(MonthlyCalendarCard, ClicksSelectDaysAndStepMonths) {
     ASSERT_TRUE(testing::settled(calendar));
     // Blanks carry no name and no day.
     EXPECT_FALSE(scene.item(QStringLiteral("calendar-day-31")));
+}
+
+QColor colorOf(const QQuickItem* item) { return item ? item->property("color").value<QColor>() : QColor(); }
+
+// A page text colour reaches the numbers, short texts and weekday initials, today's number included;
+// the status lines keep their secondary style.
+TEST(MonthlyCalendarCard, PageTextColour) {
+    const testing::LanguageFixture chinese("zh-Hans-CN", "CN");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    const testing::QtWarningsFail warnings;
+    MacMonthlyListeningCalendar calendar;
+    calendar.setEnabled(false);  // stays loading
+    calendar.setPreview(ListeningPreview::demo());
+    const CardScene scene(calendar, "MacData.textColor: \"#ff8800\"");
+    const QColor page("#ff8800");
+    QQuickItem* today = scene.item(QStringLiteral("calendar-day-29"));
+    QQuickItem* past = scene.item(QStringLiteral("calendar-day-3"));
+    ASSERT_TRUE(today && past);
+    EXPECT_EQ(colorOf(findItem(today, QStringLiteral("day-number"))), page);
+    EXPECT_EQ(colorOf(findItem(past, QStringLiteral("day-number"))), page);
+    EXPECT_EQ(colorOf(findItem(past, QStringLiteral("day-duration"))), page);
+    EXPECT_EQ(colorOf(scene.item(QStringLiteral("calendar-weekday"))), page);
+    EXPECT_EQ(colorOf(scene.item(QStringLiteral("calendar-month"))), page);
+    EXPECT_NE(colorOf(scene.item(QStringLiteral("calendar-status"))), page);
+    EXPECT_NE(colorOf(scene.item(QStringLiteral("calendar-day-status"))), page);
+    EXPECT_EQ(scene.item(QStringLiteral("calendar-day-status"))->property("text").toString(), "正在读取当天记录…");
 }
 
 }  // namespace
