@@ -160,7 +160,7 @@ void calendarMonth(benchmark::State& state) {
     state.counters["calendar_cells"] = static_cast<double>(calendar.cellValues().size());
 }
 
-BENCHMARK(calendarMonth)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(calendarMonth)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
 }  // namespace hushtally::bench

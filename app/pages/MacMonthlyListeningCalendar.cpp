@@ -364,7 +364,13 @@ void MacMonthlyListeningCalendar::derive() {
     cells_ = CalendarRules::cells(*preview_, *month, state_, day);
     detail_ = CalendarRules::dayDetail(*preview_, day, state_);
     monthTitle_ = MacFormat::date(month->start, "yMMM", preview_->calendar());
-    weekdays_ = CalendarRules::weekdaySymbols(preview_->calendar());
+    // The initials change only with the language or the first weekday; reading ICU's symbols costs
+    // more than all the rest of a redraw's texts.
+    const std::pair<std::string, int> weekdaysKey{L10n::localeIdentifier(), preview_->calendar().firstWeekday()};
+    if (weekdaysKey_ != weekdaysKey) {
+        weekdaysKey_ = weekdaysKey;
+        weekdays_ = CalendarRules::weekdaySymbols(preview_->calendar());
+    }
     cellList_ = makeCellList();
     dayRowList_ = makeDayRowList();
     emit changed();

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hushtally {
@@ -263,6 +264,7 @@ private:
     std::optional<CalendarDayDetail> detail_;
     QString monthTitle_;
     QStringList weekdays_;
+    std::optional<std::pair<std::string, int>> weekdaysKey_;  // the language and first weekday they are for
     QVariantList cellList_;
     QVariantList dayRowList_;
     std::map<int, QImage> stickerImages_;  // by day number
