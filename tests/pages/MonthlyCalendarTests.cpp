@@ -96,6 +96,20 @@ TEST(MonthlyCalendar, DemoNovember) {
     EXPECT_TRUE(calendar.canReturn());
 }
 
+TEST(MonthlyCalendar, DemoNovemberInEnglish) {
+    const LanguageFixture english("en-US", "US", "en");
+    MacMonthlyListeningCalendar calendar;
+    calendar.setPreview(ListeningPreview::demo());
+    EXPECT_EQ(calendar.statusLine(), "Gathering this month's records…");
+    ASSERT_TRUE(settled(calendar));
+    EXPECT_EQ(calendar.monthTitle(), "Nov 2026");
+    EXPECT_EQ(calendar.weekdays().join(""), "MTWTFSS");
+    EXPECT_EQ(dayCell(calendar, 30).accessibilityValue, "Not yet");
+    EXPECT_EQ(dayCell(calendar, 29).label, "Sunday, Nov 29");
+    EXPECT_EQ(calendar.detail()->summary, "Worn 6 times · longest 1h 2min");
+    EXPECT_EQ(calendar.totalLabel(), "Worn This Month");
+}
+
 TEST(MonthlyCalendar, StepsAndReturnInEveryZone) {
     const LanguageFixture chinese("zh-Hans-CN", "CN");
     for (const char* zone : zones) {
