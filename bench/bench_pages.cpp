@@ -8,16 +8,26 @@
 // devices_ratio_to_fitting: the Devices page's report of the whole history (500,000 records: the key
 // pass, fitting, summary and sessions) ÷ fitting the same records into the same interval alone, same
 // run; the goal is at most 2.5.
+//
+// calendar_ratio_to_core: on a prepared five-year preview (500,000 records), a step of the monthly
+// calendar to the previous month until its analysis is back and every cell and the day's panel are
+// derived ÷ the core statistics of that month alone, same run. The card analyses the month once for
+// all its days, on the prepared records in place; the goal is at most 1.25.
 #include "pages/DevicePeriodReport.h"
 #include "pages/DevicesRules.h"
+#include "pages/MacMonthlyListeningCalendar.h"
 #include "pages/TodayView.h"
+#include "preview/DevicePageAnalyzer.h"
 #include "sessions/SessionBuilder.h"
+#include "stats/StatsAnalyzer.h"
 #include "support/BenchSupport.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <limits>
 
 namespace hushtally::bench {
@@ -120,6 +130,80 @@ void devices(benchmark::State& state) {
 }
 
 BENCHMARK(devices)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Five years of phone records prepared as the window prepares them.
+ListeningPreview preparedFiveYears() {
+    const Calendar calendar = Calendar::gregorianUTC();
+    const Date now = *calendar.date(DateComponents{.year = 2026, .month = 3, .day = 10, .hour = 21});
+    auto history = syntheticHistory({.records = 500000, .overlappingSources = false});
+    spreadOver(history, DateInterval{calendar.startOfDay(now) - 5 * year, 5 * year});
+    PreviewInputs inputs;
+    inputs.now = now;
+    inputs.macRecords = makeSharedRecords({});
+    inputs.syncedMacRecords = makeSharedRecords({});
+    inputs.phoneRecords = makeSharedRecords(std::move(history));
+    inputs.revision = 1;
+    return ListeningPreview::prepare(inputs, [] { return false; }, calendar);
+}
+
+void readEverything(const MacMonthlyListeningCalendar& calendar) {
+    benchmark::DoNotOptimize(calendar.cellList());
+    benchmark::DoNotOptimize(calendar.dayRowList());
+    benchmark::DoNotOptimize(calendar.monthTitle());
+    benchmark::DoNotOptimize(calendar.totalValue());
+}
+
+// The result comes back through the event loop, which sleeps until it does rather than spin beside
+// the worker.
+bool loaded(const MacMonthlyListeningCalendar& calendar) {
+    const QDeadlineTimer deadline(60000);
+    while (calendar.isLoadingMonth() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return !calendar.isLoadingMonth();
+}
+
+void calendarMonth(benchmark::State& state) {
+    keepFreedHeapPages();
+    const ListeningPreview preview = preparedFiveYears();
+    // The card's own analysis, timed where it runs: what the step costs beyond it is the hand-over
+    // between threads and the derivation of the cells.
+    std::atomic<double> fastestAnalysis = std::numeric_limits<double>::infinity();
+    const auto timedAnalysis = [&](const ListeningPreview& arriving, DateInterval month, const CancellationPredicate& stop) {
+        StatsAnalysis analysis;
+        const double seconds = secondsOf([&] { analysis = CalendarRules::monthStatistics(arriving, month, stop); });
+        fastestAnalysis = std::min(fastestAnalysis.load(), seconds);
+        return analysis;
+    };
+    MacMonthlyListeningCalendar calendar(MacMonthlyListeningCalendar::Services{nullptr, {}, {}, nullptr, timedAnalysis});
+    calendar.setPreview(preview);
+    const std::vector<ListeningRecord> records = preview.allRecords();
+    double fastestCard = std::numeric_limits<double>::infinity();
+    double fastestCore = std::numeric_limits<double>::infinity();
+    for (auto _ : state) {
+        calendar.returnToCurrentMonth();
+        if (!loaded(calendar)) state.SkipWithError("the current month did not load");
+        fastestCard = std::min(fastestCard, secondsOf([&] {
+            calendar.stepMonth(-1);
+            if (!loaded(calendar)) state.SkipWithError("the month did not load");
+            readEverything(calendar);
+        }));
+        const DateInterval month = *calendar.monthInterval();
+        fastestCore = std::min(fastestCore, secondsOf([&] {
+            const StatsAnalysis analysis =
+                StatsAnalyzer::build(records, month, false, preview.calendar(), preview.now(), std::nullopt, false,
+                                     DevicePageAnalyzer::recordLabel, [] { return false; });
+            benchmark::DoNotOptimize(&analysis);
+        }));
+    }
+    state.counters["derive_ms"] = secondsOf([&] { calendar.retranslate(); readEverything(calendar); }) * 1e3;
+    state.counters["card_ms"] = fastestCard * 1e3;
+    state.counters["card_analysis_ms"] = fastestAnalysis * 1e3;
+    state.counters["core_ms"] = fastestCore * 1e3;
+    state.counters["calendar_ratio_to_core"] = fastestCard / fastestCore;
+    state.counters["calendar_cells"] = static_cast<double>(calendar.cellValues().size());
+}
+
+BENCHMARK(calendarMonth)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
 }  // namespace hushtally::bench

@@ -28,7 +28,7 @@ Item {
     Text {
         id: rankText
         visible: row.rank !== undefined
-        width: visible ? Math.max(14, implicitWidth) : 0
+        width: row.rank !== undefined ? Math.max(14, implicitWidth) : 0
         anchors.verticalCenter: parent.verticalCenter
         text: row.rank !== undefined ? String(row.rank) : ""
         textFormat: Text.PlainText
@@ -40,7 +40,7 @@ Item {
     HeadphoneArtworkView {
         id: picture
         objectName: "usage-artwork"
-        x: rankText.visible ? rankText.width + 11 : 0
+        x: row.rank !== undefined ? rankText.width + 11 : 0
         anchors.verticalCenter: parent.verticalCenter
         width: 32; height: 36
         model: row.artwork

@@ -7,7 +7,7 @@ namespace hushtally {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, const char*>, 33> table{{
+constexpr std::array<std::pair<std::string_view, const char*>, 35> table{{
     {"square.grid.2x2", "view-grid"},
     {"chart.bar.xaxis", "view-statistics"},
     {"headphones", "audio-headphones"},
@@ -43,6 +43,8 @@ constexpr std::array<std::pair<std::string_view, const char*>, 33> table{{
     {"calendar.badge.clock", "document-open-recent"},
     {"list.bullet.rectangle", "view-statistics"},
     {"questionmark.square", "image-missing"},
+    {"calendar", "x-office-calendar"},
+    {"chevron.left", "go-previous"},
 }};
 constexpr const char* unknownIcon = "image-missing";
 

@@ -1267,5 +1267,81 @@
         <source>重命名播放设备：%@</source>
         <translation>Wiedergabegerät umbenennen: %@</translation>
     </message>
+    <message>
+        <source>每月记录</source>
+        <translation>Monatsübersicht</translation>
+    </message>
+    <message>
+        <source>本月</source>
+        <translation>Dieser Monat</translation>
+    </message>
+    <message>
+        <source>上个月</source>
+        <translation>Vorheriger Monat</translation>
+    </message>
+    <message>
+        <source>下个月</source>
+        <translation>Nächster Monat</translation>
+    </message>
+    <message>
+        <source>本月累计佩戴时长</source>
+        <translation>Diesen Monat getragen</translation>
+    </message>
+    <message>
+        <source>本月累计输出时长</source>
+        <translation>Diesen Monat ausgegeben</translation>
+    </message>
+    <message>
+        <source>正在整理本月记录…</source>
+        <translation>Die Einträge des Monats werden zusammengestellt …</translation>
+    </message>
+    <message>
+        <source>月记录暂不可用，请切换月份后重试</source>
+        <translation>Monatseinträge nicht verfügbar. Wechsle den Monat, um es erneut zu versuchen.</translation>
+    </message>
+    <message>
+        <source>正在读取当天记录…</source>
+        <translation>Einträge des Tages werden gelesen …</translation>
+    </message>
+    <message>
+        <source>记录暂不可用</source>
+        <translation>Einträge nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>当天暂无耳机佩戴记录</source>
+        <translation>An diesem Tag kein Kopfhörer getragen</translation>
+    </message>
+    <message>
+        <source>当天暂无耳机输出记录</source>
+        <translation>An diesem Tag keine Kopfhörerausgabe</translation>
+    </message>
+    <message>
+        <source>尚未到来</source>
+        <translation>Noch nicht</translation>
+    </message>
+    <message>
+        <source>&lt;1分</source>
+        <translation>&lt;1 Min.</translation>
+    </message>
+    <message>
+        <source>%d分</source>
+        <translation>%d Min.</translation>
+    </message>
+    <message>
+        <source>%d时%02d分</source>
+        <translation>%d Std. %02d Min.</translation>
+    </message>
+    <message>
+        <source>心情 · %@ %@</source>
+        <translation>Stimmung · %@ %@</translation>
+    </message>
+    <message>
+        <source>佩戴 %lld 次 · 最长 %@</source>
+        <translation>%lld-mal getragen · am längsten %@</translation>
+    </message>
+    <message>
+        <source>输出 %lld 次 · 最长 %@</source>
+        <translation>%lld-mal ausgegeben · am längsten %@</translation>
+    </message>
 </context>
 </TS>

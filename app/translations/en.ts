@@ -1267,5 +1267,81 @@
         <source>重命名播放设备：%@</source>
         <translation>Rename playback device: %@</translation>
     </message>
+    <message>
+        <source>每月记录</source>
+        <translation>Monthly Log</translation>
+    </message>
+    <message>
+        <source>本月</source>
+        <translation>This Month</translation>
+    </message>
+    <message>
+        <source>上个月</source>
+        <translation>Previous Month</translation>
+    </message>
+    <message>
+        <source>下个月</source>
+        <translation>Next Month</translation>
+    </message>
+    <message>
+        <source>本月累计佩戴时长</source>
+        <translation>Worn This Month</translation>
+    </message>
+    <message>
+        <source>本月累计输出时长</source>
+        <translation>Output This Month</translation>
+    </message>
+    <message>
+        <source>正在整理本月记录…</source>
+        <translation>Gathering this month's records…</translation>
+    </message>
+    <message>
+        <source>月记录暂不可用，请切换月份后重试</source>
+        <translation>Monthly records are unavailable. Switch months to try again.</translation>
+    </message>
+    <message>
+        <source>正在读取当天记录…</source>
+        <translation>Reading the day's records…</translation>
+    </message>
+    <message>
+        <source>记录暂不可用</source>
+        <translation>Records unavailable</translation>
+    </message>
+    <message>
+        <source>当天暂无耳机佩戴记录</source>
+        <translation>No headphone wear recorded on this day</translation>
+    </message>
+    <message>
+        <source>当天暂无耳机输出记录</source>
+        <translation>No headphone output recorded on this day</translation>
+    </message>
+    <message>
+        <source>尚未到来</source>
+        <translation>Not yet</translation>
+    </message>
+    <message>
+        <source>&lt;1分</source>
+        <translation>&lt;1m</translation>
+    </message>
+    <message>
+        <source>%d分</source>
+        <translation>%dm</translation>
+    </message>
+    <message>
+        <source>%d时%02d分</source>
+        <translation>%dh %02dm</translation>
+    </message>
+    <message>
+        <source>心情 · %@ %@</source>
+        <translation>Mood · %@ %@</translation>
+    </message>
+    <message>
+        <source>佩戴 %lld 次 · 最长 %@</source>
+        <translation>Worn %lld times · longest %@</translation>
+    </message>
+    <message>
+        <source>输出 %lld 次 · 最长 %@</source>
+        <translation>Output %lld times · longest %@</translation>
+    </message>
 </context>
 </TS>

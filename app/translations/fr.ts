@@ -1267,5 +1267,81 @@
         <source>重命名播放设备：%@</source>
         <translation>Renommer l’appareil de lecture : %@</translation>
     </message>
+    <message>
+        <source>每月记录</source>
+        <translation>Relevé mensuel</translation>
+    </message>
+    <message>
+        <source>本月</source>
+        <translation>Ce mois-ci</translation>
+    </message>
+    <message>
+        <source>上个月</source>
+        <translation>Mois précédent</translation>
+    </message>
+    <message>
+        <source>下个月</source>
+        <translation>Mois suivant</translation>
+    </message>
+    <message>
+        <source>本月累计佩戴时长</source>
+        <translation>Porté ce mois-ci</translation>
+    </message>
+    <message>
+        <source>本月累计输出时长</source>
+        <translation>Sortie ce mois-ci</translation>
+    </message>
+    <message>
+        <source>正在整理本月记录…</source>
+        <translation>Préparation des relevés du mois…</translation>
+    </message>
+    <message>
+        <source>月记录暂不可用，请切换月份后重试</source>
+        <translation>Relevés du mois indisponibles. Changez de mois pour réessayer.</translation>
+    </message>
+    <message>
+        <source>正在读取当天记录…</source>
+        <translation>Lecture des relevés du jour…</translation>
+    </message>
+    <message>
+        <source>记录暂不可用</source>
+        <translation>Relevés indisponibles</translation>
+    </message>
+    <message>
+        <source>当天暂无耳机佩戴记录</source>
+        <translation>Aucun port de casque enregistré ce jour-là</translation>
+    </message>
+    <message>
+        <source>当天暂无耳机输出记录</source>
+        <translation>Aucune sortie casque enregistrée ce jour-là</translation>
+    </message>
+    <message>
+        <source>尚未到来</source>
+        <translation>Pas encore</translation>
+    </message>
+    <message>
+        <source>&lt;1分</source>
+        <translation>&lt;1 min</translation>
+    </message>
+    <message>
+        <source>%d分</source>
+        <translation>%d min</translation>
+    </message>
+    <message>
+        <source>%d时%02d分</source>
+        <translation>%d h %02d min</translation>
+    </message>
+    <message>
+        <source>心情 · %@ %@</source>
+        <translation>Humeur · %@ %@</translation>
+    </message>
+    <message>
+        <source>佩戴 %lld 次 · 最长 %@</source>
+        <translation>Porté %lld fois · le plus long %@</translation>
+    </message>
+    <message>
+        <source>输出 %lld 次 · 最长 %@</source>
+        <translation>Sortie %lld fois · la plus longue %@</translation>
+    </message>
 </context>
 </TS>

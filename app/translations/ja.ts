@@ -1267,5 +1267,81 @@
         <source>重命名播放设备：%@</source>
         <translation>再生デバイスの名前を変更：%@</translation>
     </message>
+    <message>
+        <source>每月记录</source>
+        <translation>月ごとの記録</translation>
+    </message>
+    <message>
+        <source>本月</source>
+        <translation>今月</translation>
+    </message>
+    <message>
+        <source>上个月</source>
+        <translation>前の月</translation>
+    </message>
+    <message>
+        <source>下个月</source>
+        <translation>次の月</translation>
+    </message>
+    <message>
+        <source>本月累计佩戴时长</source>
+        <translation>今月の装着時間</translation>
+    </message>
+    <message>
+        <source>本月累计输出时长</source>
+        <translation>今月の出力時間</translation>
+    </message>
+    <message>
+        <source>正在整理本月记录…</source>
+        <translation>今月の記録を整理しています…</translation>
+    </message>
+    <message>
+        <source>月记录暂不可用，请切换月份后重试</source>
+        <translation>月の記録を利用できません。月を切り替えて再試行してください</translation>
+    </message>
+    <message>
+        <source>正在读取当天记录…</source>
+        <translation>その日の記録を読み込んでいます…</translation>
+    </message>
+    <message>
+        <source>记录暂不可用</source>
+        <translation>記録を利用できません</translation>
+    </message>
+    <message>
+        <source>当天暂无耳机佩戴记录</source>
+        <translation>この日のヘッドフォン装着記録はありません</translation>
+    </message>
+    <message>
+        <source>当天暂无耳机输出记录</source>
+        <translation>この日のヘッドフォン出力記録はありません</translation>
+    </message>
+    <message>
+        <source>尚未到来</source>
+        <translation>まだです</translation>
+    </message>
+    <message>
+        <source>&lt;1分</source>
+        <translation>&lt;1分</translation>
+    </message>
+    <message>
+        <source>%d分</source>
+        <translation>%d分</translation>
+    </message>
+    <message>
+        <source>%d时%02d分</source>
+        <translation>%d時間%02d分</translation>
+    </message>
+    <message>
+        <source>心情 · %@ %@</source>
+        <translation>気分 · %@ %@</translation>
+    </message>
+    <message>
+        <source>佩戴 %lld 次 · 最长 %@</source>
+        <translation>装着 %lld 回 · 最長 %@</translation>
+    </message>
+    <message>
+        <source>输出 %lld 次 · 最长 %@</source>
+        <translation>出力 %lld 回 · 最長 %@</translation>
+    </message>
 </context>
 </TS>

@@ -1267,5 +1267,81 @@
         <source>重命名播放设备：%@</source>
         <translation>重新命名播放裝置：%@</translation>
     </message>
+    <message>
+        <source>每月记录</source>
+        <translation>每月記錄</translation>
+    </message>
+    <message>
+        <source>本月</source>
+        <translation>本月</translation>
+    </message>
+    <message>
+        <source>上个月</source>
+        <translation>上個月</translation>
+    </message>
+    <message>
+        <source>下个月</source>
+        <translation>下個月</translation>
+    </message>
+    <message>
+        <source>本月累计佩戴时长</source>
+        <translation>本月累計佩戴時長</translation>
+    </message>
+    <message>
+        <source>本月累计输出时长</source>
+        <translation>本月累計輸出時長</translation>
+    </message>
+    <message>
+        <source>正在整理本月记录…</source>
+        <translation>正在整理本月記錄…</translation>
+    </message>
+    <message>
+        <source>月记录暂不可用，请切换月份后重试</source>
+        <translation>月記錄暫不可用，請切換月份後重試</translation>
+    </message>
+    <message>
+        <source>正在读取当天记录…</source>
+        <translation>正在讀取當天記錄…</translation>
+    </message>
+    <message>
+        <source>记录暂不可用</source>
+        <translation>記錄暫不可用</translation>
+    </message>
+    <message>
+        <source>当天暂无耳机佩戴记录</source>
+        <translation>當天暫無耳機佩戴記錄</translation>
+    </message>
+    <message>
+        <source>当天暂无耳机输出记录</source>
+        <translation>當天暫無耳機輸出記錄</translation>
+    </message>
+    <message>
+        <source>尚未到来</source>
+        <translation>尚未到來</translation>
+    </message>
+    <message>
+        <source>&lt;1分</source>
+        <translation>&lt;1分</translation>
+    </message>
+    <message>
+        <source>%d分</source>
+        <translation>%d分</translation>
+    </message>
+    <message>
+        <source>%d时%02d分</source>
+        <translation>%d時%02d分</translation>
+    </message>
+    <message>
+        <source>心情 · %@ %@</source>
+        <translation>心情 · %@ %@</translation>
+    </message>
+    <message>
+        <source>佩戴 %lld 次 · 最长 %@</source>
+        <translation>佩戴 %lld 次 · 最長 %@</translation>
+    </message>
+    <message>
+        <source>输出 %lld 次 · 最长 %@</source>
+        <translation>輸出 %lld 次 · 最長 %@</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,115 @@
+import QtQuick
+import Hushtally.Kit
+
+// One day of the calendar's grid as the model describes it: number, short time, tint, ring and the
+// stickers in the top-trailing corner. A blank keeps the row's height and nothing else.
+Item {
+    id: cell
+
+    required property var modelData
+    property var model: null
+    property color tint: Theme.ice
+
+    readonly property bool blank: modelData.blank
+    readonly property bool hasStickers: !blank && (modelData.hasHeadphone || modelData.moodEmoji !== "")
+    readonly property bool hasTextColor: cell.MacData.hasTextColor
+    readonly property color textColor: cell.MacData.resolvedTextColor
+
+    objectName: blank ? "" : "calendar-day-" + modelData.dayNumber
+    implicitHeight: 58
+    Accessible.ignored: blank
+    Accessible.role: Accessible.Button
+    Accessible.name: blank ? "" : modelData.label
+    Accessible.description: blank ? "" : modelData.accessibilityValue
+    Accessible.selected: !blank && modelData.selected
+    Accessible.selectable: !blank
+
+    Item {
+        id: face
+        anchors.fill: parent
+        visible: !cell.blank
+        opacity: !cell.blank && cell.modelData.future ? 0.4 : 1
+
+        Rectangle {
+            objectName: "day-face"
+            anchors.fill: parent
+            radius: 11
+            color: cell.blank || cell.modelData.tintOpacity <= 0
+                   ? "transparent" : Qt.rgba(cell.tint.r, cell.tint.g, cell.tint.b, cell.modelData.tintOpacity)
+            border.width: cell.blank ? 0 : cell.modelData.ringWidth
+            border.color: cell.blank ? "transparent"
+                                     : Qt.rgba(cell.tint.r, cell.tint.g, cell.tint.b, cell.modelData.ringOpacity)
+        }
+        Column {
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.verticalCenterOffset: cell.hasStickers ? 7 : 0
+            spacing: 3
+            Text {
+                objectName: "day-number"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: cell.blank ? "" : String(cell.modelData.dayNumber)
+                textFormat: Text.PlainText
+                color: cell.hasTextColor ? cell.textColor
+                                         : !cell.blank && cell.modelData.today ? cell.tint : Theme.frost
+                font.family: Theme.figureFamily
+                font.weight: Font.Medium
+                font.pointSize: Theme.pointSize(Theme.pixelSize("subheadline"))
+            }
+            Text {
+                objectName: "day-duration"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: cell.blank ? "" : cell.modelData.shortText
+                textFormat: Text.PlainText
+                color: cell.hasTextColor ? cell.textColor
+                                         : !cell.blank && cell.modelData.hasDuration ? cell.tint : Theme.secondaryLabel
+                opacity: !cell.hasTextColor && !cell.blank && !cell.modelData.hasDuration ? 0.65 : 1
+                font.family: Theme.figureFamily
+                font.weight: Font.Medium
+                font.pointSize: Theme.pointSize(Theme.pixelSize("caption") - 1)
+            }
+        }
+        Row {
+            objectName: "day-stickers"
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.margins: 3
+            spacing: -1
+            visible: cell.hasStickers
+            Accessible.ignored: true
+            Item {
+                objectName: "headphone-sticker"
+                visible: !cell.blank && cell.modelData.hasHeadphone
+                width: 17; height: 17
+                rotation: -11
+                KitPicture {
+                    anchors.fill: parent
+                    visible: !cell.blank && cell.modelData.hasThumbnail
+                    // Read again with every new cell list, which comes with every new picture.
+                    image: visible && cell.model ? cell.model.stickerImage(cell.modelData.dayNumber) : undefined
+                }
+                SymbolImage {
+                    anchors.centerIn: parent
+                    visible: !cell.blank && !cell.modelData.hasThumbnail
+                    iconName: cell.model ? cell.model.stickerIcon : ""
+                    tint: cell.hasTextColor ? cell.textColor : Theme.frost
+                    size: Theme.pixelSize("caption")
+                }
+            }
+            Text {
+                visible: !cell.blank && cell.modelData.moodEmoji !== ""
+                width: 17; height: 17
+                rotation: 9
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                text: cell.blank ? "" : cell.modelData.moodEmoji
+                textFormat: Text.PlainText
+                font.pixelSize: 13
+            }
+        }
+        TapHandler {
+            enabled: !cell.blank && !cell.modelData.future
+            onTapped: if (cell.model) cell.model.selectDay(cell.modelData.dayNumber)
+        }
+    }
+}
