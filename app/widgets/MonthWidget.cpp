@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <string>
 
 namespace hushtally::MonthWidget {
 namespace {
@@ -19,6 +22,51 @@ std::optional<DateInterval> monthOf(Date date, const Calendar& calendar) {
 bool inInterval(Date date, const DateInterval& interval) { return date >= interval.start && date < interval.end(); }
 
 QString twoDigits(std::int64_t value) { return QStringLiteral("%1").arg(value, 2, 10, QChar(u'0')); }
+
+// What a month's grid rests on besides the reference's own day: the month's start, its cells with
+// their day starts and the snapshot's days placed in it.
+struct MonthFrame {
+    Date monthStart;
+    std::vector<std::optional<int>> numbers;
+    std::vector<Date> cellDates;
+    MonthDays days;
+};
+
+MonthFrame makeFrame(const WidgetSnapshot* snapshot, Date reference, const Calendar& calendar) {
+    MonthFrame frame;
+    frame.monthStart = monthStart(reference, calendar);
+    frame.numbers = gridNumbers(frame.monthStart, calendar);
+    for (const auto number : frame.numbers) {
+        // Each cell is a day start of its own: adding days to a 1st that began at 01:00 would put
+        // every cell at 01:00, where no day starts.
+        frame.cellDates.push_back(number ? calendar.startOfDayByAdding(*number - 1, frame.monthStart).value_or(frame.monthStart)
+                                         : frame.monthStart);
+    }
+    frame.days = placedDays(snapshot, reference, calendar);
+    return frame;
+}
+
+// The entries of a timeline share one snapshot and mostly one day, and finding the month's day starts
+// is most of this widget's cost, so the last frame is kept. The kept pointer holds the snapshot
+// alive, so an equal pointer is the same snapshot.
+const MonthFrame& frameOf(const std::shared_ptr<const WidgetSnapshot>& snapshot, Date reference, const Calendar& calendar) {
+    struct Kept {
+        std::shared_ptr<const WidgetSnapshot> snapshot;
+        std::string timeZone;
+        int firstWeekday = 0;
+        Date dayStart;
+        MonthFrame frame;
+    };
+    thread_local std::optional<Kept> last;
+    const Date dayStart = calendar.startOfDay(reference);
+    if (last && last->snapshot == snapshot && last->dayStart == dayStart && last->firstWeekday == calendar.firstWeekday() &&
+        last->timeZone == calendar.timeZoneIdentifier()) {
+        return last->frame;
+    }
+    last = Kept{snapshot, calendar.timeZoneIdentifier(), calendar.firstWeekday(), dayStart,
+                makeFrame(snapshot.get(), reference, calendar)};
+    return last->frame;
+}
 
 }  // namespace
 
@@ -92,6 +140,11 @@ std::vector<MonthTextRun> totalRuns(double seconds) {
 }
 
 std::vector<QString> weekdaySymbols(const WidgetLanguage& language, const Calendar& calendar) {
+    // Few languages are in use; the bound only keeps a hostile stream of them from growing the cache.
+    thread_local std::map<std::string, std::vector<QString>, std::less<>> known;
+    const std::string key = language.localeTag + '\n' + std::to_string(calendar.firstWeekday());
+    if (const auto found = known.find(key); found != known.end()) return found->second;
+    if (known.size() >= 16) known.clear();
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale locale = icu::Locale::forLanguageTag(language.localeTag, status);
     if (U_FAILURE(status)) locale = icu::Locale::getRoot();
@@ -112,6 +165,7 @@ std::vector<QString> weekdaySymbols(const WidgetLanguage& language, const Calend
             result.push_back(QString());
         }
     }
+    known.emplace(key, result);
     return result;
 }
 
@@ -123,23 +177,25 @@ MonthContent content(const WidgetEntry& entry, Date now, double viewWidth, const
                      const WidgetLanguage& language, WidgetAppearance appearance) {
     MonthContent result;
     result.reference = referenceDate(entry.date, now);
-    result.monthStart = monthStart(result.reference, calendar);
-    result.days = placedDays(entry.snapshot.get(), result.reference, calendar);
+    const MonthFrame& frame = frameOf(entry.snapshot, result.reference, calendar);
+    result.monthStart = frame.monthStart;
+    result.days = frame.days;
     result.total = totalRuns(result.days.total);
-    result.title = WidgetFormat::date(result.reference, "yMMMM", language, calendar);
+    result.title = WidgetFormat::cachedDate(result.monthStart, "yMMMM", language, calendar);
     result.weekdaySymbols = weekdaySymbols(language, calendar);
     result.stickerSize = stickerSize(viewWidth);
 
     const auto today = calendar.dateInterval(CalendarComponent::day, result.reference);
     const WidgetArchiveAssets* assets = entry.assets.get();
-    for (const auto number : gridNumbers(result.monthStart, calendar)) {
+    for (std::size_t index = 0; index < frame.numbers.size(); ++index) {
+        const auto number = frame.numbers[index];
         MonthCell cell;
         if (!number) {
             result.cells.push_back(std::move(cell));
             continue;
         }
         cell.dayNumber = number;
-        const Date date = calendar.startOfDayByAdding(*number - 1, result.monthStart).value_or(result.monthStart);
+        const Date date = frame.cellDates[index];
         const auto found = result.days.byStart.find(date);
         const WidgetSnapshot::Day* day = found == result.days.byStart.end() ? nullptr : &found->second;
         cell.isToday = today ? inInterval(date, *today) : calendar.isSameDay(date, result.reference);
@@ -169,7 +225,7 @@ WidgetArchiveAssets::Selection stickerSelection(const std::vector<WidgetEntry>& 
     for (const auto& entry : entries) {
         if (!entry.snapshot) continue;
         // Exactly the days the month draws, so no image is read that no cell shows.
-        for (const auto& [start, day] : placedDays(entry.snapshot.get(), referenceDate(entry.date, now), calendar).byStart) {
+        for (const auto& [start, day] : frameOf(entry.snapshot, referenceDate(entry.date, now), calendar).days.byStart) {
             if (day.deviceKey) stickers.deviceKeys.insert(*day.deviceKey);
             if (day.mood) stickers.moods.insert(*day.mood);
         }

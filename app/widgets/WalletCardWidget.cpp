@@ -18,7 +18,7 @@ WalletCardContent content(const WidgetEntry& entry, WidgetFamily family, const C
         card.headphoneName = QString::fromStdString(*today->deviceName);
     }
     const QString noListening = WidgetL10n::text("今天还没有聆听", language);
-    const QString monthDay = WidgetFormat::date(entry.date, "MMMd", language, calendar);
+    const QString monthDay = WidgetFormat::cachedDate(calendar.startOfDay(entry.date), "MMMd", language, calendar);
     if (card.medium) {
         // Listening without a name is not "no listening": the header says the headphone is unknown,
         // as the Today widget's caption does.
