@@ -1,6 +1,7 @@
 #include "widgets/TunerLevelWidget.h"
 
 #include "widgets/SnapshotDay.h"
+#include "widgets/WidgetFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,12 +64,7 @@ std::optional<double> averageLevel(const WidgetEntry& entry, const Calendar& cal
     return today.day->averageLevel;
 }
 
-QString readout(std::optional<double> level) {
-    if (!level || !std::isfinite(*level)) return QStringLiteral("—");
-    // Halves away from zero, printed as digits: no integer conversion that a huge level would
-    // overflow. Adding zero turns a rounded -0 into 0.
-    return QString::number(std::round(*level) + 0.0, 'f', 0);
-}
+QString readout(std::optional<double> level) { return WidgetFormat::level(level); }
 
 TunerLevelContent content(const WidgetEntry& entry, const Calendar& calendar, const WidgetLanguage& language) {
     const LockSnapshotDay today(entry, calendar);
