@@ -17,15 +17,8 @@ using testing::contentEntry;
 using testing::chinese;
 using testing::listenedDay;
 using testing::snapshotWith;
+using testing::weekDevice;
 using testing::zone;
-
-WidgetSnapshot::ArchiveDevice device(std::string key, double week) {
-    WidgetSnapshot::ArchiveDevice result;
-    result.name = key + " phones";
-    result.key = std::move(key);
-    result.week.duration = week;
-    return result;
-}
 
 TEST(WalletCardWidget, TextsFollowTheFamilyAndTheDay) {
     const auto utc = zone("UTC");
@@ -86,10 +79,10 @@ TEST(RankingWidget, TheThreeBusiestHeadphonesOfTheWeekKeepTheSnapshotsOrderOnTie
         std::vector<std::string> ranked;
     };
     const std::vector<Case> cases = {
-        {"four with one silent", {device("a", 0), device("b", 1800), device("c", 7200), device("d", 1800)}, {"c", "b", "d"}},
-        {"five", {device("a", 10), device("b", 50), device("c", 40), device("d", 30), device("e", 20)}, {"b", "c", "d"}},
-        {"none listened", {device("a", 0)}, {}},
-        {"negative and not a number", {device("a", -5), device("b", std::nan("")), device("c", 1)}, {"c"}},
+        {"four with one silent", {weekDevice("a", 0), weekDevice("b", 1800), weekDevice("c", 7200), weekDevice("d", 1800)}, {"c", "b", "d"}},
+        {"five", {weekDevice("a", 10), weekDevice("b", 50), weekDevice("c", 40), weekDevice("d", 30), weekDevice("e", 20)}, {"b", "c", "d"}},
+        {"none listened", {weekDevice("a", 0)}, {}},
+        {"negative and not a number", {weekDevice("a", -5), weekDevice("b", std::nan("")), weekDevice("c", 1)}, {"c"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,8 +99,8 @@ TEST(RankingWidget, TheThreeBusiestHeadphonesOfTheWeekKeepTheSnapshotsOrderOnTie
 }
 
 TEST(RankingWidget, TheSelectionIsTheUnionOverEntries) {
-    const auto first = snapshotWith({}, std::vector{device("a", 10), device("b", 20)});
-    const auto second = snapshotWith({}, std::vector{device("b", 5), device("c", 50)});
+    const auto first = snapshotWith({}, std::vector{weekDevice("a", 10), weekDevice("b", 20)});
+    const auto second = snapshotWith({}, std::vector{weekDevice("b", 5), weekDevice("c", 50)});
     const auto selection = RankingWidget::artworkSelection(
         {contentEntry(Date{}, first), WidgetEntry{Date{}, WidgetEntryState::needsSync, nullptr, nullptr}, contentEntry(Date{}, second)});
     EXPECT_EQ(selection.deviceKeys(), (WidgetArchiveAssets::Selection::Keys{"a", "b", "c"}));
@@ -150,7 +143,7 @@ TEST(RankingWidget, TheTodayColumnFollowsSessionsAndTheEntrysHour) {
         {"listening without sessions", {durationOnly}, "今天还没有聆听"},
         {"no day for the entry", {listenedDay(utc, at(utc, 2025, 3, 9), 600)}, "今天还没有聆听"},
     };
-    const auto devices = std::vector{device("a", 100), device("b", 50)};
+    const auto devices = std::vector{weekDevice("a", 100), weekDevice("b", 50)};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto ranking = RankingWidget::content(contentEntry(date, snapshotWith(c.days, devices)), utc, chinese(), WidgetAppearance::dark);
@@ -169,7 +162,7 @@ TEST(RankingWidget, ArtworkComesFromTheArchiveForTheRankedKeys) {
     auto assets = std::make_shared<WidgetArchiveAssets>();
     assets->devices = std::vector<WidgetArchiveAssets::Device>{{.deviceKey = "a", .artworkPNG = Bytes{1}},
                                                                {.deviceKey = "b", .stickerPNG = Bytes{2}}};
-    const auto snapshot = snapshotWith({}, std::vector{device("a", 100), device("b", 50), device("c", 25)});
+    const auto snapshot = snapshotWith({}, std::vector{weekDevice("a", 100), weekDevice("b", 50), weekDevice("c", 25)});
     const auto rows = RankingWidget::content(contentEntry(Date{}, snapshot, assets), Calendar::gregorianUTC(), chinese(),
                                              WidgetAppearance::dark)
                           .rows;

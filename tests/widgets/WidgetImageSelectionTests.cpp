@@ -13,6 +13,7 @@ namespace {
 
 using testing::at;
 using testing::listenedDay;
+using testing::weekDevice;
 using testing::zone;
 
 // A snapshot served from memory and every archive read recorded with its selection.
@@ -32,13 +33,6 @@ struct RecordingFiles {
     }
 };
 
-WidgetSnapshot::ArchiveDevice rankedDevice(std::string key, double week) {
-    WidgetSnapshot::ArchiveDevice device;
-    device.key = std::move(key);
-    device.week.duration = week;
-    return device;
-}
-
 TEST(WidgetImageSelections, EachKindReadsTheArchiveWithExactlyItsSelection) {
     const auto utc = zone("UTC");
     const Date now = at(utc, 2025, 3, 10, 12);
@@ -48,7 +42,7 @@ TEST(WidgetImageSelections, EachKindReadsTheArchiveWithExactlyItsSelection) {
     auto february = listenedDay(utc, at(utc, 2025, 2, 27), 600);
     february.deviceKey = "usb:february";
     const WidgetSnapshot full{now, "zh-Hans", {february, march},
-                              std::vector{rankedDevice("a", 10), rankedDevice("b", 30), rankedDevice("c", 0)}};
+                              std::vector{weekDevice("a", 10), weekDevice("b", 30), weekDevice("c", 0)}};
     const WidgetSnapshot bare{now, "zh-Hans", {february}, std::nullopt};
     using Keys = WidgetArchiveAssets::Selection::Keys;
     struct Case {

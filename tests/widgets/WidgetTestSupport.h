@@ -53,6 +53,15 @@ inline std::shared_ptr<const WidgetSnapshot> snapshotWith(
     return std::make_shared<const WidgetSnapshot>(WidgetSnapshot{Date{}, "zh-Hans", std::move(days), std::move(devices)});
 }
 
+// A headphone with this much listening in the last seven days, named after its key.
+inline WidgetSnapshot::ArchiveDevice weekDevice(std::string key, double week) {
+    WidgetSnapshot::ArchiveDevice device;
+    device.name = key + " phones";
+    device.key = std::move(key);
+    device.week.duration = week;
+    return device;
+}
+
 inline WidgetEntry contentEntry(Date date, std::shared_ptr<const WidgetSnapshot> snapshot,
                                 std::shared_ptr<const WidgetArchiveAssets> assets = nullptr) {
     return WidgetEntry{date, WidgetEntryState::content, std::move(snapshot), std::move(assets)};
