@@ -28,6 +28,15 @@ Item {
             blurRadius: 7
             offsetY: 3
         }
+        AuraPainter {
+            visible: tuner.fullColor
+            anchors.fill: parent
+            cornerRadius: 24
+            topColor: tuner.view.colors.backgroundTop
+            bottomColor: tuner.view.colors.backgroundBottom
+            upperGlow: tuner.view.colors.accentGlow
+            lowerGlow: tuner.view.colors.lowerGlow
+        }
         Rectangle {
             visible: tuner.fullColor
             anchors.fill: parent
