@@ -93,32 +93,35 @@ QColor opacity(QColor color, double value) {
 
 double pixelRatio() { return qApp ? qApp->devicePixelRatio() : 1.0; }
 
-// Decodes each picture of one model once, at the size it is drawn, and numbers it for the views.
+// Decodes each picture once for the entry's images, at the size it is drawn, and numbers it for the
+// views.
 class Pictures {
 public:
-    explicit Pictures(std::vector<QImage>& decoded) : decoded_(decoded) {}
+    Pictures(std::vector<QImage>& numbered, std::map<const Bytes*, QImage>& decoded) : numbered_(numbered), decoded_(decoded) {}
 
     // -1 when there is none or it does not decode.
     int at(const Bytes* png, double side) {
         if (!png) return -1;
         const auto found = numbers_.find(png);
         if (found != numbers_.end()) return found->second;
-        QImage image = decodePictureAtDrawnSize(*png, QSizeF(side, side), pixelRatio());
+        auto known = decoded_.find(png);
+        if (known == decoded_.end()) known = decoded_.emplace(png, decodePictureAtDrawnSize(*png, QSizeF(side, side), pixelRatio())).first;
         int number = -1;
-        if (!image.isNull()) {
-            number = static_cast<int>(decoded_.size());
-            decoded_.push_back(std::move(image));
+        if (!known->second.isNull()) {
+            number = static_cast<int>(numbered_.size());
+            numbered_.push_back(known->second);
         }
         numbers_.emplace(png, number);
         return number;
     }
 
 private:
-    std::vector<QImage>& decoded_;
+    std::vector<QImage>& numbered_;
+    std::map<const Bytes*, QImage>& decoded_;
     std::map<const Bytes*, int> numbers_;
 };
 
-QVariantMap monthMap(const MonthContent& month, WidgetAppearance appearance, std::vector<QImage>& decoded) {
+QVariantMap monthMap(const MonthContent& month, WidgetAppearance appearance, Pictures& pictures) {
     QVariantList total;
     for (const auto& run : month.total) {
         const char* font = run.font == MonthTextRun::Font::large ? "large" : run.font == MonthTextRun::Font::middle ? "middle" : "small";
@@ -126,7 +129,6 @@ QVariantMap monthMap(const MonthContent& month, WidgetAppearance appearance, std
     }
     QVariantList weekdays;
     for (const auto& symbol : month.weekdaySymbols) weekdays.append(symbol);
-    Pictures pictures(decoded);
     QVariantList rows;
     QVariantList row;
     for (const auto& cell : month.cells) {
@@ -182,9 +184,8 @@ QVariantMap walletMap(const WalletCardContent& card, WidgetAppearance appearance
             {QStringLiteral("outline"), opacity(primaryColor(appearance), 0.22)}};
 }
 
-QVariantMap rankingMap(const RankingContent& ranking, WidgetAppearance appearance, std::vector<QImage>& decoded) {
+QVariantMap rankingMap(const RankingContent& ranking, WidgetAppearance appearance, Pictures& pictures) {
     constexpr double artworkSide = 22 - 2 * 1.5;
-    Pictures pictures(decoded);
     QVariantList rows;
     for (const auto& row : ranking.rows) {
         const int artwork = pictures.at(row.artwork, artworkSide);
@@ -339,6 +340,11 @@ void WidgetViewModel::rebuild() {
     auto calendar = Calendar::gregorian(timeZone_);
     const Calendar zoneCalendar = calendar ? std::move(*calendar) : currentCalendar();
     pictures_.clear();
+    if (entry_.assets != decodedFrom_) {
+        decoded_.clear();
+        decodedFrom_ = entry_.assets;
+    }
+    Pictures pictures(pictures_, decoded_);
     switch (kind_) {
         case WidgetKind::today:
             content_ = todayMap(TodayWidgetModel::content(entry_, family_, zoneCalendar, language_, appearance_));
@@ -350,7 +356,7 @@ void WidgetViewModel::rebuild() {
             content_ = walletMap(WalletCardWidget::content(entry_, family_, zoneCalendar, language_), appearance_);
             break;
         case WidgetKind::ranking:
-            content_ = rankingMap(RankingWidget::content(entry_, zoneCalendar, language_, appearance_), appearance_, pictures_);
+            content_ = rankingMap(RankingWidget::content(entry_, zoneCalendar, language_, appearance_), appearance_, pictures);
             break;
         case WidgetKind::tunerLevel:
             content_ = tunerMap(TunerLevelWidget::content(entry_, zoneCalendar, language_), appearance_, fullColor());
@@ -358,7 +364,7 @@ void WidgetViewModel::rebuild() {
         case WidgetKind::month: {
             const Date now = clock_ ? clock_() : Date::fromUnixSeconds(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
             const double width = WidgetKinds::familySize(family_).width();
-            content_ = monthMap(MonthWidget::content(entry_, now, width, zoneCalendar, language_, appearance_), appearance_, pictures_);
+            content_ = monthMap(MonthWidget::content(entry_, now, width, zoneCalendar, language_, appearance_), appearance_, pictures);
             break;
         }
     }

@@ -11,6 +11,8 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace hushtally {
@@ -79,6 +81,11 @@ private:
     QVariantMap prompt_;
     QVariantMap colors_;
     std::vector<QImage> pictures_;
+    // The pictures decoded from the entry's archive images, kept while the entry's images are the
+    // same (a change of appearance or language decodes nothing again). The pointer keeps the images
+    // alive, so the keys stay valid.
+    std::shared_ptr<const WidgetArchiveAssets> decodedFrom_;
+    std::map<const Bytes*, QImage> decoded_;
 };
 
 }  // namespace hushtally
