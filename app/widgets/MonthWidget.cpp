@@ -23,6 +23,35 @@ bool inInterval(Date date, const DateInterval& interval) { return date >= interv
 
 QString twoDigits(std::int64_t value) { return QStringLiteral("%1").arg(value, 2, 10, QChar(u'0')); }
 
+// The day starts of the month, the 1st first: each a day start of its own (adding days to a 1st that
+// began at 01:00 would put every day at 01:00, where no day starts).
+std::vector<Date> dayStarts(Date monthStart, const Calendar& calendar) {
+    std::vector<Date> starts;
+    const int count = daysInMonth(monthStart, calendar);
+    for (int offset = 0; offset < count; ++offset) {
+        starts.push_back(calendar.startOfDayByAdding(offset, monthStart).value_or(monthStart));
+    }
+    return starts;
+}
+
+// The snapshot's days that start exactly at one of the month's day starts; of two on one start the
+// later in the list wins, and each placed day counts once.
+MonthDays placeDays(const WidgetSnapshot* snapshot, const std::vector<Date>& starts) {
+    MonthDays result;
+    if (!snapshot) return result;
+    for (const auto& day : snapshot->days) {
+        if (!day.start.isFinite() || !std::ranges::binary_search(starts, day.start)) continue;
+        result.byStart.insert_or_assign(day.start, day);
+    }
+    for (const auto& [start, day] : result.byStart) {
+        // A stored figure that is not a number or negative adds nothing.
+        const double seconds = std::isfinite(day.duration) ? std::max(day.duration, 0.0) : 0;
+        result.total += seconds;
+        result.peak = std::max(result.peak, seconds);
+    }
+    return result;
+}
+
 // What a month's grid rests on besides the reference's own day: the month's start, its cells with
 // their day starts and the snapshot's days placed in it.
 struct MonthFrame {
@@ -36,13 +65,12 @@ MonthFrame makeFrame(const WidgetSnapshot* snapshot, Date reference, const Calen
     MonthFrame frame;
     frame.monthStart = monthStart(reference, calendar);
     frame.numbers = gridNumbers(frame.monthStart, calendar);
+    const auto starts = dayStarts(frame.monthStart, calendar);
     for (const auto number : frame.numbers) {
-        // Each cell is a day start of its own: adding days to a 1st that began at 01:00 would put
-        // every cell at 01:00, where no day starts.
-        frame.cellDates.push_back(number ? calendar.startOfDayByAdding(*number - 1, frame.monthStart).value_or(frame.monthStart)
-                                         : frame.monthStart);
+        const auto index = static_cast<std::size_t>(number.value_or(1) - 1);
+        frame.cellDates.push_back(number && index < starts.size() ? starts[index] : frame.monthStart);
     }
-    frame.days = placedDays(snapshot, reference, calendar);
+    frame.days = placeDays(snapshot, starts);
     return frame;
 }
 
@@ -79,21 +107,8 @@ Date monthStart(Date reference, const Calendar& calendar) {
 }
 
 MonthDays placedDays(const WidgetSnapshot* snapshot, Date reference, const Calendar& calendar) {
-    MonthDays result;
-    const auto month = monthOf(reference, calendar);
-    if (!snapshot || !month) return result;
-    for (const auto& day : snapshot->days) {
-        if (!day.start.isFinite() || !inInterval(day.start, *month)) continue;
-        if (calendar.startOfDay(day.start) != day.start) continue;
-        result.byStart.insert_or_assign(day.start, day);
-    }
-    for (const auto& [start, day] : result.byStart) {
-        // A stored figure that is not a number or negative adds nothing.
-        const double seconds = std::isfinite(day.duration) ? std::max(day.duration, 0.0) : 0;
-        result.total += seconds;
-        result.peak = std::max(result.peak, seconds);
-    }
-    return result;
+    if (!snapshot) return {};
+    return placeDays(snapshot, dayStarts(monthStart(reference, calendar), calendar));
 }
 
 int leadingBlanks(Date monthStart, const Calendar& calendar) {
