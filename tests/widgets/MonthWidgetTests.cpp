@@ -1,6 +1,9 @@
 #include "WidgetTestSupport.h"
 
 #include "widgets/MonthWidget.h"
+#include "widgets/WidgetViewModel.h"
+
+#include <QVariantList>
 
 #include <gtest/gtest.h>
 
@@ -250,6 +253,37 @@ TEST(MonthWidget, WeekdaySymbolsStartOnMonday) {
     const auto english = MonthWidget::weekdaySymbols(WidgetLanguage{"en", "en", "en", &testing::noTables()}, utc);
     EXPECT_EQ(english.front(), QStringLiteral("M"));
     EXPECT_EQ(english.back(), QStringLiteral("S"));
+}
+
+TEST(MonthWidget, TheViewModelJudgesTodayByTheHostsClock) {
+    const auto berlin = zone("Europe/Berlin");
+    const auto snapshot = snapshotWith({listenedDay(berlin, at(berlin, 2025, 3, 30), 600)});
+    struct Case {
+        const char* name;
+        Date clock;
+        const char* today;
+        const char* title;
+    };
+    // The entry is dated on April 1st; drawn before that, the clock's day is today.
+    const std::vector<Case> cases = {
+        {"drawn the evening before", at(berlin, 2025, 3, 31, 22), "31", "2025年3月"},
+        {"drawn on the day", at(berlin, 2025, 4, 1, 9), "1", "2025年4月"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WidgetViewModel model(WidgetKind::month, WidgetFamily::large);
+        model.setLanguage(chinese());
+        model.setClock([clock = c.clock] { return clock; });
+        model.setEntry(contentEntry(at(berlin, 2025, 4, 1), snapshot), "Europe/Berlin");
+        QStringList today;
+        for (const auto& row : model.content().value(QStringLiteral("rows")).toList()) {
+            for (const auto& cell : row.toList()) {
+                if (cell.toMap().value(QStringLiteral("isToday")).toBool()) today << cell.toMap().value(QStringLiteral("number")).toString();
+            }
+        }
+        EXPECT_EQ(today, QStringList{QString::fromUtf8(c.today)});
+        EXPECT_EQ(model.content().value(QStringLiteral("title")).toString(), QString::fromUtf8(c.title));
+    }
 }
 
 }  // namespace
