@@ -1343,5 +1343,57 @@
         <source>输出 %lld 次 · 最长 %@</source>
         <translation>%lld-mal ausgegeben · am längsten %@</translation>
     </message>
+    <message>
+        <source>聆听卡</source>
+        <translation>Hörkarte</translation>
+    </message>
+    <message>
+        <source>像一张卡面那样展示今天的聆听时长。</source>
+        <translation>Zeigt die heutige Hörzeit wie eine Kartenvorderseite.</translation>
+    </message>
+    <message>
+        <source>今日</source>
+        <translation>Heute</translation>
+    </message>
+    <message>
+        <source>耳机排行</source>
+        <translation>Kopfhörer-Rangliste</translation>
+    </message>
+    <message>
+        <source>今日聆听时长与近 7 天使用最多的耳机。</source>
+        <translation>Heutige Hörzeit und die meistgenutzten Kopfhörer der letzten 7 Tage.</translation>
+    </message>
+    <message>
+        <source>今日 %lld 次 · 最长 %@</source>
+        <translation>Heute %lld Sitzungen · längste %@</translation>
+    </message>
+    <message>
+        <source>近 7 天耳机排行</source>
+        <translation>Kopfhörer-Rangliste, letzte 7 Tage</translation>
+    </message>
+    <message>
+        <source>近 7 天还没有排行</source>
+        <translation>Noch keine Rangliste für die letzten 7 Tage</translation>
+    </message>
+    <message>
+        <source>平均分贝调谐盘</source>
+        <translation>Pegel-Skala</translation>
+    </message>
+    <message>
+        <source>把今天的平均分贝放进收音机调谐面板，指针居中不动，刻度随读数平移。</source>
+        <translation>Der heutige Durchschnittspegel auf einer Radioskala: Der Zeiger bleibt in der Mitte, die Skala wandert mit dem Messwert.</translation>
+    </message>
+    <message>
+        <source>今日平均</source>
+        <translation>Heute im Schnitt</translation>
+    </message>
+    <message>
+        <source>本月留声</source>
+        <translation>Dieser Monat</translation>
+    </message>
+    <message>
+        <source>回看本月每天的聆听时长。</source>
+        <translation>Ein Rückblick auf die Hörzeit jedes Tages in diesem Monat.</translation>
+    </message>
 </context>
 </TS>

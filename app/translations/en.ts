@@ -1343,5 +1343,57 @@
         <source>输出 %lld 次 · 最长 %@</source>
         <translation>Output %lld times · longest %@</translation>
     </message>
+    <message>
+        <source>聆听卡</source>
+        <translation>Listening Card</translation>
+    </message>
+    <message>
+        <source>像一张卡面那样展示今天的聆听时长。</source>
+        <translation>Today's listening time, shown like a card face.</translation>
+    </message>
+    <message>
+        <source>今日</source>
+        <translation>Today</translation>
+    </message>
+    <message>
+        <source>耳机排行</source>
+        <translation>Headphone Ranking</translation>
+    </message>
+    <message>
+        <source>今日聆听时长与近 7 天使用最多的耳机。</source>
+        <translation>Today's listening time and the headphones used most in the last 7 days.</translation>
+    </message>
+    <message>
+        <source>今日 %lld 次 · 最长 %@</source>
+        <translation>%lld sessions today · longest %@</translation>
+    </message>
+    <message>
+        <source>近 7 天耳机排行</source>
+        <translation>Top headphones, last 7 days</translation>
+    </message>
+    <message>
+        <source>近 7 天还没有排行</source>
+        <translation>No ranking for the last 7 days yet</translation>
+    </message>
+    <message>
+        <source>平均分贝调谐盘</source>
+        <translation>Level Tuner</translation>
+    </message>
+    <message>
+        <source>把今天的平均分贝放进收音机调谐面板，指针居中不动，刻度随读数平移。</source>
+        <translation>Today's average level on a radio tuning dial: the needle stays centred and the scale moves with the reading.</translation>
+    </message>
+    <message>
+        <source>今日平均</source>
+        <translation>Today's average</translation>
+    </message>
+    <message>
+        <source>本月留声</source>
+        <translation>This Month</translation>
+    </message>
+    <message>
+        <source>回看本月每天的聆听时长。</source>
+        <translation>Look back on each day's listening this month.</translation>
+    </message>
 </context>
 </TS>

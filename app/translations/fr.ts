@@ -1343,5 +1343,57 @@
         <source>输出 %lld 次 · 最长 %@</source>
         <translation>Sortie %lld fois · la plus longue %@</translation>
     </message>
+    <message>
+        <source>聆听卡</source>
+        <translation>Carte d’écoute</translation>
+    </message>
+    <message>
+        <source>像一张卡面那样展示今天的聆听时长。</source>
+        <translation>Affiche le temps d’écoute du jour comme le recto d’une carte.</translation>
+    </message>
+    <message>
+        <source>今日</source>
+        <translation>Aujourd’hui</translation>
+    </message>
+    <message>
+        <source>耳机排行</source>
+        <translation>Classement des casques</translation>
+    </message>
+    <message>
+        <source>今日聆听时长与近 7 天使用最多的耳机。</source>
+        <translation>Temps d’écoute du jour et casques les plus utilisés sur les 7 derniers jours.</translation>
+    </message>
+    <message>
+        <source>今日 %lld 次 · 最长 %@</source>
+        <translation>%lld séances aujourd’hui · la plus longue %@</translation>
+    </message>
+    <message>
+        <source>近 7 天耳机排行</source>
+        <translation>Classement des casques, 7 derniers jours</translation>
+    </message>
+    <message>
+        <source>近 7 天还没有排行</source>
+        <translation>Pas encore de classement sur les 7 derniers jours</translation>
+    </message>
+    <message>
+        <source>平均分贝调谐盘</source>
+        <translation>Cadran de niveau</translation>
+    </message>
+    <message>
+        <source>把今天的平均分贝放进收音机调谐面板，指针居中不动，刻度随读数平移。</source>
+        <translation>Le niveau moyen du jour sur un cadran de radio : l’aiguille reste au centre et l’échelle se déplace avec la mesure.</translation>
+    </message>
+    <message>
+        <source>今日平均</source>
+        <translation>Moyenne du jour</translation>
+    </message>
+    <message>
+        <source>本月留声</source>
+        <translation>Ce mois-ci</translation>
+    </message>
+    <message>
+        <source>回看本月每天的聆听时长。</source>
+        <translation>Revoir le temps d’écoute de chaque jour de ce mois.</translation>
+    </message>
 </context>
 </TS>

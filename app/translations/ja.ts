@@ -1343,5 +1343,57 @@
         <source>输出 %lld 次 · 最长 %@</source>
         <translation>出力 %lld 回 · 最長 %@</translation>
     </message>
+    <message>
+        <source>聆听卡</source>
+        <translation>リスニングカード</translation>
+    </message>
+    <message>
+        <source>像一张卡面那样展示今天的聆听时长。</source>
+        <translation>今日のリスニング時間をカードの券面のように表示します。</translation>
+    </message>
+    <message>
+        <source>今日</source>
+        <translation>今日</translation>
+    </message>
+    <message>
+        <source>耳机排行</source>
+        <translation>ヘッドホンランキング</translation>
+    </message>
+    <message>
+        <source>今日聆听时长与近 7 天使用最多的耳机。</source>
+        <translation>今日のリスニング時間と、過去 7 日間で最も使ったヘッドホン。</translation>
+    </message>
+    <message>
+        <source>今日 %lld 次 · 最长 %@</source>
+        <translation>今日 %lld 回 · 最長 %@</translation>
+    </message>
+    <message>
+        <source>近 7 天耳机排行</source>
+        <translation>過去 7 日間のヘッドホンランキング</translation>
+    </message>
+    <message>
+        <source>近 7 天还没有排行</source>
+        <translation>過去 7 日間のランキングはまだありません</translation>
+    </message>
+    <message>
+        <source>平均分贝调谐盘</source>
+        <translation>平均デシベルチューナー</translation>
+    </message>
+    <message>
+        <source>把今天的平均分贝放进收音机调谐面板，指针居中不动，刻度随读数平移。</source>
+        <translation>今日の平均デシベルをラジオのチューニングパネルに表示します。針は中央に固定され、目盛りが値に合わせて動きます。</translation>
+    </message>
+    <message>
+        <source>今日平均</source>
+        <translation>今日の平均</translation>
+    </message>
+    <message>
+        <source>本月留声</source>
+        <translation>今月の記録</translation>
+    </message>
+    <message>
+        <source>回看本月每天的聆听时长。</source>
+        <translation>今月の毎日のリスニング時間を振り返ります。</translation>
+    </message>
 </context>
 </TS>

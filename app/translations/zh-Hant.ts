@@ -1343,5 +1343,57 @@
         <source>输出 %lld 次 · 最长 %@</source>
         <translation>輸出 %lld 次 · 最長 %@</translation>
     </message>
+    <message>
+        <source>聆听卡</source>
+        <translation>聆聽卡</translation>
+    </message>
+    <message>
+        <source>像一张卡面那样展示今天的聆听时长。</source>
+        <translation>像一張卡面那樣展示今天的聆聽時長。</translation>
+    </message>
+    <message>
+        <source>今日</source>
+        <translation>今日</translation>
+    </message>
+    <message>
+        <source>耳机排行</source>
+        <translation>耳機排行</translation>
+    </message>
+    <message>
+        <source>今日聆听时长与近 7 天使用最多的耳机。</source>
+        <translation>今日聆聽時長與近 7 天使用最多的耳機。</translation>
+    </message>
+    <message>
+        <source>今日 %lld 次 · 最长 %@</source>
+        <translation>今日 %lld 次 · 最長 %@</translation>
+    </message>
+    <message>
+        <source>近 7 天耳机排行</source>
+        <translation>近 7 天耳機排行</translation>
+    </message>
+    <message>
+        <source>近 7 天还没有排行</source>
+        <translation>近 7 天還沒有排行</translation>
+    </message>
+    <message>
+        <source>平均分贝调谐盘</source>
+        <translation>平均分貝調諧盤</translation>
+    </message>
+    <message>
+        <source>把今天的平均分贝放进收音机调谐面板，指针居中不动，刻度随读数平移。</source>
+        <translation>把今天的平均分貝放進收音機調諧面板，指針居中不動，刻度隨讀數平移。</translation>
+    </message>
+    <message>
+        <source>今日平均</source>
+        <translation>今日平均</translation>
+    </message>
+    <message>
+        <source>本月留声</source>
+        <translation>本月留聲</translation>
+    </message>
+    <message>
+        <source>回看本月每天的聆听时长。</source>
+        <translation>回看本月每天的聆聽時長。</translation>
+    </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 #include "widgets/AuraPainter.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QRadialGradient>
 
 namespace hushtally {
@@ -29,6 +30,12 @@ AuraPainter::AuraPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
 
 void AuraPainter::paint(QPainter* painter) {
     const QRectF area(0, 0, width(), height());
+    if (cornerRadius_ > 0) {
+        QPainterPath card;
+        card.addRoundedRect(area, cornerRadius_, cornerRadius_);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setClipPath(card);
+    }
     QLinearGradient base(area.topLeft(), area.bottomLeft());
     base.setColorAt(0, top_);
     base.setColorAt(1, bottom_);

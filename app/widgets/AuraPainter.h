@@ -15,6 +15,8 @@ class AuraPainter : public QQuickPaintedItem {
     Q_PROPERTY(QColor bottomColor MEMBER bottom_ NOTIFY colorsChanged)
     Q_PROPERTY(QColor upperGlow MEMBER upperGlow_ NOTIFY colorsChanged)
     Q_PROPERTY(QColor lowerGlow MEMBER lowerGlow_ NOTIFY colorsChanged)
+    // Above 0, the backdrop is clipped to a rounded rectangle (a card on the widget).
+    Q_PROPERTY(double cornerRadius MEMBER cornerRadius_ NOTIFY colorsChanged)
 
 public:
     explicit AuraPainter(QQuickItem* parent = nullptr);
@@ -28,6 +30,7 @@ private:
     QColor bottom_;
     QColor upperGlow_;
     QColor lowerGlow_;
+    double cornerRadius_ = 0;
 };
 
 }  // namespace hushtally

@@ -40,8 +40,13 @@ QString duration(double seconds, const WidgetLanguage& language) {
 
 QString decibels(std::optional<double> level) {
     if (!level || !std::isfinite(*level)) return QStringLiteral("—");
+    return WidgetFormat::level(level) + QStringLiteral(" dB");
+}
+
+QString level(std::optional<double> level) {
+    if (!level || !std::isfinite(*level)) return QStringLiteral("—");
     // Adding zero turns a rounded -0 into 0.
-    return QString::number(std::round(*level) + 0.0, 'f', 0) + QStringLiteral(" dB");
+    return QString::number(std::round(*level) + 0.0, 'f', 0);
 }
 
 namespace {

@@ -32,6 +32,9 @@ Components components(double seconds);
 QString duration(double seconds, const WidgetLanguage& language);
 // "72 dB", or "—" without a level.
 QString decibels(std::optional<double> level);
+// The level's whole number alone ("73" for 72.5, "95" for 95.4), or "—" without a level. Printed from
+// the rounded double, never through an integer that a huge stored level would overflow.
+QString level(std::optional<double> level);
 // The date through the localised pattern of an ICU skeleton ("EEEEE", "MMMd"), in the language's
 // locale and the calendar's zone.
 QString date(Date date, std::string_view dateTemplate, const WidgetLanguage& language, const Calendar& calendar);

@@ -10,6 +10,10 @@ const std::vector<WidgetKindInfo>& table() {
     static const std::vector<WidgetKindInfo> kinds{
         {WidgetKind::today, "Hushtally.Today", {WidgetFamily::small, WidgetFamily::medium}},
         {WidgetKind::week, "Hushtally.Week", {WidgetFamily::small, WidgetFamily::medium}},
+        {WidgetKind::walletCard, "Hushtally.WalletCard", {WidgetFamily::small, WidgetFamily::medium}},
+        {WidgetKind::ranking, "Hushtally.Ranking", {WidgetFamily::medium}},
+        {WidgetKind::tunerLevel, "Hushtally.TunerLevel", {WidgetFamily::small}},
+        {WidgetKind::month, "Hushtally.Month", {WidgetFamily::large}},
     };
     return kinds;
 }

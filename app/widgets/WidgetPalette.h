@@ -10,6 +10,10 @@ namespace hushtally {
 // always dark.
 enum class WidgetAppearance { light, dark };
 
+// How the desktop draws a widget: in its own colours, or tinted (accented) or translucent (vibrant),
+// where cards lose their fills and keep outlines in the primary colour.
+enum class WidgetRenderingMode { fullColor, accented, vibrant };
+
 // A palette colour: its light and dark values as 0xRRGGBB with their alphas. Resolved at drawing
 // time, so a change of appearance only redraws.
 struct AdaptiveColor {

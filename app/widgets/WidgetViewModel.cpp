@@ -2,12 +2,21 @@
 
 #include "platform/CurrentCalendar.h"
 #include "platform/FontRules.h"
+#include "platform/SymbolNames.h"
+#include "widgets/MonthWidget.h"
+#include "widgets/RankingWidget.h"
 #include "widgets/TodayWidgetModel.h"
+#include "widgets/TunerLevelWidget.h"
+#include "widgets/WalletCardWidget.h"
 #include "widgets/WeekWidgetModel.h"
+#include "widgets/WidgetPictureDecode.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QDateTime>
 #include <QVariantList>
+
+#include <map>
 
 namespace hushtally {
 namespace {
@@ -72,6 +81,164 @@ QVariantMap weekMap(const WeekContent& week) {
             {QStringLiteral("chartTitle"), week.chartTitle}};
 }
 
+// The system's primary colour of the other rendering modes, at full strength.
+QColor primaryColor(WidgetAppearance appearance) {
+    return appearance == WidgetAppearance::dark ? QColor(255, 255, 255) : QColor(0, 0, 0);
+}
+
+QColor opacity(QColor color, double value) {
+    color.setAlphaF(static_cast<float>(color.alphaF() * value));
+    return color;
+}
+
+double pixelRatio() { return qApp ? qApp->devicePixelRatio() : 1.0; }
+
+// Decodes each picture once for the entry's images, at the size it is drawn, and numbers it for the
+// views.
+class Pictures {
+public:
+    Pictures(std::vector<QImage>& numbered, std::map<const Bytes*, QImage>& decoded) : numbered_(numbered), decoded_(decoded) {}
+
+    // -1 when there is none or it does not decode.
+    int at(const Bytes* png, double side) {
+        if (!png) return -1;
+        const auto found = numbers_.find(png);
+        if (found != numbers_.end()) return found->second;
+        auto known = decoded_.find(png);
+        if (known == decoded_.end()) known = decoded_.emplace(png, decodePictureAtDrawnSize(*png, QSizeF(side, side), pixelRatio())).first;
+        int number = -1;
+        if (!known->second.isNull()) {
+            number = static_cast<int>(numbered_.size());
+            numbered_.push_back(known->second);
+        }
+        numbers_.emplace(png, number);
+        return number;
+    }
+
+private:
+    std::vector<QImage>& numbered_;
+    std::map<const Bytes*, QImage>& decoded_;
+    std::map<const Bytes*, int> numbers_;
+};
+
+QVariantMap monthMap(const MonthContent& month, WidgetAppearance appearance, Pictures& pictures) {
+    QVariantList total;
+    for (const auto& run : month.total) {
+        const char* font = run.font == MonthTextRun::Font::large ? "large" : run.font == MonthTextRun::Font::middle ? "middle" : "small";
+        total.append(QVariantMap{{QStringLiteral("text"), run.text}, {QStringLiteral("font"), QString::fromLatin1(font)}});
+    }
+    QVariantList weekdays;
+    for (const auto& symbol : month.weekdaySymbols) weekdays.append(symbol);
+    QVariantList rows;
+    QVariantList row;
+    for (const auto& cell : month.cells) {
+        const int sticker = pictures.at(cell.sticker, month.stickerSize);
+        const int mood = pictures.at(cell.moodImage, month.stickerSize);
+        row.append(QVariantMap{{QStringLiteral("blank"), !cell.dayNumber.has_value()},
+                               {QStringLiteral("number"), cell.dayNumber ? QString::number(*cell.dayNumber) : QString()},
+                               {QStringLiteral("label"), cell.label},
+                               {QStringLiteral("fill"), cell.fill},
+                               {QStringLiteral("numberColor"), cell.numberColor},
+                               {QStringLiteral("labelColor"), cell.labelColor},
+                               {QStringLiteral("outline"), cell.outlineWidth},
+                               {QStringLiteral("isToday"), cell.isToday},
+                               {QStringLiteral("sticker"), sticker},
+                               {QStringLiteral("hasSticker"), sticker >= 0},
+                               {QStringLiteral("mood"), mood},
+                               {QStringLiteral("hasMood"), mood >= 0}});
+        if (row.size() == 7) {
+            rows.append(QVariant(row));
+            row.clear();
+        }
+    }
+    return {{QStringLiteral("total"), total},
+            {QStringLiteral("title"), month.title},
+            {QStringLiteral("weekdays"), weekdays},
+            {QStringLiteral("rows"), rows},
+            {QStringLiteral("stickerSize"), month.stickerSize},
+            {QStringLiteral("ice"), WColor::ice.resolved(appearance)},
+            {QStringLiteral("todayOutline"), WColor::ice.resolved(appearance, 0.95)},
+            {QStringLiteral("gridLine"), WColor::gridLine.resolved(appearance)}};
+}
+
+QVariantMap walletMap(const WalletCardContent& card, WidgetAppearance appearance) {
+    return {{QStringLiteral("lead"), card.lead},
+            {QStringLiteral("chip"), card.chip},
+            {QStringLiteral("caption"), card.caption},
+            {QStringLiteral("accessibilityLabel"), card.accessibilityLabel},
+            {QStringLiteral("figure"), durationMap(card.figure)},
+            {QStringLiteral("figureSize"), card.figureSize},
+            {QStringLiteral("cornerRadius"), card.cornerRadius},
+            {QStringLiteral("padding"), card.contentPadding},
+            {QStringLiteral("base"), WColor::walletBase.resolved(appearance)},
+            {QStringLiteral("faceStart"), WColor::walletFaceStart.resolved(appearance)},
+            {QStringLiteral("faceEnd"), WColor::walletFaceEnd.resolved(appearance)},
+            {QStringLiteral("glow"), WColor::walletGlow.resolved(appearance)},
+            {QStringLiteral("deepGlow"), WColor::walletDeepGlow.resolved(appearance)},
+            {QStringLiteral("grain"), WColor::walletGrain.resolved(appearance)},
+            {QStringLiteral("chipFill"), WColor::walletChipFill.resolved(appearance)},
+            {QStringLiteral("chipText"), WColor::walletChipText.resolved(appearance)},
+            {QStringLiteral("ring"), WColor::walletRing.resolved(appearance)},
+            {QStringLiteral("ringInner"), WColor::walletRing.resolved(appearance, 0.62)},
+            {QStringLiteral("captionColor"), WColor::text.resolved(appearance, 0.62)},
+            {QStringLiteral("outline"), opacity(primaryColor(appearance), 0.22)}};
+}
+
+QVariantMap rankingMap(const RankingContent& ranking, WidgetAppearance appearance, Pictures& pictures) {
+    constexpr double artworkSide = 22 - 2 * 1.5;
+    QVariantList rows;
+    for (const auto& row : ranking.rows) {
+        const int artwork = pictures.at(row.artwork, artworkSide);
+        rows.append(QVariantMap{{QStringLiteral("index"), QString::number(row.index)},
+                                {QStringLiteral("name"), row.name},
+                                {QStringLiteral("duration"), row.duration},
+                                {QStringLiteral("week"), row.week},
+                                {QStringLiteral("peak"), row.peak},
+                                {QStringLiteral("artwork"), artwork},
+                                {QStringLiteral("hasArtwork"), artwork >= 0},
+                                {QStringLiteral("barStart"), row.barStart},
+                                {QStringLiteral("barEnd"), row.barEnd}});
+    }
+    return {{QStringLiteral("duration"), durationMap(ranking.duration)},
+            {QStringLiteral("headline"), ranking.headline},
+            {QStringLiteral("bars"), barList(ranking.bars)},
+            {QStringLiteral("title"), ranking.title},
+            {QStringLiteral("rows"), rows},
+            {QStringLiteral("emptyTitle"), ranking.emptyTitle},
+            {QStringLiteral("emptyDetail"), ranking.emptyDetail},
+            {QStringLiteral("rankColor"), WColor::secondaryText.resolved(appearance, 0.8)},
+            {QStringLiteral("symbolColor"), WColor::secondaryText.resolved(appearance, 0.55)},
+            {QStringLiteral("track"), WColor::faintFill.resolved(appearance)},
+            {QStringLiteral("symbol"), SymbolNames::iconName("headphones")}};
+}
+
+QVariantMap tunerMap(const TunerLevelContent& tuner, WidgetAppearance appearance, bool fullColor) {
+    const QColor primary = primaryColor(appearance);
+    const QColor label = fullColor ? WColor::ink.resolved(appearance) : primary;
+    return {{QStringLiteral("hasLevel"), tuner.level.has_value()},
+            {QStringLiteral("level"), tuner.level.value_or(0)},
+            {QStringLiteral("readout"), tuner.readout},
+            {QStringLiteral("readoutColor"), opacity(label, tuner.readoutOpacity)},
+            {QStringLiteral("unitColor"), opacity(label, 0.62)},
+            {QStringLiteral("tag"), tuner.tag},
+            {QStringLiteral("accessibilitySummary"), tuner.accessibilitySummary},
+            {QStringLiteral("firstLine"), tuner.firstLine},
+            {QStringLiteral("secondLine"), tuner.secondLine},
+            {QStringLiteral("secondLineColor"), WColor::secondaryText.resolved(appearance, 0.8)},
+            {QStringLiteral("sky"), WColor::sky.resolved(appearance)},
+            {QStringLiteral("tagFill"), fullColor ? WColor::tunerInk.resolved(appearance) : opacity(primary, 0.12)},
+            {QStringLiteral("shadow"), fullColor ? WColor::tunerShadow.resolved(appearance) : QColor(Qt::transparent)},
+            {QStringLiteral("gloss"), WColor::tunerGloss.resolved(appearance)},
+            {QStringLiteral("faceStart"), WColor::tunerFaceStart.resolved(appearance)},
+            {QStringLiteral("faceEnd"), WColor::tunerFaceEnd.resolved(appearance)},
+            {QStringLiteral("sheen"), WColor::tunerSheen.resolved(appearance)},
+            {QStringLiteral("readoutBorder"), fullColor ? WColor::tunerHighlight.resolved(appearance) : opacity(primary, 0.22)},
+            {QStringLiteral("shade"), WColor::tunerShade.resolved(appearance)},
+            {QStringLiteral("dialBorder"), opacity(primary, 0.18)},
+            {QStringLiteral("ink"), WColor::ink.resolved(appearance)},
+            {QStringLiteral("dialLabel"), WColor::secondaryText.resolved(appearance)}};
+}
+
 QVariantMap paletteMap(WidgetAppearance appearance) {
     const bool dark = appearance == WidgetAppearance::dark;
     return {{QStringLiteral("text"), WColor::text.resolved(appearance)},
@@ -123,7 +290,28 @@ void WidgetViewModel::setFamily(WidgetFamily family) {
     rebuild();
 }
 
-QString WidgetViewModel::kind() const { return kind_ == WidgetKind::today ? QStringLiteral("today") : QStringLiteral("week"); }
+void WidgetViewModel::setClock(std::function<Date()> clock) {
+    clock_ = std::move(clock);
+    rebuild();
+}
+
+void WidgetViewModel::setRenderingMode(WidgetRenderingMode mode) {
+    if (mode == renderingMode_) return;
+    renderingMode_ = mode;
+    rebuild();
+}
+
+QString WidgetViewModel::kind() const {
+    switch (kind_) {
+        case WidgetKind::today: return QStringLiteral("today");
+        case WidgetKind::week: return QStringLiteral("week");
+        case WidgetKind::walletCard: return QStringLiteral("walletCard");
+        case WidgetKind::ranking: return QStringLiteral("ranking");
+        case WidgetKind::tunerLevel: return QStringLiteral("tunerLevel");
+        case WidgetKind::month: return QStringLiteral("month");
+    }
+    return {};
+}
 
 QString WidgetViewModel::family() const { return QString::fromLatin1(WidgetKinds::familyName(family_)); }
 
@@ -143,13 +331,42 @@ double WidgetViewModel::pt(double pixels) const {
 
 QString WidgetViewModel::figureFamily() const { return FontRules::figureFamily(); }
 
+QImage WidgetViewModel::picture(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= pictures_.size()) return {};
+    return pictures_[static_cast<std::size_t>(index)];
+}
+
 void WidgetViewModel::rebuild() {
     auto calendar = Calendar::gregorian(timeZone_);
     const Calendar zoneCalendar = calendar ? std::move(*calendar) : currentCalendar();
-    if (kind_ == WidgetKind::today) {
-        content_ = todayMap(TodayWidgetModel::content(entry_, family_, zoneCalendar, language_, appearance_));
-    } else {
-        content_ = weekMap(WeekWidgetModel::content(entry_, family_, zoneCalendar, language_, appearance_));
+    pictures_.clear();
+    if (entry_.assets != decodedFrom_) {
+        decoded_.clear();
+        decodedFrom_ = entry_.assets;
+    }
+    Pictures pictures(pictures_, decoded_);
+    switch (kind_) {
+        case WidgetKind::today:
+            content_ = todayMap(TodayWidgetModel::content(entry_, family_, zoneCalendar, language_, appearance_));
+            break;
+        case WidgetKind::week:
+            content_ = weekMap(WeekWidgetModel::content(entry_, family_, zoneCalendar, language_, appearance_));
+            break;
+        case WidgetKind::walletCard:
+            content_ = walletMap(WalletCardWidget::content(entry_, family_, zoneCalendar, language_), appearance_);
+            break;
+        case WidgetKind::ranking:
+            content_ = rankingMap(RankingWidget::content(entry_, zoneCalendar, language_, appearance_), appearance_, pictures);
+            break;
+        case WidgetKind::tunerLevel:
+            content_ = tunerMap(TunerLevelWidget::content(entry_, zoneCalendar, language_), appearance_, fullColor());
+            break;
+        case WidgetKind::month: {
+            const Date now = clock_ ? clock_() : Date::fromUnixSeconds(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+            const double width = WidgetKinds::familySize(family_).width();
+            content_ = monthMap(MonthWidget::content(entry_, now, width, zoneCalendar, language_, appearance_), appearance_, pictures);
+            break;
+        }
     }
     prompt_.clear();
     if (const auto prompt = WidgetViews::statusPrompt(entry_.state, language_)) {

@@ -5,10 +5,14 @@
 #include "widgets/WidgetL10n.h"
 #include "widgets/WidgetPalette.h"
 
+#include <QImage>
 #include <QObject>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace hushtally {
@@ -27,6 +31,7 @@ class WidgetViewModel : public QObject {
     Q_PROPERTY(QVariantMap content READ content NOTIFY changed)
     Q_PROPERTY(QVariantMap prompt READ prompt NOTIFY changed)
     Q_PROPERTY(QVariantMap colors READ colors NOTIFY changed)
+    Q_PROPERTY(bool fullColor READ fullColor NOTIFY changed)
 
 public:
     WidgetViewModel(WidgetKind kind, WidgetFamily family, QObject* parent = nullptr);
@@ -36,6 +41,9 @@ public:
     void setLanguage(const WidgetLanguage& language);
     void setAppearance(WidgetAppearance appearance);
     void setFamily(WidgetFamily family);
+    // The host's clock: the month judges today against the earlier of the entry's date and it.
+    void setClock(std::function<Date()> clock);
+    void setRenderingMode(WidgetRenderingMode mode);
 
     QString kind() const;
     QString family() const;
@@ -44,6 +52,7 @@ public:
     QVariantMap content() const { return content_; }
     QVariantMap prompt() const { return prompt_; }
     QVariantMap colors() const { return colors_; }
+    bool fullColor() const { return renderingMode_ == WidgetRenderingMode::fullColor; }
     WidgetFamily widgetFamily() const { return family_; }
     WidgetKind widgetKind() const { return kind_; }
     const WidgetEntry& entry() const { return entry_; }
@@ -51,6 +60,8 @@ public:
     // A font size in logical pixels as the point size Qt Quick wants at this screen's resolution.
     Q_INVOKABLE double pt(double pixels) const;
     Q_INVOKABLE QString figureFamily() const;
+    // A picture the content names by its number; a null image for any other number.
+    QImage picture(int index) const;
 
 signals:
     void changed();
@@ -64,9 +75,17 @@ private:
     std::string timeZone_;
     WidgetLanguage language_;
     WidgetAppearance appearance_ = WidgetAppearance::dark;
+    std::function<Date()> clock_;
+    WidgetRenderingMode renderingMode_ = WidgetRenderingMode::fullColor;
     QVariantMap content_;
     QVariantMap prompt_;
     QVariantMap colors_;
+    std::vector<QImage> pictures_;
+    // The pictures decoded from the entry's archive images, kept while the entry's images are the
+    // same (a change of appearance or language decodes nothing again). The pointer keeps the images
+    // alive, so the keys stay valid.
+    std::shared_ptr<const WidgetArchiveAssets> decodedFrom_;
+    std::map<const Bytes*, QImage> decoded_;
 };
 
 }  // namespace hushtally

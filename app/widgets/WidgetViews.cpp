@@ -116,6 +116,10 @@ QString displayName(WidgetKind kind, const WidgetLanguage& language) {
     switch (kind) {
         case WidgetKind::today: return WidgetL10n::text("今日聆听", language);
         case WidgetKind::week: return WidgetL10n::text("近 7 天节奏", language);
+        case WidgetKind::walletCard: return WidgetL10n::text("聆听卡", language);
+        case WidgetKind::ranking: return WidgetL10n::text("耳机排行", language);
+        case WidgetKind::tunerLevel: return WidgetL10n::text("平均分贝调谐盘", language);
+        case WidgetKind::month: return WidgetL10n::text("本月留声", language);
     }
     return {};
 }
@@ -124,6 +128,11 @@ QString description(WidgetKind kind, const WidgetLanguage& language) {
     switch (kind) {
         case WidgetKind::today: return WidgetL10n::text("查看今日聆听时长、音量与 24 小时分布。", language);
         case WidgetKind::week: return WidgetL10n::text("对比最近 7 天的聆听节奏。", language);
+        case WidgetKind::walletCard: return WidgetL10n::text("像一张卡面那样展示今天的聆听时长。", language);
+        case WidgetKind::ranking: return WidgetL10n::text("今日聆听时长与近 7 天使用最多的耳机。", language);
+        case WidgetKind::tunerLevel:
+            return WidgetL10n::text("把今天的平均分贝放进收音机调谐面板，指针居中不动，刻度随读数平移。", language);
+        case WidgetKind::month: return WidgetL10n::text("回看本月每天的聆听时长。", language);
     }
     return {};
 }

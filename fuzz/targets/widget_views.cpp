@@ -1,13 +1,19 @@
 // The widget host's Today and Week widgets fed any snapshot file: truncated, with swapped types, days
 // of another zone, hour lists of any length, huge numbers, markup in names. Every request ends in a
 // content or needsSync timeline in bounded time, and every figure a model shows is the stored day
-// that starts at its entry's day start, or zero.
+// that starts at its entry's day start, or zero. The month, card, ranking and dial read the same
+// entries: a month of whole rows whose total counts each placed day once, at most three ranked
+// headphones with bars inside their tracks, a dial whose scale stays on the arc.
 #include "base/Json.h"
 #include "platform/Translations.h"
 #include "support/FuzzTarget.h"
 #include "widgets/SnapshotProvider.h"
 #include "widgets/TodayWidgetModel.h"
 #include "widgets/WeekWidgetModel.h"
+#include "widgets/MonthWidget.h"
+#include "widgets/RankingWidget.h"
+#include "widgets/TunerLevelWidget.h"
+#include "widgets/WalletCardWidget.h"
 
 #include <QFile>
 
@@ -34,6 +40,49 @@ double storedDuration(const WidgetSnapshot& snapshot, Date date) {
         if (day.start == start) return day.duration;
     }
     return 0;
+}
+
+void checkMonth(const WidgetEntry& entry, Date now) {
+    const auto month = MonthWidget::content(entry, now, 338, berlin(), language(), WidgetAppearance::dark);
+    require(month.cells.size() % 7 == 0 && month.cells.size() >= 28 && month.cells.size() <= 42, "a month of broken rows");
+    double total = 0;
+    for (const auto& [start, day] : month.days.byStart) {
+        require(berlin().startOfDay(start) == start, "a day placed away from its own day start");
+        total += std::isfinite(day.duration) ? std::max(day.duration, 0.0) : 0;
+    }
+    require(month.days.total == total, "a month total that is not its placed days once each");
+    for (const auto& cell : month.cells) {
+        require(cell.intensity >= 0 && cell.intensity <= 1, "a day tinted beyond the busiest day");
+        require(cell.label.size() <= 24, "a day label that does not fit a cell");
+    }
+    (void)MonthWidget::stickerSelection({entry}, now, berlin());
+}
+
+void checkRanking(const WidgetEntry& entry) {
+    const auto ranking = RankingWidget::content(entry, berlin(), language(), WidgetAppearance::dark);
+    require(ranking.rows.size() <= 3, "more than three ranked headphones");
+    for (std::size_t index = 0; index < ranking.rows.size(); ++index) {
+        const auto& row = ranking.rows[index];
+        require(row.week > 0, "a headphone ranked without listening");
+        require(index == 0 || ranking.rows[index - 1].week >= row.week, "a ranking out of order");
+        const double width = RankingWidget::barWidth(row.week, row.peak, 120);
+        require(width >= 3 && width <= 120, "a bar outside its track");
+    }
+}
+
+void checkCardAndDial(const WidgetEntry& entry) {
+    for (const WidgetFamily family : {WidgetFamily::small, WidgetFamily::medium}) {
+        const auto card = WalletCardWidget::content(entry, family, berlin(), language());
+        require(!card.lead.isEmpty() && !card.caption.isEmpty(), "a card without its texts");
+    }
+    const auto tuner = TunerLevelWidget::content(entry, berlin(), language());
+    require(tuner.readout.size() <= 320, "a readout beyond any level's digits");
+    const TunerDial dial{.level = tuner.level.value_or(0)};
+    const auto geometry = dial.geometry(QSizeF(144, 71));
+    require(geometry.ticks.size() <= 20 && geometry.labels.size() <= 2, "a scale beyond its arc");
+    for (const auto& tick : geometry.ticks) {
+        require(std::abs(dial.angle(tick.value)) <= dial.halfSpan + 0.001, "a tick beyond the arc");
+    }
 }
 
 }  // namespace
@@ -70,6 +119,9 @@ void run(std::string_view input) {
                 require(column.bar.height >= 2 && column.bar.height <= 70, "a day bar outside its chart");
             }
         }
+        checkMonth(entry, now);
+        checkRanking(entry);
+        checkCardAndDial(entry);
     }
 }
 

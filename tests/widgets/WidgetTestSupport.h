@@ -1,13 +1,18 @@
 #pragma once
 
 #include "base/Calendar.h"
+#include "formats/WidgetArchiveAssets.h"
 #include "formats/WidgetSnapshot.h"
 #include "platform/Translations.h"
+#include "widgets/WidgetEntry.h"
 #include "widgets/WidgetL10n.h"
 
 #include <QString>
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace hushtally::testing {
 
@@ -40,6 +45,26 @@ inline WidgetSnapshot::Day listenedDay(const Calendar& calendar, Date dayStart, 
     day.deviceName = std::move(name);
     day.hourly[14] = seconds;
     return day;
+}
+
+// A snapshot of these days and, when given, these headphones' figures.
+inline std::shared_ptr<const WidgetSnapshot> snapshotWith(
+    std::vector<WidgetSnapshot::Day> days, std::optional<std::vector<WidgetSnapshot::ArchiveDevice>> devices = std::nullopt) {
+    return std::make_shared<const WidgetSnapshot>(WidgetSnapshot{Date{}, "zh-Hans", std::move(days), std::move(devices)});
+}
+
+// A headphone with this much listening in the last seven days, named after its key.
+inline WidgetSnapshot::ArchiveDevice weekDevice(std::string key, double week) {
+    WidgetSnapshot::ArchiveDevice device;
+    device.name = key + " phones";
+    device.key = std::move(key);
+    device.week.duration = week;
+    return device;
+}
+
+inline WidgetEntry contentEntry(Date date, std::shared_ptr<const WidgetSnapshot> snapshot,
+                                std::shared_ptr<const WidgetArchiveAssets> assets = nullptr) {
+    return WidgetEntry{date, WidgetEntryState::content, std::move(snapshot), std::move(assets)};
 }
 
 }  // namespace hushtally::testing

@@ -4,6 +4,7 @@
 #include "platform/CurrentCalendar.h"
 #include "platform/LoginItem.h"
 #include "platform/Logging.h"
+#include "widgets/WidgetImageSelections.h"
 #include "widgets/WidgetViews.h"
 #include "widgets/WidgetsModule.h"
 #include "widgetstorage/WidgetReloader.h"
@@ -109,6 +110,7 @@ void DesktopHost::addWindow(const WidgetInstance& instance) {
     widget->model = std::make_unique<WidgetViewModel>(instance.kind, instance.family);
     widget->model->setLanguage(language_);
     widget->model->setAppearance(appearanceOf(scheme_->scheme()));
+    widget->model->setClock(wallClock);
     // The placeholder until the first timeline arrives.
     widget->model->setEntry(SnapshotProvider::placeholder(wallClock()), systemTimeZoneIdentifier());
     widget->actions = std::make_unique<HostActions>(instance.id, texts(), familiesOf(instance.kind));
@@ -203,10 +205,11 @@ void DesktopHost::startPass() {
 void DesktopHost::request(int id) {
     auto& widget = *widgets_.at(id);
     const std::optional<QString> container = paths_.sharedContainer;
+    const WidgetKind kind = widget.instance.kind;
     widget.task.run(
         ++widget.requests,
-        [container](std::stop_token) -> std::optional<WidgetTimeline> {
-            return SnapshotProvider(container).timeline(wallClock(), currentCalendar());
+        [container, kind](std::stop_token) -> std::optional<WidgetTimeline> {
+            return SnapshotProvider(container, imageSelection(kind, wallClock)).timeline(wallClock(), currentCalendar());
         },
         [this, id](KeyedTask<int, WidgetTimeline>::Outcome outcome) {
             if (outcome) {
@@ -300,13 +303,14 @@ void DesktopHost::openPicker() {
     }
     pickerModels_.clear();
     QVariantList choices;
-    const SnapshotProvider provider(paths_.sharedContainer);
-    const WidgetEntry preview = provider.snapshotEntry(wallClock());
     for (const auto& kind : WidgetKinds::all()) {
+        const WidgetEntry preview =
+            SnapshotProvider(paths_.sharedContainer, imageSelection(kind.kind, wallClock)).snapshotEntry(wallClock());
         for (const WidgetFamily family : kind.families) {
             auto model = std::make_unique<WidgetViewModel>(kind.kind, family);
             model->setLanguage(language_);
             model->setAppearance(appearanceOf(scheme_->scheme()));
+            model->setClock(wallClock);
             model->setEntry(preview, systemTimeZoneIdentifier());
             const QSizeF size = WidgetKinds::familySize(family);
             choices.append(QVariantMap{{QStringLiteral("model"), QVariant::fromValue(model.get())},

@@ -6,6 +6,7 @@
 #include "platform/Translations.h"
 #include "platform/UserDefaults.h"
 #include "widgets/SnapshotProvider.h"
+#include "widgets/WidgetImageSelections.h"
 #include "widgets/WidgetViewModel.h"
 #include "widgets/WidgetViews.h"
 #include "widgets/WidgetsModule.h"
@@ -34,6 +35,7 @@ struct Request {
     Date at;
     Date now;
     WidgetAppearance appearance = WidgetAppearance::dark;
+    WidgetRenderingMode rendering = WidgetRenderingMode::fullColor;
     QString out;
 };
 
@@ -134,11 +136,14 @@ std::expected<Request, RequestError> readRequest(const QCommandLineParser& parse
         request.appearance = appearance == u"dark" ? WidgetAppearance::dark : WidgetAppearance::light;
     }
     if (parser.isSet(QStringLiteral("rendering"))) {
-        // No image of the Today and Week widgets is tinted: every mode draws in full colour.
+        // The Today and Week widgets draw the same in every mode; the card and the dial do not.
         const QString mode = parser.value(QStringLiteral("rendering"));
         if (mode != u"fullColor" && mode != u"accented" && mode != u"vibrant") {
             return std::unexpected(RequestError{QStringLiteral("rendering is fullColor, accented or vibrant")});
         }
+        request.rendering = mode == u"accented"  ? WidgetRenderingMode::accented
+                            : mode == u"vibrant" ? WidgetRenderingMode::vibrant
+                                                 : WidgetRenderingMode::fullColor;
     }
     request.out = parser.value(QStringLiteral("out"));
     return request;
@@ -167,6 +172,8 @@ QImage renderEntry(WidgetPictureRenderer& renderer, const Request& request, cons
     WidgetViewModel model(request.kind, request.family);
     model.setLanguage(language);
     model.setAppearance(request.appearance);
+    model.setRenderingMode(request.rendering);
+    model.setClock([now = request.now] { return now; });
     model.setEntry(entry, timeZone);
     return renderer.render(model, request.size);
 }
@@ -187,13 +194,17 @@ QJsonObject timelineJson(const WidgetTimeline& timeline, Date now) {
                        {QStringLiteral("timeZone"), QString::fromStdString(timeline.timeZone)}};
 }
 
+// The kind's provider, reading the archive images the kind draws, with the render's clock.
+SnapshotProvider providerFor(const Request& request) {
+    return SnapshotProvider(request.container, imageSelection(request.kind, [now = request.now] { return now; }));
+}
+
 int renderCommand(const Request& request) {
     if (request.out.isEmpty()) {
         errors() << "render: --out is required\n";
         return 2;
     }
-    const auto calendar = currentCalendar();
-    const auto timeline = SnapshotProvider(request.container).timeline(request.at, calendar);
+    const auto timeline = providerFor(request).timeline(request.at, currentCalendar());
     const WidgetEntry* entry = currentEntry(timeline.entries, request.now);
     WidgetPictureRenderer renderer;
     const QImage picture = renderEntry(renderer, request, *entry, timeline.timeZone, languageFor(request.container));
@@ -205,7 +216,7 @@ int renderCommand(const Request& request) {
 }
 
 int timelineCommand(const Request& request) {
-    const auto timeline = SnapshotProvider(request.container).timeline(request.at, currentCalendar());
+    const auto timeline = providerFor(request).timeline(request.at, currentCalendar());
     QTextStream(stdout) << QJsonDocument(timelineJson(timeline, request.now)).toJson(QJsonDocument::Indented);
     return 0;
 }
@@ -223,20 +234,33 @@ int galleryCommand(Request request) {
         errors() << "gallery: cannot create the folder\n";
         return 1;
     }
-    const auto calendar = currentCalendar();
-    const auto timeline = SnapshotProvider(request.container).timeline(request.at, calendar);
     const auto language = languageFor(request.container);
     struct Variant {
         QString name;
         WidgetEntry entry;
+        WidgetRenderingMode rendering = WidgetRenderingMode::fullColor;
     };
-    std::vector<Variant> variants;
-    const QStringList entryNames{QStringLiteral("now"), QStringLiteral("next-hour"), QStringLiteral("after-midnight")};
-    for (std::size_t index = 0; index < timeline.entries.size(); ++index) {
-        variants.push_back({index < 3 ? entryNames[static_cast<qsizetype>(index)] : QString::number(index), timeline.entries[index]});
-    }
-    variants.push_back({QStringLiteral("prompt-needsSync"), WidgetEntry{request.at, WidgetEntryState::needsSync, {}, {}}});
-    variants.push_back({QStringLiteral("prompt-placeholder"), SnapshotProvider::placeholder(request.at)});
+    // Each kind's timeline from its own provider, so the kinds that draw archive images have them.
+    std::string timeZone;
+    const auto variantsOf = [&](WidgetKind kind) {
+        Request forKind = request;
+        forKind.kind = kind;
+        const auto timeline = providerFor(forKind).timeline(request.at, currentCalendar());
+        timeZone = timeline.timeZone;
+        std::vector<Variant> variants;
+        const QStringList entryNames{QStringLiteral("now"), QStringLiteral("next-hour"), QStringLiteral("after-midnight")};
+        for (std::size_t index = 0; index < timeline.entries.size(); ++index) {
+            variants.push_back({index < 3 ? entryNames[static_cast<qsizetype>(index)] : QString::number(index), timeline.entries[index]});
+        }
+        // The card and the dial have a look of their own in the tinted modes.
+        if ((kind == WidgetKind::walletCard || kind == WidgetKind::tunerLevel) && !timeline.entries.empty()) {
+            variants.push_back({QStringLiteral("now-accented"), timeline.entries.front(), WidgetRenderingMode::accented});
+            variants.push_back({QStringLiteral("now-vibrant"), timeline.entries.front(), WidgetRenderingMode::vibrant});
+        }
+        variants.push_back({QStringLiteral("prompt-needsSync"), WidgetEntry{request.at, WidgetEntryState::needsSync, {}, {}}});
+        variants.push_back({QStringLiteral("prompt-placeholder"), SnapshotProvider::placeholder(request.at)});
+        return variants;
+    };
 
     WidgetPictureRenderer renderer;
     QString html = QStringLiteral("<!doctype html><meta charset=\"utf-8\"><title>Widgets</title>"
@@ -245,6 +269,7 @@ int galleryCommand(Request request) {
     int failures = 0;
     for (const auto& kind : WidgetKinds::all()) {
         html += QStringLiteral("<h2>%1</h2>\n").arg(QString::fromLatin1(kind.identifier));
+        const auto variants = variantsOf(kind.kind);
         for (const WidgetFamily family : kind.families) {
             for (const WidgetAppearance appearance : {WidgetAppearance::dark, WidgetAppearance::light}) {
                 for (const auto& variant : variants) {
@@ -253,11 +278,12 @@ int galleryCommand(Request request) {
                     each.family = family;
                     each.size = WidgetKinds::familySize(family).toSize();
                     each.appearance = appearance;
+                    each.rendering = variant.rendering;
                     const QString file = QStringLiteral("%1-%2-%3-%4.png")
                                              .arg(QString::fromLatin1(kind.identifier).section(u'.', 1).toLower(),
                                                   QString::fromLatin1(WidgetKinds::familyName(family)), appearanceName(appearance),
                                                   variant.name);
-                    const QImage picture = renderEntry(renderer, each, variant.entry, timeline.timeZone, language);
+                    const QImage picture = renderEntry(renderer, each, variant.entry, timeZone, language);
                     if (picture.isNull() || !picture.save(QDir(request.out).filePath(file), "PNG")) ++failures;
                     html += QStringLiteral("<figure><img src=\"%1\"><figcaption>%1</figcaption></figure>\n").arg(file);
                 }

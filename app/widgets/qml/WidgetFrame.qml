@@ -17,10 +17,18 @@ Item {
     Loader {
         anchors.fill: parent
         sourceComponent: frame.view.state !== "content" ? promptView
-                         : frame.view.kind === "today" ? todayView : weekView
+                         : frame.view.kind === "today" ? todayView
+                         : frame.view.kind === "walletCard" ? walletCardView
+                         : frame.view.kind === "ranking" ? rankingView
+                         : frame.view.kind === "tunerLevel" ? tunerLevelView
+                         : frame.view.kind === "month" ? monthView : weekView
     }
 
     Component { id: promptView; StatusPrompt { view: frame.view } }
     Component { id: todayView; TodayView { view: frame.view } }
     Component { id: weekView; WeekView { view: frame.view } }
+    Component { id: walletCardView; WalletCardView { view: frame.view } }
+    Component { id: rankingView; RankingView { view: frame.view } }
+    Component { id: tunerLevelView; TunerLevelView { view: frame.view } }
+    Component { id: monthView; MonthView { view: frame.view } }
 }

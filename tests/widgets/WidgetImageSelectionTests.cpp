@@ -1,0 +1,125 @@
+#include "WidgetTestSupport.h"
+
+#include "widgets/WidgetImageSelections.h"
+#include "widgets/WidgetPictureDecode.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace hushtally {
+namespace {
+
+using testing::at;
+using testing::listenedDay;
+using testing::weekDevice;
+using testing::zone;
+
+// A snapshot served from memory and every archive read recorded with its selection.
+struct RecordingFiles {
+    std::optional<WidgetSnapshot> snapshot;
+    std::vector<WidgetArchiveAssets::Selection> reads;
+
+    WidgetFileAccess access() {
+        return WidgetFileAccess{
+            .readSnapshot = [this](const std::optional<QString>&) { return snapshot; },
+            .readArchive =
+                [this](const std::optional<QString>&, const WidgetArchiveAssets::Selection& selection) {
+                    reads.push_back(selection);
+                    return std::optional<WidgetArchiveAssets>(WidgetArchiveAssets{});
+                },
+        };
+    }
+};
+
+TEST(WidgetImageSelections, EachKindReadsTheArchiveWithExactlyItsSelection) {
+    const auto utc = zone("UTC");
+    const Date now = at(utc, 2025, 3, 10, 12);
+    auto march = listenedDay(utc, at(utc, 2025, 3, 9), 600);
+    march.deviceKey = "usb:march";
+    march.mood = "calm";
+    auto february = listenedDay(utc, at(utc, 2025, 2, 27), 600);
+    february.deviceKey = "usb:february";
+    const WidgetSnapshot full{now, "zh-Hans", {february, march},
+                              std::vector{weekDevice("a", 10), weekDevice("b", 30), weekDevice("c", 0)}};
+    const WidgetSnapshot bare{now, "zh-Hans", {february}, std::nullopt};
+    using Keys = WidgetArchiveAssets::Selection::Keys;
+    struct Case {
+        const char* name;
+        WidgetKind kind;
+        WidgetSnapshot snapshot;
+        int reads;
+        Keys deviceKeys;
+        Keys moods;
+    };
+    const std::vector<Case> cases = {
+        {"month", WidgetKind::month, full, 1, {"usb:march"}, {"calm"}},
+        {"ranking", WidgetKind::ranking, full, 1, {"a", "b"}, {}},
+        {"a month without days", WidgetKind::month, bare, 0, {}, {}},
+        {"a ranking without headphones", WidgetKind::ranking, bare, 0, {}, {}},
+        {"the card", WidgetKind::walletCard, full, 0, {}, {}},
+        {"the dial", WidgetKind::tunerLevel, full, 0, {}, {}},
+        {"today", WidgetKind::today, full, 0, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingFiles files{c.snapshot, {}};
+        const SnapshotProvider provider(QStringLiteral("/nowhere"), imageSelection(c.kind, [now] { return now; }), files.access());
+        const auto timeline = provider.timeline(now, utc);
+        ASSERT_EQ(static_cast<int>(files.reads.size()), c.reads);
+        if (c.reads == 0) continue;
+        EXPECT_EQ(files.reads.front().deviceKeys(), c.deviceKeys);
+        const auto* stickers = std::get_if<WidgetArchiveAssets::Selection::Stickers>(&files.reads.front().value);
+        EXPECT_EQ(stickers != nullptr, c.kind == WidgetKind::month);
+        if (stickers) {
+            EXPECT_EQ(stickers->moods, c.moods);
+        }
+        for (const auto& entry : timeline.entries) EXPECT_NE(entry.assets, nullptr);
+    }
+}
+
+Bytes pngOf(QSize size) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+// A picture whose header claims a size of its own: nothing past the header is needed to refuse it.
+Bytes claimingSize(quint32 width, quint32 height) {
+    Bytes png = pngOf({1, 1});
+    for (int index = 0; index < 4; ++index) {
+        png[16 + static_cast<std::size_t>(index)] = static_cast<std::uint8_t>(width >> (24 - 8 * index));
+        png[20 + static_cast<std::size_t>(index)] = static_cast<std::uint8_t>(height >> (24 - 8 * index));
+    }
+    return png;
+}
+
+TEST(WidgetPictureDecode, PicturesAreDecodedAtTheirDrawnSizeWithinALimit) {
+    struct Case {
+        const char* name;
+        Bytes png;
+        QSizeF drawn;
+        double ratio;
+        QSize decoded;  // invalid: refused
+    };
+    const std::vector<Case> cases = {
+        {"scaled down to the drawn size", pngOf({400, 200}), {20, 20}, 2, {40, 20}},
+        {"never scaled up", pngOf({16, 16}), {20, 20}, 2, {16, 16}},
+        {"not a picture", Bytes{1, 2, 3, 4}, {20, 20}, 1, {}},
+        {"nothing", Bytes{}, {20, 20}, 1, {}},
+        {"beyond the pixel limit", claimingSize(5000, 4000), {20, 20}, 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = decodePictureAtDrawnSize(c.png, c.drawn, c.ratio);
+        EXPECT_EQ(image.isNull() ? QSize() : image.size(), c.decoded);
+    }
+}
+
+}  // namespace
+}  // namespace hushtally
