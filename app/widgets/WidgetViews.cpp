@@ -116,6 +116,9 @@ QString displayName(WidgetKind kind, const WidgetLanguage& language) {
     switch (kind) {
         case WidgetKind::today: return WidgetL10n::text("今日聆听", language);
         case WidgetKind::week: return WidgetL10n::text("近 7 天节奏", language);
+        case WidgetKind::spotlight: return WidgetL10n::text("极简数据", language);
+        case WidgetKind::todayBand: return WidgetL10n::text("耳机带", language);
+        case WidgetKind::archive: return WidgetL10n::text("耳机档案", language);
     }
     return {};
 }
@@ -124,6 +127,9 @@ QString description(WidgetKind kind, const WidgetLanguage& language) {
     switch (kind) {
         case WidgetKind::today: return WidgetL10n::text("查看今日聆听时长、音量与 24 小时分布。", language);
         case WidgetKind::week: return WidgetL10n::text("对比最近 7 天的聆听节奏。", language);
+        case WidgetKind::spotlight: return WidgetL10n::text("选择显示今日聆听或总聆听时长。", language);
+        case WidgetKind::todayBand: return WidgetL10n::text("用耳机图案展示今日聆听时长，可切换显示样式。", language);
+        case WidgetKind::archive: return WidgetL10n::text("把主力耳机的累计聆听档案收进小组件。", language);
     }
     return {};
 }
