@@ -10,6 +10,10 @@ const std::vector<WidgetKindInfo>& table() {
     static const std::vector<WidgetKindInfo> kinds{
         {WidgetKind::today, "Hushtally.Today", {WidgetFamily::small, WidgetFamily::medium}},
         {WidgetKind::week, "Hushtally.Week", {WidgetFamily::small, WidgetFamily::medium}},
+        {WidgetKind::spotlight, "Hushtally.Spotlight", {WidgetFamily::small}},
+        {WidgetKind::todayBand, "Hushtally.TodayBand", {WidgetFamily::small}},
+        {WidgetKind::archive, "Hushtally.Archive",
+         {WidgetFamily::small, WidgetFamily::medium, WidgetFamily::large, WidgetFamily::extraLarge}},
     };
     return kinds;
 }

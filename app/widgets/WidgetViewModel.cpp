@@ -2,7 +2,9 @@
 
 #include "platform/CurrentCalendar.h"
 #include "platform/FontRules.h"
+#include "widgets/ConfiguredContent.h"
 #include "widgets/TodayWidgetModel.h"
+#include "widgetstorage/WidgetAuraCache.h"
 #include "widgets/WeekWidgetModel.h"
 
 #include <QGuiApplication>
@@ -123,7 +125,41 @@ void WidgetViewModel::setFamily(WidgetFamily family) {
     rebuild();
 }
 
-QString WidgetViewModel::kind() const { return kind_ == WidgetKind::today ? QStringLiteral("today") : QStringLiteral("week"); }
+void WidgetViewModel::setConfiguration(const QJsonObject& configuration) {
+    if (configuration == configuration_) return;
+    configuration_ = configuration;
+    rebuild();
+}
+
+void WidgetViewModel::setContainer(const std::optional<QString>& container) {
+    if (container == container_) return;
+    container_ = container;
+    rebuild();
+}
+
+QString WidgetViewModel::kind() const {
+    switch (kind_) {
+        case WidgetKind::today: return QStringLiteral("today");
+        case WidgetKind::week: return QStringLiteral("week");
+        case WidgetKind::spotlight: return QStringLiteral("spotlight");
+        case WidgetKind::todayBand: return QStringLiteral("todayBand");
+        case WidgetKind::archive: return QStringLiteral("archive");
+    }
+    return {};
+}
+
+QVariantMap WidgetViewModel::scaledCanvas(double designWidth, double designHeight, double width, double height) const {
+    return ConfiguredContent::scaledCanvas(QSizeF(designWidth, designHeight), QSizeF(width, height));
+}
+
+QVariantList WidgetViewModel::archiveBars(double chartHeight) const {
+    auto calendar = Calendar::gregorian(timeZone_);
+    return ConfiguredContent::archiveBars(entry_, configuration_, calendar ? *calendar : currentCalendar(), chartHeight);
+}
+
+QVariantMap WidgetViewModel::extraLargeLayout(double width, double height) const {
+    return ConfiguredContent::extraLargeLayout(QSizeF(width, height));
+}
 
 QString WidgetViewModel::family() const { return QString::fromLatin1(WidgetKinds::familyName(family_)); }
 
@@ -146,10 +182,27 @@ QString WidgetViewModel::figureFamily() const { return FontRules::figureFamily()
 void WidgetViewModel::rebuild() {
     auto calendar = Calendar::gregorian(timeZone_);
     const Calendar zoneCalendar = calendar ? std::move(*calendar) : currentCalendar();
-    if (kind_ == WidgetKind::today) {
-        content_ = todayMap(TodayWidgetModel::content(entry_, family_, zoneCalendar, language_, appearance_));
-    } else {
-        content_ = weekMap(WeekWidgetModel::content(entry_, family_, zoneCalendar, language_, appearance_));
+    // The archive draws its content and its prompt in the dark palette in every appearance.
+    const WidgetAppearance appearance = kind_ == WidgetKind::archive ? WidgetAppearance::dark : appearance_;
+    switch (kind_) {
+        case WidgetKind::today:
+            content_ = todayMap(TodayWidgetModel::content(entry_, family_, zoneCalendar, language_, appearance));
+            break;
+        case WidgetKind::week:
+            content_ = weekMap(WeekWidgetModel::content(entry_, family_, zoneCalendar, language_, appearance));
+            break;
+        case WidgetKind::spotlight:
+            content_ = ConfiguredContent::spotlight(entry_, configuration_, zoneCalendar, language_, appearance);
+            break;
+        case WidgetKind::todayBand:
+            content_ = ConfiguredContent::todayBand(entry_, configuration_, zoneCalendar, language_, appearance);
+            break;
+        case WidgetKind::archive: {
+            const auto directory = WidgetAuraCache::directoryURL(container_);
+            content_ = ConfiguredContent::archive(entry_, configuration_, family_, zoneCalendar, language_,
+                                                  [&directory](std::int64_t accent) { return WidgetAuraCache::read(accent, directory); });
+            break;
+        }
     }
     prompt_.clear();
     if (const auto prompt = WidgetViews::statusPrompt(entry_.state, language_)) {
@@ -157,7 +210,7 @@ void WidgetViewModel::rebuild() {
                    {QStringLiteral("title"), prompt->title},
                    {QStringLiteral("detail"), prompt->detail}};
     }
-    colors_ = paletteMap(appearance_);
+    colors_ = paletteMap(appearance);
     emit changed();
 }
 

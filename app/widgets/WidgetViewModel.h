@@ -5,10 +5,13 @@
 #include "widgets/WidgetL10n.h"
 #include "widgets/WidgetPalette.h"
 
+#include <QJsonObject>
 #include <QObject>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
 #include <string>
 
 namespace hushtally {
@@ -36,11 +39,16 @@ public:
     void setLanguage(const WidgetLanguage& language);
     void setAppearance(WidgetAppearance appearance);
     void setFamily(WidgetFamily family);
+    // The instance's stored parameters (the configured widgets read theirs; the others none).
+    void setConfiguration(const QJsonObject& configuration);
+    // The shared container, where the archive widget finds its background pictures.
+    void setContainer(const std::optional<QString>& container);
+    const QJsonObject& configuration() const { return configuration_; }
 
     QString kind() const;
     QString family() const;
     QString state() const;
-    bool dark() const { return appearance_ == WidgetAppearance::dark; }
+    bool dark() const { return appearance_ == WidgetAppearance::dark || kind_ == WidgetKind::archive; }
     QVariantMap content() const { return content_; }
     QVariantMap prompt() const { return prompt_; }
     QVariantMap colors() const { return colors_; }
@@ -51,6 +59,12 @@ public:
     // A font size in logical pixels as the point size Qt Quick wants at this screen's resolution.
     Q_INVOKABLE double pt(double pixels) const;
     Q_INVOKABLE QString figureFamily() const;
+    // Where a canvas of the design size goes in the available space: {scale, x, y}.
+    Q_INVOKABLE QVariantMap scaledCanvas(double designWidth, double designHeight, double width, double height) const;
+    // The archive's extra-large layout for the available space.
+    Q_INVOKABLE QVariantMap extraLargeLayout(double width, double height) const;
+    // The archive's hourly bars for a chart of this height.
+    Q_INVOKABLE QVariantList archiveBars(double chartHeight) const;
 
 signals:
     void changed();
@@ -64,6 +78,8 @@ private:
     std::string timeZone_;
     WidgetLanguage language_;
     WidgetAppearance appearance_ = WidgetAppearance::dark;
+    QJsonObject configuration_;
+    std::optional<QString> container_;
     QVariantMap content_;
     QVariantMap prompt_;
     QVariantMap colors_;

@@ -179,8 +179,9 @@ TEST(WidgetGallery, TheCommandDrawsEveryKindFamilyAppearanceAndPromptWithAnIndex
     ASSERT_TRUE(program.waitForFinished(120000));
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     const QStringList pictures = QDir(folder).entryList({QStringLiteral("*.png")});
-    // Two kinds, two families, two appearances, three entries and two prompts.
-    EXPECT_EQ(pictures.size(), 2 * 2 * 2 * 5);
+    // Per kind its families and settings (Today and Week 2 × 1 each, the spotlight 1 × 2, the band
+    // 1 × 3, the archive 4 × 2), two appearances, three entries and two prompts.
+    EXPECT_EQ(pictures.size(), (2 + 2 + 2 + 3 + 8) * 2 * 5);
     QFile index(QDir(folder).filePath(QStringLiteral("index.html")));
     ASSERT_TRUE(index.open(QIODevice::ReadOnly));
     const QByteArray html = index.readAll();

@@ -5,7 +5,9 @@
 #include "platform/LanguagePreferences.h"
 #include "platform/Translations.h"
 #include "platform/UserDefaults.h"
+#include "widgets/ConfiguredContent.h"
 #include "widgets/SnapshotProvider.h"
+#include "widgets/WidgetConfiguration.h"
 #include "widgets/WidgetViewModel.h"
 #include "widgets/WidgetViews.h"
 #include "widgets/WidgetsModule.h"
@@ -35,6 +37,10 @@ struct Request {
     Date now;
     WidgetAppearance appearance = WidgetAppearance::dark;
     QString out;
+    // The widget's parameters; the kind's initial values when none are given.
+    std::optional<QJsonObject> configuration;
+
+    QJsonObject parameters() const { return configuration.value_or(WidgetConfiguration::initialValues(kind)); }
 };
 
 struct RequestError {
@@ -111,7 +117,8 @@ std::expected<Request, RequestError> readRequest(const QCommandLineParser& parse
         if (error.error != QJsonParseError::NoError || !document.isObject()) {
             return std::unexpected(RequestError{QStringLiteral("the configuration is not a JSON object")});
         }
-        // The Today and Week widgets take no configuration: any object is accepted and unused.
+        // Widgets without parameters accept any object and leave it unused.
+        request.configuration = document.object();
     }
     request.container = parser.isSet(QStringLiteral("container")) ? parser.value(QStringLiteral("container"))
                                                                   : AppPaths::fromEnvironment().sharedContainer;
@@ -167,6 +174,8 @@ QImage renderEntry(WidgetPictureRenderer& renderer, const Request& request, cons
     WidgetViewModel model(request.kind, request.family);
     model.setLanguage(language);
     model.setAppearance(request.appearance);
+    model.setConfiguration(request.parameters());
+    model.setContainer(request.container);
     model.setEntry(entry, timeZone);
     return renderer.render(model, request.size);
 }
@@ -193,7 +202,8 @@ int renderCommand(const Request& request) {
         return 2;
     }
     const auto calendar = currentCalendar();
-    const auto timeline = SnapshotProvider(request.container).timeline(request.at, calendar);
+    const auto timeline = ConfiguredContent::source(request.kind, request.parameters(), request.container, calendar)
+                              .timeline(request.at, calendar);
     const WidgetEntry* entry = currentEntry(timeline.entries, request.now);
     WidgetPictureRenderer renderer;
     const QImage picture = renderEntry(renderer, request, *entry, timeline.timeZone, languageFor(request.container));
@@ -205,13 +215,55 @@ int renderCommand(const Request& request) {
 }
 
 int timelineCommand(const Request& request) {
-    const auto timeline = SnapshotProvider(request.container).timeline(request.at, currentCalendar());
+    const auto calendar = currentCalendar();
+    const auto timeline = ConfiguredContent::source(request.kind, request.parameters(), request.container, calendar)
+                              .timeline(request.at, calendar);
     QTextStream(stdout) << QJsonDocument(timelineJson(timeline, request.now)).toJson(QJsonDocument::Indented);
     return 0;
 }
 
 QString appearanceName(WidgetAppearance appearance) {
     return appearance == WidgetAppearance::dark ? QStringLiteral("dark") : QStringLiteral("light");
+}
+
+struct GalleryVariant {
+    QString name;
+    WidgetEntry entry;
+};
+
+// Every entry of the timeline, then the two prompts.
+std::vector<GalleryVariant> galleryVariants(const WidgetTimeline& timeline, Date at) {
+    std::vector<GalleryVariant> variants;
+    const QStringList entryNames{QStringLiteral("now"), QStringLiteral("next-hour"), QStringLiteral("after-midnight")};
+    for (std::size_t index = 0; index < timeline.entries.size(); ++index) {
+        variants.push_back({index < 3 ? entryNames[static_cast<qsizetype>(index)] : QString::number(index), timeline.entries[index]});
+    }
+    variants.push_back({QStringLiteral("prompt-needsSync"), WidgetEntry{at, WidgetEntryState::needsSync, {}, {}}});
+    variants.push_back({QStringLiteral("prompt-placeholder"), SnapshotProvider::placeholder(at)});
+    return variants;
+}
+
+// The settings a kind is shown with: its styles, metrics and ranges; one unnamed setting for a widget
+// without parameters. The chosen-headphone style takes the snapshot's first headphone.
+std::vector<std::pair<QString, QJsonObject>> galleryConfigurations(WidgetKind kind, const std::optional<QString>& container) {
+    switch (kind) {
+        case WidgetKind::archive:
+            return {{QStringLiteral("total"), {{"range", "total"}}}, {QStringLiteral("today"), {{"range", "today"}}}};
+        case WidgetKind::spotlight:
+            return {{QStringLiteral("today"), {{"metric", "today"}}}, {QStringLiteral("total"), {{"metric", "total"}}}};
+        case WidgetKind::todayBand: {
+            const auto entry = SnapshotProvider(container).makeEntry(Date{});
+            const auto headphones = BandHeadphoneQuery::allHeadphones(entry.snapshot.get());
+            QJsonObject chosen{{"style", "selectedHeadphone"}, {"range", "week"}};
+            if (!headphones.empty()) chosen.insert(QStringLiteral("headphone"), WidgetConfiguration::entityJson(headphones.front()));
+            return {{QStringLiteral("top"), {{"style", "topHeadphone"}}},
+                    {QStringLiteral("total"), {{"style", "todayTotal"}}},
+                    {QStringLiteral("chosen"), chosen}};
+        }
+        case WidgetKind::today:
+        case WidgetKind::week: break;
+    }
+    return {{QString(), QJsonObject()}};
 }
 
 int galleryCommand(Request request) {
@@ -224,20 +276,7 @@ int galleryCommand(Request request) {
         return 1;
     }
     const auto calendar = currentCalendar();
-    const auto timeline = SnapshotProvider(request.container).timeline(request.at, calendar);
     const auto language = languageFor(request.container);
-    struct Variant {
-        QString name;
-        WidgetEntry entry;
-    };
-    std::vector<Variant> variants;
-    const QStringList entryNames{QStringLiteral("now"), QStringLiteral("next-hour"), QStringLiteral("after-midnight")};
-    for (std::size_t index = 0; index < timeline.entries.size(); ++index) {
-        variants.push_back({index < 3 ? entryNames[static_cast<qsizetype>(index)] : QString::number(index), timeline.entries[index]});
-    }
-    variants.push_back({QStringLiteral("prompt-needsSync"), WidgetEntry{request.at, WidgetEntryState::needsSync, {}, {}}});
-    variants.push_back({QStringLiteral("prompt-placeholder"), SnapshotProvider::placeholder(request.at)});
-
     WidgetPictureRenderer renderer;
     QString html = QStringLiteral("<!doctype html><meta charset=\"utf-8\"><title>Widgets</title>"
                                   "<style>body{font-family:sans-serif;background:#777}figure{display:inline-block;margin:8px}"
@@ -245,21 +284,27 @@ int galleryCommand(Request request) {
     int failures = 0;
     for (const auto& kind : WidgetKinds::all()) {
         html += QStringLiteral("<h2>%1</h2>\n").arg(QString::fromLatin1(kind.identifier));
-        for (const WidgetFamily family : kind.families) {
-            for (const WidgetAppearance appearance : {WidgetAppearance::dark, WidgetAppearance::light}) {
-                for (const auto& variant : variants) {
-                    Request each = request;
-                    each.kind = kind.kind;
-                    each.family = family;
-                    each.size = WidgetKinds::familySize(family).toSize();
-                    each.appearance = appearance;
-                    const QString file = QStringLiteral("%1-%2-%3-%4.png")
-                                             .arg(QString::fromLatin1(kind.identifier).section(u'.', 1).toLower(),
-                                                  QString::fromLatin1(WidgetKinds::familyName(family)), appearanceName(appearance),
-                                                  variant.name);
-                    const QImage picture = renderEntry(renderer, each, variant.entry, timeline.timeZone, language);
-                    if (picture.isNull() || !picture.save(QDir(request.out).filePath(file), "PNG")) ++failures;
-                    html += QStringLiteral("<figure><img src=\"%1\"><figcaption>%1</figcaption></figure>\n").arg(file);
+        for (const auto& [configurationName, configuration] : galleryConfigurations(kind.kind, request.container)) {
+            const auto timeline =
+                ConfiguredContent::source(kind.kind, configuration, request.container, calendar).timeline(request.at, calendar);
+            for (const WidgetFamily family : kind.families) {
+                for (const WidgetAppearance appearance : {WidgetAppearance::dark, WidgetAppearance::light}) {
+                    for (const auto& variant : galleryVariants(timeline, request.at)) {
+                        Request each = request;
+                        each.kind = kind.kind;
+                        each.family = family;
+                        each.size = WidgetKinds::familySize(family).toSize();
+                        each.appearance = appearance;
+                        each.configuration = configuration;
+                        QString name = QString::fromLatin1(kind.identifier).section(u'.', 1).toLower();
+                        if (!configurationName.isEmpty()) name += u'-' + configurationName;
+                        const QString file = QStringLiteral("%1-%2-%3-%4.png")
+                                                 .arg(name, QString::fromLatin1(WidgetKinds::familyName(family)),
+                                                      appearanceName(appearance), variant.name);
+                        const QImage picture = renderEntry(renderer, each, variant.entry, timeline.timeZone, language);
+                        if (picture.isNull() || !picture.save(QDir(request.out).filePath(file), "PNG")) ++failures;
+                        html += QStringLiteral("<figure><img src=\"%1\"><figcaption>%1</figcaption></figure>\n").arg(file);
+                    }
                 }
             }
         }

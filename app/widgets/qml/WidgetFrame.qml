@@ -7,6 +7,7 @@ Item {
     required property WidgetViewModel view
 
     AuraPainter {
+        visible: frame.view.kind !== "archive"
         anchors.fill: parent
         topColor: frame.view.colors.backgroundTop
         bottomColor: frame.view.colors.backgroundBottom
@@ -15,12 +16,24 @@ Item {
     }
 
     Loader {
+        active: frame.view.kind === "archive"
+        anchors.fill: parent
+        sourceComponent: ArchiveBackground { view: frame.view }
+    }
+
+    Loader {
         anchors.fill: parent
         sourceComponent: frame.view.state !== "content" ? promptView
-                         : frame.view.kind === "today" ? todayView : weekView
+                         : frame.view.kind === "today" ? todayView
+                         : frame.view.kind === "spotlight" ? spotlightView
+                         : frame.view.kind === "todayBand" ? todayBandView
+                         : frame.view.kind === "archive" ? archiveView : weekView
     }
 
     Component { id: promptView; StatusPrompt { view: frame.view } }
     Component { id: todayView; TodayView { view: frame.view } }
     Component { id: weekView; WeekView { view: frame.view } }
+    Component { id: spotlightView; SpotlightView { view: frame.view } }
+    Component { id: todayBandView; TodayBandView { view: frame.view } }
+    Component { id: archiveView; ArchiveView { view: frame.view } }
 }
