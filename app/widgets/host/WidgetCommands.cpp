@@ -8,6 +8,7 @@
 #include "widgets/ConfiguredContent.h"
 #include "widgets/SnapshotProvider.h"
 #include "widgets/WidgetConfiguration.h"
+#include "widgets/WidgetSettingsModel.h"
 #include "widgets/WidgetViewModel.h"
 #include "widgets/WidgetViews.h"
 #include "widgets/WidgetsModule.h"
@@ -87,6 +88,7 @@ void addRequestOptions(QCommandLineParser& parser) {
         {QStringLiteral("rendering"), QStringLiteral("fullColor, accented or vibrant."), QStringLiteral("mode")},
         {QStringLiteral("scale"), QStringLiteral("Device pixels per point."), QStringLiteral("scale")},
         {QStringLiteral("out"), QStringLiteral("Where the picture goes."), QStringLiteral("path")},
+        {QStringLiteral("ids"), QStringLiteral("Headphone identifiers, separated by commas."), QStringLiteral("ids")},
     });
 }
 
@@ -314,10 +316,29 @@ int galleryCommand(Request request) {
     return failures == 0 ? 0 : 1;
 }
 
+// The headphones a kind's query offers, or those it answers for the identifiers, as JSON.
+int entitiesCommand(const Request& request, const QCommandLineParser& parser) {
+    if (!WidgetConfiguration::schema(request.kind) || request.kind == WidgetKind::spotlight) {
+        errors() << "entities: the kind has no headphone parameter\n";
+        return 2;
+    }
+    auto entities = queryEntities(request.kind, request.container, languageFor(request.container));
+    if (parser.isSet(QStringLiteral("ids"))) {
+        std::vector<std::string> identifiers;
+        for (const QString& identifier : parser.value(QStringLiteral("ids")).split(u',')) identifiers.push_back(identifier.toStdString());
+        entities = entitiesFor(request.kind, entities, identifiers);
+    }
+    QJsonArray list;
+    for (const auto& entity : entities) list.append(WidgetConfiguration::entityJson(entity));
+    QTextStream(stdout) << QJsonDocument(list).toJson(QJsonDocument::Indented);
+    return 0;
+}
+
 }  // namespace
 
 bool isCommand(const QStringList& arguments) {
-    return arguments.size() > 1 && (arguments[1] == u"render" || arguments[1] == u"timeline" || arguments[1] == u"gallery");
+    return arguments.size() > 1 && (arguments[1] == u"render" || arguments[1] == u"timeline" || arguments[1] == u"gallery" ||
+                                    arguments[1] == u"entities");
 }
 
 double requestedScale(int argc, char** argv) {
@@ -334,7 +355,7 @@ int run(const QStringList& arguments) {
     const QString command = arguments.value(1);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("render, timeline or gallery"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("render, timeline, gallery or entities"));
     addRequestOptions(parser);
     if (!parser.parse(arguments)) {
         errors() << parser.errorText() << '\n';
@@ -347,6 +368,7 @@ int run(const QStringList& arguments) {
     }
     if (command == u"render") return renderCommand(*request);
     if (command == u"timeline") return timelineCommand(*request);
+    if (command == u"entities") return entitiesCommand(*request, parser);
     return galleryCommand(*request);
 }
 
