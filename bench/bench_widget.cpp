@@ -3,12 +3,15 @@
 // a reload.
 //
 // refresh_ratio_to_decode: those timelines and models ÷ the decodes they need (one decode of the
-// snapshot per timeline; the Today and Week widgets select no archive images, so no archive decode),
-// both from the same bytes in memory, same run. The goal is at most 1.5: the widgets add little to
-// reading their file.
+// snapshot per timeline; the widgets that select archive images, the band and the archive, also one
+// decode of the archive with their selection, and their pictures at drawn size), both from the same
+// bytes in memory, same run. The goal is at most 1.5: the widgets add little to reading their files.
 #include "platform/Translations.h"
 #include "support/BenchSupport.h"
+#include "widgets/ConfiguredContent.h"
+#include "widgets/PicturePainters.h"
 #include "widgets/SnapshotProvider.h"
+#include "widgets/WidgetConfiguration.h"
 #include "widgets/TodayWidgetModel.h"
 #include "widgets/WeekWidgetModel.h"
 
@@ -21,16 +24,53 @@
 namespace hushtally::bench {
 namespace {
 
-std::string fixtureBytes() {
-    QFile file(QStringLiteral(HUSHTALLY_SOURCE_DIR "/tests/widgets/fixtures/container/widget-snapshot-v1.json"));
+std::string fixtureBytes(const char* name = "widget-snapshot-v1.json") {
+    QFile file(QStringLiteral(HUSHTALLY_SOURCE_DIR "/tests/widgets/fixtures/container/") + QLatin1String(name));
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll().toStdString();
+}
+
+bool selectsImages(WidgetKind kind) { return kind == WidgetKind::todayBand || kind == WidgetKind::archive; }
+
+// The drawn content of a kind's entry, as the view model makes it.
+void makeContent(WidgetKind kind, WidgetFamily family, const WidgetEntry& entry, const Calendar& calendar,
+                 const WidgetLanguage& language) {
+    const QJsonObject configuration = WidgetConfiguration::initialValues(kind);
+    const AuraRead noAura = [](std::int64_t) { return std::optional<QByteArray>(); };
+    switch (kind) {
+        case WidgetKind::today: {
+            const auto content = TodayWidgetModel::content(entry, family, calendar, language, WidgetAppearance::dark);
+            benchmark::DoNotOptimize(&content);
+            return;
+        }
+        case WidgetKind::week: {
+            const auto content = WeekWidgetModel::content(entry, family, calendar, language, WidgetAppearance::dark);
+            benchmark::DoNotOptimize(&content);
+            return;
+        }
+        case WidgetKind::spotlight: {
+            const auto content = ConfiguredContent::spotlight(entry, configuration, calendar, language, WidgetAppearance::dark);
+            benchmark::DoNotOptimize(&content);
+            return;
+        }
+        case WidgetKind::todayBand: {
+            const auto content = ConfiguredContent::todayBand(entry, configuration, calendar, language, WidgetAppearance::dark);
+            benchmark::DoNotOptimize(&content);
+            return;
+        }
+        case WidgetKind::archive: {
+            const auto content = ConfiguredContent::archive(entry, configuration, family, calendar, language, noAura);
+            benchmark::DoNotOptimize(&content);
+            return;
+        }
+    }
 }
 
 void refresh(benchmark::State& state) {
     keepFreedHeapPages();
     const std::string bytes = fixtureBytes();
-    if (bytes.empty()) {
+    const std::string archiveBytes = fixtureBytes("widget-archive-v1.json");
+    if (bytes.empty() || archiveBytes.empty()) {
         state.SkipWithError("no fixture snapshot");
         return;
     }
@@ -44,10 +84,12 @@ void refresh(benchmark::State& state) {
                 auto decoded = Json::decode<WidgetSnapshot>(bytes);
                 return decoded ? std::optional(std::move(*decoded)) : std::nullopt;
             },
-        .readArchive = [](const std::optional<QString>&, const WidgetArchiveAssets::Selection&)
-            -> std::optional<WidgetArchiveAssets> { return std::nullopt; },
+        .readArchive = [&archiveBytes](const std::optional<QString>&, const WidgetArchiveAssets::Selection& selection)
+            -> std::optional<WidgetArchiveAssets> {
+            auto decoded = WidgetArchiveAssets::decode(archiveBytes, selection);
+            return decoded ? std::optional(std::move(*decoded)) : std::nullopt;
+        },
     };
-    const SnapshotProvider provider(QStringLiteral("memory"), {}, fromMemory);
     const auto kinds = WidgetKinds::all();
 
     double fastestRefresh = std::numeric_limits<double>::infinity();
@@ -56,17 +98,11 @@ void refresh(benchmark::State& state) {
         fastestRefresh = std::min(fastestRefresh, secondsOf([&] {
             for (const auto& kind : kinds) {
                 for (const WidgetFamily family : kind.families) {
+                    const auto provider = ConfiguredContent::source(kind.kind, WidgetConfiguration::initialValues(kind.kind),
+                                                                    QStringLiteral("memory"), berlin, fromMemory);
                     const auto timeline = provider.timeline(now, berlin);
                     const auto calendar = *Calendar::gregorian(timeline.timeZone);
-                    for (const auto& entry : timeline.entries) {
-                        if (kind.kind == WidgetKind::today) {
-                            const auto content = TodayWidgetModel::content(entry, family, calendar, language, WidgetAppearance::dark);
-                            benchmark::DoNotOptimize(&content);
-                        } else {
-                            const auto content = WeekWidgetModel::content(entry, family, calendar, language, WidgetAppearance::dark);
-                            benchmark::DoNotOptimize(&content);
-                        }
-                    }
+                    for (const auto& entry : timeline.entries) makeContent(kind.kind, family, entry, calendar, language);
                 }
             }
         }));
@@ -75,6 +111,23 @@ void refresh(benchmark::State& state) {
                 for (std::size_t family = 0; family < kind.families.size(); ++family) {
                     const auto decoded = Json::decode<WidgetSnapshot>(bytes);
                     benchmark::DoNotOptimize(&decoded);
+                    if (!selectsImages(kind.kind)) continue;
+                    const auto assets = WidgetArchiveAssets::decode(
+                        archiveBytes, WidgetArchiveAssets::Selection{WidgetArchiveAssets::Selection::Poster{{"usb:studio-phones"}}});
+                    benchmark::DoNotOptimize(&assets);
+                    // Each picture the widget draws, once.
+                    const auto* device = assets ? assets->device("usb:studio-phones") : nullptr;
+                    if (!device || !device->artworkPNG || !device->backgroundPNG) continue;
+                    const auto bytesOf = [](const Bytes& png) {
+                        return QByteArray::fromRawData(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()));
+                    };
+                    const bool archive = kind.kind == WidgetKind::archive;
+                    const QImage artwork = WidgetPictures::decode(
+                        bytesOf(*device->artworkPNG), archive ? ConfiguredContent::artworkPixels : ConfiguredContent::bandPixels);
+                    benchmark::DoNotOptimize(&artwork);
+                    if (!archive) continue;
+                    const QImage background = WidgetPictures::decode(bytesOf(*device->backgroundPNG), ConfiguredContent::backgroundPixels);
+                    benchmark::DoNotOptimize(&background);
                 }
             }
         }));

@@ -14,11 +14,6 @@ namespace {
 
 constexpr auto dark = WidgetAppearance::dark;
 
-// Pictures are decoded at twice the largest size they are drawn at (for sharp pictures on dense
-// screens), never larger.
-constexpr QSize artworkPixels(340 * 2, 376 * 2);
-constexpr QSize bandPixels(68 * 2, 46 * 2);
-constexpr QSize backgroundPixels(1024, 1024);
 
 QVariantMap durationMap(const WidgetViews::DurationParts& parts) {
     return {{QStringLiteral("hours"), parts.hours.value_or(QString())},
@@ -42,20 +37,23 @@ QString optionalText(const std::optional<QString>& text) { return text.value_or(
 }  // namespace
 
 SnapshotProvider source(WidgetKind kind, const QJsonObject& configuration, std::optional<QString> container,
-                        const Calendar& calendar) {
+                        const Calendar& calendar, WidgetFileAccess files) {
     switch (kind) {
         case WidgetKind::archive:
-            return SnapshotProvider(std::move(container), ArchiveProvider::imageSelection(
-                                                              ArchiveProvider::configuredDeviceID(ArchiveConfiguration::from(configuration)), calendar));
+            return SnapshotProvider(
+                std::move(container),
+                ArchiveProvider::imageSelection(ArchiveProvider::configuredDeviceID(ArchiveConfiguration::from(configuration)), calendar),
+                std::move(files));
         case WidgetKind::todayBand: {
             const auto band = TodayBandProvider::makeEntry({}, TodayBandConfiguration::from(configuration));
-            return SnapshotProvider(std::move(container), TodayBandProvider::imageSelection(band.style, band.headphoneID, calendar));
+            return SnapshotProvider(std::move(container), TodayBandProvider::imageSelection(band.style, band.headphoneID, calendar),
+                                    std::move(files));
         }
         case WidgetKind::today:
         case WidgetKind::week:
         case WidgetKind::spotlight: break;
     }
-    return SnapshotProvider(std::move(container));
+    return SnapshotProvider(std::move(container), {}, std::move(files));
 }
 
 QVariantMap spotlight(const WidgetEntry& entry, const QJsonObject& configuration, const Calendar& calendar,
@@ -85,12 +83,7 @@ QVariantMap todayBand(const WidgetEntry& entry, const QJsonObject& configuration
     for (const auto& device : content.devices) {
         const auto* stored = entry.assets ? entry.assets->device(device.key) : nullptr;
         QImage picture;
-        if (stored && stored->artworkPNG) {
-            const auto& bytes = *stored->artworkPNG;
-            picture = WidgetPictures::decode(
-                QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())),
-                bandPixels);
-        }
+        if (stored && stored->artworkPNG) picture = WidgetPictures::decodeShared(entry.assets, *stored->artworkPNG, bandPixels);
         pictures.append(picture);
     }
     const bool listened = content.seconds && *content.seconds > 0;
@@ -121,8 +114,20 @@ QVariantMap archive(const WidgetEntry& entry, const QJsonObject& configuration, 
     const QColor tint = ArchiveCard::pastelTint(accent);
     const auto figure = ArchiveCard::figure(made.stats, made.range, language);
     const auto worn = ArchiveCard::wornText(made, language);
-    const QImage artwork = made.artworkPNG ? WidgetPictures::decode(*made.artworkPNG, artworkPixels) : QImage();
-    const QImage background = made.backgroundPNG ? WidgetPictures::decode(*made.backgroundPNG, backgroundPixels) : QImage();
+    // The archive's own pictures are decoded once per read; an aura picture is a file of its own.
+    const auto* pictures = made.device && entry.assets ? entry.assets->device(made.device->key) : nullptr;
+    const QImage artwork = made.artworkPNG && pictures && pictures->artworkPNG
+                               ? WidgetPictures::decodeShared(entry.assets, *pictures->artworkPNG, artworkPixels)
+                               : QImage();
+    const Bytes* archiveBackground = pictures ? pictures->background(made.device->accentHex) : nullptr;
+    const bool backgroundIsArchives =
+        archiveBackground && made.backgroundPNG &&
+        made.backgroundPNG->size() == static_cast<qsizetype>(archiveBackground->size()) &&
+        std::equal(archiveBackground->begin(), archiveBackground->end(), made.backgroundPNG->begin(),
+                   [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
+    const QImage background = !made.backgroundPNG ? QImage()
+                              : backgroundIsArchives ? WidgetPictures::decodeShared(entry.assets, *archiveBackground, backgroundPixels)
+                                                     : WidgetPictures::decode(*made.backgroundPNG, backgroundPixels);
     QColor symbolTint = tint;
     symbolTint.setAlphaF(0.5f);
     return {{QStringLiteral("family"), QString::fromLatin1(WidgetKinds::familyName(family))},

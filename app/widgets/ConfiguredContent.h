@@ -8,6 +8,7 @@
 #include "widgets/WidgetPalette.h"
 
 #include <QJsonObject>
+#include <QSize>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -17,10 +18,16 @@
 // decided by the models.
 namespace hushtally::ConfiguredContent {
 
+// Pictures are decoded at twice the largest size they are drawn at (for sharp pictures on dense
+// screens), never larger.
+inline constexpr QSize artworkPixels(340 * 2, 376 * 2);
+inline constexpr QSize bandPixels(68 * 2, 46 * 2);
+inline constexpr QSize backgroundPixels(1024, 1024);
+
 // The snapshot provider a kind's timeline comes from: with the image selection its configuration
 // asks for (none for the spotlight, which draws no pictures).
 SnapshotProvider source(WidgetKind kind, const QJsonObject& configuration, std::optional<QString> container,
-                        const Calendar& calendar);
+                        const Calendar& calendar, WidgetFileAccess files = WidgetFileAccess::storage());
 
 QVariantMap spotlight(const WidgetEntry& entry, const QJsonObject& configuration, const Calendar& calendar,
                       const WidgetLanguage& language, WidgetAppearance appearance);

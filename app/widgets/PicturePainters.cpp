@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace hushtally {
@@ -28,6 +30,22 @@ QImage decode(const QByteArray& png, QSize drawn) {
     }
     QImage image;
     if (!reader.read(&image)) return {};
+    return image;
+}
+
+QImage decodeShared(const std::shared_ptr<const WidgetArchiveAssets>& assets, const Bytes& png, QSize drawn) {
+    struct Remembered {
+        std::weak_ptr<const WidgetArchiveAssets> owner;
+        const WidgetArchiveAssets* address = nullptr;
+        std::map<std::tuple<const std::uint8_t*, int, int>, QImage> images;
+    };
+    thread_local Remembered remembered;
+    // Holding the owner weakly, the addresses stay unique while it lives: a new read starts afresh.
+    if (remembered.address != assets.get() || remembered.owner.expired()) remembered = Remembered{assets, assets.get(), {}};
+    const auto key = std::make_tuple(png.data(), drawn.width(), drawn.height());
+    if (const auto found = remembered.images.find(key); found != remembered.images.end()) return found->second;
+    QImage image = decode(QByteArray::fromRawData(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size())), drawn);
+    remembered.images.emplace(key, image);
     return image;
 }
 
