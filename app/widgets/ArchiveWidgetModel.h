@@ -33,8 +33,6 @@ struct ArchiveEntry {
     // With a snapshot, its day of `date` or an empty day there.
     std::optional<WidgetSnapshot::Day> day;
     WidgetEntryState state = WidgetEntryState::placeholder;
-
-    friend bool operator==(const ArchiveEntry&, const ArchiveEntry&) = default;
 };
 
 // The aura picture of a colour, absent when there is none.
