@@ -316,6 +316,7 @@ void DesktopHost::openPicker() {
         for (const WidgetFamily family : kind.families) {
             auto model = std::make_unique<WidgetViewModel>(kind.kind, family);
             model->setLanguage(language_);
+            model->setConfiguration(WidgetConfiguration::initialValues(kind.kind));
             model->setAppearance(appearanceOf(scheme_->scheme()));
             model->setEntry(preview, systemTimeZoneIdentifier());
             const QSizeF size = WidgetKinds::familySize(family);

@@ -77,7 +77,7 @@ std::optional<QSize> parseSize(const QString& text) {
 
 void addRequestOptions(QCommandLineParser& parser) {
     parser.addOptions({
-        {QStringLiteral("kind"), QStringLiteral("The widget kind (Hushtally.Today, Hushtally.Week)."), QStringLiteral("kind")},
+        {QStringLiteral("kind"), QStringLiteral("The widget kind (Hushtally.Today, Hushtally.Week, Hushtally.Spotlight, Hushtally.TodayBand, Hushtally.Archive)."), QStringLiteral("kind")},
         {QStringLiteral("family"), QStringLiteral("small, medium, large or extraLarge."), QStringLiteral("family")},
         {QStringLiteral("size"), QStringLiteral("The size in points, WxH (the family's own without)."), QStringLiteral("size")},
         {QStringLiteral("config"), QStringLiteral("The widget's configuration as JSON."), QStringLiteral("json")},
