@@ -156,15 +156,24 @@ TEST(ConfiguredPictures, TheArchiveBackgroundIsTheAuraElseTheArchivesElseTheGrad
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Container container(c.backdrop);
-        const QImage dark = draw(WidgetKind::archive, WidgetFamily::large, WidgetAppearance::dark, total, container.path());
-        const QImage light = draw(WidgetKind::archive, WidgetFamily::large, WidgetAppearance::light, total, container.path());
-        EXPECT_LT(sharedDifference(dark, light), 0.0001) << "the archive ignores the appearance";
-        if (c.gradient) {
-            // The top-leading corner is the gradient's start, with no glow there.
-            EXPECT_TRUE(near(dark.pixel(2, 2), gradientTop, 6)) << QColor(dark.pixel(2, 2)).name().toStdString();
-        } else {
-            // Inside the disc, between the name and the figure, left of the tilted picture.
-            EXPECT_TRUE(near(dark.pixel(100, 177), c.centre, 12)) << QColor(dark.pixel(100, 177)).name().toStdString();
+        for (const auto family : {WidgetFamily::small, WidgetFamily::medium, WidgetFamily::large, WidgetFamily::extraLarge}) {
+            SCOPED_TRACE(std::string(WidgetKinds::familyName(family)));
+            for (const auto& range : {total, today}) {
+                const QImage dark = draw(WidgetKind::archive, family, WidgetAppearance::dark, range, container.path());
+                const QImage light = draw(WidgetKind::archive, family, WidgetAppearance::light, range, container.path());
+                EXPECT_LT(sharedDifference(dark, light), 0.0001) << "the archive ignores the appearance";
+                const bool wide = family == WidgetFamily::large || family == WidgetFamily::extraLarge;
+                if (c.gradient && wide) {
+                    // The top-leading corner is the gradient's start, beyond the glow's 320 points.
+                    EXPECT_TRUE(near(dark.pixel(2, 2), gradientTop, 6)) << QColor(dark.pixel(2, 2)).name().toStdString();
+                } else if (c.gradient) {
+                    // Narrower widgets lie inside the glow: still dark, no picture.
+                    EXPECT_LT(qGray(dark.pixel(2, 2)), 70) << QColor(dark.pixel(2, 2)).name().toStdString();
+                } else if (family == WidgetFamily::large) {
+                    // Inside the disc, between the name and the figure, left of the tilted picture.
+                    EXPECT_TRUE(near(dark.pixel(100, 177), c.centre, 12)) << QColor(dark.pixel(100, 177)).name().toStdString();
+                }
+            }
         }
     }
 }
