@@ -134,6 +134,7 @@ void WidgetViewModel::setConfiguration(const QJsonObject& configuration) {
 void WidgetViewModel::setContainer(const std::optional<QString>& container) {
     if (container == container_) return;
     container_ = container;
+    auras_.clear();
     rebuild();
 }
 
@@ -198,9 +199,17 @@ void WidgetViewModel::rebuild() {
             content_ = ConfiguredContent::todayBand(entry_, configuration_, zoneCalendar, language_, appearance);
             break;
         case WidgetKind::archive: {
+            if (entry_.snapshot != auraSnapshot_) {
+                auraSnapshot_ = entry_.snapshot;
+                auras_.clear();
+            }
             const auto directory = WidgetAuraCache::directoryURL(container_);
             content_ = ConfiguredContent::archive(entry_, configuration_, family_, zoneCalendar, language_,
-                                                  [&directory](std::int64_t accent) { return WidgetAuraCache::read(accent, directory); });
+                                                  [this, &directory](std::int64_t accent) {
+                                                      const auto found = auras_.find(accent);
+                                                      if (found != auras_.end()) return found->second;
+                                                      return auras_.emplace(accent, WidgetAuraCache::read(accent, directory)).first->second;
+                                                  });
             break;
         }
     }

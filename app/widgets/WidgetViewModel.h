@@ -11,6 +11,9 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -80,6 +83,10 @@ private:
     WidgetAppearance appearance_ = WidgetAppearance::dark;
     QJsonObject configuration_;
     std::optional<QString> container_;
+    // The archive's aura pictures read for the current timeline (its entries share one snapshot):
+    // each colour's file is read once per timeline, not at every redraw.
+    std::shared_ptr<const WidgetSnapshot> auraSnapshot_;
+    std::map<std::int64_t, std::optional<QByteArray>> auras_;
     QVariantMap content_;
     QVariantMap prompt_;
     QVariantMap colors_;
