@@ -3,19 +3,22 @@
 // a reload.
 //
 // refresh_ratio_to_decode: those timelines and models ÷ the decodes they need (one decode of the
-// snapshot per timeline, and of the archive with the kind's selection for the month and the ranking,
-// which draw archive pictures), both from the same bytes in memory, same run. The goal is at most
-// 1.5: the widgets add little to reading their files. The pictures' own decoding at drawn size
-// happens where a view is drawn and is not part of the refresh.
+// snapshot per timeline; the widgets that select archive images also one decode of the archive with
+// their selection: the band and the archive with their pictures at drawn size, the month and the
+// ranking, whose pictures are decoded where a view is drawn), both from the same bytes in memory,
+// same run. The goal is at most 1.5: the widgets add little to reading their files.
 #include "platform/Translations.h"
 #include "support/BenchSupport.h"
+#include "widgets/ConfiguredContent.h"
+#include "widgets/MonthWidget.h"
+#include "widgets/PicturePainters.h"
+#include "widgets/RankingWidget.h"
 #include "widgets/SnapshotProvider.h"
 #include "widgets/TodayWidgetModel.h"
-#include "widgets/WeekWidgetModel.h"
-#include "widgets/MonthWidget.h"
-#include "widgets/RankingWidget.h"
 #include "widgets/TunerLevelWidget.h"
 #include "widgets/WalletCardWidget.h"
+#include "widgets/WeekWidgetModel.h"
+#include "widgets/WidgetConfiguration.h"
 #include "widgets/WidgetImageSelections.h"
 
 #include <QFile>
@@ -28,23 +31,41 @@ namespace hushtally::bench {
 namespace {
 
 std::string fixtureBytes(const char* name = "widget-snapshot-v1.json") {
-    QFile file(QStringLiteral(HUSHTALLY_SOURCE_DIR "/tests/widgets/fixtures/container/") + QString::fromLatin1(name));
+    QFile file(QStringLiteral(HUSHTALLY_SOURCE_DIR "/tests/widgets/fixtures/container/") + QLatin1String(name));
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll().toStdString();
 }
 
-// The model a kind's view is made from, as the view model makes it.
-void buildContent(WidgetKind kind, const WidgetEntry& entry, WidgetFamily family, const Calendar& calendar,
-                  const WidgetLanguage& language, Date now) {
-    const auto dark = WidgetAppearance::dark;
+bool selectsImages(WidgetKind kind) { return kind == WidgetKind::todayBand || kind == WidgetKind::archive; }
+
+// The drawn content of a kind's entry, as the view model makes it.
+void makeContent(WidgetKind kind, WidgetFamily family, const WidgetEntry& entry, const Calendar& calendar,
+                 const WidgetLanguage& language, Date now) {
+    const QJsonObject configuration = WidgetConfiguration::initialValues(kind);
+    const AuraRead noAura = [](std::int64_t) { return std::optional<QByteArray>(); };
     switch (kind) {
         case WidgetKind::today: {
-            const auto content = TodayWidgetModel::content(entry, family, calendar, language, dark);
+            const auto content = TodayWidgetModel::content(entry, family, calendar, language, WidgetAppearance::dark);
             benchmark::DoNotOptimize(&content);
             return;
         }
         case WidgetKind::week: {
-            const auto content = WeekWidgetModel::content(entry, family, calendar, language, dark);
+            const auto content = WeekWidgetModel::content(entry, family, calendar, language, WidgetAppearance::dark);
+            benchmark::DoNotOptimize(&content);
+            return;
+        }
+        case WidgetKind::spotlight: {
+            const auto content = ConfiguredContent::spotlight(entry, configuration, calendar, language, WidgetAppearance::dark);
+            benchmark::DoNotOptimize(&content);
+            return;
+        }
+        case WidgetKind::todayBand: {
+            const auto content = ConfiguredContent::todayBand(entry, configuration, calendar, language, WidgetAppearance::dark);
+            benchmark::DoNotOptimize(&content);
+            return;
+        }
+        case WidgetKind::archive: {
+            const auto content = ConfiguredContent::archive(entry, configuration, family, calendar, language, noAura);
             benchmark::DoNotOptimize(&content);
             return;
         }
@@ -54,7 +75,7 @@ void buildContent(WidgetKind kind, const WidgetEntry& entry, WidgetFamily family
             return;
         }
         case WidgetKind::ranking: {
-            const auto content = RankingWidget::content(entry, calendar, language, dark);
+            const auto content = RankingWidget::content(entry, calendar, language, WidgetAppearance::dark);
             benchmark::DoNotOptimize(&content);
             return;
         }
@@ -64,7 +85,7 @@ void buildContent(WidgetKind kind, const WidgetEntry& entry, WidgetFamily family
             return;
         }
         case WidgetKind::month: {
-            const auto content = MonthWidget::content(entry, now, 338, calendar, language, dark);
+            const auto content = MonthWidget::content(entry, now, 338, calendar, language, WidgetAppearance::dark);
             benchmark::DoNotOptimize(&content);
             return;
         }
@@ -89,20 +110,18 @@ void refresh(benchmark::State& state) {
                 auto decoded = Json::decode<WidgetSnapshot>(bytes);
                 return decoded ? std::optional(std::move(*decoded)) : std::nullopt;
             },
-        .readArchive =
-            [&archiveBytes](const std::optional<QString>&, const WidgetArchiveAssets::Selection& selection)
+        .readArchive = [&archiveBytes](const std::optional<QString>&, const WidgetArchiveAssets::Selection& selection)
             -> std::optional<WidgetArchiveAssets> {
             auto decoded = WidgetArchiveAssets::decode(archiveBytes, selection);
             return decoded ? std::optional(std::move(*decoded)) : std::nullopt;
         },
     };
     const auto kinds = WidgetKinds::all();
-    // Each kind's provider, and the archive selection its timeline makes (none for most kinds).
-    std::vector<SnapshotProvider> providers;
+    const auto clock = [now] { return now; };
+    // The archive selection the month's and the ranking's timelines make (none for the other kinds).
     std::vector<std::optional<WidgetArchiveAssets::Selection>> selections;
     for (const auto& kind : kinds) {
-        auto select = imageSelection(kind.kind, [now] { return now; });
-        providers.emplace_back(QStringLiteral("memory"), select, fromMemory);
+        auto select = imageSelection(kind.kind, clock);
         std::optional<WidgetArchiveAssets::Selection> selection;
         if (select) selection = select(SnapshotProvider(QStringLiteral("memory"), {}, fromMemory).timeline(now, berlin).entries);
         selections.push_back(selection && !selection->isEmpty() ? selection : std::nullopt);
@@ -112,23 +131,43 @@ void refresh(benchmark::State& state) {
     double fastestDecodes = std::numeric_limits<double>::infinity();
     for (auto _ : state) {
         fastestRefresh = std::min(fastestRefresh, secondsOf([&] {
-            for (std::size_t index = 0; index < kinds.size(); ++index) {
-                for (const WidgetFamily family : kinds[index].families) {
-                    const auto timeline = providers[index].timeline(now, berlin);
+            for (const auto& kind : kinds) {
+                for (const WidgetFamily family : kind.families) {
+                    const auto provider = ConfiguredContent::source(kind.kind, WidgetConfiguration::initialValues(kind.kind),
+                                                                    QStringLiteral("memory"), berlin, fromMemory, clock);
+                    const auto timeline = provider.timeline(now, berlin);
                     const auto calendar = *Calendar::gregorian(timeline.timeZone);
-                    for (const auto& entry : timeline.entries) buildContent(kinds[index].kind, entry, family, calendar, language, now);
+                    for (const auto& entry : timeline.entries) makeContent(kind.kind, family, entry, calendar, language, now);
                 }
             }
         }));
         fastestDecodes = std::min(fastestDecodes, secondsOf([&] {
             for (std::size_t index = 0; index < kinds.size(); ++index) {
-                for (std::size_t family = 0; family < kinds[index].families.size(); ++family) {
+                const auto& kind = kinds[index];
+                for (std::size_t family = 0; family < kind.families.size(); ++family) {
                     const auto decoded = Json::decode<WidgetSnapshot>(bytes);
                     benchmark::DoNotOptimize(&decoded);
                     if (selections[index]) {
                         const auto assets = WidgetArchiveAssets::decode(archiveBytes, selections[index]);
                         benchmark::DoNotOptimize(&assets);
                     }
+                    if (!selectsImages(kind.kind)) continue;
+                    const auto assets = WidgetArchiveAssets::decode(
+                        archiveBytes, WidgetArchiveAssets::Selection{WidgetArchiveAssets::Selection::Poster{{"usb:studio-phones"}}});
+                    benchmark::DoNotOptimize(&assets);
+                    // Each picture the widget draws, once.
+                    const auto* device = assets ? assets->device("usb:studio-phones") : nullptr;
+                    if (!device || !device->artworkPNG || !device->backgroundPNG) continue;
+                    const auto bytesOf = [](const Bytes& png) {
+                        return QByteArray::fromRawData(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()));
+                    };
+                    const bool archive = kind.kind == WidgetKind::archive;
+                    const QImage artwork = WidgetPictures::decode(
+                        bytesOf(*device->artworkPNG), archive ? ConfiguredContent::artworkPixels : ConfiguredContent::bandPixels);
+                    benchmark::DoNotOptimize(&artwork);
+                    if (!archive) continue;
+                    const QImage background = WidgetPictures::decode(bytesOf(*device->backgroundPNG), ConfiguredContent::backgroundPixels);
+                    benchmark::DoNotOptimize(&background);
                 }
             }
         }));

@@ -1395,5 +1395,77 @@
         <source>回看本月每天的聆听时长。</source>
         <translation>Ein Rückblick auf die Hörzeit jedes Tages in diesem Monat.</translation>
     </message>
+    <message>
+        <source>今天聆听最多的耳机</source>
+        <translation>Heute am meisten gehört</translation>
+    </message>
+    <message>
+        <source>今日聆听总时长</source>
+        <translation>Hörzeit heute gesamt</translation>
+    </message>
+    <message>
+        <source>今日聆听最多</source>
+        <translation>Heute am meisten gehört</translation>
+    </message>
+    <message>
+        <source>佩戴了 %lld 天</source>
+        <translation>%lld Tage getragen</translation>
+    </message>
+    <message>
+        <source>总聆听时长</source>
+        <translation>Hörzeit gesamt</translation>
+    </message>
+    <message>
+        <source>把主力耳机的累计聆听档案收进小组件。</source>
+        <translation>Das Hörarchiv deines Hauptkopfhörers als Widget.</translation>
+    </message>
+    <message>
+        <source>指定耳机</source>
+        <translation>Gewählter Kopfhörer</translation>
+    </message>
+    <message>
+        <source>显示内容</source>
+        <translation>Anzeigen</translation>
+    </message>
+    <message>
+        <source>显示样式</source>
+        <translation>Stil</translation>
+    </message>
+    <message>
+        <source>极简数据</source>
+        <translation>Spotlight</translation>
+    </message>
+    <message>
+        <source>用耳机图案展示今日聆听时长，可切换显示样式。</source>
+        <translation>Die Hörzeit von heute mit Bildern deiner Kopfhörer, im gewählten Stil.</translation>
+    </message>
+    <message>
+        <source>耳机带</source>
+        <translation>Kopfhörerband</translation>
+    </message>
+    <message>
+        <source>耳机档案</source>
+        <translation>Kopfhörerarchiv</translation>
+    </message>
+    <message>
+        <source>还没有聆听记录</source>
+        <translation>Noch keine Hörzeit erfasst</translation>
+    </message>
+    <message>
+        <source>选择显示今日聆听或总聆听时长。</source>
+        <translation>Zeigt die Hörzeit von heute oder die gesamte Hörzeit.</translation>
+    </message>
+    <message>
+        <source>选择耳机</source>
+        <translation>Kopfhörer wählen</translation>
+    </message>
+    <message>
+        <source>长按小组件以选择耳机</source>
+        <translation>Widget gedrückt halten, um Kopfhörer zu wählen</translation>
+    </message>
+    <message>
+        <source>编辑小组件</source>
+        <translation>Widget bearbeiten</translation>
+    </message>
 </context>
 </TS>

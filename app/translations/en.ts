@@ -1395,5 +1395,77 @@
         <source>回看本月每天的聆听时长。</source>
         <translation>Look back on each day's listening this month.</translation>
     </message>
+    <message>
+        <source>今天聆听最多的耳机</source>
+        <translation>Most Listened Today</translation>
+    </message>
+    <message>
+        <source>今日聆听总时长</source>
+        <translation>Total Listening Today</translation>
+    </message>
+    <message>
+        <source>今日聆听最多</source>
+        <translation>Most listened today</translation>
+    </message>
+    <message>
+        <source>佩戴了 %lld 天</source>
+        <translation>Worn %lld days</translation>
+    </message>
+    <message>
+        <source>总聆听时长</source>
+        <translation>Total Listening</translation>
+    </message>
+    <message>
+        <source>把主力耳机的累计聆听档案收进小组件。</source>
+        <translation>Keep your main headphones’ listening archive in a widget.</translation>
+    </message>
+    <message>
+        <source>指定耳机</source>
+        <translation>Chosen Headphones</translation>
+    </message>
+    <message>
+        <source>显示内容</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>显示样式</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>极简数据</source>
+        <translation>Spotlight</translation>
+    </message>
+    <message>
+        <source>用耳机图案展示今日聆听时长，可切换显示样式。</source>
+        <translation>Today’s listening time with your headphones’ pictures, in the style you choose.</translation>
+    </message>
+    <message>
+        <source>耳机带</source>
+        <translation>Headphone Band</translation>
+    </message>
+    <message>
+        <source>耳机档案</source>
+        <translation>Headphone Archive</translation>
+    </message>
+    <message>
+        <source>还没有聆听记录</source>
+        <translation>No listening recorded yet</translation>
+    </message>
+    <message>
+        <source>选择显示今日聆听或总聆听时长。</source>
+        <translation>Show today’s listening or the total listening time.</translation>
+    </message>
+    <message>
+        <source>选择耳机</source>
+        <translation>Choose Headphones</translation>
+    </message>
+    <message>
+        <source>长按小组件以选择耳机</source>
+        <translation>Press and hold the widget to choose headphones</translation>
+    </message>
+    <message>
+        <source>编辑小组件</source>
+        <translation>Edit Widget</translation>
+    </message>
 </context>
 </TS>

@@ -1395,5 +1395,77 @@
         <source>回看本月每天的聆听时长。</source>
         <translation>Revoir le temps d’écoute de chaque jour de ce mois.</translation>
     </message>
+    <message>
+        <source>今天聆听最多的耳机</source>
+        <translation>La plus écoutée aujourd’hui</translation>
+    </message>
+    <message>
+        <source>今日聆听总时长</source>
+        <translation>Écoute totale aujourd’hui</translation>
+    </message>
+    <message>
+        <source>今日聆听最多</source>
+        <translation>La plus écoutée aujourd’hui</translation>
+    </message>
+    <message>
+        <source>佩戴了 %lld 天</source>
+        <translation>Portée %lld jours</translation>
+    </message>
+    <message>
+        <source>总聆听时长</source>
+        <translation>Écoute totale</translation>
+    </message>
+    <message>
+        <source>把主力耳机的累计聆听档案收进小组件。</source>
+        <translation>Les archives d’écoute de votre casque principal dans un widget.</translation>
+    </message>
+    <message>
+        <source>指定耳机</source>
+        <translation>Casque choisi</translation>
+    </message>
+    <message>
+        <source>显示内容</source>
+        <translation>Afficher</translation>
+    </message>
+    <message>
+        <source>显示样式</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>极简数据</source>
+        <translation>Essentiel</translation>
+    </message>
+    <message>
+        <source>用耳机图案展示今日聆听时长，可切换显示样式。</source>
+        <translation>Le temps d’écoute du jour avec les images de vos casques, dans le style choisi.</translation>
+    </message>
+    <message>
+        <source>耳机带</source>
+        <translation>Bandeau de casques</translation>
+    </message>
+    <message>
+        <source>耳机档案</source>
+        <translation>Archives du casque</translation>
+    </message>
+    <message>
+        <source>还没有聆听记录</source>
+        <translation>Aucune écoute enregistrée</translation>
+    </message>
+    <message>
+        <source>选择显示今日聆听或总聆听时长。</source>
+        <translation>Affiche l’écoute du jour ou le temps d’écoute total.</translation>
+    </message>
+    <message>
+        <source>选择耳机</source>
+        <translation>Choisir un casque</translation>
+    </message>
+    <message>
+        <source>长按小组件以选择耳机</source>
+        <translation>Maintenez le widget pour choisir un casque</translation>
+    </message>
+    <message>
+        <source>编辑小组件</source>
+        <translation>Modifier le widget</translation>
+    </message>
 </context>
 </TS>

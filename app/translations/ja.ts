@@ -1395,5 +1395,77 @@
         <source>回看本月每天的聆听时长。</source>
         <translation>今月の毎日のリスニング時間を振り返ります。</translation>
     </message>
+    <message>
+        <source>今天聆听最多的耳机</source>
+        <translation>今日いちばん聴いたヘッドホン</translation>
+    </message>
+    <message>
+        <source>今日聆听总时长</source>
+        <translation>今日の合計リスニング時間</translation>
+    </message>
+    <message>
+        <source>今日聆听最多</source>
+        <translation>今日いちばん</translation>
+    </message>
+    <message>
+        <source>佩戴了 %lld 天</source>
+        <translation>%lld 日装着</translation>
+    </message>
+    <message>
+        <source>总聆听时长</source>
+        <translation>合計リスニング時間</translation>
+    </message>
+    <message>
+        <source>把主力耳机的累计聆听档案收进小组件。</source>
+        <translation>メインのヘッドホンのリスニング記録をウィジェットに。</translation>
+    </message>
+    <message>
+        <source>指定耳机</source>
+        <translation>指定のヘッドホン</translation>
+    </message>
+    <message>
+        <source>显示内容</source>
+        <translation>表示内容</translation>
+    </message>
+    <message>
+        <source>显示样式</source>
+        <translation>表示スタイル</translation>
+    </message>
+    <message>
+        <source>极简数据</source>
+        <translation>スポットライト</translation>
+    </message>
+    <message>
+        <source>用耳机图案展示今日聆听时长，可切换显示样式。</source>
+        <translation>ヘッドホンの画像で今日のリスニング時間を表示。スタイルを切り替えられます。</translation>
+    </message>
+    <message>
+        <source>耳机带</source>
+        <translation>ヘッドホンバンド</translation>
+    </message>
+    <message>
+        <source>耳机档案</source>
+        <translation>ヘッドホンの記録</translation>
+    </message>
+    <message>
+        <source>还没有聆听记录</source>
+        <translation>まだリスニング記録がありません</translation>
+    </message>
+    <message>
+        <source>选择显示今日聆听或总聆听时长。</source>
+        <translation>今日のリスニングか合計リスニング時間を表示します。</translation>
+    </message>
+    <message>
+        <source>选择耳机</source>
+        <translation>ヘッドホンを選択</translation>
+    </message>
+    <message>
+        <source>长按小组件以选择耳机</source>
+        <translation>ウィジェットを長押ししてヘッドホンを選択</translation>
+    </message>
+    <message>
+        <source>编辑小组件</source>
+        <translation>ウィジェットを編集</translation>
+    </message>
 </context>
 </TS>

@@ -1395,5 +1395,77 @@
         <source>回看本月每天的聆听时长。</source>
         <translation>回看本月每天的聆聽時長。</translation>
     </message>
+    <message>
+        <source>今天聆听最多的耳机</source>
+        <translation>今天聆聽最多的耳機</translation>
+    </message>
+    <message>
+        <source>今日聆听总时长</source>
+        <translation>今日聆聽總時長</translation>
+    </message>
+    <message>
+        <source>今日聆听最多</source>
+        <translation>今日聆聽最多</translation>
+    </message>
+    <message>
+        <source>佩戴了 %lld 天</source>
+        <translation>佩戴了 %lld 天</translation>
+    </message>
+    <message>
+        <source>总聆听时长</source>
+        <translation>總聆聽時長</translation>
+    </message>
+    <message>
+        <source>把主力耳机的累计聆听档案收进小组件。</source>
+        <translation>把主力耳機的累計聆聽檔案收進小工具。</translation>
+    </message>
+    <message>
+        <source>指定耳机</source>
+        <translation>指定耳機</translation>
+    </message>
+    <message>
+        <source>显示内容</source>
+        <translation>顯示內容</translation>
+    </message>
+    <message>
+        <source>显示样式</source>
+        <translation>顯示樣式</translation>
+    </message>
+    <message>
+        <source>极简数据</source>
+        <translation>極簡數據</translation>
+    </message>
+    <message>
+        <source>用耳机图案展示今日聆听时长，可切换显示样式。</source>
+        <translation>用耳機圖案展示今日聆聽時長，可切換顯示樣式。</translation>
+    </message>
+    <message>
+        <source>耳机带</source>
+        <translation>耳機帶</translation>
+    </message>
+    <message>
+        <source>耳机档案</source>
+        <translation>耳機檔案</translation>
+    </message>
+    <message>
+        <source>还没有聆听记录</source>
+        <translation>還沒有聆聽記錄</translation>
+    </message>
+    <message>
+        <source>选择显示今日聆听或总聆听时长。</source>
+        <translation>選擇顯示今日聆聽或總聆聽時長。</translation>
+    </message>
+    <message>
+        <source>选择耳机</source>
+        <translation>選擇耳機</translation>
+    </message>
+    <message>
+        <source>长按小组件以选择耳机</source>
+        <translation>長按小工具以選擇耳機</translation>
+    </message>
+    <message>
+        <source>编辑小组件</source>
+        <translation>編輯小工具</translation>
+    </message>
 </context>
 </TS>

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace hushtally {
@@ -17,6 +18,14 @@ namespace hushtally {
 // models make their own calendar in it, so a timeline's days stay the days it was made for.
 struct WidgetTimeline {
     std::vector<WidgetEntry> entries;
+    Date reload;
+    std::string timeZone;
+};
+
+// A configured widget's timeline: its own entries, one per shared entry, in the same order.
+template <class Entry>
+struct MappedTimeline {
+    std::vector<Entry> entries;
     Date reload;
     std::string timeZone;
 };
@@ -52,6 +61,16 @@ public:
     // The entry for a preview: makeEntry completed with its assets.
     WidgetEntry snapshotEntry(Date now) const;
     WidgetTimeline timeline(Date now, const Calendar& calendar) const;
+    // The timeline with every entry, its assets already loaded, passed through `transform` in date order.
+    template <class Transform>
+    auto mappedTimeline(Date now, const Calendar& calendar, Transform transform) const {
+        using Entry = std::invoke_result_t<Transform&, const WidgetEntry&>;
+        WidgetTimeline shared = timeline(now, calendar);
+        MappedTimeline<Entry> mapped{{}, shared.reload, std::move(shared.timeZone)};
+        mapped.entries.reserve(shared.entries.size());
+        for (const auto& entry : shared.entries) mapped.entries.push_back(transform(entry));
+        return mapped;
+    }
 
 private:
     std::optional<QString> container_;

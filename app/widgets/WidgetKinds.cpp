@@ -14,6 +14,10 @@ const std::vector<WidgetKindInfo>& table() {
         {WidgetKind::ranking, "Hushtally.Ranking", {WidgetFamily::medium}},
         {WidgetKind::tunerLevel, "Hushtally.TunerLevel", {WidgetFamily::small}},
         {WidgetKind::month, "Hushtally.Month", {WidgetFamily::large}},
+        {WidgetKind::spotlight, "Hushtally.Spotlight", {WidgetFamily::small}},
+        {WidgetKind::todayBand, "Hushtally.TodayBand", {WidgetFamily::small}},
+        {WidgetKind::archive, "Hushtally.Archive",
+         {WidgetFamily::small, WidgetFamily::medium, WidgetFamily::large, WidgetFamily::extraLarge}},
     };
     return kinds;
 }

@@ -13,7 +13,7 @@ namespace hushtally {
 enum class WidgetFamily { small, medium, large, extraLarge };
 
 // The widgets this host shows, in the bundle's order.
-enum class WidgetKind { today, week, walletCard, ranking, tunerLevel, month };
+enum class WidgetKind { today, week, walletCard, ranking, tunerLevel, month, spotlight, todayBand, archive };
 
 struct WidgetKindInfo {
     WidgetKind kind;

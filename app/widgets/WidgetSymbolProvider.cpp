@@ -22,10 +22,16 @@ QImage WidgetSymbolProvider::requestImage(const QString& id, QSize* size, const 
     const QUrlQuery query(question < 0 ? QString() : id.mid(question + 1));
     // "#" would start a fragment of the image address: the colour comes as its hex digits alone.
     const QColor tint(u'#' + query.queryItemValue(QStringLiteral("color")));
-    // Only names of the table are drawn: anything else is the table's "missing" icon.
-    const QString icon = SymbolNames::allIconNames().contains(name) ? name : SymbolNames::iconName("");
     const int side = std::clamp(requestedSize.isValid() ? std::max(requestedSize.width(), requestedSize.height()) : defaultSide, 1,
                                 largestSide);
+    const QImage image = draw(name, tint, side);
+    if (size) *size = image.size();
+    return image;
+}
+
+QImage WidgetSymbolProvider::draw(const QString& iconName, const QColor& tint, int side) {
+    // Only names of the table are drawn: anything else is the table's "missing" icon.
+    const QString icon = SymbolNames::allIconNames().contains(iconName) ? iconName : SymbolNames::iconName("");
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -35,7 +41,6 @@ QImage WidgetSymbolProvider::requestImage(const QString& id, QSize* size, const 
         painter.fillRect(image.rect(), tint);
     }
     painter.end();
-    if (size) *size = image.size();
     return image;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QImage>
 #include <QQuickImageProvider>
 
 namespace hushtally {
@@ -12,6 +14,9 @@ public:
     static constexpr const char* providerName = "widgetsymbol";
 
     WidgetSymbolProvider();
+    // The icon of the table (its "missing" icon for any other name) drawn `side` pixels square, tinted
+    // when `tint` is valid.
+    static QImage draw(const QString& iconName, const QColor& tint, int side);
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
 };
 

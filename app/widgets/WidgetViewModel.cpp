@@ -3,11 +3,13 @@
 #include "platform/CurrentCalendar.h"
 #include "platform/FontRules.h"
 #include "platform/SymbolNames.h"
+#include "widgets/ConfiguredContent.h"
 #include "widgets/MonthWidget.h"
 #include "widgets/RankingWidget.h"
 #include "widgets/TodayWidgetModel.h"
 #include "widgets/TunerLevelWidget.h"
 #include "widgets/WalletCardWidget.h"
+#include "widgetstorage/WidgetAuraCache.h"
 #include "widgets/WeekWidgetModel.h"
 #include "widgets/WidgetPictureDecode.h"
 
@@ -301,6 +303,19 @@ void WidgetViewModel::setRenderingMode(WidgetRenderingMode mode) {
     rebuild();
 }
 
+void WidgetViewModel::setConfiguration(const QJsonObject& configuration) {
+    if (configuration == configuration_) return;
+    configuration_ = configuration;
+    rebuild();
+}
+
+void WidgetViewModel::setContainer(const std::optional<QString>& container) {
+    if (container == container_) return;
+    container_ = container;
+    auras_.clear();
+    rebuild();
+}
+
 QString WidgetViewModel::kind() const {
     switch (kind_) {
         case WidgetKind::today: return QStringLiteral("today");
@@ -309,8 +324,24 @@ QString WidgetViewModel::kind() const {
         case WidgetKind::ranking: return QStringLiteral("ranking");
         case WidgetKind::tunerLevel: return QStringLiteral("tunerLevel");
         case WidgetKind::month: return QStringLiteral("month");
+        case WidgetKind::spotlight: return QStringLiteral("spotlight");
+        case WidgetKind::todayBand: return QStringLiteral("todayBand");
+        case WidgetKind::archive: return QStringLiteral("archive");
     }
     return {};
+}
+
+QVariantMap WidgetViewModel::scaledCanvas(double designWidth, double designHeight, double width, double height) const {
+    return ConfiguredContent::scaledCanvas(QSizeF(designWidth, designHeight), QSizeF(width, height));
+}
+
+QVariantList WidgetViewModel::archiveBars(double chartHeight) const {
+    auto calendar = Calendar::gregorian(timeZone_);
+    return ConfiguredContent::archiveBars(entry_, configuration_, calendar ? *calendar : currentCalendar(), chartHeight);
+}
+
+QVariantMap WidgetViewModel::extraLargeLayout(double width, double height) const {
+    return ConfiguredContent::extraLargeLayout(QSizeF(width, height));
 }
 
 QString WidgetViewModel::family() const { return QString::fromLatin1(WidgetKinds::familyName(family_)); }
@@ -339,6 +370,8 @@ QImage WidgetViewModel::picture(int index) const {
 void WidgetViewModel::rebuild() {
     auto calendar = Calendar::gregorian(timeZone_);
     const Calendar zoneCalendar = calendar ? std::move(*calendar) : currentCalendar();
+    // The archive draws its content and its prompt in the dark palette in every appearance.
+    const WidgetAppearance appearance = kind_ == WidgetKind::archive ? WidgetAppearance::dark : appearance_;
     pictures_.clear();
     if (entry_.assets != decodedFrom_) {
         decoded_.clear();
@@ -347,10 +380,10 @@ void WidgetViewModel::rebuild() {
     Pictures pictures(pictures_, decoded_);
     switch (kind_) {
         case WidgetKind::today:
-            content_ = todayMap(TodayWidgetModel::content(entry_, family_, zoneCalendar, language_, appearance_));
+            content_ = todayMap(TodayWidgetModel::content(entry_, family_, zoneCalendar, language_, appearance));
             break;
         case WidgetKind::week:
-            content_ = weekMap(WeekWidgetModel::content(entry_, family_, zoneCalendar, language_, appearance_));
+            content_ = weekMap(WeekWidgetModel::content(entry_, family_, zoneCalendar, language_, appearance));
             break;
         case WidgetKind::walletCard:
             content_ = walletMap(WalletCardWidget::content(entry_, family_, zoneCalendar, language_), appearance_);
@@ -367,6 +400,26 @@ void WidgetViewModel::rebuild() {
             content_ = monthMap(MonthWidget::content(entry_, now, width, zoneCalendar, language_, appearance_), appearance_, pictures);
             break;
         }
+        case WidgetKind::spotlight:
+            content_ = ConfiguredContent::spotlight(entry_, configuration_, zoneCalendar, language_, appearance);
+            break;
+        case WidgetKind::todayBand:
+            content_ = ConfiguredContent::todayBand(entry_, configuration_, zoneCalendar, language_, appearance);
+            break;
+        case WidgetKind::archive: {
+            if (entry_.snapshot != auraSnapshot_) {
+                auraSnapshot_ = entry_.snapshot;
+                auras_.clear();
+            }
+            const auto directory = WidgetAuraCache::directoryURL(container_);
+            content_ = ConfiguredContent::archive(entry_, configuration_, family_, zoneCalendar, language_,
+                                                  [this, &directory](std::int64_t accent) {
+                                                      const auto found = auras_.find(accent);
+                                                      if (found != auras_.end()) return found->second;
+                                                      return auras_.emplace(accent, WidgetAuraCache::read(accent, directory)).first->second;
+                                                  });
+            break;
+        }
     }
     prompt_.clear();
     if (const auto prompt = WidgetViews::statusPrompt(entry_.state, language_)) {
@@ -374,7 +427,7 @@ void WidgetViewModel::rebuild() {
                    {QStringLiteral("title"), prompt->title},
                    {QStringLiteral("detail"), prompt->detail}};
     }
-    colors_ = paletteMap(appearance_);
+    colors_ = paletteMap(appearance);
     emit changed();
 }
 

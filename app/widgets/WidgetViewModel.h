@@ -6,13 +6,17 @@
 #include "widgets/WidgetPalette.h"
 
 #include <QImage>
+#include <QJsonObject>
 #include <QObject>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace hushtally {
@@ -44,11 +48,16 @@ public:
     // The host's clock: the month judges today against the earlier of the entry's date and it.
     void setClock(std::function<Date()> clock);
     void setRenderingMode(WidgetRenderingMode mode);
+    // The instance's stored parameters (the configured widgets read theirs; the others none).
+    void setConfiguration(const QJsonObject& configuration);
+    // The shared container, where the archive widget finds its background pictures.
+    void setContainer(const std::optional<QString>& container);
+    const QJsonObject& configuration() const { return configuration_; }
 
     QString kind() const;
     QString family() const;
     QString state() const;
-    bool dark() const { return appearance_ == WidgetAppearance::dark; }
+    bool dark() const { return appearance_ == WidgetAppearance::dark || kind_ == WidgetKind::archive; }
     QVariantMap content() const { return content_; }
     QVariantMap prompt() const { return prompt_; }
     QVariantMap colors() const { return colors_; }
@@ -62,6 +71,12 @@ public:
     Q_INVOKABLE QString figureFamily() const;
     // A picture the content names by its number; a null image for any other number.
     QImage picture(int index) const;
+    // Where a canvas of the design size goes in the available space: {scale, x, y}.
+    Q_INVOKABLE QVariantMap scaledCanvas(double designWidth, double designHeight, double width, double height) const;
+    // The archive's extra-large layout for the available space.
+    Q_INVOKABLE QVariantMap extraLargeLayout(double width, double height) const;
+    // The archive's hourly bars for a chart of this height.
+    Q_INVOKABLE QVariantList archiveBars(double chartHeight) const;
 
 signals:
     void changed();
@@ -77,6 +92,12 @@ private:
     WidgetAppearance appearance_ = WidgetAppearance::dark;
     std::function<Date()> clock_;
     WidgetRenderingMode renderingMode_ = WidgetRenderingMode::fullColor;
+    QJsonObject configuration_;
+    std::optional<QString> container_;
+    // The archive's aura pictures read for the current timeline (its entries share one snapshot):
+    // each colour's file is read once per timeline, not at every redraw.
+    std::shared_ptr<const WidgetSnapshot> auraSnapshot_;
+    std::map<std::int64_t, std::optional<QByteArray>> auras_;
     QVariantMap content_;
     QVariantMap prompt_;
     QVariantMap colors_;

@@ -120,6 +120,9 @@ QString displayName(WidgetKind kind, const WidgetLanguage& language) {
         case WidgetKind::ranking: return WidgetL10n::text("耳机排行", language);
         case WidgetKind::tunerLevel: return WidgetL10n::text("平均分贝调谐盘", language);
         case WidgetKind::month: return WidgetL10n::text("本月留声", language);
+        case WidgetKind::spotlight: return WidgetL10n::text("极简数据", language);
+        case WidgetKind::todayBand: return WidgetL10n::text("耳机带", language);
+        case WidgetKind::archive: return WidgetL10n::text("耳机档案", language);
     }
     return {};
 }
@@ -133,6 +136,9 @@ QString description(WidgetKind kind, const WidgetLanguage& language) {
         case WidgetKind::tunerLevel:
             return WidgetL10n::text("把今天的平均分贝放进收音机调谐面板，指针居中不动，刻度随读数平移。", language);
         case WidgetKind::month: return WidgetL10n::text("回看本月每天的聆听时长。", language);
+        case WidgetKind::spotlight: return WidgetL10n::text("选择显示今日聆听或总聆听时长。", language);
+        case WidgetKind::todayBand: return WidgetL10n::text("用耳机图案展示今日聆听时长，可切换显示样式。", language);
+        case WidgetKind::archive: return WidgetL10n::text("把主力耳机的累计聆听档案收进小组件。", language);
     }
     return {};
 }

@@ -3,15 +3,21 @@
 // content or needsSync timeline in bounded time, and every figure a model shows is the stored day
 // that starts at its entry's day start, or zero. The month, card, ranking and dial read the same
 // entries: a month of whole rows whose total counts each placed day once, at most three ranked
-// headphones with bars inside their tracks, a dial whose scale stays on the arc.
+// headphones with bars inside their tracks, a dial whose scale stays on the arc. The configured
+// widgets (archive, today band, spotlight) take them too: the archive shows a headphone exactly when
+// the snapshot lists some, the band only headphones with today's listening in its order, and every
+// text is made.
 #include "base/Json.h"
 #include "platform/Translations.h"
 #include "support/FuzzTarget.h"
 #include "widgets/SnapshotProvider.h"
 #include "widgets/TodayWidgetModel.h"
 #include "widgets/WeekWidgetModel.h"
+#include "widgets/ArchiveWidgetModel.h"
 #include "widgets/MonthWidget.h"
 #include "widgets/RankingWidget.h"
+#include "widgets/SpotlightModel.h"
+#include "widgets/TodayBandModel.h"
 #include "widgets/TunerLevelWidget.h"
 #include "widgets/WalletCardWidget.h"
 
@@ -85,6 +91,43 @@ void checkCardAndDial(const WidgetEntry& entry) {
     }
 }
 
+void checkConfigured(const WidgetEntry& entry) {
+    const WidgetSnapshot* snapshot = entry.snapshot.get();
+    const bool listsHeadphones = snapshot && snapshot->archiveDevices && !snapshot->archiveDevices->empty();
+    const std::optional<std::string> firstKey =
+        listsHeadphones ? std::optional(snapshot->archiveDevices->front().key) : std::nullopt;
+    for (const auto range : ArchiveRanges::allCases) {
+        for (const auto& configured : {std::optional<std::string>(), firstKey, std::optional<std::string>("gone")}) {
+            const auto archive = ArchiveModel::makeEntry(entry, range, configured, berlin(), {});
+            require(archive.device.has_value() == listsHeadphones, "the archive's headphone does not follow the snapshot");
+            require(archive.stats.has_value() == archive.device.has_value(), "archive figures without a headphone");
+            if (configured && configured == firstKey) require(archive.device->key == *firstKey, "the configured headphone is not shown");
+            require(!ArchiveCard::nameText(archive, language()).isEmpty(), "an archive without a name");
+            require(!ArchiveCard::figure(archive.stats, range, language()).figure.isEmpty(), "an archive without a figure");
+            require(!ArchiveCard::dateSpan(archive.stats, language(), berlin()).isEmpty(), "an archive without a date span");
+        }
+    }
+    for (const auto style : {TodayBandStyle::topHeadphone, TodayBandStyle::todayTotal, TodayBandStyle::selectedHeadphone}) {
+        const TodayBandEntry band{entry, style, firstKey, ArchiveRange::week};
+        const auto devices = band.bandDevices(berlin());
+        if (style != TodayBandStyle::selectedHeadphone) {
+            for (std::size_t index = 0; index < devices.size(); ++index) {
+                require(ArchiveRanges::stats(ArchiveRange::today, devices[index], *snapshot, entry.date, berlin()).duration > 0,
+                        "a band headphone without today's listening");
+                if (index > 0) require(devices[index - 1].today.duration >= devices[index].today.duration, "the band out of order");
+            }
+        }
+        const TodayBandContent content(band, berlin(), language());
+        require(!bandDurationParts(content.seconds, language()).empty(), "a band without a figure");
+        require(content.devices.size() == devices.size(), "the band draws other headphones than it chose");
+    }
+    for (const auto metric : {SpotlightMetric::today, SpotlightMetric::total}) {
+        const SpotlightContent content(SpotlightEntry{entry, metric}, berlin(), language());
+        require(!content.caption.isEmpty(), "a spotlight without a caption");
+        require(!content.showsDash || metric == SpotlightMetric::total, "a dash for today's figure");
+    }
+}
+
 }  // namespace
 
 void run(std::string_view input) {
@@ -122,6 +165,7 @@ void run(std::string_view input) {
         checkMonth(entry, now);
         checkRanking(entry);
         checkCardAndDial(entry);
+        checkConfigured(entry);
     }
 }
 
@@ -130,6 +174,10 @@ std::vector<std::string> seeds() {
     QFile fixture(QStringLiteral(HUSHTALLY_SOURCE_DIR "/tests/widgets/fixtures/container/widget-snapshot-v1.json"));
     if (fixture.open(QIODevice::ReadOnly)) seeds.push_back(fixture.readAll().toStdString());
     seeds.push_back(R"({"generatedAt": 0, "languageCode": "en", "days": []})");
+    seeds.push_back(R"json({"generatedAt": 763306800, "languageCode": "en", "days": [], "archiveDevices": [)json"
+                    R"json({"key": "b", "name": "AirPods Max (Blue)", "accentHex": 4820695, "today": {"duration": 60, "recordedDays": 1, "sessionCount": 1},)json"
+                    R"json( "week": {"duration": 60, "recordedDays": 1, "sessionCount": 1}, "month": {"duration": 0, "recordedDays": 0, "sessionCount": 0},)json"
+                    R"json( "total": {"duration": 1e300, "recordedDays": 1, "sessionCount": 1, "first": 0, "last": 1e12}}]})json");
     return seeds;
 }
 

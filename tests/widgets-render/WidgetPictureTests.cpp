@@ -183,9 +183,10 @@ TEST(WidgetGallery, TheCommandDrawsEveryKindFamilyAppearanceAndPromptWithAnIndex
     ASSERT_TRUE(program.waitForFinished(120000));
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     const QStringList pictures = QDir(folder).entryList({QStringLiteral("*.png")});
-    // Two kinds, two families, two appearances, three entries and two prompts; then the card (two
+    // Per kind its families and settings (Today and Week 2 × 1 each, the spotlight 1 × 2, the band
+    // 1 × 3, the archive 4 × 2), two appearances, three entries and two prompts; then the card (two
     // families) and the dial with their two tinted looks, the ranking and the month.
-    EXPECT_EQ(pictures.size(), 2 * 2 * 2 * 5 + (2 * 2 * 7 + 2 * 5 + 2 * 7 + 2 * 5));
+    EXPECT_EQ(pictures.size(), (2 + 2 + 2 + 3 + 8) * 2 * 5 + (2 * 2 * 7 + 2 * 5 + 2 * 7 + 2 * 5));
     QFile index(QDir(folder).filePath(QStringLiteral("index.html")));
     ASSERT_TRUE(index.open(QIODevice::ReadOnly));
     const QByteArray html = index.readAll();

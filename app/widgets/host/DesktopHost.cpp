@@ -4,7 +4,7 @@
 #include "platform/CurrentCalendar.h"
 #include "platform/LoginItem.h"
 #include "platform/Logging.h"
-#include "widgets/WidgetImageSelections.h"
+#include "widgets/ConfiguredContent.h"
 #include "widgets/WidgetViews.h"
 #include "widgets/WidgetsModule.h"
 #include "widgetstorage/WidgetReloader.h"
@@ -27,6 +27,7 @@ constexpr std::chrono::milliseconds passSettling{300};
 constexpr const char* loginEntryName = "hushtally.Hushtally.Widgets.desktop";
 constexpr const char* hostUrl = "qrc:/Hushtally/Widgets/HostWindow.qml";
 constexpr const char* pickerUrl = "qrc:/Hushtally/Widgets/WidgetPicker.qml";
+constexpr const char* settingsUrl = "qrc:/Hushtally/Widgets/WidgetSettings.qml";
 
 Date wallClock() { return Date::fromUnixSeconds(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0); }
 
@@ -77,6 +78,8 @@ DesktopHost::DesktopHost(AppPaths paths, QDBusConnection sessionBus, QDBusConnec
 }
 
 DesktopHost::~DesktopHost() {
+    settings_.reset();
+    settingsModel_.reset();
     widgets_.clear();
     picker_.reset();
 }
@@ -101,7 +104,8 @@ QVariantMap DesktopHost::texts() const {
             {QStringLiteral("small"), WidgetL10n::text("小", language_)},
             {QStringLiteral("medium"), WidgetL10n::text("中", language_)},
             {QStringLiteral("large"), WidgetL10n::text("大", language_)},
-            {QStringLiteral("extraLarge"), WidgetL10n::text("特大", language_)}};
+            {QStringLiteral("extraLarge"), WidgetL10n::text("特大", language_)},
+            {QStringLiteral("edit"), WidgetL10n::text("编辑小组件", language_)}};
 }
 
 void DesktopHost::addWindow(const WidgetInstance& instance) {
@@ -111,9 +115,13 @@ void DesktopHost::addWindow(const WidgetInstance& instance) {
     widget->model->setLanguage(language_);
     widget->model->setAppearance(appearanceOf(scheme_->scheme()));
     widget->model->setClock(wallClock);
+    widget->model->setConfiguration(instance.configuration);
+    widget->model->setContainer(paths_.sharedContainer);
     // The placeholder until the first timeline arrives.
     widget->model->setEntry(SnapshotProvider::placeholder(wallClock()), systemTimeZoneIdentifier());
-    widget->actions = std::make_unique<HostActions>(instance.id, texts(), familiesOf(instance.kind));
+    widget->actions = std::make_unique<HostActions>(instance.id, texts(), familiesOf(instance.kind), nullptr,
+                                                    WidgetConfiguration::schema(instance.kind) != nullptr);
+    connect(widget->actions.get(), &HostActions::editRequested, this, &DesktopHost::openSettings);
     connect(widget->actions.get(), &HostActions::resizeRequested, this, [this](int id, const QString& name) {
         const auto family = WidgetKinds::familyFromName(name.toStdString());
         const auto found = widgets_.find(id);
@@ -208,8 +216,10 @@ void DesktopHost::request(int id) {
     const WidgetKind kind = widget.instance.kind;
     widget.task.run(
         ++widget.requests,
-        [container, kind](std::stop_token) -> std::optional<WidgetTimeline> {
-            return SnapshotProvider(container, imageSelection(kind, wallClock)).timeline(wallClock(), currentCalendar());
+        [container, kind, configuration = widget.instance.configuration](std::stop_token) -> std::optional<WidgetTimeline> {
+            const auto calendar = currentCalendar();
+            return ConfiguredContent::source(kind, configuration, container, calendar, WidgetFileAccess::storage(), wallClock)
+                .timeline(wallClock(), calendar);
         },
         [this, id](KeyedTask<int, WidgetTimeline>::Outcome outcome) {
             if (outcome) {
@@ -304,11 +314,14 @@ void DesktopHost::openPicker() {
     pickerModels_.clear();
     QVariantList choices;
     for (const auto& kind : WidgetKinds::all()) {
-        const WidgetEntry preview =
-            SnapshotProvider(paths_.sharedContainer, imageSelection(kind.kind, wallClock)).snapshotEntry(wallClock());
+        const WidgetEntry preview = ConfiguredContent::source(kind.kind, WidgetConfiguration::initialValues(kind.kind),
+                                                              paths_.sharedContainer, currentCalendar(),
+                                                              WidgetFileAccess::storage(), wallClock)
+                                        .snapshotEntry(wallClock());
         for (const WidgetFamily family : kind.families) {
             auto model = std::make_unique<WidgetViewModel>(kind.kind, family);
             model->setLanguage(language_);
+            model->setConfiguration(WidgetConfiguration::initialValues(kind.kind));
             model->setAppearance(appearanceOf(scheme_->scheme()));
             model->setClock(wallClock);
             model->setEntry(preview, systemTimeZoneIdentifier());
@@ -330,7 +343,8 @@ void DesktopHost::openPicker() {
         if (!kind || !family || !WidgetKinds::supports(*kind, *family)) return;
         int id = 1;
         for (const auto& each : instances_) id = std::max(id, each.id + 1);
-        const WidgetInstance instance{id, *kind, *family, QPoint(40 + 24 * (id % 10), 40 + 24 * (id % 10)), {}};
+        const WidgetInstance instance{id, *kind, *family, QPoint(40 + 24 * (id % 10), 40 + 24 * (id % 10)),
+                                      WidgetConfiguration::initialValues(*kind)};
         instances_.push_back(instance);
         save();
         addWindow(instance);
@@ -345,6 +359,37 @@ void DesktopHost::openPicker() {
     picker_->setSource(QUrl(QString::fromLatin1(pickerUrl)));
     picker_->resize(760, 640);
     picker_->show();
+}
+
+void DesktopHost::openSettings(int id) {
+    const auto found = widgets_.find(id);
+    if (found == widgets_.end() || !WidgetConfiguration::schema(found->second->instance.kind)) return;
+    const WidgetInstance& instance = found->second->instance;
+    settings_.reset();
+    settingsModel_ = std::make_unique<WidgetSettingsModel>(instance.kind, instance.configuration, paths_.sharedContainer, language_);
+    connect(settingsModel_.get(), &WidgetSettingsModel::saved, this, [this, id](const QJsonObject& values) {
+        for (auto& each : instances_) {
+            if (each.id == id) each.configuration = values;
+        }
+        if (const auto widget = widgets_.find(id); widget != widgets_.end()) {
+            widget->second->instance.configuration = values;
+            widget->second->model->setConfiguration(values);
+            request(id);
+        }
+        save();
+        // The dialog asked for this from its own button: it closes once control is back in the loop.
+        QMetaObject::invokeMethod(this, [this] { settings_.reset(); }, Qt::QueuedConnection);
+    });
+    connect(settingsModel_.get(), &WidgetSettingsModel::cancelled, this,
+            [this] { QMetaObject::invokeMethod(this, [this] { settings_.reset(); }, Qt::QueuedConnection); });
+    settings_ = std::make_unique<QQuickView>(&engine_, nullptr);
+    settings_->setTitle(WidgetL10n::text("编辑小组件", language_));
+    settings_->setResizeMode(QQuickView::SizeRootObjectToView);
+    settings_->setInitialProperties({{QStringLiteral("settings"), QVariant::fromValue(settingsModel_.get())}});
+    settings_->setSource(QUrl(QString::fromLatin1(settingsUrl)));
+    settings_->resize(420, 300);
+    settings_->show();
+    settings_->requestActivate();
 }
 
 }  // namespace hushtally

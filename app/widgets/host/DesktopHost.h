@@ -7,6 +7,7 @@
 #include "widgets/WallClockTimer.h"
 #include "widgets/WidgetClockPlan.h"
 #include "widgets/WidgetInstances.h"
+#include "widgets/WidgetSettingsModel.h"
 #include "widgets/WidgetViewModel.h"
 
 #include <QDBusConnection>
@@ -25,12 +26,14 @@ class HostActions : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
     Q_PROPERTY(QVariantList families READ families CONSTANT)
+    Q_PROPERTY(bool configurable READ configurable CONSTANT)
 
 public:
-    HostActions(int id, QVariantMap texts, QVariantList families, QObject* parent = nullptr)
-        : QObject(parent), id_(id), texts_(std::move(texts)), families_(std::move(families)) {}
+    HostActions(int id, QVariantMap texts, QVariantList families, QObject* parent = nullptr, bool configurable = false)
+        : QObject(parent), id_(id), texts_(std::move(texts)), families_(std::move(families)), configurable_(configurable) {}
     QVariantMap texts() const { return texts_; }
     QVariantList families() const { return families_; }
+    bool configurable() const { return configurable_; }
 
 signals:
     void resizeRequested(int id, const QString& family);
@@ -38,6 +41,7 @@ signals:
     void pickerRequested();
     void moved(int id, int x, int y);
     void addRequested(const QString& kind, const QString& family);
+    void editRequested(int id);
 
 public slots:
     void resize(const QString& family) { emit resizeRequested(id_, family); }
@@ -45,11 +49,13 @@ public slots:
     void openPicker() { emit pickerRequested(); }
     void move(int x, int y) { emit moved(id_, x, y); }
     void add(const QString& kind, const QString& family) { emit addRequested(kind, family); }
+    void edit() { emit editRequested(id_); }
 
 private:
     int id_;
     QVariantMap texts_;
     QVariantList families_;
+    bool configurable_ = false;
 };
 
 // The desktop host: one frameless window per widget, kept current by one wall-clock alarm, the
@@ -66,6 +72,8 @@ public:
     // False when the widgets file cannot be read (it is kept; the host runs without saving).
     bool start();
     void openPicker();
+    // The settings dialog of one widget; saving stores its values and asks that widget alone again.
+    void openSettings(int id);
     // Passes started so far (each asks every widget for a new timeline).
     int passes() const { return passesStarted_; }
 
@@ -109,6 +117,8 @@ private:
     std::unique_ptr<QQuickView> picker_;
     std::vector<std::unique_ptr<WidgetViewModel>> pickerModels_;
     std::unique_ptr<HostActions> pickerActions_;
+    std::unique_ptr<WidgetSettingsModel> settingsModel_;
+    std::unique_ptr<QQuickView> settings_;
 };
 
 }  // namespace hushtally

@@ -5,8 +5,10 @@
 #include "platform/LanguagePreferences.h"
 #include "platform/Translations.h"
 #include "platform/UserDefaults.h"
+#include "widgets/ConfiguredContent.h"
 #include "widgets/SnapshotProvider.h"
-#include "widgets/WidgetImageSelections.h"
+#include "widgets/WidgetConfiguration.h"
+#include "widgets/WidgetSettingsModel.h"
 #include "widgets/WidgetViewModel.h"
 #include "widgets/WidgetViews.h"
 #include "widgets/WidgetsModule.h"
@@ -37,6 +39,10 @@ struct Request {
     WidgetAppearance appearance = WidgetAppearance::dark;
     WidgetRenderingMode rendering = WidgetRenderingMode::fullColor;
     QString out;
+    // The widget's parameters; the kind's initial values when none are given.
+    std::optional<QJsonObject> configuration;
+
+    QJsonObject parameters() const { return configuration.value_or(WidgetConfiguration::initialValues(kind)); }
 };
 
 struct RequestError {
@@ -72,7 +78,7 @@ std::optional<QSize> parseSize(const QString& text) {
 
 void addRequestOptions(QCommandLineParser& parser) {
     parser.addOptions({
-        {QStringLiteral("kind"), QStringLiteral("The widget kind (Hushtally.Today, Hushtally.Week)."), QStringLiteral("kind")},
+        {QStringLiteral("kind"), QStringLiteral("The widget kind (Hushtally.Today, Hushtally.Week, Hushtally.Spotlight, Hushtally.TodayBand, Hushtally.Archive)."), QStringLiteral("kind")},
         {QStringLiteral("family"), QStringLiteral("small, medium, large or extraLarge."), QStringLiteral("family")},
         {QStringLiteral("size"), QStringLiteral("The size in points, WxH (the family's own without)."), QStringLiteral("size")},
         {QStringLiteral("config"), QStringLiteral("The widget's configuration as JSON."), QStringLiteral("json")},
@@ -83,6 +89,7 @@ void addRequestOptions(QCommandLineParser& parser) {
         {QStringLiteral("rendering"), QStringLiteral("fullColor, accented or vibrant."), QStringLiteral("mode")},
         {QStringLiteral("scale"), QStringLiteral("Device pixels per point."), QStringLiteral("scale")},
         {QStringLiteral("out"), QStringLiteral("Where the picture goes."), QStringLiteral("path")},
+        {QStringLiteral("ids"), QStringLiteral("Headphone identifiers, separated by commas."), QStringLiteral("ids")},
     });
 }
 
@@ -113,7 +120,8 @@ std::expected<Request, RequestError> readRequest(const QCommandLineParser& parse
         if (error.error != QJsonParseError::NoError || !document.isObject()) {
             return std::unexpected(RequestError{QStringLiteral("the configuration is not a JSON object")});
         }
-        // The Today and Week widgets take no configuration: any object is accepted and unused.
+        // Widgets without parameters accept any object and leave it unused.
+        request.configuration = document.object();
     }
     request.container = parser.isSet(QStringLiteral("container")) ? parser.value(QStringLiteral("container"))
                                                                   : AppPaths::fromEnvironment().sharedContainer;
@@ -174,6 +182,8 @@ QImage renderEntry(WidgetPictureRenderer& renderer, const Request& request, cons
     model.setAppearance(request.appearance);
     model.setRenderingMode(request.rendering);
     model.setClock([now = request.now] { return now; });
+    model.setConfiguration(request.parameters());
+    model.setContainer(request.container);
     model.setEntry(entry, timeZone);
     return renderer.render(model, request.size);
 }
@@ -196,7 +206,8 @@ QJsonObject timelineJson(const WidgetTimeline& timeline, Date now) {
 
 // The kind's provider, reading the archive images the kind draws, with the render's clock.
 SnapshotProvider providerFor(const Request& request) {
-    return SnapshotProvider(request.container, imageSelection(request.kind, [now = request.now] { return now; }));
+    return ConfiguredContent::source(request.kind, request.parameters(), request.container, currentCalendar(),
+                                     WidgetFileAccess::storage(), [now = request.now] { return now; });
 }
 
 int renderCommand(const Request& request) {
@@ -225,6 +236,51 @@ QString appearanceName(WidgetAppearance appearance) {
     return appearance == WidgetAppearance::dark ? QStringLiteral("dark") : QStringLiteral("light");
 }
 
+struct GalleryVariant {
+    QString name;
+    WidgetEntry entry;
+    WidgetRenderingMode rendering = WidgetRenderingMode::fullColor;
+};
+
+// Every entry of the timeline, then the two prompts.
+std::vector<GalleryVariant> galleryVariants(WidgetKind kind, const WidgetTimeline& timeline, Date at) {
+    std::vector<GalleryVariant> variants;
+    const QStringList entryNames{QStringLiteral("now"), QStringLiteral("next-hour"), QStringLiteral("after-midnight")};
+    for (std::size_t index = 0; index < timeline.entries.size(); ++index) {
+        variants.push_back({index < 3 ? entryNames[static_cast<qsizetype>(index)] : QString::number(index), timeline.entries[index]});
+    }
+    // The card and the dial have a look of their own in the tinted modes.
+    if ((kind == WidgetKind::walletCard || kind == WidgetKind::tunerLevel) && !timeline.entries.empty()) {
+        variants.push_back({QStringLiteral("now-accented"), timeline.entries.front(), WidgetRenderingMode::accented});
+        variants.push_back({QStringLiteral("now-vibrant"), timeline.entries.front(), WidgetRenderingMode::vibrant});
+    }
+    variants.push_back({QStringLiteral("prompt-needsSync"), WidgetEntry{at, WidgetEntryState::needsSync, {}, {}}});
+    variants.push_back({QStringLiteral("prompt-placeholder"), SnapshotProvider::placeholder(at)});
+    return variants;
+}
+
+// The settings a kind is shown with: its styles, metrics and ranges; one unnamed setting for a widget
+// without parameters. The chosen-headphone style takes the snapshot's first headphone.
+std::vector<std::pair<QString, QJsonObject>> galleryConfigurations(WidgetKind kind, const std::optional<QString>& container) {
+    switch (kind) {
+        case WidgetKind::archive:
+            return {{QStringLiteral("total"), {{"range", "total"}}}, {QStringLiteral("today"), {{"range", "today"}}}};
+        case WidgetKind::spotlight:
+            return {{QStringLiteral("today"), {{"metric", "today"}}}, {QStringLiteral("total"), {{"metric", "total"}}}};
+        case WidgetKind::todayBand: {
+            const auto entry = SnapshotProvider(container).makeEntry(Date{});
+            const auto headphones = BandHeadphoneQuery::allHeadphones(entry.snapshot.get());
+            QJsonObject chosen{{"style", "selectedHeadphone"}, {"range", "week"}};
+            if (!headphones.empty()) chosen.insert(QStringLiteral("headphone"), WidgetConfiguration::entityJson(headphones.front()));
+            return {{QStringLiteral("top"), {{"style", "topHeadphone"}}},
+                    {QStringLiteral("total"), {{"style", "todayTotal"}}},
+                    {QStringLiteral("chosen"), chosen}};
+        }
+        default: break;
+    }
+    return {{QString(), QJsonObject()}};
+}
+
 int galleryCommand(Request request) {
     if (request.out.isEmpty()) {
         errors() << "gallery: --out is required\n";
@@ -234,34 +290,8 @@ int galleryCommand(Request request) {
         errors() << "gallery: cannot create the folder\n";
         return 1;
     }
+    const auto calendar = currentCalendar();
     const auto language = languageFor(request.container);
-    struct Variant {
-        QString name;
-        WidgetEntry entry;
-        WidgetRenderingMode rendering = WidgetRenderingMode::fullColor;
-    };
-    // Each kind's timeline from its own provider, so the kinds that draw archive images have them.
-    std::string timeZone;
-    const auto variantsOf = [&](WidgetKind kind) {
-        Request forKind = request;
-        forKind.kind = kind;
-        const auto timeline = providerFor(forKind).timeline(request.at, currentCalendar());
-        timeZone = timeline.timeZone;
-        std::vector<Variant> variants;
-        const QStringList entryNames{QStringLiteral("now"), QStringLiteral("next-hour"), QStringLiteral("after-midnight")};
-        for (std::size_t index = 0; index < timeline.entries.size(); ++index) {
-            variants.push_back({index < 3 ? entryNames[static_cast<qsizetype>(index)] : QString::number(index), timeline.entries[index]});
-        }
-        // The card and the dial have a look of their own in the tinted modes.
-        if ((kind == WidgetKind::walletCard || kind == WidgetKind::tunerLevel) && !timeline.entries.empty()) {
-            variants.push_back({QStringLiteral("now-accented"), timeline.entries.front(), WidgetRenderingMode::accented});
-            variants.push_back({QStringLiteral("now-vibrant"), timeline.entries.front(), WidgetRenderingMode::vibrant});
-        }
-        variants.push_back({QStringLiteral("prompt-needsSync"), WidgetEntry{request.at, WidgetEntryState::needsSync, {}, {}}});
-        variants.push_back({QStringLiteral("prompt-placeholder"), SnapshotProvider::placeholder(request.at)});
-        return variants;
-    };
-
     WidgetPictureRenderer renderer;
     QString html = QStringLiteral("<!doctype html><meta charset=\"utf-8\"><title>Widgets</title>"
                                   "<style>body{font-family:sans-serif;background:#777}figure{display:inline-block;margin:8px}"
@@ -269,23 +299,29 @@ int galleryCommand(Request request) {
     int failures = 0;
     for (const auto& kind : WidgetKinds::all()) {
         html += QStringLiteral("<h2>%1</h2>\n").arg(QString::fromLatin1(kind.identifier));
-        const auto variants = variantsOf(kind.kind);
-        for (const WidgetFamily family : kind.families) {
-            for (const WidgetAppearance appearance : {WidgetAppearance::dark, WidgetAppearance::light}) {
-                for (const auto& variant : variants) {
-                    Request each = request;
-                    each.kind = kind.kind;
-                    each.family = family;
-                    each.size = WidgetKinds::familySize(family).toSize();
-                    each.appearance = appearance;
-                    each.rendering = variant.rendering;
-                    const QString file = QStringLiteral("%1-%2-%3-%4.png")
-                                             .arg(QString::fromLatin1(kind.identifier).section(u'.', 1).toLower(),
-                                                  QString::fromLatin1(WidgetKinds::familyName(family)), appearanceName(appearance),
-                                                  variant.name);
-                    const QImage picture = renderEntry(renderer, each, variant.entry, timeZone, language);
-                    if (picture.isNull() || !picture.save(QDir(request.out).filePath(file), "PNG")) ++failures;
-                    html += QStringLiteral("<figure><img src=\"%1\"><figcaption>%1</figcaption></figure>\n").arg(file);
+        for (const auto& [configurationName, configuration] : galleryConfigurations(kind.kind, request.container)) {
+            const auto timeline = ConfiguredContent::source(kind.kind, configuration, request.container, calendar,
+                                                            WidgetFileAccess::storage(), [now = request.now] { return now; })
+                                      .timeline(request.at, calendar);
+            for (const WidgetFamily family : kind.families) {
+                for (const WidgetAppearance appearance : {WidgetAppearance::dark, WidgetAppearance::light}) {
+                    for (const auto& variant : galleryVariants(kind.kind, timeline, request.at)) {
+                        Request each = request;
+                        each.kind = kind.kind;
+                        each.family = family;
+                        each.size = WidgetKinds::familySize(family).toSize();
+                        each.appearance = appearance;
+                        each.configuration = configuration;
+                        each.rendering = variant.rendering;
+                        QString name = QString::fromLatin1(kind.identifier).section(u'.', 1).toLower();
+                        if (!configurationName.isEmpty()) name += u'-' + configurationName;
+                        const QString file = QStringLiteral("%1-%2-%3-%4.png")
+                                                 .arg(name, QString::fromLatin1(WidgetKinds::familyName(family)),
+                                                      appearanceName(appearance), variant.name);
+                        const QImage picture = renderEntry(renderer, each, variant.entry, timeline.timeZone, language);
+                        if (picture.isNull() || !picture.save(QDir(request.out).filePath(file), "PNG")) ++failures;
+                        html += QStringLiteral("<figure><img src=\"%1\"><figcaption>%1</figcaption></figure>\n").arg(file);
+                    }
                 }
             }
         }
@@ -295,10 +331,29 @@ int galleryCommand(Request request) {
     return failures == 0 ? 0 : 1;
 }
 
+// The headphones a kind's query offers, or those it answers for the identifiers, as JSON.
+int entitiesCommand(const Request& request, const QCommandLineParser& parser) {
+    if (!WidgetConfiguration::schema(request.kind) || request.kind == WidgetKind::spotlight) {
+        errors() << "entities: the kind has no headphone parameter\n";
+        return 2;
+    }
+    auto entities = queryEntities(request.kind, request.container, languageFor(request.container));
+    if (parser.isSet(QStringLiteral("ids"))) {
+        std::vector<std::string> identifiers;
+        for (const QString& identifier : parser.value(QStringLiteral("ids")).split(u',')) identifiers.push_back(identifier.toStdString());
+        entities = entitiesFor(request.kind, entities, identifiers);
+    }
+    QJsonArray list;
+    for (const auto& entity : entities) list.append(WidgetConfiguration::entityJson(entity));
+    QTextStream(stdout) << QJsonDocument(list).toJson(QJsonDocument::Indented);
+    return 0;
+}
+
 }  // namespace
 
 bool isCommand(const QStringList& arguments) {
-    return arguments.size() > 1 && (arguments[1] == u"render" || arguments[1] == u"timeline" || arguments[1] == u"gallery");
+    return arguments.size() > 1 && (arguments[1] == u"render" || arguments[1] == u"timeline" || arguments[1] == u"gallery" ||
+                                    arguments[1] == u"entities");
 }
 
 double requestedScale(int argc, char** argv) {
@@ -315,7 +370,7 @@ int run(const QStringList& arguments) {
     const QString command = arguments.value(1);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("render, timeline or gallery"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("render, timeline, gallery or entities"));
     addRequestOptions(parser);
     if (!parser.parse(arguments)) {
         errors() << parser.errorText() << '\n';
@@ -328,6 +383,7 @@ int run(const QStringList& arguments) {
     }
     if (command == u"render") return renderCommand(*request);
     if (command == u"timeline") return timelineCommand(*request);
+    if (command == u"entities") return entitiesCommand(*request, parser);
     return galleryCommand(*request);
 }
 

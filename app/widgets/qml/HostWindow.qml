@@ -22,6 +22,11 @@ Item {
         acceptedButtons: Qt.RightButton
         onTapped: menu.popup()
     }
+    // A press and hold opens the settings of a widget that has some.
+    TapHandler {
+        acceptedButtons: Qt.LeftButton
+        onLongPressed: if (host.actions.configurable) host.actions.edit()
+    }
 
     Menu {
         id: menu
@@ -36,6 +41,12 @@ Item {
             }
         }
         MenuSeparator {}
+        MenuItem {
+            visible: host.actions.configurable
+            height: visible ? implicitHeight : 0
+            text: host.actions.texts.edit
+            onTriggered: host.actions.edit()
+        }
         MenuItem { text: host.actions.texts.add; onTriggered: host.actions.openPicker() }
         MenuItem { text: host.actions.texts.remove; onTriggered: host.actions.remove() }
     }

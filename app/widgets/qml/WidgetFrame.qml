@@ -7,11 +7,18 @@ Item {
     required property WidgetViewModel view
 
     AuraPainter {
+        visible: frame.view.kind !== "archive"
         anchors.fill: parent
         topColor: frame.view.colors.backgroundTop
         bottomColor: frame.view.colors.backgroundBottom
         upperGlow: frame.view.colors.accentGlow
         lowerGlow: frame.view.colors.lowerGlow
+    }
+
+    Loader {
+        active: frame.view.kind === "archive"
+        anchors.fill: parent
+        sourceComponent: ArchiveBackground { view: frame.view }
     }
 
     Loader {
@@ -21,7 +28,10 @@ Item {
                          : frame.view.kind === "walletCard" ? walletCardView
                          : frame.view.kind === "ranking" ? rankingView
                          : frame.view.kind === "tunerLevel" ? tunerLevelView
-                         : frame.view.kind === "month" ? monthView : weekView
+                         : frame.view.kind === "month" ? monthView
+                         : frame.view.kind === "spotlight" ? spotlightView
+                         : frame.view.kind === "todayBand" ? todayBandView
+                         : frame.view.kind === "archive" ? archiveView : weekView
     }
 
     Component { id: promptView; StatusPrompt { view: frame.view } }
@@ -31,4 +41,7 @@ Item {
     Component { id: rankingView; RankingView { view: frame.view } }
     Component { id: tunerLevelView; TunerLevelView { view: frame.view } }
     Component { id: monthView; MonthView { view: frame.view } }
+    Component { id: spotlightView; SpotlightView { view: frame.view } }
+    Component { id: todayBandView; TodayBandView { view: frame.view } }
+    Component { id: archiveView; ArchiveView { view: frame.view } }
 }

@@ -1,0 +1,226 @@
+#include "base/Calendar.h"
+#include "platform/Translations.h"
+#include "widgets/ConfiguredContent.h"
+#include "widgets/WidgetConfiguration.h"
+#include "widgets/WidgetViewModel.h"
+#include "widgets/WidgetsModule.h"
+#include "widgetstorage/WidgetAppGroupStorage.h"
+#include "widgetstorage/WidgetAuraCache.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace hushtally {
+namespace {
+
+const QString fixture = QStringLiteral(HUSHTALLY_WIDGET_FIXTURE);
+const QString references = QStringLiteral(HUSHTALLY_WIDGET_REFERENCES);
+const QString outputs = QStringLiteral(HUSHTALLY_WIDGET_PICTURES);
+
+Calendar berlin() { return *Calendar::gregorian("Europe/Berlin"); }
+Date fixtureNow() { return *berlin().date(DateComponents{.year = 2025, .month = 3, .day = 10, .hour = 14, .minute = 20}); }
+
+WidgetLanguage sourceLanguage() {
+    static const FixedTranslations tables({});
+    return WidgetLanguage{"zh-Hans", "zh-Hans", "zh-Hans", &tables};
+}
+
+WidgetPictureRenderer& renderer() {
+    static WidgetPictureRenderer instance;
+    return instance;
+}
+
+// How the fixture's archive headphone gets its background.
+enum class Backdrop { aura, archiveBackground, brokenPicture, none };
+
+// A copy of the fixture's container with the backdrop's pictures.
+class Container {
+public:
+    explicit Container(Backdrop backdrop) {
+        const QString root = folder_.filePath(QStringLiteral("container"));
+        QDir().mkpath(root + QStringLiteral("/widget-aura-v1"));
+        for (const char* file : {"widget-snapshot-v1.json", "widget-archive-v1.json", "widget-aura-v1/498ed7.png"}) {
+            QFile::copy(fixture + u'/' + QLatin1String(file), root + u'/' + QLatin1String(file));
+        }
+        const QString aura = root + QStringLiteral("/widget-aura-v1/498ed7.png");
+        if (backdrop != Backdrop::aura) QFile::remove(aura);
+        if (backdrop == Backdrop::brokenPicture) {
+            QFile broken(aura);
+            if (broken.open(QIODevice::WriteOnly)) broken.write("\x89PNG\r\n\x1a\nnot a picture");
+        }
+        if (backdrop == Backdrop::none) QFile::remove(root + QStringLiteral("/widget-archive-v1.json"));
+        path_ = root;
+    }
+    const QString& path() const { return path_; }
+
+private:
+    QTemporaryDir folder_;
+    QString path_;
+};
+
+QImage draw(WidgetKind kind, WidgetFamily family, WidgetAppearance appearance, const QJsonObject& configuration,
+            const QString& container, QSize size = {}) {
+    const auto calendar = berlin();
+    const auto timeline = ConfiguredContent::source(kind, configuration, container, calendar).timeline(fixtureNow(), calendar);
+    WidgetViewModel model(kind, family);
+    model.setLanguage(sourceLanguage());
+    model.setAppearance(appearance);
+    model.setConfiguration(configuration);
+    model.setContainer(container);
+    model.setEntry(timeline.entries.front(), "Europe/Berlin");
+    const QSize drawn = size.isValid() ? size : WidgetKinds::familySize(family).toSize();
+    return renderer().render(model, drawn).convertToFormat(QImage::Format_ARGB32);
+}
+
+double sharedDifference(const QImage& actual, const QImage& expected) {
+    if (actual.size() != expected.size()) return 1;
+    qint64 differing = 0;
+    for (int y = 0; y < actual.height(); ++y) {
+        for (int x = 0; x < actual.width(); ++x) {
+            const QRgb a = actual.pixel(x, y);
+            const QRgb e = expected.pixel(x, y);
+            const int delta = std::max({std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)),
+                                        std::abs(qBlue(a) - qBlue(e)), std::abs(qAlpha(a) - qAlpha(e))});
+            if (delta > 40) ++differing;
+        }
+    }
+    return static_cast<double>(differing) / (actual.width() * actual.height());
+}
+
+void expectReference(const QImage& actual, const QString& name) {
+    SCOPED_TRACE(name.toStdString());
+    ASSERT_FALSE(actual.isNull());
+    QDir().mkpath(outputs);
+    actual.save(QDir(outputs).filePath(name + QStringLiteral("-actual.png")));
+    const QString referencePath = QDir(references).filePath(name + QStringLiteral(".png"));
+    if (!QFile::exists(referencePath) && qEnvironmentVariableIsSet("HUSHTALLY_WRITE_REFERENCES")) actual.save(referencePath);
+    const QImage expected(referencePath);
+    ASSERT_FALSE(expected.isNull()) << "no reference " << referencePath.toStdString();
+    EXPECT_LT(sharedDifference(actual, expected.convertToFormat(QImage::Format_ARGB32)), 0.01);
+}
+
+bool near(QRgb pixel, QColor color, int tolerance) {
+    return std::abs(qRed(pixel) - color.red()) <= tolerance && std::abs(qGreen(pixel) - color.green()) <= tolerance &&
+           std::abs(qBlue(pixel) - color.blue()) <= tolerance;
+}
+
+int pixelsNear(const QImage& picture, QColor color, int tolerance) {
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) count += near(picture.pixel(x, y), color, tolerance) ? 1 : 0;
+    }
+    return count;
+}
+
+const QJsonObject total{{"range", "total"}};
+const QJsonObject today{{"range", "today"}};
+
+TEST(ConfiguredPictures, TheArchiveInEveryFamilyMatchesItsReferences) {
+    const Container aura(Backdrop::aura);
+    const Container none(Backdrop::none);
+    for (const auto family : {WidgetFamily::small, WidgetFamily::medium, WidgetFamily::large, WidgetFamily::extraLarge}) {
+        const QString familyName = QString::fromLatin1(WidgetKinds::familyName(family));
+        expectReference(draw(WidgetKind::archive, family, WidgetAppearance::dark, total, aura.path()),
+                        QStringLiteral("archive-%1-total-aura").arg(familyName));
+        expectReference(draw(WidgetKind::archive, family, WidgetAppearance::dark, today, none.path()),
+                        QStringLiteral("archive-%1-today-none").arg(familyName));
+    }
+    // The Parts' other sizes: the extra-large layouts wide and tall, a small widget scaled down.
+    expectReference(draw(WidgetKind::archive, WidgetFamily::extraLarge, WidgetAppearance::dark, total, aura.path(), {715, 315}),
+                    QStringLiteral("archive-extraLarge-715x315"));
+    expectReference(draw(WidgetKind::archive, WidgetFamily::extraLarge, WidgetAppearance::dark, total, aura.path(), {400, 640}),
+                    QStringLiteral("archive-extraLarge-400x640"));
+}
+
+TEST(ConfiguredPictures, TheArchiveBackgroundIsTheAuraElseTheArchivesElseTheGradientInAnyAppearance) {
+    const QColor gradientTop(0x11, 0x1A, 0x24);
+    const QColor auraBlue(0x49, 0x8E, 0xD7);
+    const QColor archiveBlue(0x00, 0x45, 0x68);
+    struct Case {
+        const char* name;
+        Backdrop backdrop;
+        QColor centre;  // the fixture's pictures are discs: the centre of the widget shows their colour
+        bool gradient;
+    };
+    const std::vector<Case> cases = {
+        {"aura", Backdrop::aura, auraBlue, false},
+        {"archive background", Backdrop::archiveBackground, archiveBlue, false},
+        {"broken picture", Backdrop::brokenPicture, gradientTop, true},
+        {"none", Backdrop::none, gradientTop, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Container container(c.backdrop);
+        for (const auto family : {WidgetFamily::small, WidgetFamily::medium, WidgetFamily::large, WidgetFamily::extraLarge}) {
+            SCOPED_TRACE(std::string(WidgetKinds::familyName(family)));
+            for (const auto& range : {total, today}) {
+                const QImage dark = draw(WidgetKind::archive, family, WidgetAppearance::dark, range, container.path());
+                const QImage light = draw(WidgetKind::archive, family, WidgetAppearance::light, range, container.path());
+                EXPECT_LT(sharedDifference(dark, light), 0.0001) << "the archive ignores the appearance";
+                const bool wide = family == WidgetFamily::large || family == WidgetFamily::extraLarge;
+                if (c.gradient && wide) {
+                    // The top-leading corner is the gradient's start, beyond the glow's 320 points.
+                    EXPECT_TRUE(near(dark.pixel(2, 2), gradientTop, 6)) << QColor(dark.pixel(2, 2)).name().toStdString();
+                } else if (c.gradient) {
+                    // Narrower widgets lie inside the glow: still dark, no picture.
+                    EXPECT_LT(qGray(dark.pixel(2, 2)), 70) << QColor(dark.pixel(2, 2)).name().toStdString();
+                } else if (family == WidgetFamily::large) {
+                    // Inside the disc, between the name and the figure, left of the tilted picture.
+                    EXPECT_TRUE(near(dark.pixel(100, 177), c.centre, 12)) << QColor(dark.pixel(100, 177)).name().toStdString();
+                }
+            }
+        }
+    }
+}
+
+TEST(ConfiguredPictures, TheArchiveTextsAreInThePastelTint) {
+    const Container none(Backdrop::none);
+    const QImage picture = draw(WidgetKind::archive, WidgetFamily::large, WidgetAppearance::dark, total, none.path());
+    // 0x498ED7 moved 62 % to white; the big figure alone covers hundreds of such pixels.
+    EXPECT_GT(pixelsNear(picture, QColor(0xBE, 0xD4, 0xEE), 6), 500);
+}
+
+TEST(ConfiguredPictures, TheBandStylesAndTheSpotlightMatchTheirReferences) {
+    const Container aura(Backdrop::aura);
+    const QJsonObject chosen{{"style", "selectedHeadphone"},
+                             {"headphone", QJsonObject{{"id", "usb:studio-phones"}, {"name", "Studio Phones"}}},
+                             {"range", "week"}};
+    const QJsonObject gone{{"style", "selectedHeadphone"}, {"headphone", QJsonObject{{"id", "usb:gone"}, {"name", "Old"}}}};
+    struct Case {
+        const char* name;
+        WidgetKind kind;
+        QJsonObject configuration;
+    };
+    const std::vector<Case> cases = {
+        {"band-top", WidgetKind::todayBand, {{"style", "topHeadphone"}}},
+        {"band-total", WidgetKind::todayBand, {{"style", "todayTotal"}}},
+        {"band-chosen-week", WidgetKind::todayBand, chosen},
+        {"band-chosen-gone", WidgetKind::todayBand, gone},
+        {"spotlight-today", WidgetKind::spotlight, {{"metric", "today"}}},
+        {"spotlight-total", WidgetKind::spotlight, {{"metric", "total"}}},
+    };
+    for (const auto& c : cases) {
+        expectReference(draw(c.kind, WidgetFamily::small, WidgetAppearance::dark, c.configuration, aura.path()),
+                        QString::fromLatin1(c.name));
+    }
+}
+
+TEST(ConfiguredPictures, TheBandRepeatsItsOnePictureAcrossTheSlots) {
+    const Container aura(Backdrop::aura);
+    const QImage band = draw(WidgetKind::todayBand, WidgetFamily::small, WidgetAppearance::dark, {{"style", "topHeadphone"}}, aura.path());
+    // Slot i's centre lies at x = 27 i + 14 on the band's middle line (y = 66 + 32.5): the first six
+    // show the headphone's blue disc, the seventh is cut at the right edge.
+    for (int slot = 0; slot < 6; ++slot) {
+        const int x = 27 * slot + 14;
+        SCOPED_TRACE(slot);
+        EXPECT_TRUE(near(band.pixel(x, 98), QColor(0x49, 0x8E, 0xD7), 30)) << QColor(band.pixel(x, 98)).name().toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace hushtally

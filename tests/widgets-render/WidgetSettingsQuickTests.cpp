@@ -1,0 +1,124 @@
+#include "base/Calendar.h"
+#include "platform/Translations.h"
+#include "widgets/ConfiguredContent.h"
+#include "widgets/WidgetSettingsModel.h"
+#include "widgets/WidgetViewModel.h"
+#include "widgets/WidgetsModule.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace hushtally {
+namespace {
+
+// What a widget window asks of the host, counted.
+class CountingActions : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+    Q_PROPERTY(QVariantList families READ families CONSTANT)
+    Q_PROPERTY(bool configurable READ configurable CONSTANT)
+
+public:
+    QVariantMap texts() const { return {{QStringLiteral("edit"), QStringLiteral("编辑小组件")}}; }
+    QVariantList families() const { return {QStringLiteral("small")}; }
+    bool configurable() const { return true; }
+    int edits = 0;
+
+public slots:
+    void edit() { ++edits; }
+    void resize(const QString&) {}
+    void remove() {}
+    void openPicker() {}
+    void move(int, int) {}
+};
+
+WidgetLanguage sourceLanguage() {
+    static const FixedTranslations tables({});
+    return WidgetLanguage{"zh-Hans", "zh-Hans", "zh-Hans", &tables};
+}
+
+// Repeater's items are visual children only: the search walks the item tree.
+QQuickItem* namedIn(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = namedIn(child, name)) return found;
+    }
+    return nullptr;
+}
+
+QQuickItem* named(QQuickView& view, const char* name) { return namedIn(view.rootObject(), QLatin1String(name)); }
+
+void choose(QQuickView& view, const char* combo, int index) {
+    QQuickItem* item = named(view, combo);
+    ASSERT_NE(item, nullptr) << combo;
+    QMetaObject::invokeMethod(item, "activated", Q_ARG(int, index));
+}
+
+TEST(WidgetSettingsQuick, HoldingABandWidgetOpensItsSettingsAndAChosenHeadphoneIsStoredAndShown) {
+    const QString container = QStringLiteral(HUSHTALLY_WIDGET_FIXTURE);
+    const auto calendar = *Calendar::gregorian("Europe/Berlin");
+    const Date now = *calendar.date(DateComponents{.year = 2025, .month = 3, .day = 10, .hour = 14, .minute = 20});
+    QQmlEngine engine;
+    WidgetsModule::registerModule(engine);
+
+    QJsonObject stored = WidgetConfiguration::initialValues(WidgetKind::todayBand);
+    WidgetViewModel widget(WidgetKind::todayBand, WidgetFamily::small);
+    widget.setLanguage(sourceLanguage());
+    CountingActions actions;
+    QQuickView window(&engine, nullptr);
+    window.setResizeMode(QQuickView::SizeRootObjectToView);
+    window.setInitialProperties({{QStringLiteral("view"), QVariant::fromValue(&widget)},
+                                 {QStringLiteral("actions"), QVariant::fromValue(&actions)}});
+    window.setSource(QUrl(QStringLiteral("qrc:/Hushtally/Widgets/HostWindow.qml")));
+    window.resize(170, 170);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    // A click is not a hold.
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(85, 85));
+    QTest::qWait(50);
+    EXPECT_EQ(actions.edits, 0);
+    QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(85, 85));
+    QTest::qWait(1200);
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(85, 85));
+    ASSERT_EQ(actions.edits, 1);
+
+    // The dialog the host opens for it.
+    WidgetSettingsModel settings(WidgetKind::todayBand, stored, container, sourceLanguage());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !settings.loading(); }, 5000));
+    std::optional<QJsonObject> saved;
+    QObject::connect(&settings, &WidgetSettingsModel::saved, [&](const QJsonObject& values) { saved = values; });
+    QQuickView dialog(&engine, nullptr);
+    dialog.setResizeMode(QQuickView::SizeRootObjectToView);
+    dialog.setInitialProperties({{QStringLiteral("settings"), QVariant::fromValue(&settings)}});
+    dialog.setSource(QUrl(QStringLiteral("qrc:/Hushtally/Widgets/WidgetSettings.qml")));
+    dialog.resize(420, 300);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(named(dialog, "choice-headphone"), nullptr) << "offered only for a chosen headphone";
+    choose(dialog, "choice-style", 2);
+    QTest::qWait(50);
+    choose(dialog, "choice-headphone", 0);
+    QQuickItem* save = named(dialog, "save");
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(&dialog, Qt::LeftButton, {}, save->mapToScene(QPointF(save->width() / 2, save->height() / 2)).toPoint());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->value(QStringLiteral("headphone")).toObject(),
+              (QJsonObject{{"id", "usb:studio-phones"}, {"name", "Studio Phones"}}));
+
+    // The widget with its new values shows the chosen headphone.
+    widget.setConfiguration(*saved);
+    const auto timeline = ConfiguredContent::source(WidgetKind::todayBand, *saved, container, calendar).timeline(now, calendar);
+    widget.setEntry(timeline.entries.front(), "Europe/Berlin");
+    EXPECT_EQ(widget.content().value(QStringLiteral("title")).toString(), QStringLiteral("Studio Phones"));
+    EXPECT_EQ(widget.content().value(QStringLiteral("rangeLabel")).toString(), QStringLiteral("今天"));
+}
+
+}  // namespace
+}  // namespace hushtally
+
+#include "WidgetSettingsQuickTests.moc"
