@@ -1111,5 +1111,29 @@
         <source>特大</source>
         <translation>Extra Large</translation>
     </message>
+    <message>
+        <source>正在整理…</source>
+        <translation>Preparing…</translation>
+    </message>
+    <message>
+        <source>历史未同步</source>
+        <translation>History not synced</translation>
+    </message>
+    <message>
+        <source>第 %lld 副，共 %lld 副耳机</source>
+        <translation>Headphones %lld of %lld</translation>
+    </message>
+    <message>
+        <source>耳机选择</source>
+        <translation>Headphone selection</translation>
+    </message>
+    <message>
+        <source>上一副耳机</source>
+        <translation>Previous headphones</translation>
+    </message>
+    <message>
+        <source>下一副耳机</source>
+        <translation>Next headphones</translation>
+    </message>
 </context>
 </TS>

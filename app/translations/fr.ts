@@ -1111,5 +1111,29 @@
         <source>特大</source>
         <translation>Très grand</translation>
     </message>
+    <message>
+        <source>正在整理…</source>
+        <translation>Préparation…</translation>
+    </message>
+    <message>
+        <source>历史未同步</source>
+        <translation>Historique non synchronisé</translation>
+    </message>
+    <message>
+        <source>第 %lld 副，共 %lld 副耳机</source>
+        <translation>Casque %lld sur %lld</translation>
+    </message>
+    <message>
+        <source>耳机选择</source>
+        <translation>Choix du casque</translation>
+    </message>
+    <message>
+        <source>上一副耳机</source>
+        <translation>Casque précédent</translation>
+    </message>
+    <message>
+        <source>下一副耳机</source>
+        <translation>Casque suivant</translation>
+    </message>
 </context>
 </TS>
