@@ -26,6 +26,20 @@ Item {
     Accessible.ignored: !interactive
     Accessible.onPressAction: card.clicked()
 
+    // A soft shadow under the card: stacked rounded layers stand in for a blur of radius 12.
+    Repeater {
+        model: 4
+        Rectangle {
+            required property int index
+            readonly property real spread: 3 * (index + 1)
+            x: -spread; y: 8 - spread
+            width: card.width + 2 * spread
+            height: card.height + 2 * spread
+            radius: 24 + spread
+            color: Qt.rgba(0, 0, 0, 0.34 / 4)
+        }
+    }
+
     CardSurface {
         objectName: "device-card-surface"
         anchors.fill: parent

@@ -239,6 +239,29 @@ TEST(DeviceCarouselInput, ArrowKeysAtTheEndsOfTwoReachThePage) {
     EXPECT_EQ(content->property("passedKeys").toList(), (QVariantList{int(Qt::Key_Up), int(Qt::Key_Down)}));
 }
 
+TEST(DeviceCarouselInput, ArrowButtonsStepAndADisabledOneDoesNothing) {
+    const testing::LanguageFixture chinese("zh-Hans-CN", "CN");
+    const WarningsFail warnings;
+    Fixture f(2);
+    QQuickItem* previous = f.item("device-carousel-previous");
+    QQuickItem* next = f.item("device-carousel-next");
+    ASSERT_TRUE(previous && next);
+    f.page->setProperty("contentY", 250);  // the controls row into the scroller's view
+    QTest::qWait(50);
+    const auto click = [&](QQuickItem* button) {
+        QTest::mouseClick(f.scene->window(), Qt::LeftButton, Qt::NoModifier,
+                          button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    };
+    EXPECT_FALSE(previous->isEnabled());
+    click(previous);
+    EXPECT_TRUE(f.writes.empty());
+    click(next);
+    EXPECT_EQ(f.writes, std::vector<std::string>{"b"});
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_TRUE(previous->isEnabled());
+    EXPECT_EQ(f.item("device-carousel-counter")->property("text").toString(), QStringLiteral("2 / 2"));
+}
+
 TEST(DeviceCarouselInput, TheInputWatchesOneWindowAtATime) {
     const WarningsFail warnings;
     QQuickWindow first;
