@@ -1,10 +1,8 @@
 // The carousel hosted alone inside a Flickable, driven with wheel, trackpad, mouse and key events sent
 // to its window: what steps the carousel, and what reaches the page's scroller instead.
-#include "kit-render/RenderSupport.h"
+#include "pages-render/DeviceCarouselHost.h"
 
-#include "pages/DeviceCarousel.h"
 #include "pages/DeviceCarouselScrollInput.h"
-#include "pages/PagesModule.h"
 #include "platform/support/LanguageFixture.h"
 
 #include <QCursor>
@@ -15,8 +13,6 @@
 namespace hushtally {
 namespace {
 
-using testing::object;
-using testing::Scene;
 using testing::WarningsFail;
 
 std::vector<PreviewHeadphone> headphones(int count) {
@@ -59,26 +55,9 @@ Window {
 )").arg(enabled ? "true" : "false").toUtf8();
 }
 
-void registerPages(QQmlEngine& engine) { Pages::registerModule(engine); }
-
-// Walks the visual tree: a Repeater's delegates have no QObject parent to be found through.
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) return found;
-    }
-    return nullptr;
-}
-
-struct Fixture {
-    explicit Fixture(int count, bool enabled = true, std::optional<std::string> selected = "a")
-        : carousel(DeviceCarousel::Services{[this](const std::string& id) { writes.push_back(id); }, {}, nullptr}) {
-        carousel.setHeadphones(headphones(count));
-        carousel.setSelectedDevice(std::move(selected));
-        scene = std::make_unique<Scene>(flickableScene(enabled),
-                                        std::vector<std::pair<QString, QVariant>>{{QStringLiteral("carouselModel"), object(&carousel)}},
-                                        registerPages);
+struct Fixture : testing::DeviceCarouselHost {
+    explicit Fixture(int count, bool enabled = true)
+        : DeviceCarouselHost(headphones(count), std::nullopt, "a", flickableScene(enabled)) {
         page = item("page");
         input = qobject_cast<DeviceCarouselScrollInput*>(item("device-carousel-scroll"));
     }
@@ -111,18 +90,11 @@ struct Fixture {
         for (QPoint move : momentum) wheel(at, move, move * 2, Qt::ScrollMomentum);
     }
 
-    QQuickItem* item(const char* name) const {
-        return scene->window() ? findItem(scene->window()->contentItem(), QString::fromLatin1(name)) : nullptr;
-    }
-
     double scrolled() const {
         QTest::qWait(400);  // a wheel flick glides
         return page->property("contentY").toDouble();
     }
 
-    std::vector<std::string> writes;
-    DeviceCarousel carousel;
-    std::unique_ptr<Scene> scene;
     QQuickItem* page = nullptr;
     DeviceCarouselScrollInput* input = nullptr;
     quint64 timestamp = 100000;

@@ -1,11 +1,9 @@
 // The headphone carousel drawn with OpenGL, hosted alone: the demo's headphones in the wide column and
 // in the compact layout, standing and between two places, kept as pictures and checked where the
 // cards' own geometry puts them.
-#include "kit-render/RenderSupport.h"
+#include "pages-render/DeviceCarouselHost.h"
 
 #include "kit/MacTheme.h"
-#include "pages/DeviceCarousel.h"
-#include "pages/PagesModule.h"
 #include "platform/support/LanguageFixture.h"
 #include "preview/ListeningPreview.h"
 
@@ -17,8 +15,6 @@ namespace hushtally {
 namespace {
 
 using testing::keep;
-using testing::object;
-using testing::Scene;
 using testing::WarningsFail;
 
 QByteArray carouselScene(int width, int height, bool compact) {
@@ -37,36 +33,16 @@ Window {
 )").arg(width).arg(height).arg(compact ? "true" : "false").toUtf8();
 }
 
-void registerPages(QQmlEngine& engine) { Pages::registerModule(engine); }
-
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) return found;
-    }
-    return nullptr;
-}
-
-struct Shown {
+struct Shown : testing::DeviceCarouselHost {
     Shown(std::vector<PreviewHeadphone> headphones, DeviceCarouselDurations durations, std::optional<std::string> selected,
           int width, int height, bool compact, std::optional<double> position = std::nullopt)
-        : carousel(DeviceCarousel::Services{}) {
-        carousel.setHeadphones(std::move(headphones));
-        carousel.setDurations(std::move(durations));
-        carousel.setSelectedDevice(std::move(selected));
-        scene = std::make_unique<Scene>(carouselScene(width, height, compact),
-                                        std::vector<std::pair<QString, QVariant>>{{QStringLiteral("carouselModel"), object(&carousel)}},
-                                        registerPages);
+        : DeviceCarouselHost(std::move(headphones), std::move(durations), std::move(selected),
+                             carouselScene(width, height, compact)) {
         if (position) {
             item("carousel")->setProperty("position", *position);
             QTest::qWait(100);
         }
     }
-    QQuickItem* item(const QString& name) const {
-        return scene->window() ? findItem(scene->window()->contentItem(), name) : nullptr;
-    }
-    QQuickItem* card(const std::string& id) const { return item(QStringLiteral("device-") + QString::fromStdString(id)); }
     // A card's drawn rectangle in the window: scaled, turned and moved.
     QRectF frameOf(const std::string& id) const {
         const QQuickItem* found = card(id);
@@ -79,9 +55,6 @@ struct Shown {
         return QLineF(found->mapToScene(QPointF(0, 0)), found->mapToScene(QPointF(found->width(), 0))).length();
     }
     QImage grab() const { return scene->grab(); }
-
-    DeviceCarousel carousel;
-    std::unique_ptr<Scene> scene;
 };
 
 std::map<std::string, double> demoDurations(const std::vector<PreviewHeadphone>& headphones) {
