@@ -8,6 +8,9 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
 #include <QWheelEvent>
 
 namespace hushtally {
@@ -232,6 +235,29 @@ TEST(DeviceCarouselInput, ArrowButtonsStepAndADisabledOneDoesNothing) {
     EXPECT_FALSE(next->isEnabled());
     EXPECT_TRUE(previous->isEnabled());
     EXPECT_EQ(f.item("device-carousel-counter")->property("text").toString(), QStringLiteral("2 / 2"));
+}
+
+// The positions the view draws while the model moves: an animated step passes through fractional places, a
+// key press stands at the new place at once.
+TEST(DeviceCarouselInput, StepsGlideAndKeysJump) {
+    const testing::LanguageFixture chinese("zh-Hans-CN", "CN");
+    const WarningsFail warnings;
+    Fixture f(5);
+    QQuickItem* view = f.item("carousel");
+    ASSERT_TRUE(view);
+    std::vector<double> drawn;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { drawn.push_back(view->property("position").toDouble()); });
+    sampler.start(10);
+    f.carousel.step(-1, true);
+    QTRY_COMPARE_WITH_TIMEOUT(view->property("position").toDouble(), -1.0, 2000);
+    sampler.stop();
+    EXPECT_TRUE(std::ranges::any_of(drawn, [](double p) { return p < -0.05 && p > -0.95; })) << "it glides";
+
+    f.item("device-carousel-controls")->forceActiveFocus();
+    QTest::keyClick(f.scene->window(), Qt::Key_Up);
+    EXPECT_EQ(view->property("position").toDouble(), -2.0) << "a key press moves at once";
+    EXPECT_EQ(f.writes, (std::vector<std::string>{"e", "d"}));
 }
 
 TEST(DeviceCarouselInput, TheInputWatchesOneWindowAtATime) {
