@@ -7,7 +7,7 @@ namespace hushtally {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, const char*>, 35> table{{
+constexpr std::array<std::pair<std::string_view, const char*>, 37> table{{
     {"square.grid.2x2", "view-grid"},
     {"chart.bar.xaxis", "view-statistics"},
     {"headphones", "audio-headphones"},
@@ -45,6 +45,8 @@ constexpr std::array<std::pair<std::string_view, const char*>, 35> table{{
     {"questionmark.square", "image-missing"},
     {"calendar", "x-office-calendar"},
     {"chevron.left", "go-previous"},
+    {"chevron.up", "go-up"},
+    {"chevron.down", "go-down"},
 }};
 constexpr const char* unknownIcon = "image-missing";
 

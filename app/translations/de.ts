@@ -1467,5 +1467,29 @@
         <source>编辑小组件</source>
         <translation>Widget bearbeiten</translation>
     </message>
+    <message>
+        <source>正在整理…</source>
+        <translation>Wird vorbereitet …</translation>
+    </message>
+    <message>
+        <source>历史未同步</source>
+        <translation>Verlauf nicht synchronisiert</translation>
+    </message>
+    <message>
+        <source>第 %lld 副，共 %lld 副耳机</source>
+        <translation>Kopfhörer %lld von %lld</translation>
+    </message>
+    <message>
+        <source>耳机选择</source>
+        <translation>Kopfhörerauswahl</translation>
+    </message>
+    <message>
+        <source>上一副耳机</source>
+        <translation>Vorherige Kopfhörer</translation>
+    </message>
+    <message>
+        <source>下一副耳机</source>
+        <translation>Nächste Kopfhörer</translation>
+    </message>
 </context>
 </TS>

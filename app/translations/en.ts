@@ -1467,5 +1467,29 @@
         <source>编辑小组件</source>
         <translation>Edit Widget</translation>
     </message>
+    <message>
+        <source>正在整理…</source>
+        <translation>Preparing…</translation>
+    </message>
+    <message>
+        <source>历史未同步</source>
+        <translation>History not synced</translation>
+    </message>
+    <message>
+        <source>第 %lld 副，共 %lld 副耳机</source>
+        <translation>Headphones %lld of %lld</translation>
+    </message>
+    <message>
+        <source>耳机选择</source>
+        <translation>Headphone selection</translation>
+    </message>
+    <message>
+        <source>上一副耳机</source>
+        <translation>Previous headphones</translation>
+    </message>
+    <message>
+        <source>下一副耳机</source>
+        <translation>Next headphones</translation>
+    </message>
 </context>
 </TS>

@@ -1467,5 +1467,29 @@
         <source>编辑小组件</source>
         <translation>Modifier le widget</translation>
     </message>
+    <message>
+        <source>正在整理…</source>
+        <translation>Préparation…</translation>
+    </message>
+    <message>
+        <source>历史未同步</source>
+        <translation>Historique non synchronisé</translation>
+    </message>
+    <message>
+        <source>第 %lld 副，共 %lld 副耳机</source>
+        <translation>Casque %lld sur %lld</translation>
+    </message>
+    <message>
+        <source>耳机选择</source>
+        <translation>Choix du casque</translation>
+    </message>
+    <message>
+        <source>上一副耳机</source>
+        <translation>Casque précédent</translation>
+    </message>
+    <message>
+        <source>下一副耳机</source>
+        <translation>Casque suivant</translation>
+    </message>
 </context>
 </TS>

@@ -1467,5 +1467,29 @@
         <source>编辑小组件</source>
         <translation>ウィジェットを編集</translation>
     </message>
+    <message>
+        <source>正在整理…</source>
+        <translation>整理中…</translation>
+    </message>
+    <message>
+        <source>历史未同步</source>
+        <translation>履歴未同期</translation>
+    </message>
+    <message>
+        <source>第 %lld 副，共 %lld 副耳机</source>
+        <translation>%lld 台目／全 %lld 台のヘッドフォン</translation>
+    </message>
+    <message>
+        <source>耳机选择</source>
+        <translation>ヘッドフォンの選択</translation>
+    </message>
+    <message>
+        <source>上一副耳机</source>
+        <translation>前のヘッドフォン</translation>
+    </message>
+    <message>
+        <source>下一副耳机</source>
+        <translation>次のヘッドフォン</translation>
+    </message>
 </context>
 </TS>

@@ -1467,5 +1467,29 @@
         <source>编辑小组件</source>
         <translation>編輯小工具</translation>
     </message>
+    <message>
+        <source>正在整理…</source>
+        <translation>正在整理…</translation>
+    </message>
+    <message>
+        <source>历史未同步</source>
+        <translation>歷史未同步</translation>
+    </message>
+    <message>
+        <source>第 %lld 副，共 %lld 副耳机</source>
+        <translation>第 %lld 副，共 %lld 副耳機</translation>
+    </message>
+    <message>
+        <source>耳机选择</source>
+        <translation>耳機選擇</translation>
+    </message>
+    <message>
+        <source>上一副耳机</source>
+        <translation>上一副耳機</translation>
+    </message>
+    <message>
+        <source>下一副耳机</source>
+        <translation>下一副耳機</translation>
+    </message>
 </context>
 </TS>
