@@ -8,6 +8,7 @@
 #include "kit/TrendChart.h"
 #include "models/ListeningPalette.h"
 #include "platform/L10n.h"
+#include "platform/SymbolNames.h"
 #include "preview/DevicePageAnalyzer.h"
 #include "stats/StatsAnalyzer.h"
 
@@ -43,6 +44,7 @@ void StatsView::setPreview(const ListeningPreview& preview) {
         soundReduction_->setPreview(preview);
     }
     emit previewChanged();
+    deriveTexts();
     refresh();
     // Wording and the running period's labels follow the preview even when no report changes.
     deriveReport();
@@ -51,6 +53,7 @@ void StatsView::setPreview(const ListeningPreview& preview) {
 
 void StatsView::retranslate() {
     if (!preview_) return;
+    deriveTexts();
     deriveHeader();
     deriveReport();
     deriveHighlights();
@@ -206,6 +209,28 @@ void StatsView::loadHighlights(const ListeningPreview::AnalysisScope& scope) {
         });
 }
 
+void StatsView::deriveTexts() {
+    const ListeningPreview& preview = *preview_;
+    texts_ = QVariantMap{
+        {"title", L10n::string("聆听统计")},
+        {"previous", L10n::string("上一周期")},
+        {"next", L10n::string("下一周期")},
+        {"picker", L10n::string("统计周期")},
+        {"progress", L10n::string("正在整理记录…")},
+        {"failure", L10n::string("统计暂不可用，请切换周期重试。")},
+        {"records", L10n::string("个人纪录")},
+        {"volumeTrend", L10n::string("音量趋势")},
+        {"cumulative", L10n::string("累计时长走势")},
+        {"cardTitle", preview.sourceText(L10n::key("累计佩戴时长"), L10n::key("累计输出时长"))},
+        {"previousIcon", SymbolNames::iconName("chevron.left")},
+        {"nextIcon", SymbolNames::iconName("chevron.right")},
+        {"clockIcon", SymbolNames::iconName("clock")},
+        {"volumeIcon", SymbolNames::iconName("waveform")},
+        {"cumulativeIcon", SymbolNames::iconName("chart.line.uptrend.xyaxis")},
+        {"sky", MacTheme::color(ListeningPalette::sky)},
+    };
+}
+
 void StatsView::deriveHeader() {
     if (!preview_) return;
     periodLabel_ = StatsRules::periodLabel(periodRange(), *preview_);
@@ -237,6 +262,7 @@ void StatsView::deriveReport() {
     if (range != chartsRange_) {
         chartsRange_ = range;
         ++chartsId_;
+        emit chartsIdChanged();
     }
     hourly_->setHours(analysis.hourlyDistribution.value_or(std::vector<double>()));
     replace(usage_, new DeviceUsageCardModel(preview, analysis.summary, {}, services_.nameModels, services_.artwork, this));

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -44,6 +45,8 @@ class StatsView : public QObject {
     Q_PROPERTY(bool hasPreview READ hasPreview NOTIFY changed)
     Q_PROPERTY(bool enabled READ isEnabled NOTIFY enabledChanged)
     Q_PROPERTY(QString title READ title NOTIFY changed)
+    // The page's fixed texts and symbols by role, looked up again on a language change.
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
     Q_PROPERTY(QString periodLabel READ periodLabel NOTIFY changed)
     Q_PROPERTY(QVariantList periods READ periodList NOTIFY changed)
     Q_PROPERTY(int periodIndex READ periodIndex NOTIFY changed)
@@ -66,7 +69,7 @@ class StatsView : public QObject {
     Q_PROPERTY(double mostWornSeconds READ mostWornSeconds NOTIFY changed)
     Q_PROPERTY(QObject* mostWornArtwork READ mostWornArtwork NOTIFY changed)
     Q_PROPERTY(QObject* mostWornHeadphoneName READ mostWornHeadphoneName NOTIFY changed)
-    Q_PROPERTY(int chartsId READ chartsId NOTIFY changed)
+    Q_PROPERTY(int chartsId READ chartsId NOTIFY chartsIdChanged)
     Q_PROPERTY(QObject* hourly READ hourly NOTIFY changed)
     Q_PROPERTY(QObject* usage READ usage NOTIFY changed)
     Q_PROPERTY(QObject* volume READ volume NOTIFY changed)
@@ -134,6 +137,7 @@ public:
 
     bool hasPreview() const { return preview_.has_value(); }
     QString title() const;
+    QVariantMap texts() const { return texts_; }
     QString periodLabel() const { return periodLabel_; }
     QVariantList periodList() const;
     int periodIndex() const { return static_cast<int>(period_); }
@@ -173,6 +177,8 @@ public:
 signals:
     void changed();
     void enabledChanged();
+    // The displayed range changed: the hourly and trend cards start afresh.
+    void chartsIdChanged();
     void previewChanged();
     void wallpaperChanged();
     void dataTextColorChanged();
@@ -184,6 +190,7 @@ private:
     void loadHighlights(const ListeningPreview::AnalysisScope& scope);
     void deliverReport(const ReportRequest& request, KeyedTask<ReportRequest, StatsAnalysis>::Outcome outcome);
     bool isStale(const ReportRequest& request) const;
+    void deriveTexts();
     void deriveHeader();
     void deriveReport();
     void derivePin();
@@ -209,6 +216,7 @@ private:
     KeyedTask<ListeningPreview::AnalysisScope, ListeningHighlights> highlightsTask_;
 
     // Derived for QML.
+    QVariantMap texts_;
     QString periodLabel_;
     QString banner_;
     double total_ = 0;

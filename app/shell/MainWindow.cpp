@@ -4,6 +4,7 @@
 #include "shell/PreviewFlow.h"
 #include "kit/KitModule.h"
 #include "pages/PagesModule.h"
+#include "pages/StatsView.h"
 #include "pages/TodayView.h"
 #include "shell/settings/MacAppIconSettings.h"
 
@@ -37,7 +38,8 @@ void MainWindow::open(bool activate) {
         QObject* created = component.createWithInitialProperties(
             {{QStringLiteral("windowModel"), QVariant::fromValue(static_cast<QObject*>(parts_->model.get()))},
              {QStringLiteral("settingsPage"), QVariant::fromValue(parts_->settingsPage.get())},
-             {QStringLiteral("todayPage"), QVariant::fromValue(parts_->todayPage.get())}});
+             {QStringLiteral("todayPage"), QVariant::fromValue(parts_->todayPage.get())},
+             {QStringLiteral("statsPage"), QVariant::fromValue(parts_->statsPage.get())}});
         window_ = qobject_cast<QQuickWindow*>(created);
         if (!window_) {
             qWarning("%s", qPrintable(component.errorString()));
@@ -63,6 +65,7 @@ void MainWindow::retranslate() {
     Kit::retranslate(*engine_);
     if (auto* current = model()) current->retranslate();
     if (auto* today = parts_ ? qobject_cast<TodayView*>(parts_->todayPage.get()) : nullptr) today->retranslate();
+    if (auto* stats = parts_ ? qobject_cast<StatsView*>(parts_->statsPage.get()) : nullptr) stats->retranslate();
     if (parts_ && parts_->flow) parts_->flow->languageChanged();
 }
 

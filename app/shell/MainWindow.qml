@@ -12,6 +12,7 @@ MacWindow {
     property QtObject settingsPage: null
     // The Today page's view model; none where a window is shown without one.
     property QtObject todayPage: null
+    property QtObject statsPage: null
 
     objectName: "main"
     title: "Hushtally"
@@ -207,6 +208,8 @@ MacWindow {
                                         setSource("qrc:/shell/settings/SettingsPage.qml", {"page": root.settingsPage})
                                     if (modelData === "today" && root.todayPage)
                                         setSource("qrc:/Hushtally/Pages/TodayPage.qml", {"today": root.todayPage})
+                                    if (modelData === "stats" && root.statsPage)
+                                        setSource("qrc:/Hushtally/Pages/StatsPage.qml", {"stats": root.statsPage})
                                 }
                             }
                         }

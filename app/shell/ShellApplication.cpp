@@ -6,6 +6,7 @@
 #include "artwork/HeadphoneCutout.h"
 #include "kit/MacAppearanceSettings.h"
 #include "kit/StoreArtworkSource.h"
+#include "shell/StatsPageFactory.h"
 #include "shell/TodayPageFactory.h"
 #include "link/AvahiServiceAnnouncer.h"
 #include "link/MacPhoneHistoryStore.h"
@@ -22,6 +23,7 @@
 #include "preview/WriterClock.h"
 #include "widgetstorage/SessionBusWidgetReloader.h"
 #include "widgetstorage/WidgetAppGroupStorage.h"
+#include "pages/StatsView.h"
 #include "pages/TodayView.h"
 #include "platform/ColorScheme.h"
 #include "platform/EventHub.h"
@@ -167,8 +169,10 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
                 services_ ? services_->artworkSource.get() : nullptr, appearance_.get()});
             if (parts.flow) QTimer::singleShot(0, parts.flow.get(), &PreviewFlow::refresh);
             parts.settingsPage = makeSettingsPage(*parts.model);
-            parts.todayPage = makeTodayPage(TodayPageSources{*parts.model, *defaults_, *hub_, appearance_.get(),
-                                                             services_ ? services_->battery.get() : nullptr});
+            const TodayPageSources pageSources{*parts.model, *defaults_, *hub_, appearance_.get(),
+                                               services_ ? services_->battery.get() : nullptr};
+            parts.todayPage = makeTodayPage(pageSources);
+            parts.statsPage = makeStatsPage(pageSources);
             return parts;
         },
         keepOffTaskList);

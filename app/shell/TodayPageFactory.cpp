@@ -16,7 +16,9 @@ public:
     HeadphoneBatteryDisplay::State displayState(const HeadphoneBatteryDisplay::Device&) override { return {}; }
 };
 
-DeviceUsageCardModel::NameModels nameModels(const TodayPageSources& sources) {
+}  // namespace
+
+DeviceUsageCardModel::NameModels pageNameModels(const TodayPageSources& sources) {
     std::shared_ptr<BatteryStateSource> states;
     if (sources.battery) {
         states = std::make_shared<MonitorBatteryStates>(*sources.battery);
@@ -30,15 +32,13 @@ DeviceUsageCardModel::NameModels nameModels(const TodayPageSources& sources) {
     };
 }
 
-}  // namespace
-
 std::unique_ptr<TodayView> makeTodayPage(const TodayPageSources& sources) {
     QPointer<MacWindowModel> window(&sources.window);
     auto page = std::make_unique<TodayView>(TodayView::Services{
         [window](const std::string& id) {
             if (window) window->openDevice(QString::fromStdString(id));
         },
-        nameModels(sources), sources.window.artwork()});
+        pageNameModels(sources), sources.window.artwork()});
     TodayView* today = page.get();
     const auto present = [today, window] {
         if (const ListeningPreview* preview = window ? window->displayedPreview() : nullptr) today->setPreview(*preview);

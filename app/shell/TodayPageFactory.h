@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/UsageCards.h"
+
 #include <memory>
 
 namespace hushtally {
@@ -20,6 +22,9 @@ struct TodayPageSources {
     MacAppearanceSettings* appearance = nullptr;
     HeadphoneBatteryMonitor* battery = nullptr;
 };
+
+// Name models with battery badges from the monitor (none in a demo run), shared by the pages.
+DeviceUsageCardModel::NameModels pageNameModels(const TodayPageSources& sources);
 
 // The page follows the window's displayed preview, the Today looks' wallpaper and text colour, and
 // opens headphones through the window.
