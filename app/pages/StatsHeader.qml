@@ -105,7 +105,8 @@ Item {
                         required property var modelData
                         required property int index
                         objectName: "stats-period-" + index
-                        width: 43; height: 26
+                        // 43 wide, wider only where a language's name does not fit.
+                        width: Math.max(43, label.implicitWidth + 12); height: 26
                         Accessible.role: Accessible.PageTab
                         Accessible.name: modelData.title
                         Accessible.selected: modelData.selected
@@ -118,6 +119,7 @@ Item {
                             color: Qt.rgba(Theme.ice.r, Theme.ice.g, Theme.ice.b, 0.22)
                         }
                         Text {
+                            id: label
                             anchors.centerIn: parent
                             text: segment.modelData.title
                             textFormat: Text.PlainText

@@ -15,6 +15,18 @@
 #include <QVariantMap>
 
 namespace hushtally {
+namespace {
+
+// Every record of the preview, read in place when it holds them joined already (shared and never
+// changed, so a worker may read them); else joined into `joined`. Either way on the worker: joining
+// copies every record.
+std::span<const ListeningRecord> allRecords(const ListeningPreview& preview, std::vector<ListeningRecord>& joined) {
+    if (const auto* combined = preview.combinedRecords()) return *combined;
+    joined = preview.allRecords();
+    return joined;
+}
+
+}  // namespace
 
 StatsView::Analyzers StatsView::Analyzers::standard() {
     return Analyzers{DevicePageAnalyzer::periodStatistics, ListeningHighlightsAnalyzer::build};
@@ -158,10 +170,9 @@ void StatsView::loadReport(const ReportRequest& request) {
         request,
         [preview = *preview_, range = request.scope.range, annual, comparison, trendHours,
          analyze = services_.analyzers.period](std::stop_token stop) -> std::optional<StatsAnalysis> {
-            // Joining the sources copies every record: a worker's job, never the main thread's.
-            const std::vector<ListeningRecord> records = preview.allRecords();
-            return analyze(records, range, annual, preview.calendar(), preview.now(), comparison, trendHours,
-                           Cancellation::whenStopRequested(std::move(stop)));
+            std::vector<ListeningRecord> joined;
+            return analyze(allRecords(preview, joined), range, annual, preview.calendar(), preview.now(), comparison,
+                           trendHours, Cancellation::whenStopRequested(std::move(stop)));
         },
         [this, request](KeyedTask<ReportRequest, StatsAnalysis>::Outcome outcome) {
             deliverReport(request, std::move(outcome));
@@ -198,8 +209,8 @@ void StatsView::loadHighlights(const ListeningPreview::AnalysisScope& scope) {
             if (!preview.healthRecords().empty()) {
                 return analyze(preview.healthRecords(), preview.calendar(), preview.now(), cancellation);
             }
-            const std::vector<ListeningRecord> records = preview.allRecords();
-            return analyze(records, preview.calendar(), preview.now(), cancellation);
+            std::vector<ListeningRecord> joined;
+            return analyze(allRecords(preview, joined), preview.calendar(), preview.now(), cancellation);
         },
         [this, scope](KeyedTask<ListeningPreview::AnalysisScope, ListeningHighlights>::Outcome outcome) {
             // A failure keeps the highlights on screen.
