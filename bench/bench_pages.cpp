@@ -31,26 +31,17 @@
 namespace hushtally::bench {
 namespace {
 
-constexpr double day = 86400;
-constexpr double year = 365 * day;
-
+// The five years as a preview that was not prepared: reading today() fits them again.
 ListeningPreview pagesPreview() {
-    const Calendar calendar = Calendar::gregorianUTC();
-    const Date now = *calendar.date(DateComponents{.year = 2026, .month = 3, .day = 10, .hour = 21});
-    const Date today = calendar.startOfDay(now);
-    auto history = syntheticHistory({.records = 499400, .overlappingSources = false});
-    spreadOver(history, DateInterval{today - 5 * year, 5 * year - 3600});
-    auto todays = syntheticHistory({.records = 600, .overlappingSources = false, .seed = 7});
-    spreadOver(todays, DateInterval{today, now - today - 600});
-    history.insert(history.end(), todays.begin(), todays.end());
+    FiveYearHistory history = fiveYearHistory();
     std::vector<PreviewHeadphone> headphones;
-    for (const auto& record : todays) {
-        const std::string key = record.deviceKey();
+    for (auto record = history.records.end() - FiveYearHistory::todayCount; record != history.records.end(); ++record) {
+        const std::string key = record->deviceKey();
         if (std::ranges::find(headphones, key, &PreviewHeadphone::id) == headphones.end()) {
             headphones.push_back(PreviewHeadphone{key, "Headphone " + key});
         }
     }
-    return ListeningPreview(calendar, now, std::move(headphones), makeSharedRecords(std::move(history)),
+    return ListeningPreview(history.calendar, history.now, std::move(headphones), makeSharedRecords(std::move(history.records)),
                             makeSharedRecords({}), nullptr, makeSharedRecords({}), nullptr, {}, 1, false);
 }
 
