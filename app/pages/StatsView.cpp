@@ -244,10 +244,19 @@ void StatsView::deriveTexts() {
 
 void StatsView::deriveHeader() {
     if (!preview_) return;
-    periodLabel_ = StatsRules::periodLabel(periodRange(), *preview_);
-    const auto current = currentRequest();
-    banner_ = display_ && current ? StatsRules::reportBanner(*current, display_->request, failedRequest_, *preview_).value_or(QString())
-                                  : QString();
+    const ListeningPreview& preview = *preview_;
+    const DateInterval range = periodRange();
+    const ReportRequest current{period_, preview.analysisScope(range)};
+    periodLabel_ = StatsRules::periodLabel(range, preview);
+    periods_.clear();
+    for (const StatsPeriod period : StatsPeriods::cases) {
+        periods_.push_back(QVariantMap{{"title", StatsPeriods::title(period)}, {"selected", period == period_}});
+    }
+    canStepBack_ = StatsRules::canStepBack(period_, range, preview);
+    canStepForward_ = StatsRules::canStepForward(period_, range, preview);
+    showsFailure_ = !display_ && failedRequest_ == current;
+    banner_ = display_ ? StatsRules::reportBanner(current, display_->request, failedRequest_, preview).value_or(QString())
+                       : QString();
 }
 
 template <class T>
@@ -328,23 +337,6 @@ void StatsView::deriveHighlights() {
 }
 
 QString StatsView::title() const { return L10n::string("聆听统计"); }
-
-QVariantList StatsView::periodList() const {
-    QVariantList list;
-    for (const StatsPeriod period : StatsPeriods::cases) {
-        list.push_back(QVariantMap{{"title", StatsPeriods::title(period)}, {"selected", period == period_}});
-    }
-    return list;
-}
-
-bool StatsView::canStepBack() const { return preview_ && StatsRules::canStepBack(period_, periodRange(), *preview_); }
-bool StatsView::canStepForward() const {
-    return preview_ && StatsRules::canStepForward(period_, periodRange(), *preview_);
-}
-
-bool StatsView::showsFailure() const {
-    return !display_ && failedRequest_ && failedRequest_ == currentRequest();
-}
 
 QString StatsView::cardTitle() const {
     return preview_ ? preview_->sourceText(L10n::key("累计佩戴时长"), L10n::key("累计输出时长")) : QString();

@@ -139,12 +139,12 @@ public:
     QString title() const;
     QVariantMap texts() const { return texts_; }
     QString periodLabel() const { return periodLabel_; }
-    QVariantList periodList() const;
+    QVariantList periodList() const { return periods_; }
     int periodIndex() const { return static_cast<int>(period_); }
-    bool canStepBack() const;
-    bool canStepForward() const;
+    bool canStepBack() const { return canStepBack_; }
+    bool canStepForward() const { return canStepForward_; }
     bool hasReport() const { return display_ != nullptr; }
-    bool showsFailure() const;
+    bool showsFailure() const { return showsFailure_; }
     QString banner() const { return banner_; }
     QString cardTitle() const;
     double total() const { return total_; }
@@ -218,6 +218,10 @@ private:
     // Derived for QML.
     QVariantMap texts_;
     QString periodLabel_;
+    QVariantList periods_;
+    bool canStepBack_ = false;
+    bool canStepForward_ = false;
+    bool showsFailure_ = false;
     QString banner_;
     double total_ = 0;
     QString comparison_;
