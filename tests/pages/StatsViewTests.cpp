@@ -185,10 +185,13 @@ TEST_F(StatsViewTasks, NewRevisionKeepsThePin) {
     StatsView& page = make(preview());
     ASSERT_TRUE(reportShown(StatsPeriod::week));
     page.setPinnedDuration(day.at(0, 0, 0, -1));
+    const int charts = page.chartsId();
     page.setPreview(preview(2));
     ASSERT_TRUE(settle([&] { return page.display()->request.scope.revision == 2; }));
     EXPECT_EQ(page.pinnedDuration(), day.at(0, 0, 0, -1));
     EXPECT_EQ(page.total(), 5400);
+    // The same range keeps the chart cards; another one makes them afresh.
+    EXPECT_EQ(page.chartsId(), charts);
     // A later now in the same day asks nothing new.
     auto later = preview(2);
     page.setPreview(ListeningPreview(later.calendar(), day.at(16, 0), later.headphones(),
@@ -196,6 +199,9 @@ TEST_F(StatsViewTasks, NewRevisionKeepsThePin) {
                                      nullptr, makeSharedRecords(later.manualRecords()), nullptr, {}, 2, false));
     drain();
     EXPECT_EQ(fake->periodCalls, 2);
+    page.step(-1);
+    ASSERT_TRUE(settle([&] { return page.display()->request.scope.range.start == day.at(0, 0, 0, -9); }));
+    EXPECT_EQ(page.chartsId(), charts + 1);
 }
 
 TEST_F(StatsViewTasks, DisablingStopsTheRunningCallAndStoresNothing) {
