@@ -13,17 +13,30 @@
 // calendar to the previous month until its analysis is back and every cell and the day's panel are
 // derived ÷ the core statistics of that month alone, same run. The card analyses the month once for
 // all its days, on the prepared records in place; the goal is at most 1.25.
+//
+// stats_ratio_to_core: the Stats page (enabled, showing the week) switched to the month and to the
+// whole history of a prepared five-year preview, each until its report is displayed and everything
+// the page shows is derived, ÷ the core's period statistics with the same arguments on this thread,
+// same run; the goal is at most 1.25. stats_main_thread_ratio: the page's own steps on the main thread
+// for the switch to the whole history (the switch itself, then applying the result and deriving) ÷
+// that core call; the goal is at most 0.05.
 #include "pages/DevicePeriodReport.h"
 #include "pages/DevicesRules.h"
 #include "pages/MacMonthlyListeningCalendar.h"
+#include "pages/StatsView.h"
 #include "pages/TodayView.h"
 #include "preview/DevicePageAnalyzer.h"
 #include "sessions/SessionBuilder.h"
 #include "stats/StatsAnalyzer.h"
 #include "support/BenchSupport.h"
+#include "support/FiveYearPreview.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QThreadPool>
+
+#include <malloc.h>
 
 #include <benchmark/benchmark.h>
 
@@ -33,26 +46,17 @@
 namespace hushtally::bench {
 namespace {
 
-constexpr double day = 86400;
-constexpr double year = 365 * day;
-
+// The five years as a preview that was not prepared: reading today() fits them again.
 ListeningPreview pagesPreview() {
-    const Calendar calendar = Calendar::gregorianUTC();
-    const Date now = *calendar.date(DateComponents{.year = 2026, .month = 3, .day = 10, .hour = 21});
-    const Date today = calendar.startOfDay(now);
-    auto history = syntheticHistory({.records = 499400, .overlappingSources = false});
-    spreadOver(history, DateInterval{today - 5 * year, 5 * year - 3600});
-    auto todays = syntheticHistory({.records = 600, .overlappingSources = false, .seed = 7});
-    spreadOver(todays, DateInterval{today, now - today - 600});
-    history.insert(history.end(), todays.begin(), todays.end());
+    FiveYearHistory history = fiveYearHistory();
     std::vector<PreviewHeadphone> headphones;
-    for (const auto& record : todays) {
-        const std::string key = record.deviceKey();
+    for (auto record = history.records.end() - FiveYearHistory::todayCount; record != history.records.end(); ++record) {
+        const std::string key = record->deviceKey();
         if (std::ranges::find(headphones, key, &PreviewHeadphone::id) == headphones.end()) {
             headphones.push_back(PreviewHeadphone{key, "Headphone " + key});
         }
     }
-    return ListeningPreview(calendar, now, std::move(headphones), makeSharedRecords(std::move(history)),
+    return ListeningPreview(history.calendar, history.now, std::move(headphones), makeSharedRecords(std::move(history.records)),
                             makeSharedRecords({}), nullptr, makeSharedRecords({}), nullptr, {}, 1, false);
 }
 
@@ -204,6 +208,86 @@ void calendarMonth(benchmark::State& state) {
 }
 
 BENCHMARK(calendarMonth)->Unit(benchmark::kMillisecond)->Iterations(15);
+void readEverything(const StatsView& view) {
+    benchmark::DoNotOptimize(view.periodLabel());
+    benchmark::DoNotOptimize(view.banner());
+    benchmark::DoNotOptimize(view.averageList());
+    benchmark::DoNotOptimize(view.highlightTileList());
+    benchmark::DoNotOptimize(view.bars()->content());
+}
+
+void waitUntilShown(StatsView& view, StatsPeriod period) {
+    while (!view.display() || view.display()->request.period != period) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+}
+
+// The core's statistics for the page's current request, as the page asks for them.
+double coreSeconds(const StatsView& view, const ListeningPreview& preview) {
+    const StatsView::ReportRequest request = *view.currentRequest();
+    std::optional<DateInterval> comparison;
+    if (const auto component = StatsPeriods::component(request.period)) {
+        comparison = StatsAnalyzer::comparisonRange(request.scope.range, *component, preview.calendar(), preview.now());
+    }
+    const std::vector<ListeningRecord> records = preview.allRecords();
+    return secondsOf([&] {
+        benchmark::DoNotOptimize(StatsAnalyzer::build(records, request.scope.range, StatsPeriods::isAnnual(request.period),
+                                                      preview.calendar(), preview.now(), comparison,
+                                                      request.period == StatsPeriod::week, DevicePageAnalyzer::recordLabel,
+                                                      Cancellation::never()));
+    });
+}
+
+void stats(benchmark::State& state) {
+    keepFreedHeapPages();
+    // One heap for every thread: with large blocks kept off mmap, a worker's own arena touches fresh
+    // pages on each run, and the same core call measured 4 to 5 times slower on a worker than on this
+    // thread. The figure compares the page's work, not two allocators.
+    mallopt(M_ARENA_MAX, 1);
+    const ListeningPreview preview = fiveYearPreview();
+    StatsView view(StatsView::Services{});
+    view.setPreview(preview);
+    waitUntilShown(view, StatsPeriod::week);
+    QThreadPool::globalInstance()->waitForDone();  // the highlights
+    QCoreApplication::processEvents();
+    double fastestPage = std::numeric_limits<double>::infinity();
+    double fastestCore = std::numeric_limits<double>::infinity();
+    double fastestMain = std::numeric_limits<double>::infinity();
+    double fastestAllCore = std::numeric_limits<double>::infinity();
+    for (auto _ : state) {
+        double page = 0;
+        double core = 0;
+        for (const StatsPeriod period : {StatsPeriod::month, StatsPeriod::all}) {
+            view.selectPeriod(StatsPeriod::week);
+            waitUntilShown(view, StatsPeriod::week);
+            double mainThread = 0;
+            page += secondsOf([&] {
+                mainThread += secondsOf([&] { view.selectPeriod(period); });
+                // The worker's part, then the page's part of applying it, timed apart.
+                QThreadPool::globalInstance()->waitForDone();
+                mainThread += secondsOf([&] {
+                    waitUntilShown(view, period);
+                    readEverything(view);
+                });
+            });
+            const double coreCall = coreSeconds(view, preview);
+            core += coreCall;
+            if (period == StatsPeriod::all) {
+                fastestMain = std::min(fastestMain, mainThread);
+                fastestAllCore = std::min(fastestAllCore, coreCall);
+            }
+        }
+        fastestPage = std::min(fastestPage, page);
+        fastestCore = std::min(fastestCore, core);
+    }
+    state.counters["stats_page_ms"] = fastestPage * 1e3;
+    state.counters["stats_core_ms"] = fastestCore * 1e3;
+    state.counters["stats_ratio_to_core"] = fastestPage / fastestCore;
+    state.counters["stats_main_thread_ms"] = fastestMain * 1e3;
+    state.counters["stats_main_thread_ratio"] = fastestMain / fastestAllCore;
+}
+
+BENCHMARK(stats)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace hushtally::bench

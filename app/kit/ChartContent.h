@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace hushtally {
@@ -50,6 +51,10 @@ struct ChartBarMark {
     double y = 0;
     QColor color;
     double cornerRadius = 3;
+    // The x interval the bar stands for (a day, a month): with one, the bar takes the content's width
+    // fraction of that interval instead of the smallest spacing, so months of 28 to 31 days each fill
+    // their own span.
+    std::optional<std::pair<double, double>> span;
 };
 
 // A horizontal bar over an interval of x on one row of the y axis: a capsule of a fixed height in

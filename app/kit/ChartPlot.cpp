@@ -176,6 +176,11 @@ private:
         return std::max(1.0, spacing * content_.barWidthFraction);
     }
 
+    double spanWidth(const std::pair<double, double>& span) const {
+        const double width = std::abs(proxy_.xUnclamped(span.second) - proxy_.xUnclamped(span.first));
+        return std::max(1.0, width * content_.barWidthFraction);
+    }
+
     void bars() {
         if (content_.bars.empty()) return;
         const double width = barWidth();
@@ -183,7 +188,8 @@ private:
         for (const auto& bar : content_.bars) {
             const QPointF top = at(bar.x, bar.y);
             const double bottom = baseline();
-            const QRectF rect(top.x() - width / 2, std::min(top.y(), bottom), width, std::abs(bottom - top.y()));
+            const double barWidth = bar.span ? spanWidth(*bar.span) : width;
+            const QRectF rect(top.x() - barWidth / 2, std::min(top.y(), bottom), barWidth, std::abs(bottom - top.y()));
             if (rect.height() <= 0) continue;
             const double radius = std::min({bar.cornerRadius, rect.width() / 2, rect.height() / 2});
             p_.setBrush(bar.color);

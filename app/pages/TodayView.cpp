@@ -293,19 +293,7 @@ QString TodayView::overviewTitle() const { return L10n::string("今日概览"); 
 QVariantList TodayView::makeTileList() const {
     QVariantList list;
     if (!figures_) return list;
-    for (const auto& tile : figures_->tiles) {
-        QVariantList bars;
-        for (const double bar : tile.bars) bars.push_back(bar);
-        list.push_back(QVariantMap{{"title", tile.title},
-                                   {"iconName", SymbolNames::iconName(tile.symbol)},
-                                   {"isDuration", tile.isDuration},
-                                   {"seconds", tile.seconds ? QVariant(*tile.seconds) : QVariant()},
-                                   {"value", tile.text},
-                                   {"unit", tile.unit},
-                                   {"detail", tile.detail.value_or(QString())},
-                                   {"tint", MacTheme::color(tile.tint)},
-                                   {"bars", bars}});
-    }
+    for (const auto& tile : figures_->tiles) list.push_back(metricTileMap(tile));
     return list;
 }
 

@@ -6,8 +6,8 @@
 #include "models/ListeningMood.h"
 #include "models/ListeningSource.h"
 #include "models/PreviewHeadphone.h"
-#include "models/SRGBColor.h"
 #include "pages/ListeningTimeline.h"
+#include "pages/MetricTile.h"
 #include "preview/ListeningPreview.h"
 #include "preview/PreviewDay.h"
 
@@ -39,21 +39,8 @@ struct TodayChip {
     friend bool operator==(const TodayChip&, const TodayChip&) = default;
 };
 
-// One metric tile of the overview: its reading is a duration (none is drawn as an em dash) or a text
-// with a unit.
-struct TodayTile {
-    QString title;
-    std::string symbol;
-    bool isDuration = false;
-    std::optional<double> seconds;
-    QString text;
-    QString unit;
-    std::optional<QString> detail;
-    SRGBColor tint;
-    std::vector<double> bars;
-
-    friend bool operator==(const TodayTile&, const TodayTile&) = default;
-};
+// One metric tile of the overview.
+using TodayTile = MetricTile;
 
 // Everything the Today page shows that is not a card of the kit, derived from one preview and its day.
 struct TodayFigures {

@@ -7,7 +7,7 @@ namespace hushtally {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, const char*>, 37> table{{
+constexpr std::array<std::pair<std::string_view, const char*>, 39> table{{
     {"square.grid.2x2", "view-grid"},
     {"chart.bar.xaxis", "view-statistics"},
     {"headphones", "audio-headphones"},
@@ -47,6 +47,8 @@ constexpr std::array<std::pair<std::string_view, const char*>, 37> table{{
     {"chevron.left", "go-previous"},
     {"chevron.up", "go-up"},
     {"chevron.down", "go-down"},
+    {"sun.max", "weather-clear"},
+    {"calendar.badge.checkmark", "appointment-new"},
 }};
 constexpr const char* unknownIcon = "image-missing";
 

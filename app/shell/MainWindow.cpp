@@ -5,6 +5,7 @@
 #include "kit/KitModule.h"
 #include "pages/PagesModule.h"
 #include "pages/DevicesView.h"
+#include "pages/StatsView.h"
 #include "pages/TodayView.h"
 #include "shell/settings/MacAppIconSettings.h"
 
@@ -39,7 +40,8 @@ void MainWindow::open(bool activate) {
             {{QStringLiteral("windowModel"), QVariant::fromValue(static_cast<QObject*>(parts_->model.get()))},
              {QStringLiteral("settingsPage"), QVariant::fromValue(parts_->settingsPage.get())},
              {QStringLiteral("todayPage"), QVariant::fromValue(parts_->todayPage.get())},
-             {QStringLiteral("devicesPage"), QVariant::fromValue(parts_->devicesPage.get())}});
+             {QStringLiteral("devicesPage"), QVariant::fromValue(parts_->devicesPage.get())},
+             {QStringLiteral("statsPage"), QVariant::fromValue(parts_->statsPage.get())}});
         window_ = qobject_cast<QQuickWindow*>(created);
         if (!window_) {
             qWarning("%s", qPrintable(component.errorString()));
@@ -66,6 +68,7 @@ void MainWindow::retranslate() {
     if (auto* current = model()) current->retranslate();
     if (auto* today = parts_ ? qobject_cast<TodayView*>(parts_->todayPage.get()) : nullptr) today->retranslate();
     if (auto* devices = parts_ ? qobject_cast<DevicesView*>(parts_->devicesPage.get()) : nullptr) devices->retranslate();
+    if (auto* stats = parts_ ? qobject_cast<StatsView*>(parts_->statsPage.get()) : nullptr) stats->retranslate();
     if (parts_ && parts_->flow) parts_->flow->languageChanged();
 }
 

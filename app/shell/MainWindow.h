@@ -29,6 +29,7 @@ public:
         std::unique_ptr<QObject> settingsPage;  // the settings page's model
         std::unique_ptr<QObject> todayPage;     // the Today page's view model
         std::unique_ptr<QObject> devicesPage;   // the Devices page's view model
+        std::unique_ptr<QObject> statsPage;     // the Stats page's view model
     };
     using MakeParts = std::function<Parts()>;
 

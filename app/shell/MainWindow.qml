@@ -13,6 +13,7 @@ MacWindow {
     // The Today page's view model; none where a window is shown without one.
     property QtObject todayPage: null
     property QtObject devicesPage: null
+    property QtObject statsPage: null
 
     objectName: "main"
     title: "Hushtally"
@@ -210,6 +211,8 @@ MacWindow {
                                         setSource("qrc:/Hushtally/Pages/TodayPage.qml", {"today": root.todayPage})
                                     if (modelData === "devices" && root.devicesPage)
                                         setSource("qrc:/Hushtally/Pages/DevicesPage.qml", {"devices": root.devicesPage})
+                                    if (modelData === "stats" && root.statsPage)
+                                        setSource("qrc:/Hushtally/Pages/StatsPage.qml", {"stats": root.statsPage})
                                 }
                             }
                         }

@@ -7,6 +7,7 @@
 #include "kit/MacAppearanceSettings.h"
 #include "kit/StoreArtworkSource.h"
 #include "shell/DevicesPageFactory.h"
+#include "shell/StatsPageFactory.h"
 #include "shell/TodayPageFactory.h"
 #include "link/AvahiServiceAnnouncer.h"
 #include "link/MacPhoneHistoryStore.h"
@@ -24,6 +25,7 @@
 #include "widgetstorage/SessionBusWidgetReloader.h"
 #include "widgetstorage/WidgetAppGroupStorage.h"
 #include "pages/DevicesView.h"
+#include "pages/StatsView.h"
 #include "pages/TodayView.h"
 #include "platform/ColorScheme.h"
 #include "platform/EventHub.h"
@@ -170,8 +172,10 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
                 services_ ? services_->artworkSource.get() : nullptr, appearance_.get()});
             if (parts.flow) QTimer::singleShot(0, parts.flow.get(), &PreviewFlow::refresh);
             parts.settingsPage = makeSettingsPage(*parts.model);
-            parts.todayPage = makeTodayPage(TodayPageSources{*parts.model, *defaults_, *hub_, appearance_.get(),
-                                                             services_ ? services_->battery.get() : nullptr});
+            const TodayPageSources pageSources{*parts.model, *defaults_, *hub_, appearance_.get(),
+                                               services_ ? services_->battery.get() : nullptr};
+            parts.todayPage = makeTodayPage(pageSources);
+            parts.statsPage = makeStatsPage(pageSources);
             parts.devicesPage = makeDevicesPage(DevicesPageSources{
                 *parts.model, *defaults_, *hub_, services_ ? services_->store.get() : nullptr,
                 services_ ? services_->battery.get() : nullptr});

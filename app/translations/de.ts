@@ -1491,5 +1491,141 @@
         <source>下一副耳机</source>
         <translation>Nächste Kopfhörer</translation>
     </message>
+    <message>
+        <source>周</source>
+        <translation>Woche</translation>
+    </message>
+    <message>
+        <source>月</source>
+        <translation>Monat</translation>
+    </message>
+    <message>
+        <source>年</source>
+        <translation>Jahr</translation>
+    </message>
+    <message>
+        <source>聆听统计</source>
+        <translation>Hörstatistik</translation>
+    </message>
+    <message>
+        <source>更新失败，仍显示 %@</source>
+        <translation>Aktualisierung fehlgeschlagen, weiterhin %@</translation>
+    </message>
+    <message>
+        <source>正在更新，当前显示 %@</source>
+        <translation>Wird aktualisiert, angezeigt: %@</translation>
+    </message>
+    <message>
+        <source>较上期 %@%@</source>
+        <translation>ggü. Vorperiode %@%@</translation>
+    </message>
+    <message>
+        <source>统计暂不可用，请切换周期重试。</source>
+        <translation>Statistik nicht verfügbar. Wechsle den Zeitraum, um es erneut zu versuchen.</translation>
+    </message>
+    <message>
+        <source>累计佩戴时长</source>
+        <translation>Tragezeit gesamt</translation>
+    </message>
+    <message>
+        <source>累计输出时长</source>
+        <translation>Ausgabezeit gesamt</translation>
+    </message>
+    <message>
+        <source>日均佩戴时长</source>
+        <translation>Tragezeit pro Tag</translation>
+    </message>
+    <message>
+        <source>日均输出时长</source>
+        <translation>Ausgabezeit pro Tag</translation>
+    </message>
+    <message>
+        <source>有记录天数</source>
+        <translation>Tage mit Einträgen</translation>
+    </message>
+    <message>
+        <source>%lld 天</source>
+        <translation>%lld T.</translation>
+    </message>
+    <message>
+        <source>个人纪录</source>
+        <translation>Persönliche Rekorde</translation>
+    </message>
+    <message>
+        <source>单日佩戴最长</source>
+        <translation>Längster Tragetag</translation>
+    </message>
+    <message>
+        <source>单日输出最长</source>
+        <translation>Längster Ausgabetag</translation>
+    </message>
+    <message>
+        <source>单次佩戴最长</source>
+        <translation>Längste Tragesitzung</translation>
+    </message>
+    <message>
+        <source>单次输出最长</source>
+        <translation>Längste Ausgabesitzung</translation>
+    </message>
+    <message>
+        <source>连续记录最长</source>
+        <translation>Längste Serie</translation>
+    </message>
+    <message>
+        <source>单月佩戴最长</source>
+        <translation>Längster Tragemonat</translation>
+    </message>
+    <message>
+        <source>单月输出最长</source>
+        <translation>Längster Ausgabemonat</translation>
+    </message>
+    <message>
+        <source>用得最久的耳机</source>
+        <translation>Am längsten genutzte Kopfhörer</translation>
+    </message>
+    <message>
+        <source>戴得最久的耳机</source>
+        <translation>Am längsten getragene Kopfhörer</translation>
+    </message>
+    <message>
+        <source>音量趋势</source>
+        <translation>Lautstärkeverlauf</translation>
+    </message>
+    <message>
+        <source>所选周期的累计佩戴时长</source>
+        <translation>Laufende Tragezeit im gewählten Zeitraum</translation>
+    </message>
+    <message>
+        <source>所选周期的累计输出时长</source>
+        <translation>Laufende Ausgabezeit im gewählten Zeitraum</translation>
+    </message>
+    <message>
+        <source>音量趋势，单位为 dB(A)</source>
+        <translation>Lautstärkeverlauf in dB(A)</translation>
+    </message>
+    <message>
+        <source>上一周期</source>
+        <translation>Vorheriger Zeitraum</translation>
+    </message>
+    <message>
+        <source>下一周期</source>
+        <translation>Nächster Zeitraum</translation>
+    </message>
+    <message>
+        <source>统计周期</source>
+        <translation>Statistikzeitraum</translation>
+    </message>
+    <message>
+        <source>各日期的佩戴时长，单位为小时</source>
+        <translation>Tragezeit pro Datum in Stunden</translation>
+    </message>
+    <message>
+        <source>各日期的输出时长，单位为小时</source>
+        <translation>Ausgabezeit pro Datum in Stunden</translation>
+    </message>
+    <message>
+        <source>天</source>
+        <translation>Tage</translation>
+    </message>
 </context>
 </TS>

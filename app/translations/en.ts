@@ -1491,5 +1491,141 @@
         <source>下一副耳机</source>
         <translation>Next headphones</translation>
     </message>
+    <message>
+        <source>周</source>
+        <translation>Week</translation>
+    </message>
+    <message>
+        <source>月</source>
+        <translation>Month</translation>
+    </message>
+    <message>
+        <source>年</source>
+        <translation>Year</translation>
+    </message>
+    <message>
+        <source>聆听统计</source>
+        <translation>Listening Stats</translation>
+    </message>
+    <message>
+        <source>更新失败，仍显示 %@</source>
+        <translation>Update failed, still showing %@</translation>
+    </message>
+    <message>
+        <source>正在更新，当前显示 %@</source>
+        <translation>Updating, showing %@</translation>
+    </message>
+    <message>
+        <source>较上期 %@%@</source>
+        <translation>vs. previous period %@%@</translation>
+    </message>
+    <message>
+        <source>统计暂不可用，请切换周期重试。</source>
+        <translation>Stats are unavailable. Switch the period to try again.</translation>
+    </message>
+    <message>
+        <source>累计佩戴时长</source>
+        <translation>Total Wear Time</translation>
+    </message>
+    <message>
+        <source>累计输出时长</source>
+        <translation>Total Output Time</translation>
+    </message>
+    <message>
+        <source>日均佩戴时长</source>
+        <translation>Daily average wear</translation>
+    </message>
+    <message>
+        <source>日均输出时长</source>
+        <translation>Daily average output</translation>
+    </message>
+    <message>
+        <source>有记录天数</source>
+        <translation>Days recorded</translation>
+    </message>
+    <message>
+        <source>%lld 天</source>
+        <translation>%lld d</translation>
+    </message>
+    <message>
+        <source>个人纪录</source>
+        <translation>Personal Records</translation>
+    </message>
+    <message>
+        <source>单日佩戴最长</source>
+        <translation>Longest Day Worn</translation>
+    </message>
+    <message>
+        <source>单日输出最长</source>
+        <translation>Longest Day of Output</translation>
+    </message>
+    <message>
+        <source>单次佩戴最长</source>
+        <translation>Longest Session Worn</translation>
+    </message>
+    <message>
+        <source>单次输出最长</source>
+        <translation>Longest Output Session</translation>
+    </message>
+    <message>
+        <source>连续记录最长</source>
+        <translation>Longest Streak</translation>
+    </message>
+    <message>
+        <source>单月佩戴最长</source>
+        <translation>Longest Month Worn</translation>
+    </message>
+    <message>
+        <source>单月输出最长</source>
+        <translation>Longest Month of Output</translation>
+    </message>
+    <message>
+        <source>用得最久的耳机</source>
+        <translation>Most used headphones</translation>
+    </message>
+    <message>
+        <source>戴得最久的耳机</source>
+        <translation>Most worn headphones</translation>
+    </message>
+    <message>
+        <source>音量趋势</source>
+        <translation>Volume Trend</translation>
+    </message>
+    <message>
+        <source>所选周期的累计佩戴时长</source>
+        <translation>Running wear time of the selected period</translation>
+    </message>
+    <message>
+        <source>所选周期的累计输出时长</source>
+        <translation>Running output time of the selected period</translation>
+    </message>
+    <message>
+        <source>音量趋势，单位为 dB(A)</source>
+        <translation>Volume trend in dB(A)</translation>
+    </message>
+    <message>
+        <source>上一周期</source>
+        <translation>Previous period</translation>
+    </message>
+    <message>
+        <source>下一周期</source>
+        <translation>Next period</translation>
+    </message>
+    <message>
+        <source>统计周期</source>
+        <translation>Stats period</translation>
+    </message>
+    <message>
+        <source>各日期的佩戴时长，单位为小时</source>
+        <translation>Wear time per date in hours</translation>
+    </message>
+    <message>
+        <source>各日期的输出时长，单位为小时</source>
+        <translation>Output time per date in hours</translation>
+    </message>
+    <message>
+        <source>天</source>
+        <translation>days</translation>
+    </message>
 </context>
 </TS>

@@ -1491,5 +1491,141 @@
         <source>下一副耳机</source>
         <translation>Casque suivant</translation>
     </message>
+    <message>
+        <source>周</source>
+        <translation>Semaine</translation>
+    </message>
+    <message>
+        <source>月</source>
+        <translation>Mois</translation>
+    </message>
+    <message>
+        <source>年</source>
+        <translation>Année</translation>
+    </message>
+    <message>
+        <source>聆听统计</source>
+        <translation>Statistiques d’écoute</translation>
+    </message>
+    <message>
+        <source>更新失败，仍显示 %@</source>
+        <translation>Échec de la mise à jour, affichage de %@</translation>
+    </message>
+    <message>
+        <source>正在更新，当前显示 %@</source>
+        <translation>Mise à jour, affichage de %@</translation>
+    </message>
+    <message>
+        <source>较上期 %@%@</source>
+        <translation>vs période précédente %@%@</translation>
+    </message>
+    <message>
+        <source>统计暂不可用，请切换周期重试。</source>
+        <translation>Statistiques indisponibles. Changez de période pour réessayer.</translation>
+    </message>
+    <message>
+        <source>累计佩戴时长</source>
+        <translation>Port total</translation>
+    </message>
+    <message>
+        <source>累计输出时长</source>
+        <translation>Sortie totale</translation>
+    </message>
+    <message>
+        <source>日均佩戴时长</source>
+        <translation>Port moyen par jour</translation>
+    </message>
+    <message>
+        <source>日均输出时长</source>
+        <translation>Sortie moyenne par jour</translation>
+    </message>
+    <message>
+        <source>有记录天数</source>
+        <translation>Jours enregistrés</translation>
+    </message>
+    <message>
+        <source>%lld 天</source>
+        <translation>%lld j</translation>
+    </message>
+    <message>
+        <source>个人纪录</source>
+        <translation>Records personnels</translation>
+    </message>
+    <message>
+        <source>单日佩戴最长</source>
+        <translation>Plus longue journée portée</translation>
+    </message>
+    <message>
+        <source>单日输出最长</source>
+        <translation>Plus longue journée de sortie</translation>
+    </message>
+    <message>
+        <source>单次佩戴最长</source>
+        <translation>Plus longue session portée</translation>
+    </message>
+    <message>
+        <source>单次输出最长</source>
+        <translation>Plus longue session de sortie</translation>
+    </message>
+    <message>
+        <source>连续记录最长</source>
+        <translation>Plus longue série</translation>
+    </message>
+    <message>
+        <source>单月佩戴最长</source>
+        <translation>Plus long mois porté</translation>
+    </message>
+    <message>
+        <source>单月输出最长</source>
+        <translation>Plus long mois de sortie</translation>
+    </message>
+    <message>
+        <source>用得最久的耳机</source>
+        <translation>Écouteurs les plus utilisés</translation>
+    </message>
+    <message>
+        <source>戴得最久的耳机</source>
+        <translation>Écouteurs les plus portés</translation>
+    </message>
+    <message>
+        <source>音量趋势</source>
+        <translation>Tendance du volume</translation>
+    </message>
+    <message>
+        <source>所选周期的累计佩戴时长</source>
+        <translation>Port cumulé de la période choisie</translation>
+    </message>
+    <message>
+        <source>所选周期的累计输出时长</source>
+        <translation>Sortie cumulée de la période choisie</translation>
+    </message>
+    <message>
+        <source>音量趋势，单位为 dB(A)</source>
+        <translation>Tendance du volume en dB(A)</translation>
+    </message>
+    <message>
+        <source>上一周期</source>
+        <translation>Période précédente</translation>
+    </message>
+    <message>
+        <source>下一周期</source>
+        <translation>Période suivante</translation>
+    </message>
+    <message>
+        <source>统计周期</source>
+        <translation>Période des statistiques</translation>
+    </message>
+    <message>
+        <source>各日期的佩戴时长，单位为小时</source>
+        <translation>Port par date en heures</translation>
+    </message>
+    <message>
+        <source>各日期的输出时长，单位为小时</source>
+        <translation>Sortie par date en heures</translation>
+    </message>
+    <message>
+        <source>天</source>
+        <translation>jours</translation>
+    </message>
 </context>
 </TS>

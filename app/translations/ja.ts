@@ -1491,5 +1491,141 @@
         <source>下一副耳机</source>
         <translation>次のヘッドフォン</translation>
     </message>
+    <message>
+        <source>周</source>
+        <translation>週</translation>
+    </message>
+    <message>
+        <source>月</source>
+        <translation>月</translation>
+    </message>
+    <message>
+        <source>年</source>
+        <translation>年</translation>
+    </message>
+    <message>
+        <source>聆听统计</source>
+        <translation>リスニング統計</translation>
+    </message>
+    <message>
+        <source>更新失败，仍显示 %@</source>
+        <translation>更新に失敗しました。%@ を表示中</translation>
+    </message>
+    <message>
+        <source>正在更新，当前显示 %@</source>
+        <translation>更新中。%@ を表示中</translation>
+    </message>
+    <message>
+        <source>较上期 %@%@</source>
+        <translation>前期比 %@%@</translation>
+    </message>
+    <message>
+        <source>统计暂不可用，请切换周期重试。</source>
+        <translation>統計を利用できません。期間を切り替えて再試行してください。</translation>
+    </message>
+    <message>
+        <source>累计佩戴时长</source>
+        <translation>合計装着時間</translation>
+    </message>
+    <message>
+        <source>累计输出时长</source>
+        <translation>合計出力時間</translation>
+    </message>
+    <message>
+        <source>日均佩戴时长</source>
+        <translation>1日平均装着時間</translation>
+    </message>
+    <message>
+        <source>日均输出时长</source>
+        <translation>1日平均出力時間</translation>
+    </message>
+    <message>
+        <source>有记录天数</source>
+        <translation>記録のある日数</translation>
+    </message>
+    <message>
+        <source>%lld 天</source>
+        <translation>%lld 日</translation>
+    </message>
+    <message>
+        <source>个人纪录</source>
+        <translation>自己ベスト</translation>
+    </message>
+    <message>
+        <source>单日佩戴最长</source>
+        <translation>1日の最長装着</translation>
+    </message>
+    <message>
+        <source>单日输出最长</source>
+        <translation>1日の最長出力</translation>
+    </message>
+    <message>
+        <source>单次佩戴最长</source>
+        <translation>1回の最長装着</translation>
+    </message>
+    <message>
+        <source>单次输出最长</source>
+        <translation>1回の最長出力</translation>
+    </message>
+    <message>
+        <source>连续记录最长</source>
+        <translation>最長連続記録</translation>
+    </message>
+    <message>
+        <source>单月佩戴最长</source>
+        <translation>1か月の最長装着</translation>
+    </message>
+    <message>
+        <source>单月输出最长</source>
+        <translation>1か月の最長出力</translation>
+    </message>
+    <message>
+        <source>用得最久的耳机</source>
+        <translation>最も長く使ったヘッドフォン</translation>
+    </message>
+    <message>
+        <source>戴得最久的耳机</source>
+        <translation>最も長く装着したヘッドフォン</translation>
+    </message>
+    <message>
+        <source>音量趋势</source>
+        <translation>音量の推移</translation>
+    </message>
+    <message>
+        <source>所选周期的累计佩戴时长</source>
+        <translation>選択期間の累計装着時間</translation>
+    </message>
+    <message>
+        <source>所选周期的累计输出时长</source>
+        <translation>選択期間の累計出力時間</translation>
+    </message>
+    <message>
+        <source>音量趋势，单位为 dB(A)</source>
+        <translation>音量の推移（dB(A)）</translation>
+    </message>
+    <message>
+        <source>上一周期</source>
+        <translation>前の期間</translation>
+    </message>
+    <message>
+        <source>下一周期</source>
+        <translation>次の期間</translation>
+    </message>
+    <message>
+        <source>统计周期</source>
+        <translation>統計期間</translation>
+    </message>
+    <message>
+        <source>各日期的佩戴时长，单位为小时</source>
+        <translation>日付ごとの装着時間（時間）</translation>
+    </message>
+    <message>
+        <source>各日期的输出时长，单位为小时</source>
+        <translation>日付ごとの出力時間（時間）</translation>
+    </message>
+    <message>
+        <source>天</source>
+        <translation>日</translation>
+    </message>
 </context>
 </TS>

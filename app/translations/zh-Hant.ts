@@ -1491,5 +1491,141 @@
         <source>下一副耳机</source>
         <translation>下一副耳機</translation>
     </message>
+    <message>
+        <source>周</source>
+        <translation>週</translation>
+    </message>
+    <message>
+        <source>月</source>
+        <translation>月</translation>
+    </message>
+    <message>
+        <source>年</source>
+        <translation>年</translation>
+    </message>
+    <message>
+        <source>聆听统计</source>
+        <translation>聆聽統計</translation>
+    </message>
+    <message>
+        <source>更新失败，仍显示 %@</source>
+        <translation>更新失敗，仍顯示 %@</translation>
+    </message>
+    <message>
+        <source>正在更新，当前显示 %@</source>
+        <translation>正在更新，目前顯示 %@</translation>
+    </message>
+    <message>
+        <source>较上期 %@%@</source>
+        <translation>較上期 %@%@</translation>
+    </message>
+    <message>
+        <source>统计暂不可用，请切换周期重试。</source>
+        <translation>統計暫時無法使用，請切換週期重試。</translation>
+    </message>
+    <message>
+        <source>累计佩戴时长</source>
+        <translation>累計佩戴時長</translation>
+    </message>
+    <message>
+        <source>累计输出时长</source>
+        <translation>累計輸出時長</translation>
+    </message>
+    <message>
+        <source>日均佩戴时长</source>
+        <translation>日均佩戴時長</translation>
+    </message>
+    <message>
+        <source>日均输出时长</source>
+        <translation>日均輸出時長</translation>
+    </message>
+    <message>
+        <source>有记录天数</source>
+        <translation>有記錄天數</translation>
+    </message>
+    <message>
+        <source>%lld 天</source>
+        <translation>%lld 天</translation>
+    </message>
+    <message>
+        <source>个人纪录</source>
+        <translation>個人紀錄</translation>
+    </message>
+    <message>
+        <source>单日佩戴最长</source>
+        <translation>單日佩戴最長</translation>
+    </message>
+    <message>
+        <source>单日输出最长</source>
+        <translation>單日輸出最長</translation>
+    </message>
+    <message>
+        <source>单次佩戴最长</source>
+        <translation>單次佩戴最長</translation>
+    </message>
+    <message>
+        <source>单次输出最长</source>
+        <translation>單次輸出最長</translation>
+    </message>
+    <message>
+        <source>连续记录最长</source>
+        <translation>連續記錄最長</translation>
+    </message>
+    <message>
+        <source>单月佩戴最长</source>
+        <translation>單月佩戴最長</translation>
+    </message>
+    <message>
+        <source>单月输出最长</source>
+        <translation>單月輸出最長</translation>
+    </message>
+    <message>
+        <source>用得最久的耳机</source>
+        <translation>用得最久的耳機</translation>
+    </message>
+    <message>
+        <source>戴得最久的耳机</source>
+        <translation>戴得最久的耳機</translation>
+    </message>
+    <message>
+        <source>音量趋势</source>
+        <translation>音量趨勢</translation>
+    </message>
+    <message>
+        <source>所选周期的累计佩戴时长</source>
+        <translation>所選週期的累計佩戴時長</translation>
+    </message>
+    <message>
+        <source>所选周期的累计输出时长</source>
+        <translation>所選週期的累計輸出時長</translation>
+    </message>
+    <message>
+        <source>音量趋势，单位为 dB(A)</source>
+        <translation>音量趨勢，單位為 dB(A)</translation>
+    </message>
+    <message>
+        <source>上一周期</source>
+        <translation>上一週期</translation>
+    </message>
+    <message>
+        <source>下一周期</source>
+        <translation>下一週期</translation>
+    </message>
+    <message>
+        <source>统计周期</source>
+        <translation>統計週期</translation>
+    </message>
+    <message>
+        <source>各日期的佩戴时长，单位为小时</source>
+        <translation>各日期的佩戴時長，單位為小時</translation>
+    </message>
+    <message>
+        <source>各日期的输出时长，单位为小时</source>
+        <translation>各日期的輸出時長，單位為小時</translation>
+    </message>
+    <message>
+        <source>天</source>
+        <translation>天</translation>
+    </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 // The Today page drawn with OpenGL: the demo day at two widths and the gallery of other days, each
 // kept as a picture, with the dial's ring and the timeline's rows checked where the day puts them.
 #include "kit-render/RenderSupport.h"
+#include "pages-render/PageScene.h"
 
 #include "kit/ChartPlot.h"
 #include "kit/MacTheme.h"
@@ -23,19 +24,9 @@ using testing::object;
 using testing::Scene;
 using testing::WarningsFail;
 
-QByteArray pageScene(int width, int height) {
-    return QStringLiteral(R"(
-import QtQuick
-import Hushtally.Kit
-import Hushtally.Pages
-Window {
-    width: %1; height: %2; color: backgroundColor
-    TodayPage { anchors.fill: parent; today: todayView }
-}
-)").arg(width).arg(height).toUtf8();
-}
+QByteArray pageScene(int width, int height) { return testing::pageScene("TodayPage", "today", width, height); }
 
-void registerPages(QQmlEngine& engine) { Pages::registerModule(engine); }
+using testing::registerPages;
 
 int distance(QRgb pixel, const QColor& color) { return testing::distance(pixel, color.rgb()); }
 

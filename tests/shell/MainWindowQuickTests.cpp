@@ -1,4 +1,5 @@
 // The window's QML view over its model, offscreen: page hosts, the loading indicator, the footer.
+#include "pages/StatsView.h"
 #include "platform/UserDefaults.h"
 #include "shell/AppState.h"
 #include "shell/MacWindowModel.h"
@@ -26,11 +27,22 @@ struct QuickWindowFixture {
     AppState app{AppLanguage::simplifiedChinese};
     MainWindow window;
 
-    explicit QuickWindowFixture(bool demo)
+    // The Stats page's view model when asked for, made as the application makes it: disabled until
+    // its host shows it.
+    QPointer<StatsView> stats;
+
+    explicit QuickWindowFixture(bool demo, bool withStats = false)
         : window(
-              [this, demo] {
+              [this, demo, withStats] {
                   MainWindow::Parts parts;
                   parts.model = std::make_unique<MacWindowModel>(MacWindowModel::Services{app, *defaults, nullptr, nullptr, demo});
+                  if (withStats) {
+                      auto page = std::make_unique<StatsView>(StatsView::Services{});
+                      page->setEnabled(false);
+                      if (const ListeningPreview* preview = parts.model->displayedPreview()) page->setPreview(*preview);
+                      stats = page.get();
+                      parts.statsPage = std::move(page);
+                  }
                   return parts;
               },
               false) {
@@ -72,6 +84,22 @@ TEST(MacWindowModel, QuickPagesAreBuiltOnFirstVisitAndKept) {
     EXPECT_TRUE(today->isVisible());
     EXPECT_FALSE(f.item("page-stats")->isVisible());
     EXPECT_FALSE(f.item("page-devices"));
+}
+
+TEST(MacWindowModel, QuickStatsPageRunsOnlyWhileShown) {
+    QuickWindowFixture f(true, true);
+    ASSERT_TRUE(f.stats);
+    EXPECT_FALSE(f.stats->isEnabled());
+    f.window.model()->selectSidebar("stats");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.shown("stats-page") && f.stats->hasReport(); }, 10000));
+    EXPECT_TRUE(f.stats->isEnabled());
+    EXPECT_TRUE(f.item("stats-calendar-section"));
+    f.window.model()->selectSidebar("today");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f.stats->isEnabled());
+    f.window.model()->selectSidebar("stats");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.stats->isEnabled());
 }
 
 TEST(MacWindowModel, QuickLoadingIndicatorAndFooter) {
