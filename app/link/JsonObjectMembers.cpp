@@ -1,6 +1,8 @@
 #include "link/JsonObjectMembers.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <optional>
 
 namespace hushtally::Json {
@@ -72,33 +74,48 @@ public:
     }
 
 private:
-    // After the opening quote: up to and past the closing one.
+    // After the opening quote: up to and past the closing one, which is the first quote after an
+    // even run of backslashes (an escape takes the next byte with it).
     bool skipStringRest() {
+        const std::size_t contentStart = position_;
         for (;;) {
-            const std::size_t stop = text_.find_first_of("\"\\", position_);
-            if (stop == std::string_view::npos) return false;
-            if (text_[stop] == '"') {
-                position_ = stop + 1;
-                return true;
-            }
-            position_ = stop + 2;  // an escape takes the next byte with it
-            if (position_ > text_.size()) return false;
+            const void* found = std::memchr(text_.data() + position_, '"', text_.size() - position_);
+            if (found == nullptr) return false;
+            const auto quote = static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
+            std::size_t backslashes = 0;
+            while (quote - backslashes > contentStart && text_[quote - 1 - backslashes] == '\\') ++backslashes;
+            position_ = quote + 1;
+            if (backslashes % 2 == 0) return true;
         }
     }
 
     // Brackets are only counted here; whether they pair up is the decoder's check of the span.
+    // Most of a long array is numbers, names and separators: one table look-up per byte passes them.
     bool skipNested() {
+        static constexpr auto structural = [] {
+            std::array<bool, 256> table{};
+            for (const unsigned char c : {'"', '{', '[', '}', ']'}) table[c] = true;
+            return table;
+        }();
+        const char* const data = text_.data();
+        const std::size_t size = text_.size();
         std::size_t depth = 0;
-        while (!atEnd()) {
-            const char c = text_[position_++];
+        std::size_t at = position_;
+        while (at < size) {
+            const char c = data[at++];
+            if (!structural[static_cast<unsigned char>(c)]) continue;
             if (c == '"') {
+                position_ = at;
                 if (!skipStringRest()) return false;
+                at = position_;
             } else if (c == '{' || c == '[') {
                 ++depth;
-            } else if (c == '}' || c == ']') {
-                if (--depth == 0) return true;
+            } else if (--depth == 0) {
+                position_ = at;
+                return true;
             }
         }
+        position_ = at;
         return false;
     }
 

@@ -87,6 +87,11 @@ TEST(PhoneHistorySnapshot, DecodeCheckedAcceptsOnlySoundSnapshots) {
         {"unclosed string", R"({"version":1,"phoneName":"abc)", "invalidJson"},
         {"escaped key", R"({"vers\u0069on":1,"phoneID":")" + std::string(phoneA) +
                             R"(","capturedAt":0,"records":[],"wearEdits":[],"devices":{}})", "ok"},
+        {"escaped quote and backslash in a name", snapshotJson(R"("phoneName":"a\"b\\")"), "ok"},
+        {"escapes inside unknown members", snapshotJson(R"("future":["\\",{"b":"\"}]"}],"more":"\\\\")"), "ok"},
+        {"record id with escapes and brackets", snapshotJson("", R"([{"id":"r\"}]\\","start":1,"end":2}])"), "ok"},
+        {"string ends in an escaped quote", R"({"version":1,"phoneName":"abc\"})", "invalidJson"},
+        {"list ends in an escaped quote", R"({"version":1,"future":["abc\"]})", "invalidJson"},
         {"device without model", snapshotJson().replace(snapshotJson().find("{}"), 2, R"({"k":{"name":"n"}})"), "keyNotFound"},
     };
     for (const auto& c : cases) {
