@@ -3,6 +3,7 @@
 #include "artwork/ArtworkChoices.h"
 #include "models/NameFolding.h"
 #include "platform/L10n.h"
+#include "platform/SymbolNames.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -81,6 +82,10 @@ QVariantList HeadphoneArtworkCatalogPicker::rows() const {
 }
 
 bool HeadphoneArtworkCatalogPicker::showsNoResults() const { return filteredRows().empty(); }
+
+QString HeadphoneArtworkCatalogPicker::noResultsText() const { return L10n::format("没有与“%@”相符的结果", query_); }
+
+QString HeadphoneArtworkCatalogPicker::checkmarkIcon() const { return SymbolNames::iconName("checkmark"); }
 
 void HeadphoneArtworkCatalogPicker::shown() {
     setSearchFocused(true);

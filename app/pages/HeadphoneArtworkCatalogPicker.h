@@ -23,6 +23,8 @@ class HeadphoneArtworkCatalogPicker : public QObject {
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
     Q_PROPERTY(bool showsNoResults READ showsNoResults NOTIFY rowsChanged)
+    Q_PROPERTY(QString noResultsText READ noResultsText NOTIFY queryChanged)
+    Q_PROPERTY(QString checkmarkIcon READ checkmarkIcon CONSTANT)
     Q_PROPERTY(bool searchFocused READ searchFocused WRITE setSearchFocused NOTIFY searchFocusedChanged)
 
 public:
@@ -54,6 +56,9 @@ public:
     QVariantList rows() const;
     // The search matched nothing: the no-results placeholder replaces the list.
     bool showsNoResults() const;
+    // The placeholder's text, naming the query as typed.
+    QString noResultsText() const;
+    QString checkmarkIcon() const;
     const std::vector<ArtworkChoice>& choices() const { return choices_; }
 
     // The picker appeared: the search takes the focus and the catalog is refreshed once.

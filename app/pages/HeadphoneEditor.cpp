@@ -12,6 +12,7 @@
 #include "kit/MacFormat.h"
 #include "platform/EventHub.h"
 #include "platform/L10n.h"
+#include "platform/SymbolNames.h"
 #include "platform/UserDefaults.h"
 
 #include <QVariantMap>
@@ -352,6 +353,8 @@ void HeadphoneEditor::startRotation(bool clockwise) {
 }
 
 void HeadphoneEditor::rotateArtworkLeft() { startRotation(false); }
+QString HeadphoneEditor::rotateLeftIcon() const { return SymbolNames::iconName("rotate.left"); }
+QString HeadphoneEditor::rotateRightIcon() const { return SymbolNames::iconName("rotate.right"); }
 void HeadphoneEditor::rotateArtworkRight() { startRotation(true); }
 
 void HeadphoneEditor::startArtworkTask(QString failureText, bool cutoutWanted,

@@ -76,6 +76,8 @@ class HeadphoneEditor : public QObject {
     Q_PROPERTY(bool confirmsRemoval READ confirmsRemoval WRITE setConfirmsRemoval NOTIFY changed)
     Q_PROPERTY(bool removalError READ removalError WRITE setRemovalError NOTIFY changed)
     Q_PROPERTY(QString removalMessage READ removalMessage CONSTANT)
+    Q_PROPERTY(QString rotateLeftIcon READ rotateLeftIcon CONSTANT)
+    Q_PROPERTY(QString rotateRightIcon READ rotateRightIcon CONSTANT)
 
 public:
     using Action = std::function<std::expected<void, StoreError>()>;
@@ -176,6 +178,8 @@ public:
     void handleImportedPath(std::optional<QString> path);
     void setCutout(bool on);
     Q_INVOKABLE void rotateArtworkLeft();
+    QString rotateLeftIcon() const;
+    QString rotateRightIcon() const;
     Q_INVOKABLE void rotateArtworkRight();
     // Drops a request while a job runs; otherwise runs the job and applies its outcome.
     void startArtworkTask(QString failureText, bool cutoutWanted, std::function<HeadphoneArtworkJobs::Result(std::stop_token)> job);

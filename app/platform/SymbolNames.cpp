@@ -7,7 +7,7 @@ namespace hushtally {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, const char*>, 24> table{{
+constexpr std::array<std::pair<std::string_view, const char*>, 27> table{{
     {"square.grid.2x2", "view-grid"},
     {"chart.bar.xaxis", "view-statistics"},
     {"headphones", "audio-headphones"},
@@ -32,6 +32,9 @@ constexpr std::array<std::pair<std::string_view, const char*>, 24> table{{
     {"clock", "preferences-system-time"},
     {"clock.arrow.circlepath", "document-open-recent"},
     {"photo.badge.exclamationmark", "image-missing"},
+    {"checkmark", "object-select"},
+    {"rotate.left", "object-rotate-left"},
+    {"rotate.right", "object-rotate-right"},
 }};
 constexpr const char* unknownIcon = "image-missing";
 

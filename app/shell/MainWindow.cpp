@@ -37,7 +37,8 @@ void MainWindow::open(bool activate) {
         QObject* created = component.createWithInitialProperties(
             {{QStringLiteral("windowModel"), QVariant::fromValue(static_cast<QObject*>(parts_->model.get()))},
              {QStringLiteral("settingsPage"), QVariant::fromValue(parts_->settingsPage.get())},
-             {QStringLiteral("todayPage"), QVariant::fromValue(parts_->todayPage.get())}});
+             {QStringLiteral("todayPage"), QVariant::fromValue(parts_->todayPage.get())},
+             {QStringLiteral("editorSheetHost"), QVariant::fromValue(parts_->editorSheet.get())}});
         window_ = qobject_cast<QQuickWindow*>(created);
         if (!window_) {
             qWarning("%s", qPrintable(component.errorString()));

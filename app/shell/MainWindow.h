@@ -28,6 +28,7 @@ public:
         std::unique_ptr<MacWindowModel> model;
         std::unique_ptr<QObject> settingsPage;  // the settings page's model
         std::unique_ptr<QObject> todayPage;     // the Today page's view model
+        std::unique_ptr<QObject> editorSheet;   // the headphone editor's host; after the model it uses
     };
     using MakeParts = std::function<Parts()>;
 

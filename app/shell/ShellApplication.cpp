@@ -7,6 +7,7 @@
 #include "kit/MacAppearanceSettings.h"
 #include "kit/StoreArtworkSource.h"
 #include "shell/TodayPageFactory.h"
+#include "shell/EditorSheetFactory.h"
 #include "link/AvahiServiceAnnouncer.h"
 #include "link/MacPhoneHistoryStore.h"
 #include "link/QtKeychainPairingKeyring.h"
@@ -169,6 +170,9 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
             parts.settingsPage = makeSettingsPage(*parts.model);
             parts.todayPage = makeTodayPage(TodayPageSources{*parts.model, *defaults_, *hub_, appearance_.get(),
                                                              services_ ? services_->battery.get() : nullptr});
+            parts.editorSheet = std::make_unique<EditorSheetHost>(
+                EditorSheetSources{*parts.model, *defaults_, *hub_, services_ ? services_->battery.get() : nullptr,
+                                   services_ ? services_->artwork.get() : nullptr});
             return parts;
         },
         keepOffTaskList);

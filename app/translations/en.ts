@@ -1243,5 +1243,9 @@
         <source>没有与“%@”相符的结果</source>
         <translation>No Results for “%@”</translation>
     </message>
+    <message>
+        <source>图片</source>
+        <translation>Images</translation>
+    </message>
 </context>
 </TS>

@@ -1243,5 +1243,9 @@
         <source>没有与“%@”相符的结果</source>
         <translation>“%@”に一致する結果はありません</translation>
     </message>
+    <message>
+        <source>图片</source>
+        <translation>画像</translation>
+    </message>
 </context>
 </TS>

@@ -1243,5 +1243,9 @@
         <source>没有与“%@”相符的结果</source>
         <translation>沒有與「%@」相符的結果</translation>
     </message>
+    <message>
+        <source>图片</source>
+        <translation>圖片</translation>
+    </message>
 </context>
 </TS>
