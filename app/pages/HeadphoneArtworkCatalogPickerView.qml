@@ -13,7 +13,10 @@ FocusScope {
     implicitWidth: 500
     implicitHeight: 550
 
-    Component.onCompleted: picker.shown()
+    Component.onCompleted: {
+        picker.shown()
+        if (picker.searchFocused) search.forceActiveFocus()
+    }
 
     Shortcut {
         sequence: "Escape"
@@ -40,7 +43,6 @@ FocusScope {
             placeholderText: L10n.string("搜索品牌或型号")
             Accessible.name: L10n.string("搜索品牌或型号")
             text: view.picker.query
-            focus: view.picker.searchFocused
             onTextEdited: view.picker.query = text
             onActiveFocusChanged: view.picker.searchFocused = activeFocus
             leftPadding: 12

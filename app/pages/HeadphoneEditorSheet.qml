@@ -20,7 +20,12 @@ FocusScope {
     implicitHeight: showsPicker ? 550 : form.implicitHeight
     focus: true
 
-    Component.onCompleted: editor.shown()
+    Component.onCompleted: {
+        editor.shown()
+        nameField.forceActiveFocus()
+    }
+    // Back from the picker, typing goes to the name again.
+    onShowsPickerChanged: if (!showsPicker) nameField.forceActiveFocus()
 
     // Return saves and Escape cancels, not while an input method composes or an alert is up.
     Shortcut {
