@@ -443,8 +443,12 @@ FocusScope {
         onAccepted: sheet.editor.cardColor = selectedColor
     }
 
+    // Opened and closed by its flag in the model; closing it by its button clears the flag.
     component Alert: Dialog {
+        property bool shown: false
         property alias message: messageLabel.text
+        onShownChanged: shown ? open() : close()
+        Component.onCompleted: if (shown) open()
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
@@ -463,7 +467,7 @@ FocusScope {
         id: artworkAlert
         objectName: "artworkErrorAlert"
         title: L10n.string("无法处理图片")
-        visible: sheet.editor.showsArtworkError
+        shown: sheet.editor.showsArtworkError
         message: sheet.editor.artworkError
         onClosed: sheet.editor.showsArtworkError = false
         footer: DialogButtonBox {
@@ -474,7 +478,7 @@ FocusScope {
         id: saveAlert
         objectName: "saveErrorAlert"
         title: L10n.string("无法保存耳机设置")
-        visible: sheet.editor.saveError
+        shown: sheet.editor.saveError
         onClosed: sheet.editor.saveError = false
         footer: DialogButtonBox {
             Button { text: L10n.string("好"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
@@ -484,7 +488,7 @@ FocusScope {
         id: removalAlert
         objectName: "removalAlert"
         title: L10n.string("删除耳机？")
-        visible: sheet.editor.confirmsRemoval
+        shown: sheet.editor.confirmsRemoval
         message: sheet.editor.removalMessage
         onClosed: sheet.editor.confirmsRemoval = false
         onAccepted: sheet.editor.confirmRemoval()
@@ -503,7 +507,7 @@ FocusScope {
         id: removalErrorAlert
         objectName: "removalErrorAlert"
         title: L10n.string("无法删除耳机")
-        visible: sheet.editor.removalError
+        shown: sheet.editor.removalError
         onClosed: sheet.editor.removalError = false
         footer: DialogButtonBox {
             Button { text: L10n.string("好"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }

@@ -145,6 +145,20 @@ TEST_F(SheetView, ARunningJobHoldsSaveAndRemoval) {
     EXPECT_FALSE(item("artworkBusyOverlay")->isVisible());
 }
 
+TEST_F(SheetView, AnAlertOpensEachTimeItsFlagIsSet) {
+    open();
+    auto* alert = window_->findChild<QObject*>(QStringLiteral("saveErrorAlert"));
+    ASSERT_TRUE(alert);
+    for (int round = 0; round < 2; ++round) {
+        editor_->setSaveError(true);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(alert->property("visible").toBool()) << round;
+        QMetaObject::invokeMethod(alert, "reject");
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(editor_->saveError()) << round << ": closing clears the flag";
+    }
+}
+
 TEST_F(SheetView, EscapeInThePickerClosesOnlyThePicker) {
     open();
     editor_->showArtworkCatalog();
