@@ -4,6 +4,7 @@
 #include "kit-render/RenderSupport.h"
 
 #include "kit/HeadphoneArtwork.h"
+#include "models/BuiltInArtwork.h"
 #include "kit/MacHeadphoneNameModel.h"
 #include "pages/HeadphoneArtworkCatalogPicker.h"
 #include "pages/HeadphoneEditor.h"
@@ -148,6 +149,10 @@ TEST(HeadphoneEditorRender, Gallery) {
         ASSERT_TRUE(rendered.editor->picker());
         rendered.editor->picker()->setProperty("query", QStringLiteral("无此型号"));
         keep(settledGrab(scene), QStringLiteral("editor-catalog-no-results"));
+        const std::string builtIn = BuiltInArtwork::choices().at(8).id;
+        rendered.editor->picker()->pick(QString::fromStdString(builtIn));
+        ASSERT_EQ(rendered.editor->artworkSelectionID(), builtIn);
+        keep(settledGrab(scene), QStringLiteral("editor-catalog-choice"));
     }
 }
 
