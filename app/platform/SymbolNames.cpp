@@ -7,7 +7,7 @@ namespace hushtally {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, const char*>, 39> table{{
+constexpr std::array<std::pair<std::string_view, const char*>, 42> table{{
     {"square.grid.2x2", "view-grid"},
     {"chart.bar.xaxis", "view-statistics"},
     {"headphones", "audio-headphones"},
@@ -49,6 +49,9 @@ constexpr std::array<std::pair<std::string_view, const char*>, 39> table{{
     {"chevron.down", "go-down"},
     {"sun.max", "weather-clear"},
     {"calendar.badge.checkmark", "appointment-new"},
+    {"checkmark", "object-select"},
+    {"rotate.left", "object-rotate-left"},
+    {"rotate.right", "object-rotate-right"},
 }};
 constexpr const char* unknownIcon = "image-missing";
 

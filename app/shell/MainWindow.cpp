@@ -41,7 +41,9 @@ void MainWindow::open(bool activate) {
              {QStringLiteral("settingsPage"), QVariant::fromValue(parts_->settingsPage.get())},
              {QStringLiteral("todayPage"), QVariant::fromValue(parts_->todayPage.get())},
              {QStringLiteral("devicesPage"), QVariant::fromValue(parts_->devicesPage.get())},
-             {QStringLiteral("statsPage"), QVariant::fromValue(parts_->statsPage.get())}});
+             {QStringLiteral("statsPage"), QVariant::fromValue(parts_->statsPage.get())},
+
+             {QStringLiteral("editorSheetHost"), QVariant::fromValue(parts_->editorSheet.get())}});
         window_ = qobject_cast<QQuickWindow*>(created);
         if (!window_) {
             qWarning("%s", qPrintable(component.errorString()));

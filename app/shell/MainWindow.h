@@ -30,6 +30,7 @@ public:
         std::unique_ptr<QObject> todayPage;     // the Today page's view model
         std::unique_ptr<QObject> devicesPage;   // the Devices page's view model
         std::unique_ptr<QObject> statsPage;     // the Stats page's view model
+        std::unique_ptr<QObject> editorSheet;   // the headphone editor's host; after the model it uses
     };
     using MakeParts = std::function<Parts()>;
 

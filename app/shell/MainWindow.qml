@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Hushtally.Kit
+import Hushtally.Pages
 
 // The main window: the sidebar with its sections and footer, and the detail column with the page
 // hosts. Every rule lives in the window model; this file only lays it out.
@@ -14,6 +15,8 @@ MacWindow {
     property QtObject todayPage: null
     property QtObject devicesPage: null
     property QtObject statsPage: null
+    // The headphone editor's host, whose editor fills the sheet; none where a window is shown without one.
+    property QtObject editorSheetHost: null
 
     objectName: "main"
     title: "Hushtally"
@@ -223,16 +226,18 @@ MacWindow {
     }
 
     // The headphone editor's sheet, open while the window edits a headphone; closing it ends the
-    // editing. The editor itself comes with its own work.
+    // editing. The sheet's own Return and Escape save and cancel; a click beside it does nothing.
     Popup {
         id: editorSheet
         objectName: "editorSheet"
+        readonly property QtObject editor: root.editorSheetHost ? root.editorSheetHost.editor : null
         parent: Overlay.overlay
         anchors.centerIn: parent
         width: 500
-        height: 360
+        height: editorContent.item ? Math.min(editorContent.item.implicitHeight, root.height - 40) : 360
+        padding: 0
         modal: true
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        closePolicy: editor ? Popup.NoAutoClose : Popup.CloseOnEscape
         onClosed: root.windowModel.dismissEditor()
         Connections {
             target: root.windowModel
@@ -245,6 +250,13 @@ MacWindow {
             radius: 12
             color: "#1f2228"
             border.color: "#2c3038"
+        }
+        Loader {
+            id: editorContent
+            anchors.fill: parent
+            active: editorSheet.editor !== null
+            focus: true
+            sourceComponent: HeadphoneEditorSheet { editor: editorSheet.editor }
         }
     }
 }

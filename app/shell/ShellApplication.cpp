@@ -9,6 +9,7 @@
 #include "shell/DevicesPageFactory.h"
 #include "shell/StatsPageFactory.h"
 #include "shell/TodayPageFactory.h"
+#include "shell/EditorSheetFactory.h"
 #include "link/AvahiServiceAnnouncer.h"
 #include "link/MacPhoneHistoryStore.h"
 #include "link/QtKeychainPairingKeyring.h"
@@ -179,6 +180,9 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
             parts.devicesPage = makeDevicesPage(DevicesPageSources{
                 *parts.model, *defaults_, *hub_, services_ ? services_->store.get() : nullptr,
                 services_ ? services_->battery.get() : nullptr});
+            parts.editorSheet = std::make_unique<EditorSheetHost>(
+                EditorSheetSources{*parts.model, *defaults_, *hub_, services_ ? services_->battery.get() : nullptr,
+                                   services_ ? services_->artwork.get() : nullptr});
             return parts;
         },
         keepOffTaskList);

@@ -1627,5 +1627,129 @@
         <source>天</source>
         <translation>Tage</translation>
     </message>
+    <message>
+        <source>自动匹配</source>
+        <translation>Automatisch</translation>
+    </message>
+    <message>
+        <source>无法读取这张照片，请重新选取。</source>
+        <translation>Dieses Foto kann nicht gelesen werden. Bitte wähle ein anderes.</translation>
+    </message>
+    <message>
+        <source>未能抠出耳机，请换一张主体清晰、背景简单的照片。</source>
+        <translation>Die Kopfhörer konnten nicht freigestellt werden. Versuche ein Foto mit klarem Motiv und schlichtem Hintergrund.</translation>
+    </message>
+    <message>
+        <source>未能旋转图片，请重试。</source>
+        <translation>Das Bild konnte nicht gedreht werden. Bitte versuche es erneut.</translation>
+    </message>
+    <message>
+        <source>未能抠出耳机，已保留原图。</source>
+        <translation>Die Kopfhörer konnten nicht freigestellt werden; das Originalbild wurde beibehalten.</translation>
+    </message>
+    <message>
+        <source>「%@」会从耳机列表和统计中移除。开启 iCloud 同步后，删除状态也会同步到其他设备。原始记录会保留，可在「设置 → 已删除设备」恢复。</source>
+        <translation>„%@“ wird aus der Kopfhörerliste und der Statistik entfernt. Bei aktiver iCloud-Synchronisierung gilt das Entfernen auch auf deinen anderen Geräten. Die ursprünglichen Einträge bleiben erhalten und lassen sich unter Einstellungen → Entfernte Geräte wiederherstellen.</translation>
+    </message>
+    <message>
+        <source>外观</source>
+        <translation>Darstellung</translation>
+    </message>
+    <message>
+        <source>设备图片</source>
+        <translation>Gerätebild</translation>
+    </message>
+    <message>
+        <source>删除耳机…</source>
+        <translation>Kopfhörer entfernen …</translation>
+    </message>
+    <message>
+        <source>删除耳机</source>
+        <translation>Kopfhörer entfernen</translation>
+    </message>
+    <message>
+        <source>删除耳机？</source>
+        <translation>Kopfhörer entfernen?</translation>
+    </message>
+    <message>
+        <source>卡片颜色</source>
+        <translation>Kartenfarbe</translation>
+    </message>
+    <message>
+        <source>机身颜色</source>
+        <translation>Gehäusefarbe</translation>
+    </message>
+    <message>
+        <source>电量显示样式</source>
+        <translation>Akkuanzeige</translation>
+    </message>
+    <message>
+        <source>累计统计</source>
+        <translation>Statistik zählen</translation>
+    </message>
+    <message>
+        <source>全部记录</source>
+        <translation>Alle Einträge</translation>
+    </message>
+    <message>
+        <source>指定日期</source>
+        <translation>Ab einem Datum</translation>
+    </message>
+    <message>
+        <source>起始日期</source>
+        <translation>Startdatum</translation>
+    </message>
+    <message>
+        <source>搜索品牌或型号</source>
+        <translation>Marke oder Modell suchen</translation>
+    </message>
+    <message>
+        <source>从型号目录选图</source>
+        <translation>Aus dem Modellkatalog wählen</translation>
+    </message>
+    <message>
+        <source>从型号目录选图…</source>
+        <translation>Aus dem Modellkatalog wählen …</translation>
+    </message>
+    <message>
+        <source>自定义图片…</source>
+        <translation>Eigenes Bild …</translation>
+    </message>
+    <message>
+        <source>恢复默认图片</source>
+        <translation>Standardbild wiederherstellen</translation>
+    </message>
+    <message>
+        <source>自动抠图</source>
+        <translation>Hintergrund entfernen</translation>
+    </message>
+    <message>
+        <source>向左旋转</source>
+        <translation>Nach links drehen</translation>
+    </message>
+    <message>
+        <source>向右旋转</source>
+        <translation>Nach rechts drehen</translation>
+    </message>
+    <message>
+        <source>正在处理图片</source>
+        <translation>Bild wird verarbeitet</translation>
+    </message>
+    <message>
+        <source>无法处理图片</source>
+        <translation>Bild kann nicht verarbeitet werden</translation>
+    </message>
+    <message>
+        <source>无法保存耳机设置</source>
+        <translation>Kopfhörereinstellungen können nicht gesichert werden</translation>
+    </message>
+    <message>
+        <source>无法删除耳机</source>
+        <translation>Kopfhörer können nicht entfernt werden</translation>
+    </message>
+    <message>
+        <source>没有与“%@”相符的结果</source>
+        <translation>Keine Ergebnisse für „%@“</translation>
+    </message>
 </context>
 </TS>

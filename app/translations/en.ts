@@ -1627,5 +1627,129 @@
         <source>天</source>
         <translation>days</translation>
     </message>
+    <message>
+        <source>自动匹配</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>无法读取这张照片，请重新选取。</source>
+        <translation>This photo can't be read. Please choose another one.</translation>
+    </message>
+    <message>
+        <source>未能抠出耳机，请换一张主体清晰、背景简单的照片。</source>
+        <translation>The headphones couldn't be cut out. Try a photo with a clear subject and a simple background.</translation>
+    </message>
+    <message>
+        <source>未能旋转图片，请重试。</source>
+        <translation>The picture couldn't be rotated. Please try again.</translation>
+    </message>
+    <message>
+        <source>未能抠出耳机，已保留原图。</source>
+        <translation>The headphones couldn't be cut out; the original picture was kept.</translation>
+    </message>
+    <message>
+        <source>「%@」会从耳机列表和统计中移除。开启 iCloud 同步后，删除状态也会同步到其他设备。原始记录会保留，可在「设置 → 已删除设备」恢复。</source>
+        <translation>“%@” will be removed from the headphone list and the statistics. With iCloud sync on, the removal also reaches your other devices. The original records are kept and can be restored in Settings → Removed Devices.</translation>
+    </message>
+    <message>
+        <source>外观</source>
+        <translation>Appearance</translation>
+    </message>
+    <message>
+        <source>设备图片</source>
+        <translation>Device Picture</translation>
+    </message>
+    <message>
+        <source>删除耳机…</source>
+        <translation>Remove Headphones…</translation>
+    </message>
+    <message>
+        <source>删除耳机</source>
+        <translation>Remove Headphones</translation>
+    </message>
+    <message>
+        <source>删除耳机？</source>
+        <translation>Remove Headphones?</translation>
+    </message>
+    <message>
+        <source>卡片颜色</source>
+        <translation>Card Color</translation>
+    </message>
+    <message>
+        <source>机身颜色</source>
+        <translation>Body Color</translation>
+    </message>
+    <message>
+        <source>电量显示样式</source>
+        <translation>Battery Style</translation>
+    </message>
+    <message>
+        <source>累计统计</source>
+        <translation>Count History</translation>
+    </message>
+    <message>
+        <source>全部记录</source>
+        <translation>All Records</translation>
+    </message>
+    <message>
+        <source>指定日期</source>
+        <translation>From a Date</translation>
+    </message>
+    <message>
+        <source>起始日期</source>
+        <translation>Start Date</translation>
+    </message>
+    <message>
+        <source>搜索品牌或型号</source>
+        <translation>Search Brand or Model</translation>
+    </message>
+    <message>
+        <source>从型号目录选图</source>
+        <translation>Choose from Model Catalog</translation>
+    </message>
+    <message>
+        <source>从型号目录选图…</source>
+        <translation>Choose from Model Catalog…</translation>
+    </message>
+    <message>
+        <source>自定义图片…</source>
+        <translation>Custom Picture…</translation>
+    </message>
+    <message>
+        <source>恢复默认图片</source>
+        <translation>Restore Default Picture</translation>
+    </message>
+    <message>
+        <source>自动抠图</source>
+        <translation>Remove Background</translation>
+    </message>
+    <message>
+        <source>向左旋转</source>
+        <translation>Rotate Left</translation>
+    </message>
+    <message>
+        <source>向右旋转</source>
+        <translation>Rotate Right</translation>
+    </message>
+    <message>
+        <source>正在处理图片</source>
+        <translation>Processing Picture</translation>
+    </message>
+    <message>
+        <source>无法处理图片</source>
+        <translation>Can't Process Picture</translation>
+    </message>
+    <message>
+        <source>无法保存耳机设置</source>
+        <translation>Can't Save Headphone Settings</translation>
+    </message>
+    <message>
+        <source>无法删除耳机</source>
+        <translation>Can't Remove Headphones</translation>
+    </message>
+    <message>
+        <source>没有与“%@”相符的结果</source>
+        <translation>No Results for “%@”</translation>
+    </message>
 </context>
 </TS>

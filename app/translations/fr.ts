@@ -1627,5 +1627,129 @@
         <source>天</source>
         <translation>jours</translation>
     </message>
+    <message>
+        <source>自动匹配</source>
+        <translation>Automatique</translation>
+    </message>
+    <message>
+        <source>无法读取这张照片，请重新选取。</source>
+        <translation>Impossible de lire cette photo. Choisissez-en une autre.</translation>
+    </message>
+    <message>
+        <source>未能抠出耳机，请换一张主体清晰、背景简单的照片。</source>
+        <translation>Impossible de détourer le casque. Essayez une photo au sujet net et au fond simple.</translation>
+    </message>
+    <message>
+        <source>未能旋转图片，请重试。</source>
+        <translation>Impossible de faire pivoter l'image. Veuillez réessayer.</translation>
+    </message>
+    <message>
+        <source>未能抠出耳机，已保留原图。</source>
+        <translation>Impossible de détourer le casque ; l'image d'origine a été conservée.</translation>
+    </message>
+    <message>
+        <source>「%@」会从耳机列表和统计中移除。开启 iCloud 同步后，删除状态也会同步到其他设备。原始记录会保留，可在「设置 → 已删除设备」恢复。</source>
+        <translation>« %@ » sera retiré de la liste des casques et des statistiques. Avec la synchronisation iCloud, la suppression atteint aussi vos autres appareils. Les enregistrements d'origine sont conservés et peuvent être restaurés dans Réglages → Appareils supprimés.</translation>
+    </message>
+    <message>
+        <source>外观</source>
+        <translation>Apparence</translation>
+    </message>
+    <message>
+        <source>设备图片</source>
+        <translation>Image de l'appareil</translation>
+    </message>
+    <message>
+        <source>删除耳机…</source>
+        <translation>Supprimer le casque…</translation>
+    </message>
+    <message>
+        <source>删除耳机</source>
+        <translation>Supprimer le casque</translation>
+    </message>
+    <message>
+        <source>删除耳机？</source>
+        <translation>Supprimer le casque ?</translation>
+    </message>
+    <message>
+        <source>卡片颜色</source>
+        <translation>Couleur de la carte</translation>
+    </message>
+    <message>
+        <source>机身颜色</source>
+        <translation>Couleur du boîtier</translation>
+    </message>
+    <message>
+        <source>电量显示样式</source>
+        <translation>Style de batterie</translation>
+    </message>
+    <message>
+        <source>累计统计</source>
+        <translation>Historique compté</translation>
+    </message>
+    <message>
+        <source>全部记录</source>
+        <translation>Tous les enregistrements</translation>
+    </message>
+    <message>
+        <source>指定日期</source>
+        <translation>À partir d'une date</translation>
+    </message>
+    <message>
+        <source>起始日期</source>
+        <translation>Date de début</translation>
+    </message>
+    <message>
+        <source>搜索品牌或型号</source>
+        <translation>Rechercher une marque ou un modèle</translation>
+    </message>
+    <message>
+        <source>从型号目录选图</source>
+        <translation>Choisir dans le catalogue</translation>
+    </message>
+    <message>
+        <source>从型号目录选图…</source>
+        <translation>Choisir dans le catalogue…</translation>
+    </message>
+    <message>
+        <source>自定义图片…</source>
+        <translation>Image personnalisée…</translation>
+    </message>
+    <message>
+        <source>恢复默认图片</source>
+        <translation>Rétablir l'image par défaut</translation>
+    </message>
+    <message>
+        <source>自动抠图</source>
+        <translation>Supprimer l'arrière-plan</translation>
+    </message>
+    <message>
+        <source>向左旋转</source>
+        <translation>Faire pivoter à gauche</translation>
+    </message>
+    <message>
+        <source>向右旋转</source>
+        <translation>Faire pivoter à droite</translation>
+    </message>
+    <message>
+        <source>正在处理图片</source>
+        <translation>Traitement de l'image</translation>
+    </message>
+    <message>
+        <source>无法处理图片</source>
+        <translation>Impossible de traiter l'image</translation>
+    </message>
+    <message>
+        <source>无法保存耳机设置</source>
+        <translation>Impossible d'enregistrer les réglages du casque</translation>
+    </message>
+    <message>
+        <source>无法删除耳机</source>
+        <translation>Impossible de supprimer le casque</translation>
+    </message>
+    <message>
+        <source>没有与“%@”相符的结果</source>
+        <translation>Aucun résultat pour « %@ »</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,516 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Hushtally.Kit
+
+// The headphone editor's sheet content over HeadphoneEditor: the form (name, "外观", "设备图片",
+// "统计", the footer) or, while it is shown, the catalog picker in its place. Every value and rule is
+// the model's; this file lays it out.
+FocusScope {
+    id: sheet
+    required property QtObject editor
+
+    readonly property bool showsPicker: editor.catalogPicker !== null
+    readonly property bool alertOpen: artworkAlert.visible || saveAlert.visible || removalAlert.visible
+                                      || removalErrorAlert.visible
+
+    objectName: "headphoneEditorSheet"
+    implicitWidth: 500
+    implicitHeight: showsPicker ? 550 : form.implicitHeight
+    focus: true
+
+    Component.onCompleted: {
+        editor.shown()
+        nameField.forceActiveFocus()
+    }
+    // Back from the picker, typing goes to the name again.
+    onShowsPickerChanged: if (!showsPicker) nameField.forceActiveFocus()
+
+    // Return saves and Escape cancels, not while an input method composes or an alert is up.
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: !sheet.showsPicker && !sheet.alertOpen && !nameField.inputMethodComposing && !sheet.editor.isBusy
+        onActivated: sheet.editor.saveChanges()
+    }
+    Shortcut {
+        sequence: "Escape"
+        enabled: !sheet.showsPicker && !sheet.alertOpen && !nameField.inputMethodComposing
+        onActivated: sheet.editor.cancel()
+    }
+
+    component SectionTitle: Label {
+        font.pixelSize: 12
+        font.weight: Font.DemiBold
+        color: Theme.secondaryLabel
+        Accessible.role: Accessible.Heading
+    }
+    component SectionCard: Rectangle {
+        default property alias rows: column.data
+        Layout.fillWidth: true
+        implicitHeight: column.implicitHeight
+        radius: 10
+        color: Qt.rgba(1, 1, 1, 0.045)
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.08)
+        ColumnLayout {
+            id: column
+            anchors { left: parent.left; right: parent.right }
+            spacing: 0
+        }
+    }
+    component FormRow: RowLayout {
+        property alias label: rowLabel.text
+        default property alias controls: controlRow.data
+        Layout.fillWidth: true
+        Layout.leftMargin: 12
+        Layout.rightMargin: 12
+        Layout.minimumHeight: 40
+        spacing: 12
+        Label {
+            id: rowLabel
+            color: Theme.frost
+            Layout.minimumWidth: 108
+            Accessible.ignored: true
+        }
+        RowLayout {
+            id: controlRow
+            spacing: 10
+        }
+        Item { Layout.fillWidth: true }
+    }
+    component RowDivider: MacDivider {
+        Layout.leftMargin: 12
+        Layout.rightMargin: 12
+    }
+    component PlainButton: Button {
+        flat: true
+        palette.buttonText: Theme.ice
+    }
+
+    ColumnLayout {
+        id: form
+        objectName: "editorForm"
+        visible: !sheet.showsPicker
+        anchors { left: parent.left; right: parent.right }
+        spacing: 20
+
+        Label {
+            Layout.topMargin: 24
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            text: L10n.string("编辑耳机")
+            color: Theme.frost
+            font.pixelSize: 20
+            font.weight: Font.DemiBold
+            Accessible.role: Accessible.Heading
+        }
+
+        ScrollView {
+            id: scroll
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(470, content.implicitHeight)
+            contentWidth: availableWidth
+            clip: true
+            ScrollBar.vertical.policy: content.implicitHeight > 470 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+
+            ColumnLayout {
+                id: content
+                width: scroll.availableWidth - 48
+                x: 24
+                y: 2
+                spacing: 16
+
+                // The name block.
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 7
+                    Label {
+                        text: L10n.string("显示名称")
+                        font.pixelSize: 12
+                        font.weight: Font.DemiBold
+                        color: Theme.secondaryLabel
+                        Accessible.ignored: true
+                    }
+                    TextField {
+                        id: nameField
+                        objectName: "editorName"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 36
+                        leftPadding: 12
+                        rightPadding: 12
+                        focus: true
+                        text: sheet.editor.displayName
+                        placeholderText: sheet.editor.namePrompt
+                        Accessible.name: L10n.string("显示名称")
+                        onTextEdited: sheet.editor.displayName = text
+                        color: Theme.frost
+                        placeholderTextColor: Theme.secondaryLabel
+                        background: Rectangle {
+                            radius: 8
+                            color: Qt.rgba(1, 1, 1, 0.05)
+                            border.width: 1
+                            border.color: nameField.activeFocus ? nameField.palette.highlight : Qt.rgba(1, 1, 1, 0.09)
+                        }
+                    }
+                }
+
+                // "外观"
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    SectionTitle { text: L10n.string("外观") }
+                    SectionCard {
+                        FormRow {
+                            visible: sheet.editor.showsBatteryStyle
+                            label: L10n.string("电量显示样式")
+                            MacComboBox {
+                                objectName: "batteryStylePicker"
+                                minimumWidth: 120
+                                model: sheet.editor.batteryStyles
+                                textRole: "title"
+                                valueRole: "value"
+                                currentIndex: indexOfValue(sheet.editor.batteryStyle)
+                                Accessible.name: L10n.string("电量显示样式")
+                                onActivated: sheet.editor.batteryStyle = currentValue
+                            }
+                            MacBatteryBadge {
+                                objectName: "batteryStylePreview"
+                                levels: sheet.editor.batteryLevels
+                                stale: sheet.editor.batteryStale
+                                style: sheet.editor.batteryStyle
+                                tint: Theme.frost
+                            }
+                        }
+                        RowDivider { visible: sheet.editor.showsBatteryStyle }
+                        FormRow {
+                            visible: sheet.editor.productColorRow !== ""
+                            label: L10n.string("机身颜色")
+                            MacComboBox {
+                                objectName: "productColorPicker"
+                                minimumWidth: 120
+                                model: sheet.editor.productColorOptions
+                                textRole: "title"
+                                currentIndex: sheet.editor.productColorIndex
+                                Accessible.name: L10n.string("机身颜色")
+                                onActivated: index => sheet.editor.productColorIndex = index
+                            }
+                            PlainButton {
+                                objectName: "restoreProductColor"
+                                visible: sheet.editor.showsProductColorRestore
+                                text: L10n.string("恢复默认")
+                                onClicked: sheet.editor.restoreProductColor()
+                            }
+                        }
+                        RowDivider { visible: sheet.editor.productColorRow !== "" }
+                        FormRow {
+                            label: L10n.string("卡片颜色")
+                            Rectangle {
+                                id: well
+                                objectName: "cardColorWell"
+                                implicitWidth: 44
+                                implicitHeight: 24
+                                radius: 6
+                                color: sheet.editor.cardColor
+                                border.width: 1
+                                border.color: Qt.rgba(1, 1, 1, 0.3)
+                                Accessible.role: Accessible.Button
+                                Accessible.name: L10n.string("卡片颜色")
+                                TapHandler { onTapped: colorDialog.open() }
+                            }
+                            PlainButton {
+                                objectName: "restoreCardColor"
+                                visible: sheet.editor.usesCustomColor
+                                text: L10n.string("恢复默认")
+                                onClicked: sheet.editor.restoreDefaultCardColor()
+                            }
+                            Label {
+                                visible: !sheet.editor.usesCustomColor
+                                text: L10n.string("默认")
+                                color: Theme.secondaryLabel
+                            }
+                        }
+                    }
+                }
+
+                // "设备图片"
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    SectionTitle { text: L10n.string("设备图片") }
+                    SectionCard {
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Layout.margins: 12
+                            spacing: 16
+
+                            Rectangle {
+                                objectName: "artworkPreviewFrame"
+                                implicitWidth: 92
+                                implicitHeight: 92
+                                radius: 8
+                                color: Qt.rgba(1, 1, 1, 0.04)
+                                HeadphoneArtworkView {
+                                    anchors.fill: parent
+                                    model: sheet.editor.artworkPreview
+                                }
+                                Rectangle {
+                                    objectName: "artworkBusyOverlay"
+                                    anchors.fill: parent
+                                    visible: sheet.editor.isBusy
+                                    radius: 8
+                                    color: Qt.rgba(0.16, 0.17, 0.2, 0.92)
+                                    BusyIndicator {
+                                        anchors.centerIn: parent
+                                        width: 28
+                                        height: 28
+                                        running: parent.visible
+                                        Accessible.name: L10n.string("正在处理图片")
+                                    }
+                                }
+                            }
+
+                            ColumnLayout {
+                                enabled: !sheet.editor.isBusy
+                                spacing: 8
+                                RowLayout {
+                                    spacing: 8
+                                    MacButton {
+                                        objectName: "changeDeviceArtwork"
+                                        text: L10n.string("自定义图片…")
+                                        onClicked: sheet.editor.showArtworkImporter()
+                                    }
+                                    MacButton {
+                                        objectName: "restoreDeviceArtwork"
+                                        text: L10n.string("恢复默认图片")
+                                        enabled: sheet.editor.canRestoreArtwork
+                                        onClicked: sheet.editor.restoreDefaultArtwork()
+                                    }
+                                }
+                                RowLayout {
+                                    spacing: 8
+                                    MacButton {
+                                        objectName: "showArtworkCatalog"
+                                        text: L10n.string("从型号目录选图…")
+                                        onClicked: sheet.editor.showArtworkCatalog()
+                                    }
+                                    Label {
+                                        objectName: "artworkChoiceName"
+                                        Layout.maximumWidth: 120
+                                        text: sheet.editor.artworkChoiceName
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        maximumLineCount: 1
+                                        color: Theme.secondaryLabel
+                                    }
+                                }
+                                RowLayout {
+                                    visible: sheet.editor.hasCustomArtwork
+                                    spacing: 10
+                                    Label { text: L10n.string("自动抠图"); color: Theme.frost }
+                                    MacSwitch {
+                                        objectName: "cutoutSwitch"
+                                        checked: sheet.editor.removesBackground
+                                        enabled: sheet.editor.cutoutToggleEnabled
+                                        Accessible.name: L10n.string("自动抠图")
+                                        onToggled: {
+                                            sheet.editor.removesBackground = checked
+                                            checked = Qt.binding(() => sheet.editor.removesBackground)
+                                        }
+                                    }
+                                    ToolButton {
+                                        objectName: "rotateLeft"
+                                        icon.name: sheet.editor.rotateLeftIcon
+                                        display: AbstractButton.IconOnly
+                                        text: L10n.string("向左旋转")
+                                        ToolTip.visible: hovered
+                                        ToolTip.text: text
+                                        onClicked: sheet.editor.rotateArtworkLeft()
+                                    }
+                                    ToolButton {
+                                        objectName: "rotateRight"
+                                        icon.name: sheet.editor.rotateRightIcon
+                                        display: AbstractButton.IconOnly
+                                        text: L10n.string("向右旋转")
+                                        ToolTip.visible: hovered
+                                        ToolTip.text: text
+                                        onClicked: sheet.editor.rotateArtworkRight()
+                                    }
+                                }
+                            }
+                            Item { Layout.fillWidth: true }
+                        }
+                    }
+                }
+
+                // "统计"
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: 2
+                    spacing: 8
+                    SectionTitle { text: L10n.string("统计") }
+                    SectionCard {
+                        FormRow {
+                            label: L10n.string("累计统计")
+                            MacComboBox {
+                                objectName: "historyLimitPicker"
+                                minimumWidth: 120
+                                model: [L10n.string("全部记录"), L10n.string("指定日期")]
+                                currentIndex: sheet.editor.limitsHistory ? 1 : 0
+                                Accessible.name: L10n.string("累计统计")
+                                onActivated: index => sheet.editor.limitsHistory = index === 1
+                            }
+                        }
+                        RowDivider { visible: sheet.editor.limitsHistory }
+                        FormRow {
+                            visible: sheet.editor.limitsHistory
+                            label: L10n.string("起始日期")
+                            MacButton {
+                                objectName: "historyStartButton"
+                                text: sheet.editor.historyStartText
+                                Accessible.name: L10n.string("起始日期")
+                                onClicked: datePicker.open()
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        // The footer.
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            Layout.bottomMargin: 24
+            spacing: 14
+            MacDivider {}
+            RowLayout {
+                spacing: 10
+                PlainButton {
+                    objectName: "device-delete"
+                    text: L10n.string("删除耳机…")
+                    enabled: !sheet.editor.isBusy
+                    palette.buttonText: Theme.lowLevel
+                    onClicked: sheet.editor.requestRemoval()
+                }
+                Item { Layout.fillWidth: true }
+                MacButton {
+                    objectName: "editorCancel"
+                    text: L10n.string("取消")
+                    onClicked: sheet.editor.cancel()
+                }
+                MacButton {
+                    objectName: "editorSave"
+                    text: L10n.string("保存")
+                    highlighted: true
+                    enabled: !sheet.editor.isBusy
+                    onClicked: sheet.editor.saveChanges()
+                }
+            }
+        }
+    }
+
+    Loader {
+        objectName: "catalogPickerLoader"
+        anchors.fill: parent
+        active: sheet.showsPicker
+        sourceComponent: HeadphoneArtworkCatalogPickerView { picker: sheet.editor.catalogPicker }
+    }
+
+    HistoryDatePicker {
+        id: datePicker
+        editor: sheet.editor
+    }
+
+    FileDialog {
+        id: importer
+        nameFilters: [L10n.string("图片") + " (*.png *.jpg *.jpeg *.heic *.heif *.webp *.bmp *.gif *.tif *.tiff)"]
+        onAccepted: sheet.editor.handleImportedImage(selectedFile)
+        onRejected: sheet.editor.showsArtworkImporter = false
+    }
+    Connections {
+        target: sheet.editor
+        function onChanged() {
+            if (sheet.editor.showsArtworkImporter && !importer.visible) importer.open()
+        }
+    }
+
+    ColorDialog {
+        id: colorDialog
+        title: L10n.string("卡片颜色")
+        selectedColor: sheet.editor.cardColor
+        onAccepted: sheet.editor.cardColor = selectedColor
+    }
+
+    // Opened and closed by its flag in the model; closing it by its button clears the flag.
+    component Alert: Dialog {
+        property bool shown: false
+        property alias message: messageLabel.text
+        onShownChanged: shown ? open() : close()
+        Component.onCompleted: if (shown) open()
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        width: 320
+        closePolicy: Popup.CloseOnEscape
+        Label {
+            id: messageLabel
+            width: parent.width
+            visible: text !== ""
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
+    }
+
+    Alert {
+        id: artworkAlert
+        objectName: "artworkErrorAlert"
+        title: L10n.string("无法处理图片")
+        shown: sheet.editor.showsArtworkError
+        message: sheet.editor.artworkError
+        onClosed: sheet.editor.showsArtworkError = false
+        footer: DialogButtonBox {
+            Button { text: L10n.string("好"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+        }
+    }
+    Alert {
+        id: saveAlert
+        objectName: "saveErrorAlert"
+        title: L10n.string("无法保存耳机设置")
+        shown: sheet.editor.saveError
+        onClosed: sheet.editor.saveError = false
+        footer: DialogButtonBox {
+            Button { text: L10n.string("好"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+        }
+    }
+    Alert {
+        id: removalAlert
+        objectName: "removalAlert"
+        title: L10n.string("删除耳机？")
+        shown: sheet.editor.confirmsRemoval
+        message: sheet.editor.removalMessage
+        onClosed: sheet.editor.confirmsRemoval = false
+        onAccepted: sheet.editor.confirmRemoval()
+        footer: DialogButtonBox {
+            Button { text: L10n.string("取消"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button {
+                objectName: "confirmRemoval"
+                text: L10n.string("删除耳机")
+                palette.buttonText: Theme.lowLevel
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                onClicked: removalAlert.accept()
+            }
+        }
+    }
+    Alert {
+        id: removalErrorAlert
+        objectName: "removalErrorAlert"
+        title: L10n.string("无法删除耳机")
+        shown: sheet.editor.removalError
+        onClosed: sheet.editor.removalError = false
+        footer: DialogButtonBox {
+            Button { text: L10n.string("好"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+        }
+    }
+}

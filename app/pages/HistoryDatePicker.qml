@@ -1,0 +1,96 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Hushtally.Kit
+
+// The history start's date picker: one month of the editor's calendar, days outside the allowed
+// range disabled. The grid, titles and limits are the editor's.
+Popup {
+    id: picker
+    required property QtObject editor
+
+    objectName: "historyDatePicker"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    padding: 14
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    background: Rectangle { color: "#2a2d34"; radius: 10; border.color: Qt.rgba(1, 1, 1, 0.1) }
+
+    ColumnLayout {
+        spacing: 8
+
+        RowLayout {
+            Layout.fillWidth: true
+            ToolButton {
+                objectName: "previousMonth"
+                text: "‹"
+                palette.buttonText: Theme.frost
+                enabled: picker.editor.canShowPreviousMonth
+                onClicked: picker.editor.showPreviousMonth()
+            }
+            Label {
+                objectName: "historyMonthTitle"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: picker.editor.historyMonthTitle
+                font.weight: Font.DemiBold
+                color: Theme.frost
+            }
+            ToolButton {
+                objectName: "nextMonth"
+                text: "›"
+                palette.buttonText: Theme.frost
+                enabled: picker.editor.canShowNextMonth
+                onClicked: picker.editor.showNextMonth()
+            }
+        }
+        GridLayout {
+            columns: 7
+            rowSpacing: 2
+            columnSpacing: 2
+            Repeater {
+                model: picker.editor.historyWeekdays
+                Label {
+                    required property string modelData
+                    Layout.preferredWidth: 30
+                    horizontalAlignment: Text.AlignHCenter
+                    text: modelData
+                    font.pixelSize: 11
+                    color: Theme.secondaryLabel
+                }
+            }
+            Repeater {
+                model: picker.editor.historyDays
+                Item {
+                    id: cell
+                    required property var modelData
+                    Layout.preferredWidth: 30
+                    Layout.preferredHeight: 28
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 26
+                        height: 26
+                        radius: 13
+                        visible: cell.modelData.number > 0 && cell.modelData.selected
+                        color: picker.palette.highlight
+                    }
+                    Label {
+                        anchors.centerIn: parent
+                        visible: cell.modelData.number > 0
+                        text: cell.modelData.number
+                        color: Theme.frost
+                        opacity: cell.modelData.enabled ? 1 : 0.3
+                    }
+                    TapHandler {
+                        enabled: cell.modelData.number > 0 && cell.modelData.enabled
+                        onTapped: {
+                            picker.editor.pickHistoryDay(cell.modelData.value)
+                            picker.close()
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
