@@ -134,20 +134,7 @@ void devices(benchmark::State& state) {
 }
 
 BENCHMARK(devices)->Unit(benchmark::kMillisecond)->Iterations(5);
-// Five years of phone records prepared as the window prepares them.
-ListeningPreview preparedFiveYears() {
-    const Calendar calendar = Calendar::gregorianUTC();
-    const Date now = *calendar.date(DateComponents{.year = 2026, .month = 3, .day = 10, .hour = 21});
-    auto history = syntheticHistory({.records = 500000, .overlappingSources = false});
-    spreadOver(history, DateInterval{calendar.startOfDay(now) - 5 * year, 5 * year});
-    PreviewInputs inputs;
-    inputs.now = now;
-    inputs.macRecords = makeSharedRecords({});
-    inputs.syncedMacRecords = makeSharedRecords({});
-    inputs.phoneRecords = makeSharedRecords(std::move(history));
-    inputs.revision = 1;
-    return ListeningPreview::prepare(inputs, [] { return false; }, calendar);
-}
+
 
 void readEverything(const MacMonthlyListeningCalendar& calendar) {
     benchmark::DoNotOptimize(calendar.cellList());
@@ -168,7 +155,7 @@ bool loaded(const MacMonthlyListeningCalendar& calendar) {
 
 void calendarMonth(benchmark::State& state) {
     keepFreedHeapPages();
-    const ListeningPreview preview = preparedFiveYears();
+    const ListeningPreview preview = fiveYearPreview();
     // The card's own analysis, timed where it runs: what the step costs beyond it is the hand-over
     // between threads and the derivation of the cells.
     std::atomic<double> fastestAnalysis = std::numeric_limits<double>::infinity();
