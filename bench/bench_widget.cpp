@@ -11,6 +11,7 @@
 #include "widgets/SnapshotProvider.h"
 #include "widgets/TodayWidgetModel.h"
 #include "widgets/WeekWidgetModel.h"
+#include "widgets/ZoneCalendar.h"
 
 #include <QFile>
 
@@ -57,7 +58,7 @@ void refresh(benchmark::State& state) {
             for (const auto& kind : kinds) {
                 for (const WidgetFamily family : kind.families) {
                     const auto timeline = provider.timeline(now, berlin);
-                    const auto calendar = *Calendar::gregorian(timeline.timeZone);
+                    const Calendar& calendar = zoneCalendar(timeline.timeZone);
                     for (const auto& entry : timeline.entries) {
                         if (kind.kind == WidgetKind::today) {
                             const auto content = TodayWidgetModel::content(entry, family, calendar, language, WidgetAppearance::dark);

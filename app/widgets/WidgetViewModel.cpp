@@ -1,9 +1,9 @@
 #include "widgets/WidgetViewModel.h"
 
-#include "platform/CurrentCalendar.h"
 #include "platform/FontRules.h"
 #include "widgets/TodayWidgetModel.h"
 #include "widgets/WeekWidgetModel.h"
+#include "widgets/ZoneCalendar.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -144,12 +144,11 @@ double WidgetViewModel::pt(double pixels) const {
 QString WidgetViewModel::figureFamily() const { return FontRules::figureFamily(); }
 
 void WidgetViewModel::rebuild() {
-    auto calendar = Calendar::gregorian(timeZone_);
-    const Calendar zoneCalendar = calendar ? std::move(*calendar) : currentCalendar();
+    const Calendar& calendar = zoneCalendar(timeZone_);
     if (kind_ == WidgetKind::today) {
-        content_ = todayMap(TodayWidgetModel::content(entry_, family_, zoneCalendar, language_, appearance_));
+        content_ = todayMap(TodayWidgetModel::content(entry_, family_, calendar, language_, appearance_));
     } else {
-        content_ = weekMap(WeekWidgetModel::content(entry_, family_, zoneCalendar, language_, appearance_));
+        content_ = weekMap(WeekWidgetModel::content(entry_, family_, calendar, language_, appearance_));
     }
     prompt_.clear();
     if (const auto prompt = WidgetViews::statusPrompt(entry_.state, language_)) {
