@@ -6,6 +6,7 @@
 #include "platform/Logging.h"
 #include "widgets/WidgetViews.h"
 #include "widgets/WidgetsModule.h"
+#include "widgets/ZoneCalendar.h"
 #include "widgetstorage/WidgetReloader.h"
 
 #include <QDateTime>
@@ -55,11 +56,13 @@ struct DesktopHost::Widget {
     bool inPass = false;
 };
 
-DesktopHost::DesktopHost(AppPaths paths, QDBusConnection sessionBus, QDBusConnection systemBus, QObject* parent)
+DesktopHost::DesktopHost(AppPaths paths, QDBusConnection sessionBus, QDBusConnection systemBus, WidgetFileAccess files,
+                         QObject* parent)
     : QObject(parent),
       paths_(std::move(paths)),
       session_(std::move(sessionBus)),
       system_(std::move(systemBus)),
+      files_(std::move(files)),
       file_(paths_.configuration + QStringLiteral("/widgets.json")) {
     WidgetsModule::registerModule(engine_);
     language_ = WidgetCommands::languageFor(paths_.sharedContainer);
@@ -125,21 +128,7 @@ void DesktopHost::addWindow(const WidgetInstance& instance) {
         }
         save();
     });
-    connect(widget->actions.get(), &HostActions::removeRequested, this, [this](int id) {
-        std::erase_if(instances_, [id](const WidgetInstance& each) { return each.id == id; });
-        if (auto found = widgets_.find(id); found != widgets_.end()) {
-            found->second->window->hide();
-            passArrived(*found->second);
-            // The removal was asked from the widget's own menu, which is still running on its window,
-            // its actions and its model: all of them go together once control is back in the loop.
-            std::shared_ptr<Widget> removed(std::move(found->second));
-            widgets_.erase(found);
-            QMetaObject::invokeMethod(this, [removed] {}, Qt::QueuedConnection);
-        }
-        save();
-        updateLoginItem();
-        rearm();
-    });
+    connect(widget->actions.get(), &HostActions::removeRequested, this, &DesktopHost::removeWidget);
     connect(widget->actions.get(), &HostActions::pickerRequested, this, &DesktopHost::openPicker);
     connect(widget->actions.get(), &HostActions::moved, this, [this](int id, int x, int y) {
         for (auto& each : instances_) {
@@ -161,6 +150,22 @@ void DesktopHost::addWindow(const WidgetInstance& instance) {
     widget->window->setPosition(instance.position);
     widget->window->show();
     widgets_[instance.id] = std::move(widget);
+}
+
+void DesktopHost::removeWidget(int id) {
+    std::erase_if(instances_, [id](const WidgetInstance& each) { return each.id == id; });
+    if (auto found = widgets_.find(id); found != widgets_.end()) {
+        found->second->window->hide();
+        passArrived(*found->second);
+        // The removal is asked from the widget's own menu, which is still running on its window, its
+        // actions and its model: all of them go together once control is back in the loop.
+        std::shared_ptr<Widget> removed(std::move(found->second));
+        widgets_.erase(found);
+        QMetaObject::invokeMethod(this, [removed] {}, Qt::QueuedConnection);
+    }
+    save();
+    updateLoginItem();
+    rearm();
 }
 
 void DesktopHost::reloadAllTimelines() {
@@ -194,7 +199,7 @@ void DesktopHost::startPass() {
         ++awaitedInPass_;
     }
     if (awaitedInPass_ == 0) {
-        if (coalescer_.finish()) schedulePass();
+        endPass();
         return;
     }
     for (auto& [id, widget] : widgets_) request(id);
@@ -205,8 +210,8 @@ void DesktopHost::request(int id) {
     const std::optional<QString> container = paths_.sharedContainer;
     widget.task.run(
         ++widget.requests,
-        [container](std::stop_token) -> std::optional<WidgetTimeline> {
-            return SnapshotProvider(container).timeline(wallClock(), currentCalendar());
+        [container, files = files_](std::stop_token) -> std::optional<WidgetTimeline> {
+            return SnapshotProvider(container, {}, files).timeline(wallClock(), zoneCalendar(systemTimeZoneIdentifier()));
         },
         [this, id](KeyedTask<int, WidgetTimeline>::Outcome outcome) {
             if (outcome) {
@@ -233,7 +238,12 @@ void DesktopHost::deliver(int id, WidgetTimeline timeline) {
 void DesktopHost::passArrived(Widget& widget) {
     if (!widget.inPass) return;
     widget.inPass = false;
-    if (--awaitedInPass_ == 0 && coalescer_.finish()) schedulePass();
+    if (--awaitedInPass_ == 0) endPass();
+}
+
+void DesktopHost::endPass() {
+    ++passesEnded_;
+    if (coalescer_.finish()) schedulePass();
 }
 
 void DesktopHost::show(Widget& widget, Date now) {
@@ -300,7 +310,7 @@ void DesktopHost::openPicker() {
     }
     pickerModels_.clear();
     QVariantList choices;
-    const SnapshotProvider provider(paths_.sharedContainer);
+    const SnapshotProvider provider(paths_.sharedContainer, {}, files_);
     const WidgetEntry preview = provider.snapshotEntry(wallClock());
     for (const auto& kind : WidgetKinds::all()) {
         for (const WidgetFamily family : kind.families) {
