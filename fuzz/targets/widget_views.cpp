@@ -1,15 +1,18 @@
 // The widget host's Today and Week widgets fed any snapshot file: truncated, with swapped types, days
 // of another zone, hour lists of any length, huge numbers, markup in names. Every request ends in a
-// content or needsSync timeline in bounded time, and every figure a model shows is the stored day
-// that starts at its entry's day start, or zero.
+// content or needsSync timeline in bounded time, every figure a model shows is the stored day that
+// starts at its entry's day start, or zero, and the view of the shown entry draws.
 #include "base/Json.h"
 #include "platform/Translations.h"
 #include "support/FuzzTarget.h"
 #include "widgets/SnapshotProvider.h"
 #include "widgets/TodayWidgetModel.h"
 #include "widgets/WeekWidgetModel.h"
+#include "widgets/WidgetViewModel.h"
+#include "widgets/WidgetsModule.h"
 
 #include <QFile>
+#include <QGuiApplication>
 
 #include <cmath>
 
@@ -34,6 +37,37 @@ double storedDuration(const WidgetSnapshot& snapshot, Date date) {
         if (day.start == start) return day.duration;
     }
     return 0;
+}
+
+// The views are drawn as the host's commands draw them: offscreen, by the software renderer, which
+// must be chosen before the application exists.
+WidgetPictureRenderer& renderer() {
+    static int argc = 1;
+    static char name[] = "fuzz_widget_views";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* const application = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_SCALE_FACTOR", "1");
+        WidgetPictureRenderer::selectSoftwareRendering();
+        return new QGuiApplication(argc, argv);
+    }();
+    (void)application;
+    static WidgetPictureRenderer renderer;
+    return renderer;
+}
+
+// Both kinds' views of the shown entry. Drawing is the slow part of a run, so one family per input,
+// chosen by the input, and one entry: the others differ only in their date.
+void draw(const WidgetTimeline& timeline, std::size_t inputSize) {
+    const WidgetFamily family = inputSize % 2 == 0 ? WidgetFamily::small : WidgetFamily::medium;
+    const QSize size = WidgetKinds::familySize(family).toSize();
+    for (const WidgetKind kind : {WidgetKind::today, WidgetKind::week}) {
+        WidgetViewModel model(kind, family);
+        model.setLanguage(language());
+        model.setEntry(timeline.entries.front(), timeline.timeZone);
+        const QImage picture = renderer().render(model, size);
+        require(!picture.isNull() && picture.size() == size, "a view that does not draw");
+    }
 }
 
 }  // namespace
@@ -71,6 +105,7 @@ void run(std::string_view input) {
             }
         }
     }
+    draw(timeline, input.size());
 }
 
 std::vector<std::string> seeds() {
@@ -82,3 +117,9 @@ std::vector<std::string> seeds() {
 }
 
 }  // namespace hushtally::fuzz
+
+// Qt's QML engine keeps its objects in memory of its own, which the leak checker does not scan, and
+// Qt's libraries are built without frame pointers, so what Qt holds for its caches shows as leaks
+// whose stacks end in its libraries (or in fontconfig below them). Those are left out; a leak whose
+// stack reaches only our code and the standard library is still a finding.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libQt6\nleak:libfontconfig\n"; }
