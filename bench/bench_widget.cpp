@@ -20,6 +20,7 @@
 #include "widgets/WeekWidgetModel.h"
 #include "widgets/WidgetConfiguration.h"
 #include "widgets/WidgetImageSelections.h"
+#include "widgets/ZoneCalendar.h"
 
 #include <QFile>
 
@@ -136,7 +137,7 @@ void refresh(benchmark::State& state) {
                     const auto provider = ConfiguredContent::source(kind.kind, WidgetConfiguration::initialValues(kind.kind),
                                                                     QStringLiteral("memory"), berlin, fromMemory, clock);
                     const auto timeline = provider.timeline(now, berlin);
-                    const auto calendar = *Calendar::gregorian(timeline.timeZone);
+                    const Calendar& calendar = zoneCalendar(timeline.timeZone);
                     for (const auto& entry : timeline.entries) makeContent(kind.kind, family, entry, calendar, language, now);
                 }
             }

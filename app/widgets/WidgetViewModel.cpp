@@ -1,6 +1,5 @@
 #include "widgets/WidgetViewModel.h"
 
-#include "platform/CurrentCalendar.h"
 #include "platform/FontRules.h"
 #include "platform/SymbolNames.h"
 #include "widgets/ConfiguredContent.h"
@@ -12,6 +11,7 @@
 #include "widgetstorage/WidgetAuraCache.h"
 #include "widgets/WeekWidgetModel.h"
 #include "widgets/WidgetPictureDecode.h"
+#include "widgets/ZoneCalendar.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -336,8 +336,7 @@ QVariantMap WidgetViewModel::scaledCanvas(double designWidth, double designHeigh
 }
 
 QVariantList WidgetViewModel::archiveBars(double chartHeight) const {
-    auto calendar = Calendar::gregorian(timeZone_);
-    return ConfiguredContent::archiveBars(entry_, configuration_, calendar ? *calendar : currentCalendar(), chartHeight);
+    return ConfiguredContent::archiveBars(entry_, configuration_, zoneCalendar(timeZone_), chartHeight);
 }
 
 QVariantMap WidgetViewModel::extraLargeLayout(double width, double height) const {
@@ -368,8 +367,7 @@ QImage WidgetViewModel::picture(int index) const {
 }
 
 void WidgetViewModel::rebuild() {
-    auto calendar = Calendar::gregorian(timeZone_);
-    const Calendar zoneCalendar = calendar ? std::move(*calendar) : currentCalendar();
+    const Calendar& calendar = zoneCalendar(timeZone_);
     // The archive draws its content and its prompt in the dark palette in every appearance.
     const WidgetAppearance appearance = kind_ == WidgetKind::archive ? WidgetAppearance::dark : appearance_;
     pictures_.clear();
@@ -380,31 +378,31 @@ void WidgetViewModel::rebuild() {
     Pictures pictures(pictures_, decoded_);
     switch (kind_) {
         case WidgetKind::today:
-            content_ = todayMap(TodayWidgetModel::content(entry_, family_, zoneCalendar, language_, appearance));
+            content_ = todayMap(TodayWidgetModel::content(entry_, family_, calendar, language_, appearance));
             break;
         case WidgetKind::week:
-            content_ = weekMap(WeekWidgetModel::content(entry_, family_, zoneCalendar, language_, appearance));
+            content_ = weekMap(WeekWidgetModel::content(entry_, family_, calendar, language_, appearance));
             break;
         case WidgetKind::walletCard:
-            content_ = walletMap(WalletCardWidget::content(entry_, family_, zoneCalendar, language_), appearance_);
+            content_ = walletMap(WalletCardWidget::content(entry_, family_, calendar, language_), appearance_);
             break;
         case WidgetKind::ranking:
-            content_ = rankingMap(RankingWidget::content(entry_, zoneCalendar, language_, appearance_), appearance_, pictures);
+            content_ = rankingMap(RankingWidget::content(entry_, calendar, language_, appearance_), appearance_, pictures);
             break;
         case WidgetKind::tunerLevel:
-            content_ = tunerMap(TunerLevelWidget::content(entry_, zoneCalendar, language_), appearance_, fullColor());
+            content_ = tunerMap(TunerLevelWidget::content(entry_, calendar, language_), appearance_, fullColor());
             break;
         case WidgetKind::month: {
             const Date now = clock_ ? clock_() : Date::fromUnixSeconds(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
             const double width = WidgetKinds::familySize(family_).width();
-            content_ = monthMap(MonthWidget::content(entry_, now, width, zoneCalendar, language_, appearance_), appearance_, pictures);
+            content_ = monthMap(MonthWidget::content(entry_, now, width, calendar, language_, appearance_), appearance_, pictures);
             break;
         }
         case WidgetKind::spotlight:
-            content_ = ConfiguredContent::spotlight(entry_, configuration_, zoneCalendar, language_, appearance);
+            content_ = ConfiguredContent::spotlight(entry_, configuration_, calendar, language_, appearance);
             break;
         case WidgetKind::todayBand:
-            content_ = ConfiguredContent::todayBand(entry_, configuration_, zoneCalendar, language_, appearance);
+            content_ = ConfiguredContent::todayBand(entry_, configuration_, calendar, language_, appearance);
             break;
         case WidgetKind::archive: {
             if (entry_.snapshot != auraSnapshot_) {
@@ -412,7 +410,7 @@ void WidgetViewModel::rebuild() {
                 auras_.clear();
             }
             const auto directory = WidgetAuraCache::directoryURL(container_);
-            content_ = ConfiguredContent::archive(entry_, configuration_, family_, zoneCalendar, language_,
+            content_ = ConfiguredContent::archive(entry_, configuration_, family_, calendar, language_,
                                                   [this, &directory](std::int64_t accent) {
                                                       const auto found = auras_.find(accent);
                                                       if (found != auras_.end()) return found->second;

@@ -15,6 +15,10 @@ namespace {
 
 constexpr double millisecondsPerSecond = 1000.0;
 constexpr double millisecondsPerHour = 3600.0 * 1000.0;
+constexpr double millisecondsPerDay = 24.0 * millisecondsPerHour;
+// Zones' offsets lie between -12:00 and +14:00, so no change of offset moves the clock by more than
+// 26 hours: an instant two days before a change's local midnight is on an earlier local day.
+constexpr double offsetChangeReach = 48.0 * millisecondsPerHour;
 // About 142 000 years either way: whole milliseconds are exact doubles up to here, so a millisecond
 // can still be added to one (beyond 2^53 adding 1 changes nothing, and splitting a date would never
 // finish); inside ICU's range. Beyond it the calendar forms no dates.
@@ -263,10 +267,31 @@ std::optional<Calendar::OffsetSpan> Calendar::offsetSpanAround(double millisecon
     return span;
 }
 
+std::optional<double> Calendar::dayStartInKeptSpan(double milliseconds) const {
+    if (!offsetSpan_ || milliseconds < offsetSpan_->from || milliseconds >= offsetSpan_->until) {
+        return std::nullopt;
+    }
+    // Midnight at the span's offset is the day's only midnight when the offset was the same since two
+    // days before it: every earlier instant then lies on an earlier local day.
+    const double offsetMilliseconds = offsetSpan_->seconds * millisecondsPerSecond;
+    const double local = milliseconds + offsetMilliseconds;
+    const double start = std::floor(local / millisecondsPerDay) * millisecondsPerDay - offsetMilliseconds;
+    if (start - offsetSpan_->from < offsetChangeReach) {
+        return std::nullopt;
+    }
+    return start;
+}
+
 Date Calendar::startOfDay(Date date) const {
     const auto parts = split(date);
     if (!parts) {
         return date;
+    }
+    // Passes over days ask ICU for the same offsets again and again; the span kept by earlier questions
+    // answers most of them. It is not looked up here: a calendar made for one question would pay
+    // for the zone's rules and gain nothing.
+    if (const auto start = dayStartInKeptSpan(parts->wholeMilliseconds)) {
+        return fromMilliseconds(*start);
     }
     auto& calendar = engine();
     UErrorCode status = U_ZERO_ERROR;
@@ -389,9 +414,16 @@ std::optional<DateInterval> Calendar::dateInterval(CalendarComponent component, 
     CalendarComponent step = CalendarComponent::day;
     switch (component) {
         case CalendarComponent::day:
-        case CalendarComponent::weekday:
+        case CalendarComponent::weekday: {
+            // A whole day at one offset ends 24 hours after it began.
+            const auto startParts = split(dayStart);
+            if (startParts && dayStartInKeptSpan(startParts->wholeMilliseconds) &&
+                startParts->wholeMilliseconds + millisecondsPerDay < offsetSpan_->until) {
+                return DateInterval{dayStart, 24 * 3600.0};
+            }
             start = dayStart;
             break;
+        }
         case CalendarComponent::weekOfYear: {
             const auto weekday = this->component(CalendarComponent::weekday, dayStart);
             if (!weekday) {

@@ -135,6 +135,9 @@ private:
     explicit Calendar(std::unique_ptr<icu::Calendar> calendar);
     icu::Calendar& engine() const { return *calendar_; }
     std::optional<OffsetSpan> offsetSpanAround(double milliseconds, int seconds) const;
+    // The first millisecond of the local day holding `milliseconds`, from the kept offset span alone
+    // when it settles the answer; absent otherwise (ICU then works it out).
+    std::optional<double> dayStartInKeptSpan(double milliseconds) const;
     std::optional<Hour> hourAround(Date date) const;
 
     std::unique_ptr<icu::Calendar> calendar_;

@@ -6,7 +6,7 @@
 // headphones with bars inside their tracks, a dial whose scale stays on the arc. The configured
 // widgets (archive, today band, spotlight) take them too: the archive shows a headphone exactly when
 // the snapshot lists some, the band only headphones with today's listening in its order, and every
-// text is made.
+// text is made. The view of the shown entry draws, in every kind.
 #include "base/Json.h"
 #include "platform/Translations.h"
 #include "support/FuzzTarget.h"
@@ -20,8 +20,12 @@
 #include "widgets/TodayBandModel.h"
 #include "widgets/TunerLevelWidget.h"
 #include "widgets/WalletCardWidget.h"
+#include "widgets/WidgetConfiguration.h"
+#include "widgets/WidgetViewModel.h"
+#include "widgets/WidgetsModule.h"
 
 #include <QFile>
+#include <QGuiApplication>
 
 #include <cmath>
 
@@ -128,6 +132,39 @@ void checkConfigured(const WidgetEntry& entry) {
     }
 }
 
+// The views are drawn as the host's commands draw them: offscreen, by the software renderer, which
+// must be chosen before the application exists.
+WidgetPictureRenderer& renderer() {
+    static int argc = 1;
+    static char name[] = "fuzz_widget_views";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* const application = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_SCALE_FACTOR", "1");
+        WidgetPictureRenderer::selectSoftwareRendering();
+        return new QGuiApplication(argc, argv);
+    }();
+    (void)application;
+    static WidgetPictureRenderer renderer;
+    return renderer;
+}
+
+// Every kind's view of the shown entry. Drawing is the slow part of a run, so one family per kind
+// and input, chosen by the input, and one entry: the others differ only in their date.
+void draw(const WidgetTimeline& timeline, std::size_t inputSize, Date now) {
+    for (const auto& kind : WidgetKinds::all()) {
+        const WidgetFamily family = kind.families[inputSize % kind.families.size()];
+        const QSize size = WidgetKinds::familySize(family).toSize();
+        WidgetViewModel model(kind.kind, family);
+        model.setLanguage(language());
+        model.setClock([now] { return now; });
+        model.setConfiguration(WidgetConfiguration::initialValues(kind.kind));
+        model.setEntry(timeline.entries.front(), timeline.timeZone);
+        const QImage picture = renderer().render(model, size);
+        require(!picture.isNull() && picture.size() == size, "a view that does not draw");
+    }
+}
+
 }  // namespace
 
 void run(std::string_view input) {
@@ -167,6 +204,7 @@ void run(std::string_view input) {
         checkCardAndDial(entry);
         checkConfigured(entry);
     }
+    draw(timeline, input.size(), now);
 }
 
 std::vector<std::string> seeds() {
@@ -182,3 +220,9 @@ std::vector<std::string> seeds() {
 }
 
 }  // namespace hushtally::fuzz
+
+// Qt's QML engine keeps its objects in memory of its own, which the leak checker does not scan, and
+// Qt's libraries are built without frame pointers, so what Qt holds for its caches shows as leaks
+// whose stacks end in its libraries (or in fontconfig below them). Those are left out; a leak whose
+// stack reaches only our code and the standard library is still a finding.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libQt6\nleak:libfontconfig\n"; }

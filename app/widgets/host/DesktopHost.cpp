@@ -7,6 +7,7 @@
 #include "widgets/ConfiguredContent.h"
 #include "widgets/WidgetViews.h"
 #include "widgets/WidgetsModule.h"
+#include "widgets/ZoneCalendar.h"
 #include "widgetstorage/WidgetReloader.h"
 
 #include <QDateTime>
@@ -57,11 +58,13 @@ struct DesktopHost::Widget {
     bool inPass = false;
 };
 
-DesktopHost::DesktopHost(AppPaths paths, QDBusConnection sessionBus, QDBusConnection systemBus, QObject* parent)
+DesktopHost::DesktopHost(AppPaths paths, QDBusConnection sessionBus, QDBusConnection systemBus, WidgetFileAccess files,
+                         QObject* parent)
     : QObject(parent),
       paths_(std::move(paths)),
       session_(std::move(sessionBus)),
       system_(std::move(systemBus)),
+      files_(std::move(files)),
       file_(paths_.configuration + QStringLiteral("/widgets.json")) {
     WidgetsModule::registerModule(engine_);
     language_ = WidgetCommands::languageFor(paths_.sharedContainer);
@@ -135,21 +138,7 @@ void DesktopHost::addWindow(const WidgetInstance& instance) {
         }
         save();
     });
-    connect(widget->actions.get(), &HostActions::removeRequested, this, [this](int id) {
-        std::erase_if(instances_, [id](const WidgetInstance& each) { return each.id == id; });
-        if (auto found = widgets_.find(id); found != widgets_.end()) {
-            found->second->window->hide();
-            passArrived(*found->second);
-            // The removal was asked from the widget's own menu, which is still running on its window,
-            // its actions and its model: all of them go together once control is back in the loop.
-            std::shared_ptr<Widget> removed(std::move(found->second));
-            widgets_.erase(found);
-            QMetaObject::invokeMethod(this, [removed] {}, Qt::QueuedConnection);
-        }
-        save();
-        updateLoginItem();
-        rearm();
-    });
+    connect(widget->actions.get(), &HostActions::removeRequested, this, &DesktopHost::removeWidget);
     connect(widget->actions.get(), &HostActions::pickerRequested, this, &DesktopHost::openPicker);
     connect(widget->actions.get(), &HostActions::moved, this, [this](int id, int x, int y) {
         for (auto& each : instances_) {
@@ -171,6 +160,22 @@ void DesktopHost::addWindow(const WidgetInstance& instance) {
     widget->window->setPosition(instance.position);
     widget->window->show();
     widgets_[instance.id] = std::move(widget);
+}
+
+void DesktopHost::removeWidget(int id) {
+    std::erase_if(instances_, [id](const WidgetInstance& each) { return each.id == id; });
+    if (auto found = widgets_.find(id); found != widgets_.end()) {
+        found->second->window->hide();
+        passArrived(*found->second);
+        // The removal is asked from the widget's own menu, which is still running on its window, its
+        // actions and its model: all of them go together once control is back in the loop.
+        std::shared_ptr<Widget> removed(std::move(found->second));
+        widgets_.erase(found);
+        QMetaObject::invokeMethod(this, [removed] {}, Qt::QueuedConnection);
+    }
+    save();
+    updateLoginItem();
+    rearm();
 }
 
 void DesktopHost::reloadAllTimelines() {
@@ -204,7 +209,7 @@ void DesktopHost::startPass() {
         ++awaitedInPass_;
     }
     if (awaitedInPass_ == 0) {
-        if (coalescer_.finish()) schedulePass();
+        endPass();
         return;
     }
     for (auto& [id, widget] : widgets_) request(id);
@@ -216,9 +221,10 @@ void DesktopHost::request(int id) {
     const WidgetKind kind = widget.instance.kind;
     widget.task.run(
         ++widget.requests,
-        [container, kind, configuration = widget.instance.configuration](std::stop_token) -> std::optional<WidgetTimeline> {
-            const auto calendar = currentCalendar();
-            return ConfiguredContent::source(kind, configuration, container, calendar, WidgetFileAccess::storage(), wallClock)
+        [container, kind, configuration = widget.instance.configuration, files = files_](std::stop_token)
+            -> std::optional<WidgetTimeline> {
+            const Calendar& calendar = zoneCalendar(systemTimeZoneIdentifier());
+            return ConfiguredContent::source(kind, configuration, container, calendar, files, wallClock)
                 .timeline(wallClock(), calendar);
         },
         [this, id](KeyedTask<int, WidgetTimeline>::Outcome outcome) {
@@ -246,7 +252,12 @@ void DesktopHost::deliver(int id, WidgetTimeline timeline) {
 void DesktopHost::passArrived(Widget& widget) {
     if (!widget.inPass) return;
     widget.inPass = false;
-    if (--awaitedInPass_ == 0 && coalescer_.finish()) schedulePass();
+    if (--awaitedInPass_ == 0) endPass();
+}
+
+void DesktopHost::endPass() {
+    ++passesEnded_;
+    if (coalescer_.finish()) schedulePass();
 }
 
 void DesktopHost::show(Widget& widget, Date now) {
@@ -315,8 +326,7 @@ void DesktopHost::openPicker() {
     QVariantList choices;
     for (const auto& kind : WidgetKinds::all()) {
         const WidgetEntry preview = ConfiguredContent::source(kind.kind, WidgetConfiguration::initialValues(kind.kind),
-                                                              paths_.sharedContainer, currentCalendar(),
-                                                              WidgetFileAccess::storage(), wallClock)
+                                                              paths_.sharedContainer, currentCalendar(), files_, wallClock)
                                         .snapshotEntry(wallClock());
         for (const WidgetFamily family : kind.families) {
             auto model = std::make_unique<WidgetViewModel>(kind.kind, family);

@@ -66,7 +66,10 @@ class DesktopHost : public QObject {
     Q_OBJECT
 
 public:
-    DesktopHost(AppPaths paths, QDBusConnection sessionBus, QDBusConnection systemBus, QObject* parent = nullptr);
+    // `files`: how the providers read the shared container (the storage's readers; tests count, hold
+    // or fail the reads there).
+    DesktopHost(AppPaths paths, QDBusConnection sessionBus, QDBusConnection systemBus,
+                WidgetFileAccess files = WidgetFileAccess::storage(), QObject* parent = nullptr);
     ~DesktopHost() override;
 
     // False when the widgets file cannot be read (it is kept; the host runs without saving).
@@ -74,8 +77,12 @@ public:
     void openPicker();
     // The settings dialog of one widget; saving stores its values and asks that widget alone again.
     void openSettings(int id);
-    // Passes started so far (each asks every widget for a new timeline).
+    // What "移除小组件" does: the widget goes from the desktop and the widgets file.
+    void removeWidget(int id);
+    // Passes started so far (each asks every widget for a new timeline), and those ended: a pass ends
+    // once every widget in it has answered, with a timeline or a failure, or has been removed.
     int passes() const { return passesStarted_; }
+    int passesEnded() const { return passesEnded_; }
 
 private slots:
     void reloadAllTimelines();
@@ -95,6 +102,7 @@ private:
     void show(Widget& widget, Date now);
     void schedulePass();
     void startPass();
+    void endPass();
     void save();
     void updateLoginItem();
     void applyScheme();
@@ -103,6 +111,7 @@ private:
     AppPaths paths_;
     QDBusConnection session_;
     QDBusConnection system_;
+    WidgetFileAccess files_;
     WidgetInstancesFile file_;
     std::vector<WidgetInstance> instances_;
     QQmlEngine engine_;
@@ -110,6 +119,7 @@ private:
     WallClockTimer clock_;
     PassCoalescer coalescer_;
     int passesStarted_ = 0;
+    int passesEnded_ = 0;
     bool passScheduled_ = false;
     int awaitedInPass_ = 0;
     WidgetLanguage language_;

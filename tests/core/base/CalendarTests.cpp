@@ -254,6 +254,45 @@ TEST(Calendar, RememberedHoursMatchFreshAnswersAcrossOffsetChanges) {
     }
 }
 
+TEST(Calendar, RememberedDaysMatchFreshAnswersAcrossOffsetChanges) {
+    // Days worked out from a remembered offset against ICU's own answers (a calendar that has never
+    // looked up an offset), in the days around changes of offset, midnights that do not exist or
+    // occur twice among them.
+    struct Case {
+        std::string zone;
+        Date changeDay;
+    };
+    const std::vector<Case> cases{
+        {"Europe/Berlin", utc(2025, 3, 30)},
+        {"Europe/Berlin", utc(2025, 10, 26)},
+        {"America/Santiago", utc(2024, 9, 8)},    // 00:00 becomes 01:00
+        {"America/Santiago", utc(2024, 4, 7)},    // 00:00 becomes 23:00 the day before
+        {"Asia/Beirut", utc(2023, 10, 29)},       // the same, eastwards
+        {"America/Havana", utc(2024, 11, 3)},     // 01:00 becomes 00:00: midnight twice
+        {"Pacific/Apia", utc(2011, 12, 30)},      // a whole day skipped
+        {"Australia/Lord_Howe", utc(2024, 10, 5, 12)},
+        {"Asia/Kolkata", utc(2024, 6, 1)},
+        {"UTC", utc(2024, 6, 1)},
+    };
+    for (const auto& c : cases) {
+        const auto untouched = calendarIn(c.zone);
+        auto remembering = calendarIn(c.zone);
+        for (double offset = -3 * 86400; offset < 4 * 86400; offset += 37 * 60 + 0.25) {
+            const Date instant = c.changeDay + offset;
+            // Once with the offset of the instant itself remembered, once with that of a day before.
+            for (const Date warmed : {instant, instant - 86400}) {
+                (void)remembering.secondsFromGMT(warmed);
+                EXPECT_EQ(remembering.startOfDay(instant), Calendar(untouched).startOfDay(instant))
+                    << c.zone << " " << instant.timeIntervalSinceReferenceDate;
+                (void)remembering.secondsFromGMT(warmed);
+                EXPECT_EQ(remembering.dateInterval(CalendarComponent::day, instant),
+                          Calendar(untouched).dateInterval(CalendarComponent::day, instant))
+                    << c.zone << " " << instant.timeIntervalSinceReferenceDate;
+            }
+        }
+    }
+}
+
 TEST(Calendar, DatesAtTheEdgeOfItsRangeGiveAnswersOrNothing) {
     // Far dates once made splitting into milliseconds loop for ever (adding 1 to 1e17 changes nothing).
     const auto calendar = Calendar::gregorianUTC();
