@@ -10,12 +10,15 @@
 #include "platform/EventHub.h"
 #include "platform/StallProbe.h"
 #include "platform/UserDefaults.h"
+#include "platform/update/FeedUpdater.h"
+#include "platform/update/UpdateUserDriver.h"
 #include "shell/PreviewFlow.h"
 #include "shell/PreviewPresentation.h"
 #include "shell/PreviewSources.h"
 #include "store/MacHeadphoneStore.h"
 #include "support/BenchSupport.h"
 #include "support/LargestCatalog.h"
+#include "update/support/UpdateTestSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -268,9 +272,112 @@ void catalog(benchmark::State& state) {
     }
 }
 
+// Serves from a thread of its own, so that its TLS work is not the window's.
+class ServerThread {
+public:
+    ServerThread() {
+        thread_.start();
+        context_.moveToThread(&thread_);
+        onServerThread([&] { server_ = std::make_unique<testing::TestImageServer>(testing::TestCertificates::make()); });
+    }
+    ~ServerThread() {
+        onServerThread([&] { server_.reset(); });
+        thread_.quit();
+        thread_.wait();
+    }
+    ServerThread(const ServerThread&) = delete;
+    ServerThread& operator=(const ServerThread&) = delete;
+
+    void route(const QByteArray& hostAndPath, testing::TestRoute route) {
+        onServerThread([&] { server_->route(hostAndPath, std::move(route)); });
+    }
+    const testing::TestImageServer& server() const { return *server_; }
+
+private:
+    void onServerThread(const std::function<void()>& work) {
+        QMetaObject::invokeMethod(&context_, work, Qt::BlockingQueuedConnection);
+    }
+
+    QThread thread_;
+    QObject context_;
+    std::unique_ptr<testing::TestImageServer> server_;
+};
+
+// Accepts the offer and notes how the update ended.
+class AcceptingDriver final : public UpdateUserDriver {
+public:
+    void offerUpdate(const QString&, std::function<void(bool)> reply) override { reply(true); }
+    void showUpToDate(const QString&) override { ended = "up to date"; }
+    void showInstalled(const QString&) override { ended = "installed"; }
+    void showFailure() override { ended = "failure"; }
+
+    std::string ended;
+};
+
+// An update archive of about 504 MiB (the largest accepted is 512 MiB): the version, the program and
+// a large payload, signed.
+QByteArray largeUpdateArchive() {
+    QByteArray payload(504 << 20, Qt::Uninitialized);
+    std::mt19937_64 random(7);
+    for (qsizetype offset = 0; offset + 8 <= payload.size(); offset += 8) {
+        const std::uint64_t word = random();
+        std::memcpy(payload.data() + offset, &word, 8);
+    }
+    return testing::tarArchive({{"version", '0', "2.0\n"},
+                                {"bin/", '5', {}, {}, 0755},
+                                {"bin/Hushtally", '0', "#!/bin/sh\nexit 0\n", {}, 0755},
+                                {"share/", '5', {}, {}, 0755},
+                                {"share/payload", '0', std::move(payload)}});
+}
+
+// A user's check that finds a 504 MiB update, downloads it from a local server, verifies its
+// signature and installs it: from the click until the updater can check again.
+void update(benchmark::State& state) {
+    ServerThread served;
+    const testing::TestSigningKey key = testing::TestSigningKey::make();
+    std::size_t archiveBytes = 0;
+    {
+        const QByteArray archive = largeUpdateArchive();
+        archiveBytes = static_cast<std::size_t>(archive.size());
+        const Bytes signature = key.signature(archive);
+        const std::string feed = R"({"version":"2.0","url":"https://updates.test/Hushtally.tar","length":)" +
+                                 std::to_string(archive.size()) + R"(,"signature":")" + Base64::encoded(signature) +
+                                 R"("})";
+        served.route("updates.test/feed.json", testing::TestRoute{200, {}, QByteArray::fromStdString(feed)});
+        served.route("updates.test/Hushtally.tar", testing::TestRoute{200, {}, archive});
+    }
+    for (auto _ : state) {
+        QTemporaryDir root;
+        QTemporaryDir downloads;
+        auto defaults = UserDefaults::inMemory();
+        AcceptingDriver driver;
+        FeedUpdater updater(FeedUpdater::Services{
+            .configuration = {QUrl("https://updates.test/feed.json"), key.publicKey},
+            .defaults = *defaults,
+            .driver = driver,
+            .layout = UpdateInstallLayout{root.path()},
+            .currentVersion = *UpdateVersion::parsed("1.0"),
+            .downloadFolder = downloads.path() + "/Updates",
+            .proxy = served.server().proxy(),
+            .extraCACertificates = {served.server().certificates().authority},
+        });
+        updater.start();
+        const Stall installed = measured([&] { updater.checkForUpdates(); },
+                                         [&] { return updater.canCheckForUpdates(); });
+        if (driver.ended != "installed") {
+            state.SkipWithError(("the update was not installed: " + driver.ended).c_str());
+            return;
+        }
+        report(state, "update_500m", installed);
+        state.SetIterationTime(installed.wholeMs / 1000);
+    }
+    state.counters["update_archive_bytes"] = static_cast<double>(archiveBytes);
+}
+
 BENCHMARK(catalog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(journal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(presentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(update)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace hushtally::bench
