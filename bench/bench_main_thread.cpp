@@ -5,6 +5,8 @@
 #include "artwork/ArtworkDownloads.h"
 #include "artwork/HeadphoneArtworkStore.h"
 #include "artwork/support/TestImageServer.h"
+#include "link/MacPhoneHistoryStore.h"
+#include "link/support/LinkFakes.h"
 #include "models/MacOutputPatch.h"
 #include "platform/Clock.h"
 #include "platform/EventHub.h"
@@ -25,9 +27,11 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -374,9 +378,79 @@ void update(benchmark::State& state) {
     state.counters["update_archive_bytes"] = static_cast<double>(archiveBytes);
 }
 
+// A phone's snapshot of 950,000 records (about 63 MB, under the 64 MiB frame limit): short ids, times
+// to the second and levels to a tenth of a decibel, as a long history from the phone looks.
+std::string phoneSnapshotText() {
+    constexpr int records = 950000;
+    std::string text = R"({"version":1,"phoneID":"6F9619FF-8B86-D011-B42D-00C04FC964FF","capturedAt":790000000,"records":[)";
+    text.reserve(64 << 20);
+    for (int i = 0; i < records; ++i) {
+        const long start = 600000000L + i * 900L;
+        if (i > 0) text += ',';
+        text += R"({"id":"r)" + std::to_string(i) + R"(","start":)" + std::to_string(start) + R"(,"end":)" +
+                std::to_string(start + 600) + R"(,"decibels":)" + std::to_string(60 + i % 30) + "." +
+                std::to_string(i % 10) + "}";
+    }
+    return text + R"(],"wearEdits":[],"devices":{}})";
+}
+
+// The phone link's store receiving a phone's large snapshot over its TLS link and storing it: from
+// the phone's connection until the phone has its reply and the store keeps the new snapshot. The
+// phone runs on a thread of its own.
+void phone(benchmark::State& state) {
+    const std::string snapshot = phoneSnapshotText();
+    QTemporaryDir folder;
+    auto defaults = UserDefaults::inMemory();
+    testing::FakeKeyring keyring;
+    testing::Announcements announcements;
+    QThreadPool pool;
+    MacPhoneHistoryStore store(MacPhoneHistoryStore::Services{
+        .defaults = *defaults,
+        .file = folder.filePath("phone-history.json"),
+        .keyring = keyring,
+        .makeAnnouncer = [&] { return std::make_unique<testing::FakeAnnouncer>(announcements); },
+        .computerName = []() -> QCoro::Task<std::optional<std::string>> { co_return "Studio"; },
+        .now = [] { return Date{800000000.5}; },
+        .listenAddress = QHostAddress::LocalHost,
+        .pool = &pool,
+    });
+    store.start();
+    store.ensurePairingCode();
+    if (!testing::processEventsUntil([&] { return store.listeningPort() && store.pairingCode(); }, 20000)) {
+        state.SkipWithError("the store did not listen");
+        return;
+    }
+    for (auto _ : state) {
+        std::atomic<bool> replied = false;
+        std::atomic<bool> accepted = false;
+        std::unique_ptr<QThread> sender;
+        const Stall stored = measured(
+            [&] {
+                sender.reset(QThread::create([&, port = *store.listeningPort(), code = *store.pairingCode()] {
+                    testing::PhoneClient phone(port, code);
+                    if (phone.waitUntilSettled()) accepted = phone.exchange(snapshot).has_value();
+                    replied = true;
+                }));
+                sender->start();
+            },
+            [&] {
+                return replied && store.snapshot() && store.snapshot()->records.size() == 950000;
+            });
+        sender->wait();
+        if (!accepted) {
+            state.SkipWithError("the snapshot was not accepted");
+            return;
+        }
+        report(state, "phone_950k", stored);
+        state.counters["phone_snapshot_bytes"] = static_cast<double>(snapshot.size());
+        state.SetIterationTime(stored.wholeMs / 1000);
+    }
+}
+
 BENCHMARK(catalog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(journal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(presentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(phone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(update)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
