@@ -5,27 +5,35 @@
 #include "artwork/ArtworkDownloads.h"
 #include "artwork/HeadphoneArtworkStore.h"
 #include "artwork/support/TestImageServer.h"
+#include "link/MacPhoneHistoryStore.h"
+#include "link/support/LinkFakes.h"
 #include "models/MacOutputPatch.h"
 #include "platform/Clock.h"
 #include "platform/EventHub.h"
 #include "platform/StallProbe.h"
 #include "platform/UserDefaults.h"
+#include "platform/update/FeedUpdater.h"
+#include "platform/update/UpdateUserDriver.h"
 #include "shell/PreviewFlow.h"
 #include "shell/PreviewPresentation.h"
 #include "shell/PreviewSources.h"
 #include "store/MacHeadphoneStore.h"
 #include "support/BenchSupport.h"
 #include "support/LargestCatalog.h"
+#include "update/support/UpdateTestSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -268,9 +276,182 @@ void catalog(benchmark::State& state) {
     }
 }
 
+// Serves from a thread of its own, so that its TLS work is not the window's.
+class ServerThread {
+public:
+    ServerThread() {
+        thread_.start();
+        context_.moveToThread(&thread_);
+        onServerThread([&] { server_ = std::make_unique<testing::TestImageServer>(testing::TestCertificates::make()); });
+    }
+    ~ServerThread() {
+        onServerThread([&] { server_.reset(); });
+        thread_.quit();
+        thread_.wait();
+    }
+    ServerThread(const ServerThread&) = delete;
+    ServerThread& operator=(const ServerThread&) = delete;
+
+    void route(const QByteArray& hostAndPath, testing::TestRoute route) {
+        onServerThread([&] { server_->route(hostAndPath, std::move(route)); });
+    }
+    const testing::TestImageServer& server() const { return *server_; }
+
+private:
+    void onServerThread(const std::function<void()>& work) {
+        QMetaObject::invokeMethod(&context_, work, Qt::BlockingQueuedConnection);
+    }
+
+    QThread thread_;
+    QObject context_;
+    std::unique_ptr<testing::TestImageServer> server_;
+};
+
+// Accepts the offer and notes how the update ended.
+class AcceptingDriver final : public UpdateUserDriver {
+public:
+    void offerUpdate(const QString&, std::function<void(bool)> reply) override { reply(true); }
+    void showUpToDate(const QString&) override { ended = "up to date"; }
+    void showInstalled(const QString&) override { ended = "installed"; }
+    void showFailure() override { ended = "failure"; }
+
+    std::string ended;
+};
+
+// An update archive of about 504 MiB (the largest accepted is 512 MiB): the version, the program and
+// a large payload, signed.
+QByteArray largeUpdateArchive() {
+    QByteArray payload(504 << 20, Qt::Uninitialized);
+    std::mt19937_64 random(7);
+    for (qsizetype offset = 0; offset + 8 <= payload.size(); offset += 8) {
+        const std::uint64_t word = random();
+        std::memcpy(payload.data() + offset, &word, 8);
+    }
+    return testing::tarArchive({{"version", '0', "2.0\n"},
+                                {"bin/", '5', {}, {}, 0755},
+                                {"bin/Hushtally", '0', "#!/bin/sh\nexit 0\n", {}, 0755},
+                                {"share/", '5', {}, {}, 0755},
+                                {"share/payload", '0', std::move(payload)}});
+}
+
+// A user's check that finds a 504 MiB update, downloads it from a local server, verifies its
+// signature and installs it: from the click until the updater can check again.
+void update(benchmark::State& state) {
+    ServerThread served;
+    const testing::TestSigningKey key = testing::TestSigningKey::make();
+    std::size_t archiveBytes = 0;
+    {
+        const QByteArray archive = largeUpdateArchive();
+        archiveBytes = static_cast<std::size_t>(archive.size());
+        const Bytes signature = key.signature(archive);
+        const std::string feed = R"({"version":"2.0","url":"https://updates.test/Hushtally.tar","length":)" +
+                                 std::to_string(archive.size()) + R"(,"signature":")" + Base64::encoded(signature) +
+                                 R"("})";
+        served.route("updates.test/feed.json", testing::TestRoute{200, {}, QByteArray::fromStdString(feed)});
+        served.route("updates.test/Hushtally.tar", testing::TestRoute{200, {}, archive});
+    }
+    for (auto _ : state) {
+        QTemporaryDir root;
+        QTemporaryDir downloads;
+        auto defaults = UserDefaults::inMemory();
+        AcceptingDriver driver;
+        FeedUpdater updater(FeedUpdater::Services{
+            .configuration = {QUrl("https://updates.test/feed.json"), key.publicKey},
+            .defaults = *defaults,
+            .driver = driver,
+            .layout = UpdateInstallLayout{root.path()},
+            .currentVersion = *UpdateVersion::parsed("1.0"),
+            .downloadFolder = downloads.path() + "/Updates",
+            .proxy = served.server().proxy(),
+            .extraCACertificates = {served.server().certificates().authority},
+        });
+        updater.start();
+        const Stall installed = measured([&] { updater.checkForUpdates(); },
+                                         [&] { return updater.canCheckForUpdates(); });
+        if (driver.ended != "installed") {
+            state.SkipWithError(("the update was not installed: " + driver.ended).c_str());
+            return;
+        }
+        report(state, "update_500m", installed);
+        state.SetIterationTime(installed.wholeMs / 1000);
+    }
+    state.counters["update_archive_bytes"] = static_cast<double>(archiveBytes);
+}
+
+// A phone's snapshot of 950,000 records (about 63 MB, under the 64 MiB frame limit): short ids, times
+// to the second and levels to a tenth of a decibel, as a long history from the phone looks.
+std::string phoneSnapshotText() {
+    constexpr int records = 950000;
+    std::string text = R"({"version":1,"phoneID":"6F9619FF-8B86-D011-B42D-00C04FC964FF","capturedAt":790000000,"records":[)";
+    text.reserve(64 << 20);
+    for (int i = 0; i < records; ++i) {
+        const long start = 600000000L + i * 900L;
+        if (i > 0) text += ',';
+        text += R"({"id":"r)" + std::to_string(i) + R"(","start":)" + std::to_string(start) + R"(,"end":)" +
+                std::to_string(start + 600) + R"(,"decibels":)" + std::to_string(60 + i % 30) + "." +
+                std::to_string(i % 10) + "}";
+    }
+    return text + R"(],"wearEdits":[],"devices":{}})";
+}
+
+// The phone link's store receiving a phone's large snapshot over its TLS link and storing it: from
+// the phone's connection until the phone has its reply and the store keeps the new snapshot. The
+// phone runs on a thread of its own.
+void phone(benchmark::State& state) {
+    const std::string snapshot = phoneSnapshotText();
+    QTemporaryDir folder;
+    auto defaults = UserDefaults::inMemory();
+    testing::FakeKeyring keyring;
+    testing::Announcements announcements;
+    QThreadPool pool;
+    MacPhoneHistoryStore store(MacPhoneHistoryStore::Services{
+        .defaults = *defaults,
+        .file = folder.filePath("phone-history.json"),
+        .keyring = keyring,
+        .makeAnnouncer = [&] { return std::make_unique<testing::FakeAnnouncer>(announcements); },
+        .computerName = []() -> QCoro::Task<std::optional<std::string>> { co_return "Studio"; },
+        .now = [] { return Date{800000000.5}; },
+        .listenAddress = QHostAddress::LocalHost,
+        .pool = &pool,
+    });
+    store.start();
+    store.ensurePairingCode();
+    if (!testing::processEventsUntil([&] { return store.listeningPort() && store.pairingCode(); }, 20000)) {
+        state.SkipWithError("the store did not listen");
+        return;
+    }
+    for (auto _ : state) {
+        std::atomic<bool> replied = false;
+        std::atomic<bool> accepted = false;
+        std::unique_ptr<QThread> sender;
+        const Stall stored = measured(
+            [&] {
+                sender.reset(QThread::create([&, port = *store.listeningPort(), code = *store.pairingCode()] {
+                    testing::PhoneClient phone(port, code);
+                    if (phone.waitUntilSettled()) accepted = phone.exchange(snapshot).has_value();
+                    replied = true;
+                }));
+                sender->start();
+            },
+            [&] {
+                return replied && store.snapshot() && store.snapshot()->records.size() == 950000;
+            });
+        sender->wait();
+        if (!accepted) {
+            state.SkipWithError("the snapshot was not accepted");
+            return;
+        }
+        report(state, "phone_950k", stored);
+        state.counters["phone_snapshot_bytes"] = static_cast<double>(snapshot.size());
+        state.SetIterationTime(stored.wholeMs / 1000);
+    }
+}
+
 BENCHMARK(catalog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(journal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(presentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(phone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(update)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace hushtally::bench

@@ -11,10 +11,13 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <thread>
 
@@ -222,26 +225,60 @@ std::expected<void, DefaultsError> bindValue(Statement& statement, const Default
     return {};
 }
 
-// Whether the store already holds exactly this value (or, for none, no value). Compared by SQLite
-// on the stored bytes: a large value is neither copied out nor decoded to decide that nothing changes.
-// Bytes of another length differ without being read at all (their length is in the row's header).
-std::expected<bool, DefaultsError> holds(sqlite3* database, std::string_view key, const std::optional<DefaultsValue>& value) {
+// A row about to be written: its kind's tag and its value, or the bytes of a data value.
+struct RowToStore {
+    const char* tag;
+    const DefaultsValue* value = nullptr;
+    std::optional<std::string_view> data;
+
+    // Binds the value (or the data) to parameter 3. The data outlives every step of the statement:
+    // SQLite need not copy it.
+    std::expected<void, DefaultsError> bind(Statement& statement) const {
+        if (!data) return bindValue(statement, *value);
+        // An empty view may point nowhere, which SQLite would bind as NULL rather than as empty data.
+        sqlite3_bind_blob64(statement.get(), 3, data->empty() ? "" : data->data(), data->size(), SQLITE_STATIC);
+        return {};
+    }
+};
+
+// Writes data into the zeroed value of the row just inserted, a slice at a time: inserting the bytes
+// as a bound value would first copy them whole into SQLite's record of the row.
+bool fillInsertedData(sqlite3* database, std::string_view data) {
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(database, "main", "defaults", "value", sqlite3_last_insert_rowid(database), 1, &blob) !=
+        SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return false;
+    }
+    constexpr std::size_t slice = 4 << 20;
+    bool written = true;
+    for (std::size_t offset = 0; written && offset < data.size(); offset += slice) {
+        const std::size_t length = std::min(slice, data.size() - offset);
+        written = sqlite3_blob_write(blob, data.data() + offset, static_cast<int>(length), static_cast<int>(offset)) ==
+                  SQLITE_OK;
+    }
+    return sqlite3_blob_close(blob) == SQLITE_OK && written;
+}
+
+// Whether the store already holds exactly this row (or, for none, no row). Compared by SQLite on the
+// stored bytes: a large value is neither copied out nor decoded to decide that nothing changes. Data of
+// another length differs without being read at all (its length is in the row's header).
+std::expected<bool, DefaultsError> holds(sqlite3* database, std::string_view key, const RowToStore* row) {
     const char* sql = "SELECT 1 FROM defaults WHERE key = ?1";
-    if (value) {
-        sql = value->as<Bytes>() != nullptr
-                  ? "SELECT 1 FROM defaults WHERE key = ?1 AND type = ?2 "
-                    "AND CASE WHEN length(value) IS length(?3) THEN value IS ?3 ELSE 0 END"
-                  : "SELECT 1 FROM defaults WHERE key = ?1 AND type = ?2 AND value IS ?3";
+    if (row) {
+        sql = row->data ? "SELECT 1 FROM defaults WHERE key = ?1 AND type = ?2 "
+                          "AND CASE WHEN length(value) IS length(?3) THEN value IS ?3 ELSE 0 END"
+                        : "SELECT 1 FROM defaults WHERE key = ?1 AND type = ?2 AND value IS ?3";
     }
     Statement query(database, sql);
     if (!query.isValid()) return std::unexpected(failure(DefaultsError::Kind::writeFailed, database, "cannot prepare the comparison"));
     query.bindText(1, key);
-    if (value) {
-        query.bindText(2, tagOf(value->storage));
-        if (auto bound = bindValue(query, *value); !bound) return std::unexpected(bound.error());
+    if (row) {
+        query.bindText(2, row->tag);
+        if (auto bound = row->bind(query); !bound) return std::unexpected(bound.error());
     }
     const bool found = query.step() == SQLITE_ROW;
-    return value ? found : !found;
+    return row ? found : !found;
 }
 
 }  // namespace
@@ -541,10 +578,14 @@ std::vector<std::string> UserDefaults::keys() const {
 }
 
 std::expected<void, DefaultsError> UserDefaults::set(std::string_view key, const DefaultsValue& value) {
-    return write(key, value);
+    return write(key, &value, std::nullopt);
 }
 
-std::expected<void, DefaultsError> UserDefaults::remove(std::string_view key) { return write(key, std::nullopt); }
+std::expected<void, DefaultsError> UserDefaults::setData(std::string_view key, std::string_view bytes) {
+    return write(key, nullptr, bytes);
+}
+
+std::expected<void, DefaultsError> UserDefaults::remove(std::string_view key) { return write(key, nullptr, std::nullopt); }
 
 void UserDefaults::setFailsWrites(bool fails) {
     const std::lock_guard lock(connection_->mutex);
@@ -556,8 +597,19 @@ void UserDefaults::setBeforeCommitHook(std::function<void()> hook) {
     connection_->beforeCommit = std::move(hook);
 }
 
-std::expected<void, DefaultsError> UserDefaults::write(std::string_view key, const std::optional<DefaultsValue>& value) {
+std::expected<void, DefaultsError> UserDefaults::write(std::string_view key, const DefaultsValue* value,
+                                                      std::optional<std::string_view> data) {
     using Kind = DefaultsError::Kind;
+    std::optional<RowToStore> row;
+    if (value) {
+        const Bytes* bytes = value->as<Bytes>();
+        row = RowToStore{tagOf(value->storage), value,
+                         bytes ? std::optional(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))
+                               : std::nullopt};
+    } else if (data) {
+        row = RowToStore{tagOf(DefaultsValue::Storage(std::in_place_type<Bytes>)), nullptr, data};
+    }
+    const RowToStore* const toStore = row ? &*row : nullptr;
     bool changed = false;
     {
         const std::lock_guard lock(connection_->mutex);
@@ -569,19 +621,28 @@ std::expected<void, DefaultsError> UserDefaults::write(std::string_view key, con
             return std::unexpected(std::move(error));
         };
 
-        auto stored = holds(database, key, value);
+        auto stored = holds(database, key, toStore);
         if (!stored) return rollback(stored.error());
         changed = !*stored;
         if (changed) {
-            Statement change(database, value ? "INSERT OR REPLACE INTO defaults (key, type, value) VALUES (?1, ?2, ?3)"
-                                             : "DELETE FROM defaults WHERE key = ?1");
+            const bool isData = toStore && toStore->data;
+            Statement change(database, !toStore ? "DELETE FROM defaults WHERE key = ?1"
+                                       : isData ? "INSERT OR REPLACE INTO defaults (key, type, value) VALUES (?1, ?2, zeroblob(?3))"
+                                                : "INSERT OR REPLACE INTO defaults (key, type, value) VALUES (?1, ?2, ?3)");
             if (!change.isValid()) return rollback(failure(Kind::writeFailed, database, "cannot prepare the write"));
             change.bindText(1, key);
-            if (value) {
-                change.bindText(2, tagOf(value->storage));
-                if (auto bound = bindValue(change, *value); !bound) return rollback(bound.error());
+            if (toStore) {
+                change.bindText(2, toStore->tag);
+                if (isData) {
+                    sqlite3_bind_int64(change.get(), 3, static_cast<sqlite3_int64>(toStore->data->size()));
+                } else if (auto bound = toStore->bind(change); !bound) {
+                    return rollback(bound.error());
+                }
             }
             if (change.step() != SQLITE_DONE) return rollback(failure(Kind::writeFailed, database, "cannot write"));
+            if (isData && !fillInsertedData(database, *toStore->data)) {
+                return rollback(failure(Kind::writeFailed, database, "cannot write"));
+            }
             if (connection_->beforeCommit) connection_->beforeCommit();
         }
         if (!execute(database, "COMMIT")) return rollback(failure(Kind::writeFailed, database, "cannot commit"));

@@ -96,6 +96,9 @@ public:
     }
 
     [[nodiscard]] std::expected<void, DefaultsError> set(std::string_view key, const DefaultsValue& value);
+    // Stores the bytes as a data value (read back by dataValue) straight from the caller's buffer:
+    // a value of hundreds of megabytes is not copied into a DefaultsValue first.
+    [[nodiscard]] std::expected<void, DefaultsError> setData(std::string_view key, std::string_view bytes);
     [[nodiscard]] std::expected<void, DefaultsError> remove(std::string_view key);
     // All keys, sorted.
     std::vector<std::string> keys() const;
@@ -122,7 +125,9 @@ private:
         return std::nullopt;
     }
 
-    [[nodiscard]] std::expected<void, DefaultsError> write(std::string_view key, const std::optional<DefaultsValue>& value);
+    // Stores `value`, else `data` as a data value; with neither, removes the key.
+    [[nodiscard]] std::expected<void, DefaultsError> write(std::string_view key, const DefaultsValue* value,
+                                                          std::optional<std::string_view> data);
 
     std::unique_ptr<Connection> connection_;
 };

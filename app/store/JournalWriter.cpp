@@ -34,6 +34,16 @@ bool JournalWriter::isIdle() const {
     return !waiting_ && !writing_;
 }
 
+std::optional<JournalWriter::Failure> JournalWriter::lastFailure() const {
+    const std::lock_guard lock(mutex_);
+    return lastFailure_;
+}
+
+void JournalWriter::forgetFailure() {
+    const std::lock_guard lock(mutex_);
+    lastFailure_.reset();
+}
+
 void JournalWriter::run() {
     std::unique_lock lock(mutex_);
     while (true) {
@@ -43,16 +53,19 @@ void JournalWriter::run() {
         const auto journal = std::exchange(waiting_, nullptr);
         writing_ = true;
         lock.unlock();
-        write(*journal);
+        auto failure = write(*journal);
+        if (failure) failed_(*failure);
         lock.lock();
+        lastFailure_ = std::move(failure);
         writing_ = false;
         changed_.notify_all();
     }
 }
 
-void JournalWriter::write(const HeadphoneJournal& journal) {
-    // Room for a little more than the last text, so that the text never grows by copying itself:
-    // the journal, its text and its bytes are all that exist at once.
+std::optional<JournalWriter::Failure> JournalWriter::write(const HeadphoneJournal& journal) {
+    // Room for a little more than the last text, so that the text never grows by copying itself. The
+    // defaults store the text as it stands: the journal, its text and SQLite's record of it are all
+    // that exist at once.
     std::string text;
     const std::size_t expected = lastTextSize_;
     text.reserve(expected + expected / 16);
@@ -60,13 +73,11 @@ void JournalWriter::write(const HeadphoneJournal& journal) {
         const Json::CodingPath root(text);
         Json::detail::encodeInto(journal, root);
     } catch (const Json::CodingFailure& failure) {
-        failed_(failure.error().description());
-        return;
+        return Failure{Failure::Kind::encoding, failure.error().description()};
     }
     lastTextSize_ = text.size();
-    Bytes bytes(text.begin(), text.end());
-    std::string().swap(text);
-    if (auto stored = defaults_.set(key_, DefaultsValue(std::move(bytes))); !stored) failed_(stored.error().message);
+    if (auto stored = defaults_.setData(key_, text); !stored) return Failure{Failure::Kind::write, stored.error().message};
+    return std::nullopt;
 }
 
 }  // namespace hushtally

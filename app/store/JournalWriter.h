@@ -26,10 +26,17 @@ class UserDefaults;
 // user last saw stored whole (each write is one defaults transaction, so nothing is half-written).
 class JournalWriter {
 public:
-    // Why the newest write failed: the defaults' or the encoder's message.
-    using Failed = std::function<void(std::string message)>;
+    // Why a write failed: the journal could not be encoded, or the defaults refused it.
+    struct Failure {
+        enum class Kind { encoding, write };
+        Kind kind;
+        std::string message;
 
-    // `failed` runs on the writer's thread.
+        friend bool operator==(const Failure&, const Failure&) = default;
+    };
+    using Failed = std::function<void(const Failure& failure)>;
+
+    // `failed` runs on the writer's thread, after each write that fails.
     JournalWriter(UserDefaults& defaults, std::string key, Failed failed);
     ~JournalWriter();
     JournalWriter(const JournalWriter&) = delete;
@@ -39,12 +46,16 @@ public:
     // Blocks until every state handed in so far is written (or failed).
     void waitUntilStored();
     bool isIdle() const;
+    // Why the last write that ended failed; none once a later one is stored.
+    std::optional<Failure> lastFailure() const;
+    // A newer state was stored by other means while the writer was idle: the last failure is past.
+    void forgetFailure();
     // The size the next text is likely to have (the stored journal's, at first).
     void expectTextSize(std::size_t bytes) { lastTextSize_ = bytes; }
 
 private:
     void run();
-    void write(const HeadphoneJournal& journal);
+    std::optional<Failure> write(const HeadphoneJournal& journal);
 
     UserDefaults& defaults_;
     std::string key_;
@@ -54,6 +65,7 @@ private:
     std::shared_ptr<const HeadphoneJournal> waiting_;
     bool writing_ = false;
     bool stopping_ = false;
+    std::optional<Failure> lastFailure_;
     std::atomic<std::size_t> lastTextSize_ = 0;
     std::thread thread_;
 };

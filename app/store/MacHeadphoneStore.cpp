@@ -80,9 +80,11 @@ std::optional<std::uint32_t> decodeCardColor(const std::optional<Bytes>& payload
 MacHeadphoneStore::MacHeadphoneStore(UserDefaults& defaults, EventHub& events, DeviceSyncClock clock,
                                      std::string timeZone, QObject* parent)
     : QObject(parent), defaults_(defaults), events_(events), clock_(std::move(clock)), timeZone_(std::move(timeZone)) {
-    writer_ = std::make_unique<JournalWriter>(defaults_, journalKey, [](const std::string& message) {
+    writer_ = std::make_unique<JournalWriter>(defaults_, journalKey, [this](const JournalWriter::Failure& failure) {
         // The journal in force stays; the next change stores it again, with everything since.
-        qCWarning(logCloudSync) << "the headphone journal was not stored:" << QString::fromStdString(message);
+        const QString message = QString::fromStdString(failure.message);
+        qCWarning(logCloudSync) << "the headphone journal was not stored:" << message;
+        QMetaObject::invokeMethod(this, [this, message] { emit journalStoreFailed(message); }, Qt::QueuedConnection);
     });
     startLoading();
 }
@@ -164,6 +166,7 @@ std::expected<void, StoreError> MacHeadphoneStore::persist(Journal journal) {
     // A write under way finishes first either way, so that the newest state is stored last.
     if (entries < backgroundWriteEntries_ && writer_->isIdle()) {
         if (auto stored = storeNow(*changed); !stored) return stored;
+        writer_->forgetFailure();
     } else {
         writer_->store(changed);
     }
@@ -189,7 +192,19 @@ std::expected<void, StoreError> MacHeadphoneStore::storeNow(const Journal& journ
     return {};
 }
 
-void MacHeadphoneStore::waitUntilStored() { writer_->waitUntilStored(); }
+std::expected<void, StoreError> MacHeadphoneStore::waitUntilStored() {
+    writer_->waitUntilStored();
+    if (auto error = storeError()) return std::unexpected(std::move(*error));
+    return {};
+}
+
+std::optional<StoreError> MacHeadphoneStore::storeError() const {
+    const auto failure = writer_->lastFailure();
+    if (!failure) return std::nullopt;
+    const auto kind = failure->kind == JournalWriter::Failure::Kind::encoding ? StoreError::Kind::encodingFailed
+                                                                              : StoreError::Kind::defaultsWriteFailed;
+    return StoreError{kind, failure->message};
+}
 
 bool MacHeadphoneStore::isStoring() const { return !writer_->isIdle(); }
 

@@ -92,8 +92,12 @@ public:
     // Journals of at least this many entries are encoded and stored by the writer thread.
     static constexpr std::size_t backgroundWriteEntries = 20000;
     void setBackgroundWriteEntries(std::size_t entries) { backgroundWriteEntries_ = entries; }
-    // Whether every change made so far is stored; blocks until then. For quitting and tests.
-    void waitUntilStored();
+    // Blocks until every change made so far is stored or has failed; tells why the newest write that
+    // ended failed (as storeError). For quitting and tests.
+    std::expected<void, StoreError> waitUntilStored();
+    // Why the newest write made on the writer thread failed, while no later write has been stored. The
+    // journal stays in force as changed, and the next change stores it again whole.
+    std::optional<StoreError> storeError() const;
     bool isStoring() const;
 
     // Stores a whole new journal (every change goes through here).
@@ -175,6 +179,9 @@ signals:
     void journalChanged();
     void durationRevisionChanged();
     void presentationRevisionChanged();
+    // A write on the writer thread failed (emitted on the store's thread): its caller had already been
+    // told the change was made, so this is where the failure reaches the window.
+    void journalStoreFailed(const QString& message);
 
 private:
     // The stored journal's decoding, or none when nothing readable is stored.

@@ -152,6 +152,45 @@ TEST_F(UserDefaultsTest, SignalsOnlyRealChangesOfLargeAndNestedValues) {
     }
 }
 
+// Data stored from the caller's buffer is the same stored value as the same bytes set as a value:
+// read back whole (across the slices it is written in) and compared with what either way stored.
+TEST_F(UserDefaultsTest, DataFromABufferIsStoredAsTheSameBytesSetAsAValue) {
+    std::string large((9 << 20) + 3, '\0');
+    for (std::size_t index = 0; index < large.size(); ++index) large[index] = static_cast<char>(index * 7 % 251);
+    const auto asBytes = [](std::string_view text) { return Bytes(text.begin(), text.end()); };
+    struct Write {
+        std::optional<std::string> data;  // none: set as a value
+        Bytes bytes;
+        bool changes;
+    };
+    const std::vector<Write> writes{
+        {large, asBytes(large), true},
+        {std::nullopt, asBytes(large), false},
+        {large, asBytes(large), false},
+        {large.substr(1), asBytes(large.substr(1)), true},
+        {std::string(), Bytes{}, true},
+        {std::nullopt, Bytes{}, false},
+        {std::string(), Bytes{}, false},
+        {std::string("ab"), Bytes{'a', 'b'}, true},
+    };
+    auto store = openStore();
+    QSignalSpy spy(store.get(), &UserDefaults::valueChanged);
+    for (std::size_t index = 0; index < writes.size(); ++index) {
+        const Write& write = writes[index];
+        const qsizetype before = spy.count();
+        ASSERT_TRUE(write.data ? store->setData("mac.headphoneSyncJournal", *write.data)
+                               : store->set("mac.headphoneSyncJournal", write.bytes))
+            << index;
+        EXPECT_EQ(spy.count() - before, write.changes ? 1 : 0) << index;
+        EXPECT_EQ(store->dataValue("mac.headphoneSyncJournal"), write.bytes) << index;
+    }
+    ASSERT_TRUE(store->setData("mac.headphoneSyncJournal", large));
+    store->setFailsWrites(true);
+    EXPECT_FALSE(store->setData("mac.headphoneSyncJournal", "new"));
+    store.reset();
+    EXPECT_EQ(openStore()->dataValue("mac.headphoneSyncJournal"), asBytes(large));
+}
+
 TEST_F(UserDefaultsTest, RefusesTextThatIsNotUtf8InsideNestedValues) {
     auto store = openStore();
     ASSERT_TRUE(store->set("list", DefaultsArray{"kept"}));

@@ -2,13 +2,17 @@
 // at once, the newest state stored last, and quitting while a write runs leaves the newest state.
 #include "support/StoreSupport.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace hushtally {
 namespace {
@@ -163,6 +167,42 @@ TEST(JournalWriting, AFailedBackgroundWriteKeepsTheChangeForTheNextWrite) {
     ASSERT_TRUE(store.setPlaybackDeviceName("Phone", "k"));
     store.waitUntilStored();
     EXPECT_EQ(fixture.storedJournal(), Json::encode(store.journal()).value());
+}
+
+// A write on the writer thread that the defaults refuse reaches the window (on the store's thread) and
+// a caller waiting for it, with the error a write made at once returns; the next write stored, in the
+// background or at once, ends it.
+TEST(JournalWriting, AFailedBackgroundWriteIsReportedUntilALaterWriteIsStored) {
+    struct Case {
+        const char* name;
+        std::size_t backgroundWriteEntries;  // for the write after the failure
+    };
+    for (const Case& testCase : {Case{"next in the background", 0}, Case{"next at once", 1000}}) {
+        StoreFixture fixture;
+        auto& store = fixture.store();
+        store.setBackgroundWriteEntries(0);
+        std::vector<std::pair<QString, QThread*>> told;
+        QObject::connect(&store, &MacHeadphoneStore::journalStoreFailed, &store,
+                         [&](const QString& message) { told.emplace_back(message, QThread::currentThread()); });
+        fixture.defaults->setFailsWrites(true);
+        ASSERT_TRUE(store.setPreferences({.displayName = "Refused"}, desk, std::nullopt)) << testCase.name;
+        const auto waited = store.waitUntilStored();
+        ASSERT_FALSE(waited) << testCase.name;
+        EXPECT_EQ(waited.error().kind, StoreError::Kind::defaultsWriteFailed) << testCase.name;
+        EXPECT_EQ(store.storeError(), waited.error()) << testCase.name;
+        QCoreApplication::processEvents();
+        ASSERT_EQ(told.size(), 1u) << testCase.name;
+        EXPECT_EQ(told[0].first.toStdString(), waited.error().message) << testCase.name;
+        EXPECT_EQ(told[0].second, store.thread()) << testCase.name;
+
+        fixture.defaults->setFailsWrites(false);
+        store.setBackgroundWriteEntries(testCase.backgroundWriteEntries);
+        ASSERT_TRUE(store.setPlaybackDeviceName("Phone", "k")) << testCase.name;
+        EXPECT_TRUE(store.waitUntilStored()) << testCase.name;
+        EXPECT_EQ(store.storeError(), std::nullopt) << testCase.name;
+        EXPECT_EQ(fixture.storedJournal(), Json::encode(store.journal()).value()) << testCase.name;
+        EXPECT_EQ(store.preferences(desk, std::nullopt).displayName, "Refused") << testCase.name;
+    }
 }
 
 }  // namespace

@@ -30,6 +30,9 @@ std::optional<QString> writeFailure(QFile& file, const QByteArray& bytes) {
     return std::nullopt;
 }
 
+// The most of a download read and written in one turn of the window's event loop.
+constexpr qint64 downloadChunkBytes = 1 << 20;
+
 // Runs `work` on the global pool and hands its result to `deliver` on `owner`'s thread, through a
 // watcher the owner owns: a destroyed updater receives nothing. `work` must not throw.
 template <class Work, class Deliver>
@@ -216,6 +219,9 @@ void FeedUpdater::downloadArchive() {
     }
     session_->archive->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QNetworkReply* reply = get(QUrl(QString::fromStdString(session_->item->url), QUrl::StrictMode));
+    // The network thread stops reading while this much waits: a window held up for a moment would
+    // otherwise find hundreds of megabytes waiting, and write them all in one turn of its loop.
+    reply->setReadBufferSize(downloadChunkBytes);
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
         const QByteArray chunk = reply->readAll();
         session_->received += std::uint64_t(chunk.size());
