@@ -7,6 +7,7 @@
 // their selection: the band and the archive with their pictures at drawn size, the month and the
 // ranking, whose pictures are decoded where a view is drawn), both from the same bytes in memory,
 // same run. The goal is at most 1.5: the widgets add little to reading their files.
+// ratio_<identifier>: the same ratio for one kind alone, to show which kind holds the whole back.
 #include "platform/Translations.h"
 #include "support/BenchSupport.h"
 #include "widgets/ConfiguredContent.h"
@@ -27,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <limits>
+#include <string>
 
 namespace hushtally::bench {
 namespace {
@@ -128,50 +130,62 @@ void refresh(benchmark::State& state) {
         selections.push_back(selection && !selection->isEmpty() ? selection : std::nullopt);
     }
 
+    const auto refreshKind = [&](std::size_t index) {
+        const auto& kind = kinds[index];
+        for (const WidgetFamily family : kind.families) {
+            const auto provider = ConfiguredContent::source(kind.kind, WidgetConfiguration::initialValues(kind.kind),
+                                                            QStringLiteral("memory"), berlin, fromMemory, clock);
+            const auto timeline = provider.timeline(now, berlin);
+            const Calendar& calendar = zoneCalendar(timeline.timeZone);
+            for (const auto& entry : timeline.entries) makeContent(kind.kind, family, entry, calendar, language, now);
+        }
+    };
+    const auto decodesOfKind = [&](std::size_t index) {
+        const auto& kind = kinds[index];
+        for (std::size_t family = 0; family < kind.families.size(); ++family) {
+            const auto decoded = Json::decode<WidgetSnapshot>(bytes);
+            benchmark::DoNotOptimize(&decoded);
+            if (selections[index]) {
+                const auto assets = WidgetArchiveAssets::decode(archiveBytes, selections[index]);
+                benchmark::DoNotOptimize(&assets);
+            }
+            if (!selectsImages(kind.kind)) continue;
+            const auto assets = WidgetArchiveAssets::decode(
+                archiveBytes, WidgetArchiveAssets::Selection{WidgetArchiveAssets::Selection::Poster{{"usb:studio-phones"}}});
+            benchmark::DoNotOptimize(&assets);
+            // Each picture the widget draws, once.
+            const auto* device = assets ? assets->device("usb:studio-phones") : nullptr;
+            if (!device || !device->artworkPNG || !device->backgroundPNG) continue;
+            const auto bytesOf = [](const Bytes& png) {
+                return QByteArray::fromRawData(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()));
+    };
+            const bool archive = kind.kind == WidgetKind::archive;
+            const QImage artwork = WidgetPictures::decode(
+                bytesOf(*device->artworkPNG), archive ? ConfiguredContent::artworkPixels : ConfiguredContent::bandPixels);
+            benchmark::DoNotOptimize(&artwork);
+            if (!archive) continue;
+            const QImage background = WidgetPictures::decode(bytesOf(*device->backgroundPNG), ConfiguredContent::backgroundPixels);
+            benchmark::DoNotOptimize(&background);
+        }
+    };
     double fastestRefresh = std::numeric_limits<double>::infinity();
     double fastestDecodes = std::numeric_limits<double>::infinity();
     for (auto _ : state) {
         fastestRefresh = std::min(fastestRefresh, secondsOf([&] {
-            for (const auto& kind : kinds) {
-                for (const WidgetFamily family : kind.families) {
-                    const auto provider = ConfiguredContent::source(kind.kind, WidgetConfiguration::initialValues(kind.kind),
-                                                                    QStringLiteral("memory"), berlin, fromMemory, clock);
-                    const auto timeline = provider.timeline(now, berlin);
-                    const Calendar& calendar = zoneCalendar(timeline.timeZone);
-                    for (const auto& entry : timeline.entries) makeContent(kind.kind, family, entry, calendar, language, now);
-                }
-            }
+            for (std::size_t index = 0; index < kinds.size(); ++index) refreshKind(index);
         }));
         fastestDecodes = std::min(fastestDecodes, secondsOf([&] {
-            for (std::size_t index = 0; index < kinds.size(); ++index) {
-                const auto& kind = kinds[index];
-                for (std::size_t family = 0; family < kind.families.size(); ++family) {
-                    const auto decoded = Json::decode<WidgetSnapshot>(bytes);
-                    benchmark::DoNotOptimize(&decoded);
-                    if (selections[index]) {
-                        const auto assets = WidgetArchiveAssets::decode(archiveBytes, selections[index]);
-                        benchmark::DoNotOptimize(&assets);
-                    }
-                    if (!selectsImages(kind.kind)) continue;
-                    const auto assets = WidgetArchiveAssets::decode(
-                        archiveBytes, WidgetArchiveAssets::Selection{WidgetArchiveAssets::Selection::Poster{{"usb:studio-phones"}}});
-                    benchmark::DoNotOptimize(&assets);
-                    // Each picture the widget draws, once.
-                    const auto* device = assets ? assets->device("usb:studio-phones") : nullptr;
-                    if (!device || !device->artworkPNG || !device->backgroundPNG) continue;
-                    const auto bytesOf = [](const Bytes& png) {
-                        return QByteArray::fromRawData(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()));
-                    };
-                    const bool archive = kind.kind == WidgetKind::archive;
-                    const QImage artwork = WidgetPictures::decode(
-                        bytesOf(*device->artworkPNG), archive ? ConfiguredContent::artworkPixels : ConfiguredContent::bandPixels);
-                    benchmark::DoNotOptimize(&artwork);
-                    if (!archive) continue;
-                    const QImage background = WidgetPictures::decode(bytesOf(*device->backgroundPNG), ConfiguredContent::backgroundPixels);
-                    benchmark::DoNotOptimize(&background);
-                }
-            }
+            for (std::size_t index = 0; index < kinds.size(); ++index) decodesOfKind(index);
         }));
+    }
+    for (std::size_t index = 0; index < kinds.size(); ++index) {
+        double refresh = std::numeric_limits<double>::infinity();
+        double decodes = std::numeric_limits<double>::infinity();
+        for (int round = 0; round < 50; ++round) {
+            refresh = std::min(refresh, secondsOf([&] { refreshKind(index); }));
+            decodes = std::min(decodes, secondsOf([&] { decodesOfKind(index); }));
+        }
+        state.counters[std::string("ratio_") + kinds[index].identifier] = refresh / decodes;
     }
     state.counters["refresh_ms"] = fastestRefresh * 1e3;
     state.counters["decodes_ms"] = fastestDecodes * 1e3;

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 namespace hushtally::MonthWidget {
 namespace {
@@ -52,25 +53,52 @@ MonthDays placeDays(const WidgetSnapshot* snapshot, const std::vector<Date>& sta
     return result;
 }
 
+// A month's cells and day starts depend only on the calendar's zone, its first weekday and the month,
+// never on the snapshot; each new snapshot would otherwise walk the calendar once per day again.
+struct MonthGrid {
+    std::vector<std::optional<int>> numbers;
+    std::vector<Date> starts;
+    std::vector<Date> cellDates;
+};
+
+MonthGrid makeGrid(Date monthStart, const Calendar& calendar) {
+    MonthGrid grid;
+    grid.numbers = gridNumbers(monthStart, calendar);
+    grid.starts = dayStarts(monthStart, calendar);
+    for (const auto number : grid.numbers) {
+        const auto index = static_cast<std::size_t>(number.value_or(1) - 1);
+        grid.cellDates.push_back(number && index < grid.starts.size() ? grid.starts[index] : monthStart);
+    }
+    return grid;
+}
+
+std::shared_ptr<const MonthGrid> gridOf(Date monthStart, const Calendar& calendar) {
+    // A start that is not a number would break the map's ordering; such a month is not kept.
+    if (!monthStart.isFinite()) return std::make_shared<const MonthGrid>(makeGrid(monthStart, calendar));
+    using Key = std::tuple<std::string, int, double>;
+    // A host shows few zones and months at once; the bound keeps a stream of them from growing it.
+    thread_local std::map<Key, std::shared_ptr<const MonthGrid>> known;
+    Key key{calendar.timeZoneIdentifier(), calendar.firstWeekday(), monthStart.timeIntervalSinceReferenceDate};
+    if (const auto found = known.find(key); found != known.end()) return found->second;
+    if (known.size() >= 16) known.clear();
+    auto grid = std::make_shared<const MonthGrid>(makeGrid(monthStart, calendar));
+    known.emplace(std::move(key), grid);
+    return grid;
+}
+
 // What a month's grid rests on besides the reference's own day: the month's start, its cells with
 // their day starts and the snapshot's days placed in it.
 struct MonthFrame {
     Date monthStart;
-    std::vector<std::optional<int>> numbers;
-    std::vector<Date> cellDates;
+    std::shared_ptr<const MonthGrid> grid;
     MonthDays days;
 };
 
 MonthFrame makeFrame(const WidgetSnapshot* snapshot, Date reference, const Calendar& calendar) {
     MonthFrame frame;
     frame.monthStart = monthStart(reference, calendar);
-    frame.numbers = gridNumbers(frame.monthStart, calendar);
-    const auto starts = dayStarts(frame.monthStart, calendar);
-    for (const auto number : frame.numbers) {
-        const auto index = static_cast<std::size_t>(number.value_or(1) - 1);
-        frame.cellDates.push_back(number && index < starts.size() ? starts[index] : frame.monthStart);
-    }
-    frame.days = placeDays(snapshot, starts);
+    frame.grid = gridOf(frame.monthStart, calendar);
+    frame.days = placeDays(snapshot, frame.grid->starts);
     return frame;
 }
 
@@ -108,7 +136,7 @@ Date monthStart(Date reference, const Calendar& calendar) {
 
 MonthDays placedDays(const WidgetSnapshot* snapshot, Date reference, const Calendar& calendar) {
     if (!snapshot) return {};
-    return placeDays(snapshot, dayStarts(monthStart(reference, calendar), calendar));
+    return placeDays(snapshot, gridOf(monthStart(reference, calendar), calendar)->starts);
 }
 
 int leadingBlanks(Date monthStart, const Calendar& calendar) {
@@ -202,15 +230,16 @@ MonthContent content(const WidgetEntry& entry, Date now, double viewWidth, const
 
     const auto today = calendar.dateInterval(CalendarComponent::day, result.reference);
     const WidgetArchiveAssets* assets = entry.assets.get();
-    for (std::size_t index = 0; index < frame.numbers.size(); ++index) {
-        const auto number = frame.numbers[index];
+    const MonthGrid& grid = *frame.grid;
+    for (std::size_t index = 0; index < grid.numbers.size(); ++index) {
+        const auto number = grid.numbers[index];
         MonthCell cell;
         if (!number) {
             result.cells.push_back(std::move(cell));
             continue;
         }
         cell.dayNumber = number;
-        const Date date = frame.cellDates[index];
+        const Date date = grid.cellDates[index];
         const auto found = result.days.byStart.find(date);
         const WidgetSnapshot::Day* day = found == result.days.byStart.end() ? nullptr : &found->second;
         cell.isToday = today ? inInterval(date, *today) : calendar.isSameDay(date, result.reference);

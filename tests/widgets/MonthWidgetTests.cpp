@@ -173,6 +173,38 @@ TEST(MonthWidget, OnlyDaysStartingAtTheirOwnDayStartArePlaced) {
     }
 }
 
+// March 2025 begins at the same instant in Berlin and in Lagos, yet Berlin's last two days start an
+// hour earlier; and the first weekday moves the blanks. A month shown for one calendar must not lend its
+// cells to the next.
+TEST(MonthWidget, EachCalendarKeepsItsOwnCellsForAMonthStartingAtTheSameInstant) {
+    struct Case {
+        const char* name;
+        const char* zone;
+        int firstWeekday;
+        int blanks;
+    };
+    const std::vector<Case> cases = {
+        {"Berlin from Monday", "Europe/Berlin", 2, 5},
+        {"Lagos from Monday", "Africa/Lagos", 2, 5},
+        {"Lagos from Sunday", "Africa/Lagos", 1, 6},
+        {"Berlin from Sunday", "Europe/Berlin", 1, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto calendar = *Calendar::gregorian(c.zone, c.firstWeekday);
+        std::vector<WidgetSnapshot::Day> days;
+        const Date first = at(calendar, 2025, 3, 1);
+        ASSERT_EQ(first, at(zone("Europe/Berlin"), 2025, 3, 1));
+        for (int offset = 0; offset < 31; ++offset) days.push_back(listenedDay(calendar, *calendar.startOfDayByAdding(offset, first), 600));
+        const Date now = at(calendar, 2025, 3, 31, 23);
+        const auto month = MonthWidget::content(contentEntry(now, snapshotWith(days)), now, 338, calendar, chinese(), WidgetAppearance::dark);
+        ASSERT_EQ(month.cells.size() % 7, 0U);
+        EXPECT_EQ(month.cells[static_cast<std::size_t>(c.blanks)].dayNumber, 1);
+        EXPECT_EQ(cellOfDay(month, 31).label, QStringLiteral("10m"));
+        EXPECT_DOUBLE_EQ(month.days.total, 600.0 * 31);
+    }
+}
+
 TEST(MonthWidget, AnEntryLaterThanTheClockShowsTheClocksDay) {
     const auto berlin = zone("Europe/Berlin");
     const Date now = at(berlin, 2025, 3, 31, 22);
