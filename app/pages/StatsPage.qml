@@ -146,12 +146,21 @@ MacPage {
                 model: page.stats.soundReduction
             }
 
-            // Filled by the monthly listening calendar card.
+            // The monthly listening calendar card, when the page has one.
             Item {
                 id: calendarSection
                 objectName: "stats-calendar-section"
                 width: page.columnWidth
                 height: childrenRect.height
+
+                Loader {
+                    width: parent.width
+                    active: page.stats.calendar !== null
+                    sourceComponent: MonthlyListeningCalendarCard {
+                        width: page.columnWidth
+                        model: page.stats.calendar
+                    }
+                }
             }
         }
     }

@@ -7,6 +7,7 @@
 #include "kit/SoundReductionCard.h"
 #include "kit/TrendChart.h"
 #include "models/ListeningPalette.h"
+#include "pages/MacMonthlyListeningCalendar.h"
 #include "platform/L10n.h"
 #include "platform/SymbolNames.h"
 #include "preview/DevicePageAnalyzer.h"
@@ -55,6 +56,7 @@ void StatsView::setPreview(const ListeningPreview& preview) {
     } else {
         soundReduction_->setPreview(preview);
     }
+    if (calendar_) calendar_->setPreview(preview);
     emit previewChanged();
     deriveTexts();
     refresh();
@@ -64,11 +66,22 @@ void StatsView::setPreview(const ListeningPreview& preview) {
 }
 
 void StatsView::retranslate() {
+    if (calendar_) calendar_->retranslate();
     if (!preview_) return;
     deriveTexts();
     deriveHeader();
     deriveReport();
     deriveHighlights();
+}
+
+void StatsView::setCalendar(std::unique_ptr<MacMonthlyListeningCalendar> calendar) {
+    calendar_ = std::move(calendar);
+    if (calendar_) {
+        // Disabled first: taking the preview while enabled would start an analysis for a hidden page.
+        calendar_->setEnabled(enabled_);
+        if (preview_) calendar_->setPreview(*preview_);
+    }
+    emit calendarChanged();
 }
 
 void StatsView::setWallpaper(const QVariant& wallpaper) {
@@ -87,6 +100,7 @@ void StatsView::setEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
     if (soundReduction_) soundReduction_->setEnabled(enabled);
+    if (calendar_) calendar_->setEnabled(enabled);
     emit enabledChanged();
     refresh();
 }
@@ -354,5 +368,6 @@ QObject* StatsView::hourly() const { return hourly_.get(); }
 QObject* StatsView::volumeTrend() const { return volumeTrend_.get(); }
 QObject* StatsView::cumulative() const { return cumulative_.get(); }
 QObject* StatsView::soundReduction() const { return soundReduction_.get(); }
+QObject* StatsView::calendar() const { return calendar_.get(); }
 
 }  // namespace hushtally

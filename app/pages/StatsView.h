@@ -25,6 +25,7 @@ namespace hushtally {
 class HeadphoneArtworkModel;
 class HeadphoneArtworkSource;
 class HourlyDistributionModel;
+class MacMonthlyListeningCalendar;
 class MacHeadphoneNameModel;
 class SoundReductionCardModel;
 class TrendChartModel;
@@ -77,6 +78,7 @@ class StatsView : public QObject {
     Q_PROPERTY(QObject* volumeTrend READ volumeTrend NOTIFY changed)
     Q_PROPERTY(QObject* cumulative READ cumulative NOTIFY changed)
     Q_PROPERTY(QObject* soundReduction READ soundReduction NOTIFY changed)
+    Q_PROPERTY(QObject* calendar READ calendar NOTIFY calendarChanged)
     Q_PROPERTY(QVariant wallpaper READ wallpaper NOTIFY wallpaperChanged)
     Q_PROPERTY(QVariant dataTextColor READ dataTextColor NOTIFY dataTextColorChanged)
 
@@ -112,6 +114,9 @@ public:
 
     void setPreview(const ListeningPreview& preview);
     void retranslate();
+    // The monthly calendar shown in the page's last section. From here on it follows this page's
+    // preview, enabled flag and language, so that a hidden page runs none of its analyses either.
+    void setCalendar(std::unique_ptr<MacMonthlyListeningCalendar> calendar);
     void setWallpaper(const QVariant& wallpaper);
     void setDataTextColor(const QVariant& color);
     // The host's enabled flag: a hidden page stops its analyses and starts none.
@@ -169,6 +174,8 @@ public:
     QObject* volumeTrend() const;
     QObject* cumulative() const;
     QObject* soundReduction() const;
+    // None until one is set.
+    QObject* calendar() const;
     QVariant wallpaper() const { return wallpaper_; }
     QVariant dataTextColor() const { return dataTextColor_; }
 
@@ -180,6 +187,7 @@ signals:
     // The displayed range changed: the hourly and trend cards start afresh.
     void chartsIdChanged();
     void previewChanged();
+    void calendarChanged();
     void wallpaperChanged();
     void dataTextColorChanged();
 
@@ -238,6 +246,7 @@ private:
     std::unique_ptr<HeadphoneArtworkModel> artwork_;
     std::unique_ptr<MacHeadphoneNameModel> name_;
     std::unique_ptr<SoundReductionCardModel> soundReduction_;
+    std::unique_ptr<MacMonthlyListeningCalendar> calendar_;
     QPointer<DeviceUsageCardModel> usage_;
     QPointer<VolumeDistributionModel> volume_;
     QVariant wallpaper_;

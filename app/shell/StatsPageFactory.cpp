@@ -1,6 +1,7 @@
 #include "shell/StatsPageFactory.h"
 
 #include "kit/MacAppearanceSettings.h"
+#include "pages/MacMonthlyListeningCalendar.h"
 #include "pages/StatsView.h"
 #include "shell/MacWindowModel.h"
 
@@ -15,6 +16,9 @@ std::unique_ptr<StatsView> makeStatsPage(const TodayPageSources& sources) {
     StatsView* stats = page.get();
     // Nothing is analysed before the page is first shown: its view enables it then.
     stats->setEnabled(false);
+    MacMonthlyListeningCalendar::Services calendarServices;
+    calendarServices.artwork = sources.window.artwork();
+    stats->setCalendar(std::make_unique<MacMonthlyListeningCalendar>(std::move(calendarServices)));
     const auto present = [stats, window] {
         if (const ListeningPreview* preview = window ? window->displayedPreview() : nullptr) stats->setPreview(*preview);
     };

@@ -6,6 +6,7 @@
 #include "kit/ChartPlot.h"
 #include "kit/MacTheme.h"
 #include "models/ListeningPalette.h"
+#include "pages/MacMonthlyListeningCalendar.h"
 #include "pages/PagesModule.h"
 #include "pages/StatsView.h"
 #include "pages/support/TodayFixtures.h"
@@ -167,6 +168,46 @@ TEST_F(StatsPageRender, PinnedBarShowsItsDay) {
     auto* chart = scene.item("stats-bars");
     ASSERT_TRUE(chart);
     EXPECT_EQ(chart->property("externalPin").toDouble(), third.start.timeIntervalSinceReferenceDate);
+}
+
+// The page's last section holds the monthly calendar, drawn as on its own: the demo's selected day
+// carries the ring in the card's tint.
+TEST_F(StatsPageRender, CalendarInTheLastSection) {
+    const testing::LanguageFixture chinese("zh-Hans-CN", "CN");
+    const WarningsFail warnings;
+    StatsView stats(StatsView::Services{});
+    stats.setPreview(ListeningPreview::demo());
+    stats.setCalendar(std::make_unique<MacMonthlyListeningCalendar>());
+    const auto* calendar = qobject_cast<const MacMonthlyListeningCalendar*>(stats.calendar());
+    ASSERT_TRUE(calendar);
+    ASSERT_TRUE(settled(stats));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->loadingState().isReady() && !calendar->isPreparingStickers(); }, 10000));
+    const Scene scene(pageScene(1280, 4600), {{QStringLiteral("statsView"), object(&stats)}}, registerPages);
+    QTest::qWait(50);
+    const QImage image = scene.grab();
+    ASSERT_FALSE(image.isNull());
+    keep(image, QStringLiteral("stats-with-calendar"));
+    keepSection(scene, image, "calendar-card", QStringLiteral("stats-calendar-card"));
+
+    QQuickItem* section = visualItem(scene.window()->contentItem(), QStringLiteral("stats-calendar-section"));
+    ASSERT_TRUE(section);
+    const QRect card = frameOf(scene, "calendar-card");
+    ASSERT_TRUE(visualItem(section, QStringLiteral("calendar-card")));
+    EXPECT_TRUE(image.rect().contains(card)) << card.y() << "+" << card.height();
+    EXPECT_GT(card.height(), 300);
+    // After the sound-reduction card, the last section of the page.
+    EXPECT_GE(card.top(), frameOf(scene, "sound-reduction-card").bottom());
+
+    const QRect selected = frameOf(scene, "calendar-day-29");
+    ASSERT_FALSE(selected.isEmpty());
+    QRgb ring = 0;
+    for (int y = selected.center().y() - 2; y <= selected.center().y() + 2; ++y) {
+        for (int x = selected.left(); x < selected.left() + 3; ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) + qGreen(pixel) + qBlue(pixel) > qRed(ring) + qGreen(ring) + qBlue(ring)) ring = pixel;
+        }
+    }
+    EXPECT_LT(testing::distance(ring, MacTheme::color(ListeningPalette::ice).rgb()), 60) << std::hex << ring;
 }
 
 // Analyses a test holds or fails, for the states between reports.

@@ -1,3 +1,4 @@
+#include "pages/MacMonthlyListeningCalendar.h"
 #include "pages/StatsView.h"
 #include "pages/support/TodayFixtures.h"
 #include "platform/support/LanguageFixture.h"
@@ -320,6 +321,47 @@ TEST_F(StatsViewTasks, HighlightsFollowTheDataNotThePeriod) {
     ASSERT_TRUE(settle([&] { return fake->highlightCalls == 3; }));
     drain();
     EXPECT_EQ(page.highlights()->scope.revision, 2);
+}
+
+// The calendar in the last section analyses only while the page is shown, whichever came first.
+TEST_F(StatsViewTasks, CalendarFollowsThePagePreviewAndEnabledFlag) {
+    auto monthCalls = std::make_shared<std::atomic<int>>(0);
+    const auto countingCalendar = [monthCalls] {
+        MacMonthlyListeningCalendar::Services services;
+        services.analysis = [monthCalls](const ListeningPreview& preview, DateInterval month,
+                                         const CancellationPredicate& cancellation) {
+            ++*monthCalls;
+            return CalendarRules::monthStatistics(preview, month, cancellation);
+        };
+        return std::make_unique<MacMonthlyListeningCalendar>(std::move(services));
+    };
+
+    StatsView& page = make(preview());
+    page.setEnabled(false);
+    QSignalSpy attached(&page, &StatsView::calendarChanged);
+    page.setCalendar(countingCalendar());
+    EXPECT_EQ(attached.count(), 1);
+    auto* calendar = qobject_cast<MacMonthlyListeningCalendar*>(page.calendar());
+    ASSERT_TRUE(calendar);
+    EXPECT_TRUE(calendar->hasPreview());
+    EXPECT_FALSE(calendar->isEnabled());
+    drain();
+    EXPECT_EQ(*monthCalls, 0);
+
+    page.setEnabled(true);
+    EXPECT_TRUE(calendar->isEnabled());
+    ASSERT_TRUE(settle([&] { return calendar->loadingState().isReady(); }));
+    EXPECT_EQ(*monthCalls, 1);
+
+    // Hidden, new data reaches the calendar but starts nothing until the page shows again.
+    page.setEnabled(false);
+    EXPECT_FALSE(calendar->isEnabled());
+    page.setPreview(preview(2));
+    drain();
+    EXPECT_EQ(*monthCalls, 1);
+    page.setEnabled(true);
+    ASSERT_TRUE(settle([&] { return calendar->loadingState().isReady() && calendar->loadingState().scope->revision == 2; }));
+    EXPECT_EQ(*monthCalls, 2);
 }
 
 TEST(StatsReport, Demo) {

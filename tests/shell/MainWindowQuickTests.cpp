@@ -1,10 +1,13 @@
 // The window's QML view over its model, offscreen: page hosts, the loading indicator, the footer.
+#include "pages/MacMonthlyListeningCalendar.h"
 #include "pages/StatsView.h"
+#include "platform/EventHub.h"
 #include "platform/UserDefaults.h"
 #include "shell/AppState.h"
 #include "shell/MacWindowModel.h"
 #include "shell/MainWindow.h"
 #include "shell/PreviewFlow.h"
+#include "shell/StatsPageFactory.h"
 #include "platform/support/LanguageFixture.h"
 #include "support/ElidedTexts.h"
 #include "support/IdleRecorder.h"
@@ -25,6 +28,7 @@ namespace {
 struct QuickWindowFixture {
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
     AppState app{AppLanguage::simplifiedChinese};
+    EventHub events;
     MainWindow window;
 
     // The Stats page's view model when asked for, made as the application makes it: disabled until
@@ -37,9 +41,7 @@ struct QuickWindowFixture {
                   MainWindow::Parts parts;
                   parts.model = std::make_unique<MacWindowModel>(MacWindowModel::Services{app, *defaults, nullptr, nullptr, demo});
                   if (withStats) {
-                      auto page = std::make_unique<StatsView>(StatsView::Services{});
-                      page->setEnabled(false);
-                      if (const ListeningPreview* preview = parts.model->displayedPreview()) page->setPreview(*preview);
+                      auto page = makeStatsPage(TodayPageSources{*parts.model, *defaults, events});
                       stats = page.get();
                       parts.statsPage = std::move(page);
                   }
@@ -90,16 +92,27 @@ TEST(MacWindowModel, QuickStatsPageRunsOnlyWhileShown) {
     QuickWindowFixture f(true, true);
     ASSERT_TRUE(f.stats);
     EXPECT_FALSE(f.stats->isEnabled());
+    // The calendar in the page's last section has the preview but analyses nothing before the page shows.
+    const auto* calendar = qobject_cast<const MacMonthlyListeningCalendar*>(f.stats->calendar());
+    ASSERT_TRUE(calendar);
+    EXPECT_TRUE(calendar->hasPreview());
+    EXPECT_FALSE(calendar->isEnabled());
+    EXPECT_FALSE(calendar->isLoadingMonth());
     f.window.model()->selectSidebar("stats");
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.shown("stats-page") && f.stats->hasReport(); }, 10000));
     EXPECT_TRUE(f.stats->isEnabled());
-    EXPECT_TRUE(f.item("stats-calendar-section"));
+    EXPECT_TRUE(calendar->isEnabled());
+    ASSERT_TRUE(f.item("stats-calendar-section"));
+    EXPECT_TRUE(f.find(f.item("stats-calendar-section"), QStringLiteral("calendar-card")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->loadingState().isReady(); }, 10000));
     f.window.model()->selectSidebar("today");
     QCoreApplication::processEvents();
     EXPECT_FALSE(f.stats->isEnabled());
+    EXPECT_FALSE(calendar->isEnabled());
     f.window.model()->selectSidebar("stats");
     QCoreApplication::processEvents();
     EXPECT_TRUE(f.stats->isEnabled());
+    EXPECT_TRUE(calendar->isEnabled());
 }
 
 TEST(MacWindowModel, QuickLoadingIndicatorAndFooter) {
