@@ -7,6 +7,9 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickView>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -106,9 +109,9 @@ protected:
         qunsetenv("XDG_CONFIG_HOME");
     }
 
-    // A host with one Today widget, started; its first pass is on its way.
-    DesktopHost& startHost() {
-        const std::vector<WidgetInstance> instances{{1, WidgetKind::today, WidgetFamily::small, QPoint(10, 10), {}}};
+    // A host with one Today widget (or the instances given), started; its first pass is on its way.
+    DesktopHost& startHost(std::vector<WidgetInstance> instances = {
+                               {1, WidgetKind::today, WidgetFamily::small, QPoint(10, 10), {}}}) {
         EXPECT_TRUE(WidgetInstancesFile(widgetsFile()).save(instances).has_value());
         host_ = std::make_unique<DesktopHost>(paths_, bus_.connection(), bus_.connection(), reads_.access());
         EXPECT_TRUE(host_->start());
@@ -208,6 +211,30 @@ TEST_F(DesktopHostTest, APassWhoseLastWidgetIsRemovedEndsSoTheNextReloadRuns) {
     reads_.release();
     idle(300);
     EXPECT_EQ(reads_.count(), 1);
+}
+
+// Saving one widget's settings asks that widget alone again: no pass over the others.
+TEST_F(DesktopHostTest, SavedSettingsAskOnlyThatWidgetAgain) {
+    auto& host = startHost({{1, WidgetKind::spotlight, WidgetFamily::small, QPoint(10, 10), {}},
+                            {2, WidgetKind::spotlight, WidgetFamily::small, QPoint(200, 10), {}}});
+    ASSERT_TRUE(eventually([&] { return host.passesEnded() == 1; }));
+    ASSERT_EQ(reads_.count(), 2);
+
+    host.openSettings(2);
+    QObject* settings = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (auto* view = qobject_cast<QQuickView*>(window); view && view->rootObject()) {
+                settings = view->rootObject()->property("settings").value<QObject*>();
+            }
+        }
+        return settings != nullptr;
+    }));
+    ASSERT_TRUE(QMetaObject::invokeMethod(settings, "save"));
+    ASSERT_TRUE(eventually([&] { return reads_.count() == 3; }));
+    idle(300);
+    EXPECT_EQ(reads_.count(), 3);
+    EXPECT_EQ(host.passes(), 1);
 }
 
 }  // namespace
