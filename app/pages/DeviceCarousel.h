@@ -86,6 +86,7 @@ public:
 
     const std::vector<PreviewHeadphone>& headphones() const { return headphones_; }
     const std::optional<std::string>& selectedDevice() const { return selectedDevice_; }
+    const DeviceCarouselDurations& durations() const { return durations_; }
     const std::optional<double>& trackPosition() const { return trackPosition_; }
     int count() const { return static_cast<int>(headphones_.size()); }
     int selectedIndex() const;

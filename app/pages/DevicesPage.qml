@@ -131,11 +131,12 @@ Item {
                 active: page.devices.hasHeadphone && page.wide
                 sourceComponent: Item {
                     readonly property Flickable flickable: detailScroll
-                    DevicesCarouselSlot {
+                    DeviceCarouselView {
                         id: wideCarousel
+                        objectName: "devices-carousel"
                         width: page.arrangement.carouselWidth
                         height: parent.height
-                        devices: page.devices
+                        carousel: page.devices.carousel
                         compact: false
                     }
                     Flickable {
@@ -179,11 +180,12 @@ Item {
                         Item {
                             width: parent.width
                             height: page.arrangement.carouselHeight
-                            DevicesCarouselSlot {
+                            DeviceCarouselView {
+                                objectName: "devices-carousel"
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 width: page.arrangement.carouselWidth
                                 height: parent.height
-                                devices: page.devices
+                                carousel: page.devices.carousel
                                 compact: true
                             }
                         }

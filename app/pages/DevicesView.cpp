@@ -52,6 +52,8 @@ DevicesView::DevicesView(Services services, QObject* parent)
     : QObject(parent),
       services_(std::move(services)),
       noCatalog_(std::make_unique<NoArtworkCatalog>()),
+      carousel_(std::make_unique<DeviceCarousel>(
+          DeviceCarousel::Services{services_.select, services_.nameModels, services_.artwork})),
       trend_(std::make_unique<TrendChartModel>()),
       hourly_(std::make_unique<HourlyDistributionModel>()),
       artwork_(std::make_unique<HeadphoneArtworkModel>(services_.artwork ? *services_.artwork : *noCatalog_)) {
@@ -71,6 +73,8 @@ DevicesView::~DevicesView() {
 
 void DevicesView::setPreview(const ListeningPreview& preview) {
     preview_ = preview.withCaches();
+    // Each call builds the cards anew (with their name and artwork models): only a new preview does.
+    carousel_->setHeadphones(preview_->headphones());
     update();
 }
 
@@ -104,7 +108,10 @@ void DevicesView::openSettings() {
     if (services_.openSettings) services_.openSettings();
 }
 
-void DevicesView::retranslate() { derive(); }
+void DevicesView::retranslate() {
+    carousel_->retranslate();
+    derive();
+}
 
 void DevicesView::reloadNames() { derive(); }
 
@@ -254,7 +261,18 @@ void DevicesView::derive() {
     if (lastPageCount_ && *lastPageCount_ != pages) sessionPage_ = correctedPage(sessionPage_, pages);
     lastPageCount_ = pages;
     deriveHistory();
+    deriveCarousel();
     emit changed();
+}
+
+void DevicesView::deriveCarousel() {
+    carousel_->setSelectedDevice(selection_);
+    const DevicePeriodReport* report = currentReport();
+    if (!report || !preview_) {
+        carousel_->setDurations(std::nullopt);
+        return;
+    }
+    carousel_->setDurations(DevicesRules::carouselDurations(*preview_, *report));
 }
 
 void DevicesView::deriveHistory() {
@@ -334,25 +352,6 @@ int DevicesView::periodIndex() const {
 QColor DevicesView::periodTint() const {
     const PreviewHeadphone* headphone = selectedHeadphone();
     return headphone ? paleAccentColor(*headphone) : MacTheme::color(ListeningPalette::frost);
-}
-
-QVariantList DevicesView::carouselHeadphones() const {
-    QVariantList list;
-    if (!preview_) return list;
-    for (const PreviewHeadphone& headphone : preview_->headphones()) {
-        list.push_back(QVariantMap{{"id", qs(headphone.id)},
-                                   {"name", qs(headphone.displayName())},
-                                   {"accent", MacTheme::color(headphone.accentColor())}});
-    }
-    return list;
-}
-
-QVariant DevicesView::carouselDurationMap() const {
-    const DevicePeriodReport* report = currentReport();
-    if (!report || !preview_) return {};
-    QVariantMap map;
-    for (const auto& [id, seconds] : DevicesRules::carouselDurations(*preview_, *report)) map.insert(qs(id), seconds);
-    return map;
 }
 
 QString DevicesView::shownID() const {

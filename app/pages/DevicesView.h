@@ -4,6 +4,7 @@
 #include "kit/TrendChart.h"
 #include "kit/UsageCards.h"
 #include "pages/DelayTimer.h"
+#include "pages/DeviceCarousel.h"
 #include "pages/DevicePeriodReport.h"
 #include "pages/DevicesRules.h"
 #include "pages/PlaybackNameStore.h"
@@ -46,10 +47,8 @@ class DevicesView : public QObject {
     Q_PROPERTY(QStringList periodTitles READ periodTitles NOTIFY changed)
     Q_PROPERTY(int periodIndex READ periodIndex NOTIFY changed)
     Q_PROPERTY(QColor periodTint READ periodTint NOTIFY changed)
-    // What the carousel shows: the headphones, the shown one, and seconds per id (undefined without a
-    // report).
-    Q_PROPERTY(QVariantList carouselHeadphones READ carouselHeadphones NOTIFY changed)
-    Q_PROPERTY(QVariant carouselDurations READ carouselDurationMap NOTIFY changed)
+    // The headphone carousel, fed from the preview, the period's report and the window's selection.
+    Q_PROPERTY(hushtally::DeviceCarousel* carousel READ carousel CONSTANT)
     Q_PROPERTY(QString shownID READ shownID NOTIFY changed)
     Q_PROPERTY(QString shownName READ shownName NOTIFY changed)
     Q_PROPERTY(QColor accent READ accent NOTIFY changed)
@@ -138,8 +137,7 @@ public:
     QStringList periodTitles() const;
     int periodIndex() const;
     QColor periodTint() const;
-    QVariantList carouselHeadphones() const;
-    QVariant carouselDurationMap() const;
+    DeviceCarousel* carousel() const { return carousel_.get(); }
     QString shownID() const;
     QString shownName() const;
     QColor accent() const;
@@ -200,6 +198,7 @@ private:
     void startHistory(HistoryRequest request);
     void derive();
     void deriveHistory();
+    void deriveCarousel();
     void setSessionPage(std::size_t page);
 
     Services services_;
@@ -225,6 +224,7 @@ private:
     std::optional<std::vector<std::string>> lastIDs_;
     std::optional<std::size_t> lastPageCount_;
 
+    std::unique_ptr<DeviceCarousel> carousel_;
     std::unique_ptr<TrendChartModel> trend_;
     std::unique_ptr<HourlyDistributionModel> hourly_;
     std::unique_ptr<HeadphoneArtworkModel> artwork_;

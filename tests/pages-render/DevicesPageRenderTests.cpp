@@ -92,12 +92,24 @@ TEST(DevicesPageRender, DemoWide) {
     ASSERT_FALSE(image.isNull());
     keep(image, QStringLiteral("devices-demo-wide"));
 
-    const QRect slot = frame(scene, "devices-carousel-slot");
+    const QRect slot = frame(scene, "devices-carousel");
     const QRect hero = frame(scene, "device-hero");
     ASSERT_FALSE(slot.isEmpty());
     ASSERT_FALSE(hero.isEmpty());
     EXPECT_EQ(slot.width(), 270);
     EXPECT_LT(slot.right(), hero.left()) << "the carousel beside the detail";
+
+    // The shown headphone's card stands in the middle of the carousel, tinted in its colour.
+    const PreviewHeadphone* shown = devices->selectedHeadphone();
+    ASSERT_NE(shown, nullptr);
+    const QRect middle = frame(scene, ("device-" + shown->id).c_str());
+    ASSERT_FALSE(middle.isEmpty());
+    EXPECT_TRUE(slot.contains(middle.center()));
+    const QColor tint = MacTheme::color(shown->accentColor());
+    const QRgb cardPixel = image.pixel(middle.left() + middle.width() / 12, middle.top() + middle.height() * 42 / 100);
+    const QRgb backgroundPixel = image.pixel(slot.left() + 2, slot.bottom() - 2);
+    EXPECT_LT(testing::distance(cardPixel, tint.rgb()), testing::distance(backgroundPixel, tint.rgb()) - 30)
+        << std::hex << cardPixel << " against " << backgroundPixel;
 
     // The selected segment is filled with the pale accent; the others are not.
     const QRect selected = frame(scene, "device-period-0");
@@ -123,10 +135,41 @@ TEST(DevicesPageRender, DemoCompact) {
     settle();
     const QImage image = scene.grab();
     keep(image, QStringLiteral("devices-demo-compact"));
-    const QRect slot = frame(scene, "devices-carousel-slot");
+    const QRect slot = frame(scene, "devices-carousel");
     const QRect hero = frame(scene, "device-hero");
     EXPECT_LE(slot.bottom(), hero.top()) << "the carousel above the detail";
     EXPECT_EQ(slot.width(), 306);
+}
+
+// A step in the carousel goes through the window's selection, which the page then shows.
+TEST(DevicesPageRender, CarouselSelectionShowsTheHeadphone) {
+    const testing::LanguageFixture chinese("zh-Hans-CN", "CN");
+    const WarningsFail warnings;
+    const ListeningPreview preview = ListeningPreview::demo();
+    ASSERT_GE(preview.headphones().size(), 2u);
+    std::vector<std::string> written;
+    DevicesView* page = nullptr;
+    DevicesView devices(DevicesView::Services{.select =
+                                                  [&](const std::string& id) {
+                                                      written.push_back(id);
+                                                      page->setSelection(id);
+                                                  },
+                                              .timer = std::make_unique<ImmediateTimer>()});
+    page = &devices;
+    devices.setPreview(preview);
+    settle();
+    const Scene scene(pageScene(1200, 800), {{QStringLiteral("devicesView"), object(&devices)}}, registerPages);
+    settle();
+    const std::string first = preview.headphones()[0].id;
+    const std::string second = preview.headphones()[1].id;
+    ASSERT_EQ(devices.shownID().toStdString(), first);
+
+    ASSERT_TRUE(devices.carousel()->step(+1, false));
+    settle();
+    EXPECT_EQ(written, std::vector<std::string>{second});
+    EXPECT_EQ(devices.shownID().toStdString(), second);
+    EXPECT_EQ(devices.carousel()->selectedIndex(), 1);
+    EXPECT_EQ(devices.carousel()->selectedDevice(), second);
 }
 
 TEST(DevicesPageRender, NoHeadphones) {

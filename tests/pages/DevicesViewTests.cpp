@@ -292,7 +292,7 @@ TEST(DevicesViewSections, HeroStatesAndTiles) {
     page.view->setPreview(preview);
     EXPECT_EQ(page.view->heroState(), "waiting");
     EXPECT_EQ(page.view->subtitle(), "4 副耳机");
-    EXPECT_FALSE(page.view->carouselDurationMap().isValid());
+    EXPECT_FALSE(page.view->carousel()->durations().has_value());
     settle();
     EXPECT_EQ(page.view->heroState(), "report");
     EXPECT_EQ(page.view->heroSeconds(), 3600);
@@ -300,8 +300,11 @@ TEST(DevicesViewSections, HeroStatesAndTiles) {
     EXPECT_EQ(page.view->subtitle(), "4 副耳机 · 总时长 2小时 0分钟");
     EXPECT_TRUE(page.view->showsDetail());
     EXPECT_FALSE(page.view->historyReady());
-    const QVariantMap durations = page.view->carouselDurationMap().toMap();
-    EXPECT_EQ(durations.keys(), (QStringList{"mac-output:usb", "max", "pro"}));
+    const auto& durations = page.view->carousel()->durations();
+    ASSERT_TRUE(durations.has_value());
+    std::vector<std::string> ids;
+    for (const auto& entry : *durations) ids.push_back(entry.first);
+    EXPECT_EQ(ids, (std::vector<std::string>{"mac-output:usb", "max", "pro"}));
 
     page.view->setSelection(std::string("mac-output:usb"));
     EXPECT_TRUE(page.view->isMacOutput());
