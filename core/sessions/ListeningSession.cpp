@@ -48,8 +48,13 @@ bool SessionBoundaries::startsSession(const ListeningRecord& record) {
 std::optional<ListeningSession> SessionAccumulator::add(const ListeningRecord& record) {
     std::optional<ListeningSession> closed;
     if (boundaries.startsSession(record)) {
-        closed = current();
-        first = record;
+        if (start && end) {
+            closed = takeCurrent();
+        }
+        // When devices are separated the boundaries have just built this record's key.
+        deviceKey.assign(boundaries.previousKey ? std::string_view(*boundaries.previousKey)
+                                                : deviceKeys.keyFor(record));
+        start = record.start;
         reading = RecordMath::HourlyReading{};
         playbackSources.clear();
     }
@@ -64,16 +69,27 @@ std::optional<ListeningSession> SessionAccumulator::add(const ListeningRecord& r
 }
 
 std::optional<ListeningSession> SessionAccumulator::current() const {
-    if (!first || !end) {
+    if (!start || !end) {
         return std::nullopt;
     }
     return ListeningSession{
-        first->deviceKey(),
-        first->start,
+        deviceKey,
+        *start,
         *end,
         reading.duration,
         reading.averageLevel(),
         playbackSources.empty() ? std::nullopt : std::optional(playbackSources),
+    };
+}
+
+ListeningSession SessionAccumulator::takeCurrent() {
+    return ListeningSession{
+        std::move(deviceKey),
+        *start,
+        *end,
+        reading.duration,
+        reading.averageLevel(),
+        playbackSources.empty() ? std::nullopt : std::optional(std::move(playbackSources)),
     };
 }
 

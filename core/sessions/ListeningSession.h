@@ -65,7 +65,11 @@ struct SessionBoundaries {
 struct SessionAccumulator {
     bool includingPlaybackSources = false;
     SessionBoundaries boundaries;
-    std::optional<ListeningRecord> first;
+    // The open session's key and start, taken from its first record; the key is built once per
+    // session, not again when the session is closed.
+    ListeningRecord::DeviceKeys deviceKeys;
+    std::string deviceKey;
+    std::optional<Date> start;
     std::optional<Date> end;
     // Used as running sums of the open session.
     RecordMath::HourlyReading reading;
@@ -75,6 +79,10 @@ struct SessionAccumulator {
     std::optional<ListeningSession> add(const ListeningRecord& record);
     // The open session, absent before the first record.
     std::optional<ListeningSession> current() const;
+
+private:
+    // The open session, its key and sources moved out: it is being replaced.
+    ListeningSession takeCurrent();
 };
 
 // The sessions of fitted records in time order, newest first. The records are taken in the order
