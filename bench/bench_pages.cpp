@@ -227,10 +227,6 @@ double coreSeconds(const StatsView& view, const ListeningPreview& preview) {
 
 void stats(benchmark::State& state) {
     keepFreedHeapPages();
-    // One heap for every thread: with large blocks kept off mmap, a worker's own arena touches fresh
-    // pages on each run, and the same core call measured 4 to 5 times slower on a worker than on this
-    // thread. The figure compares the page's work, not two allocators.
-    mallopt(M_ARENA_MAX, 1);
     const ListeningPreview preview = fiveYearPreview();
     StatsView view(StatsView::Services{});
     view.setPreview(preview);
@@ -280,6 +276,11 @@ BENCHMARK(stats)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace hushtally::bench
 
 int main(int argc, char** argv) {
+    // One heap for every thread, chosen before any thread exists: with large blocks kept off mmap, a
+    // worker's own arena touches fresh pages on each run, and the same core call measured 4 to 5
+    // times slower on a worker than on this thread. The figures compare the pages' work, not two
+    // allocators.
+    mallopt(M_ARENA_MAX, 1);
     // The views' models format with the application's fonts and colours: they need a GUI application.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);

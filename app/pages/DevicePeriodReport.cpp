@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 
+#include <future>
+
 namespace hushtally {
 
 std::map<std::string, std::vector<ListeningSession>, std::less<>> sessionsByDevice(
@@ -107,17 +109,21 @@ DevicePeriodReport makePeriodReport(const ListeningPreview& preview, DevicePerio
                                     const CancellationPredicate& cancellation) {
     const AllRecords all(preview);
     const std::span<const ListeningRecord> records = all.records();
-    std::set<std::string, std::less<>> keys = recordedKeys(records, cancellation);
+    // Which devices ever recorded does not depend on the period: that pass runs beside the fitting,
+    // uncancelled (it is short; a cancelled report waits for it and drops it).
+    auto keys = std::async(std::launch::async, [records] { return recordedKeys(records, Cancellation::never()); });
     const DateInterval range = interval(period, preview);
     const std::vector<ListeningRecord> fitted = SessionBuilder::fittedIntervals(
         records, range, Date::distantFuture(), cancellation, SessionBuilder::FittedIds::omitted);
     throwIfCancelled(cancellation);
-    return DevicePeriodReport{
+    DevicePeriodReport report{
         .scope = analysis,
         .summary = RecordMath::summarize(fitted),
         .sessions = groupedSessions(fitted),
-        .recordedDeviceIDs = std::move(keys),
+        .recordedDeviceIDs = {},
     };
+    report.recordedDeviceIDs = keys.get();
+    return report;
 }
 
 }  // namespace hushtally
