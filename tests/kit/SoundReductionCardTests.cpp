@@ -145,15 +145,16 @@ TEST(SoundReductionCard, SelectionSurvivesRefreshesOfThePeriodOnly) {
     EXPECT_FALSE(card.selection());
 }
 
-TEST(SoundReductionCard, SwitchedOffItDrawsAndBuildsNothing) {
-    // Version 0.x without the variable.
+// From version 1.0 the card is part of the pages without the variable (the switch's own rule, with
+// versions below 1, is the AppFeatures table's).
+TEST(SoundReductionCard, FromVersionOneItShowsWithoutTheVariable) {
+    unsetenv("HUSHTALLY_SHOW_SOUND_REDUCTION");
     SoundReductionCardModel card(preview(daySamples()), todayRange, true);
-    EXPECT_FALSE(card.shown());
-    EXPECT_FALSE(card.isBuilding());
-    const CardSwitchedOn on;
     EXPECT_TRUE(card.shown());
+    EXPECT_TRUE(card.isBuilding());
     card.setRange(yesterdayRange);
     EXPECT_TRUE(card.isBuilding());
+    settle(card);
 }
 
 TEST(SoundReductionCard, ADisabledCardBuildsNothing) {
