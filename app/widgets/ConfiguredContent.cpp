@@ -17,14 +17,6 @@ namespace {
 constexpr auto dark = WidgetAppearance::dark;
 
 
-QVariantMap durationMap(const WidgetViews::DurationParts& parts) {
-    return {{QStringLiteral("hours"), parts.hours.value_or(QString())},
-            {QStringLiteral("hasHours"), parts.hours.has_value()},
-            {QStringLiteral("hoursUnit"), parts.hoursUnit},
-            {QStringLiteral("minutes"), parts.minutes},
-            {QStringLiteral("minutesUnit"), parts.minutesUnit}};
-}
-
 QVariantList barList(const std::vector<WidgetViews::Bar>& bars) {
     QVariantList list;
     for (const auto& bar : bars) {
@@ -37,6 +29,14 @@ QVariantList barList(const std::vector<WidgetViews::Bar>& bars) {
 QString optionalText(const std::optional<QString>& text) { return text.value_or(QString()); }
 
 }  // namespace
+
+QVariantMap durationMap(const WidgetViews::DurationParts& parts) {
+    return {{QStringLiteral("hours"), parts.hours.value_or(QString())},
+            {QStringLiteral("hasHours"), parts.hours.has_value()},
+            {QStringLiteral("hoursUnit"), parts.hoursUnit},
+            {QStringLiteral("minutes"), parts.minutes},
+            {QStringLiteral("minutesUnit"), parts.minutesUnit}};
+}
 
 SnapshotProvider source(WidgetKind kind, const QJsonObject& configuration, std::optional<QString> container,
                         const Calendar& calendar, WidgetFileAccess files, std::function<Date()> clock) {

@@ -6,6 +6,7 @@
 #include "widgets/WidgetKinds.h"
 #include "widgets/WidgetL10n.h"
 #include "widgets/WidgetPalette.h"
+#include "widgets/WidgetViews.h"
 
 #include <QJsonObject>
 #include <QSize>
@@ -24,6 +25,9 @@ namespace hushtally::ConfiguredContent {
 inline constexpr QSize artworkPixels(340 * 2, 376 * 2);
 inline constexpr QSize bandPixels(68 * 2, 46 * 2);
 inline constexpr QSize backgroundPixels(1024, 1024);
+
+// A duration's parts as every widget view reads them.
+QVariantMap durationMap(const WidgetViews::DurationParts& parts);
 
 // The snapshot provider a kind's timeline comes from: with the image selection its configuration
 // asks for (none for the spotlight, which draws no pictures), or for a kind without settings the

@@ -33,18 +33,10 @@ QVariantList barList(const std::vector<WidgetViews::Bar>& bars) {
     return list;
 }
 
-QVariantMap durationMap(const WidgetViews::DurationParts& parts) {
-    return {{QStringLiteral("hours"), parts.hours.value_or(QString())},
-            {QStringLiteral("hasHours"), parts.hours.has_value()},
-            {QStringLiteral("hoursUnit"), parts.hoursUnit},
-            {QStringLiteral("minutes"), parts.minutes},
-            {QStringLiteral("minutesUnit"), parts.minutesUnit}};
-}
-
 QVariantMap todayMap(const TodayContent& today) {
     return {{QStringLiteral("hasDay"), today.hasDay},
             {QStringLiteral("title"), today.title},
-            {QStringLiteral("duration"), durationMap(today.duration)},
+            {QStringLiteral("duration"), ConfiguredContent::durationMap(today.duration)},
             {QStringLiteral("caption"), today.caption},
             {QStringLiteral("bars"), barList(today.bars)},
             {QStringLiteral("emptyTitle"), today.emptyTitle},
@@ -67,7 +59,7 @@ QVariantMap weekMap(const WeekContent& week) {
     }
     return {{QStringLiteral("hasData"), week.hasData},
             {QStringLiteral("title"), week.title},
-            {QStringLiteral("total"), durationMap(week.total)},
+            {QStringLiteral("total"), ConfiguredContent::durationMap(week.total)},
             {QStringLiteral("columns"), columns},
             {QStringLiteral("emptyBars"), barList(week.emptyBars)},
             {QStringLiteral("pills"),
@@ -168,7 +160,7 @@ QVariantMap walletMap(const WalletCardContent& card, WidgetAppearance appearance
             {QStringLiteral("chip"), card.chip},
             {QStringLiteral("caption"), card.caption},
             {QStringLiteral("accessibilityLabel"), card.accessibilityLabel},
-            {QStringLiteral("figure"), durationMap(card.figure)},
+            {QStringLiteral("figure"), ConfiguredContent::durationMap(card.figure)},
             {QStringLiteral("figureSize"), card.figureSize},
             {QStringLiteral("cornerRadius"), card.cornerRadius},
             {QStringLiteral("padding"), card.contentPadding},
@@ -201,7 +193,7 @@ QVariantMap rankingMap(const RankingContent& ranking, WidgetAppearance appearanc
                                 {QStringLiteral("barStart"), row.barStart},
                                 {QStringLiteral("barEnd"), row.barEnd}});
     }
-    return {{QStringLiteral("duration"), durationMap(ranking.duration)},
+    return {{QStringLiteral("duration"), ConfiguredContent::durationMap(ranking.duration)},
             {QStringLiteral("headline"), ranking.headline},
             {QStringLiteral("bars"), barList(ranking.bars)},
             {QStringLiteral("title"), ranking.title},
