@@ -1,7 +1,9 @@
 // How long the window's thread is held while large work runs: a stall probe (a 1 ms timer on the main
 // thread) records the longest gap of the event loop from the start of each piece of work until its
 // result is applied. Each ratio is that longest stall over the whole work's time (the main thread's
-// share); the stall itself is printed beside it in milliseconds for reading.
+// share); the stall itself is printed beside it in milliseconds for reading, and beside that the
+// longest single event the main thread handled meanwhile (`event_ms_`), which tells the program's own
+// work from the time the machine did not run the thread.
 #include "artwork/ArtworkDownloads.h"
 #include "artwork/HeadphoneArtworkStore.h"
 #include "artwork/support/TestImageServer.h"
@@ -31,17 +33,45 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace hushtally::bench {
 namespace {
 
 using Milliseconds = std::chrono::duration<double, std::milli>;
+
+// Times every event the main thread handles, outermost dispatch only. A stall with no long event
+// behind it is the machine's (the thread not scheduled, a page fault waiting), not the program's.
+class TimedApplication final : public QCoreApplication {
+public:
+    using QCoreApplication::QCoreApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (depth_ > 0 || QThread::currentThread() != thread()) return QCoreApplication::notify(receiver, event);
+        ++depth_;
+        QElapsedTimer timer;
+        timer.start();
+        const bool handled = QCoreApplication::notify(receiver, event);
+        longestEventMs_ = std::max(longestEventMs_, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        --depth_;
+        return handled;
+    }
+    static double takeLongestEventMs() {
+        auto* application = static_cast<TimedApplication*>(instance());
+        return std::exchange(application->longestEventMs_, 0.0);
+    }
+
+private:
+    int depth_ = 0;
+    double longestEventMs_ = 0;
+};
 
 // The longest stall and the whole time of one piece of work: `start` runs on the main thread, then
 // the event loop turns until `done` holds.
@@ -49,19 +79,21 @@ struct Stall {
     double stallMs = 0;
     double wholeMs = 0;
     double startMs = 0;  // the part that ran inside the call on the main thread
+    double longestEventMs = 0;  // the longest single event the main thread handled meanwhile
     double ratio() const { return wholeMs > 0 ? stallMs / wholeMs : 0; }
 };
 
 Stall measured(const std::function<void()>& start, const std::function<bool()>& done) {
     StallProbe probe;
     QElapsedTimer whole;
+    TimedApplication::takeLongestEventMs();
     probe.start();
     whole.start();
     start();
     const double startMs = static_cast<double>(whole.nsecsElapsed()) / 1e6;
     while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     const double wholeMs = static_cast<double>(whole.nsecsElapsed()) / 1e6;
-    return {Milliseconds(probe.stop()).count(), wholeMs, startMs};
+    return {Milliseconds(probe.stop()).count(), wholeMs, startMs, TimedApplication::takeLongestEventMs()};
 }
 
 void report(benchmark::State& state, const std::string& name, const Stall& stall) {
@@ -69,6 +101,7 @@ void report(benchmark::State& state, const std::string& name, const Stall& stall
     state.counters["stall_ms_" + name] = stall.stallMs;
     state.counters["whole_ms_" + name] = stall.wholeMs;
     state.counters["call_ms_" + name] = stall.startMs;
+    state.counters["event_ms_" + name] = stall.longestEventMs;
 }
 
 UUID uuid(std::mt19937_64& random) {
@@ -457,7 +490,7 @@ BENCHMARK(update)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
 }  // namespace hushtally::bench
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
+    hushtally::bench::TimedApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
