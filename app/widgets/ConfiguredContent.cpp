@@ -1,5 +1,6 @@
 #include "widgets/ConfiguredContent.h"
 
+#include "platform/Clock.h"
 #include "platform/SymbolNames.h"
 #include "widgets/PicturePainters.h"
 #include "widgets/SpotlightModel.h"
@@ -8,7 +9,6 @@
 #include "widgets/WidgetImageSelections.h"
 #include "widgets/WidgetViews.h"
 
-#include <QDateTime>
 #include <QVariantList>
 
 namespace hushtally::ConfiguredContent {
@@ -53,9 +53,7 @@ SnapshotProvider source(WidgetKind kind, const QJsonObject& configuration, std::
         }
         default: break;
     }
-    if (!clock) {
-        clock = [] { return Date::fromUnixSeconds(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0); };
-    }
+    if (!clock) clock = Clock::now;
     return SnapshotProvider(std::move(container), imageSelection(kind, std::move(clock)), std::move(files));
 }
 

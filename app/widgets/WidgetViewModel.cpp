@@ -1,5 +1,6 @@
 #include "widgets/WidgetViewModel.h"
 
+#include "platform/Clock.h"
 #include "platform/FontRules.h"
 #include "platform/SymbolNames.h"
 #include "widgets/ConfiguredContent.h"
@@ -15,7 +16,6 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QDateTime>
 #include <QVariantList>
 
 #include <map>
@@ -385,7 +385,7 @@ void WidgetViewModel::rebuild() {
             content_ = tunerMap(TunerLevelWidget::content(entry_, calendar, language_), appearance_, fullColor());
             break;
         case WidgetKind::month: {
-            const Date now = clock_ ? clock_() : Date::fromUnixSeconds(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+            const Date now = clock_ ? clock_() : Clock::now();
             const double width = WidgetKinds::familySize(family_).width();
             content_ = monthMap(MonthWidget::content(entry_, now, width, calendar, language_, appearance_), appearance_, pictures);
             break;

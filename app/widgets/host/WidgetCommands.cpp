@@ -1,6 +1,7 @@
 #include "host/WidgetCommands.h"
 
 #include "platform/AppPaths.h"
+#include "platform/Clock.h"
 #include "platform/CurrentCalendar.h"
 #include "platform/LanguagePreferences.h"
 #include "platform/Translations.h"
@@ -125,8 +126,7 @@ std::expected<Request, RequestError> readRequest(const QCommandLineParser& parse
     }
     request.container = parser.isSet(QStringLiteral("container")) ? parser.value(QStringLiteral("container"))
                                                                   : AppPaths::fromEnvironment().sharedContainer;
-    const auto clock = Date::fromUnixSeconds(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
-    request.at = clock;
+    request.at = Clock::now();
     if (parser.isSet(QStringLiteral("at"))) {
         const auto at = parseInstant(parser.value(QStringLiteral("at")));
         if (!at) return std::unexpected(RequestError{QStringLiteral("--at is no ISO 8601 instant")});
