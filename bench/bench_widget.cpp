@@ -124,7 +124,7 @@ void refresh(benchmark::State& state) {
     // The archive selection the month's and the ranking's timelines make (none for the other kinds).
     std::vector<std::optional<WidgetArchiveAssets::Selection>> selections;
     for (const auto& kind : kinds) {
-        auto select = imageSelection(kind.kind, clock);
+        auto select = imageSelection(kind.kind, clock, berlin);
         std::optional<WidgetArchiveAssets::Selection> selection;
         if (select) selection = select(SnapshotProvider(QStringLiteral("memory"), {}, fromMemory).timeline(now, berlin).entries);
         selections.push_back(selection && !selection->isEmpty() ? selection : std::nullopt);

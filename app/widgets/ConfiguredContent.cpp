@@ -54,7 +54,7 @@ SnapshotProvider source(WidgetKind kind, const QJsonObject& configuration, std::
         default: break;
     }
     if (!clock) clock = Clock::now;
-    return SnapshotProvider(std::move(container), imageSelection(kind, std::move(clock)), std::move(files));
+    return SnapshotProvider(std::move(container), imageSelection(kind, std::move(clock), calendar), std::move(files));
 }
 
 QVariantMap spotlight(const WidgetEntry& entry, const QJsonObject& configuration, const Calendar& calendar,

@@ -208,7 +208,7 @@ QImage drawIn(WidgetKind kind, WidgetFamily family, WidgetAppearance appearance,
 
 // The fixture's first entry as the kind's own provider makes it, archive pictures included.
 WidgetEntry fixtureEntryOf(WidgetKind kind) {
-    return SnapshotProvider(fixture, imageSelection(kind, [] { return fixtureNow(); })).timeline(fixtureNow(), berlin()).entries.front();
+    return SnapshotProvider(fixture, imageSelection(kind, [] { return fixtureNow(); }, berlin())).timeline(fixtureNow(), berlin()).entries.front();
 }
 
 // The entry with its snapshot changed.

@@ -44,6 +44,11 @@ TEST(WidgetImageSelections, EachKindReadsTheArchiveWithExactlyItsSelection) {
     const WidgetSnapshot full{now, "zh-Hans", {february, march},
                               std::vector{weekDevice("a", 10), weekDevice("b", 30), weekDevice("c", 0)}};
     const WidgetSnapshot bare{now, "zh-Hans", {february}, std::nullopt};
+    // A day of Shanghai starts at 16:00 UTC, where no day of a UTC month starts (the tests run in UTC).
+    const auto shanghai = zone("Asia/Shanghai");
+    auto shanghaiDay = listenedDay(shanghai, at(shanghai, 2025, 3, 10), 600);
+    shanghaiDay.deviceKey = "usb:shanghai";
+    const WidgetSnapshot inShanghai{now, "zh-Hans", {shanghaiDay}, std::nullopt};
     using Keys = WidgetArchiveAssets::Selection::Keys;
     struct Case {
         const char* name;
@@ -52,6 +57,7 @@ TEST(WidgetImageSelections, EachKindReadsTheArchiveWithExactlyItsSelection) {
         int reads;
         Keys deviceKeys;
         Keys moods;
+        const Calendar* calendar = nullptr;  // none: UTC
     };
     const std::vector<Case> cases = {
         {"month", WidgetKind::month, full, 1, {"usb:march"}, {"calm"}},
@@ -61,12 +67,15 @@ TEST(WidgetImageSelections, EachKindReadsTheArchiveWithExactlyItsSelection) {
         {"the card", WidgetKind::walletCard, full, 0, {}, {}},
         {"the dial", WidgetKind::tunerLevel, full, 0, {}, {}},
         {"today", WidgetKind::today, full, 0, {}, {}},
+        {"a month made in Shanghai on a machine in UTC", WidgetKind::month, inShanghai, 1, {"usb:shanghai"}, {}, &shanghai},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingFiles files{c.snapshot, {}};
-        const SnapshotProvider provider(QStringLiteral("/nowhere"), imageSelection(c.kind, [now] { return now; }), files.access());
-        const auto timeline = provider.timeline(now, utc);
+        const Calendar& calendar = c.calendar ? *c.calendar : utc;
+        const SnapshotProvider provider(QStringLiteral("/nowhere"), imageSelection(c.kind, [now] { return now; }, calendar),
+                                        files.access());
+        const auto timeline = provider.timeline(now, calendar);
         ASSERT_EQ(static_cast<int>(files.reads.size()), c.reads);
         if (c.reads == 0) continue;
         EXPECT_EQ(files.reads.front().deviceKeys(), c.deviceKeys);
