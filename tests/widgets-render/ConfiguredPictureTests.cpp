@@ -71,7 +71,6 @@ QImage draw(WidgetKind kind, WidgetFamily family, WidgetAppearance appearance, c
     model.setLanguage(sourceLanguage());
     model.setAppearance(appearance);
     model.setConfiguration(configuration);
-    model.setContainer(container);
     model.setEntry(timeline.entries.front(), "Europe/Berlin");
     const QSize drawn = size.isValid() ? size : WidgetKinds::familySize(family).toSize();
     return renderer().render(model, drawn).convertToFormat(QImage::Format_ARGB32);
@@ -176,6 +175,24 @@ TEST(ConfiguredPictures, TheArchiveBackgroundIsTheAuraElseTheArchivesElseTheGrad
             }
         }
     }
+}
+
+TEST(ConfiguredPictures, TheArchiveDrawsTheAuraItsTimelineReadWithoutReadingAgain) {
+    const QColor auraBlue(0x49, 0x8E, 0xD7);
+    const Container container(Backdrop::aura);
+    const auto calendar = berlin();
+    const auto timeline = ConfiguredContent::source(WidgetKind::archive, total, container.path(), calendar).timeline(fixtureNow(), calendar);
+    // The view draws what the timeline decoded: a file gone since then changes nothing until the
+    // next timeline, and no redraw reads it.
+    ASSERT_TRUE(QFile::remove(container.path() + QStringLiteral("/widget-aura-v1/498ed7.png")));
+    WidgetViewModel model(WidgetKind::archive, WidgetFamily::large);
+    model.setLanguage(sourceLanguage());
+    model.setConfiguration(total);
+    model.setEntry(timeline.entries.front(), "Europe/Berlin");
+    model.setAppearance(WidgetAppearance::light);
+    const QImage picture = renderer().render(model, WidgetKinds::familySize(WidgetFamily::large).toSize());
+    // Inside the disc, between the name and the figure, left of the tilted picture.
+    EXPECT_TRUE(near(picture.pixel(100, 177), auraBlue, 12)) << QColor(picture.pixel(100, 177)).name().toStdString();
 }
 
 TEST(ConfiguredPictures, TheArchiveTextsAreInThePastelTint) {

@@ -11,6 +11,7 @@
 #include "widgets/ZoneCalendar.h"
 #include "widgetstorage/WidgetReloader.h"
 
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -117,7 +118,6 @@ void DesktopHost::addWindow(const WidgetInstance& instance) {
     widget->model->setAppearance(appearanceOf(scheme_->scheme()));
     widget->model->setClock(Clock::now);
     widget->model->setConfiguration(instance.configuration);
-    widget->model->setContainer(paths_.sharedContainer);
     // The placeholder until the first timeline arrives.
     widget->model->setEntry(SnapshotProvider::placeholder(Clock::now()), systemTimeZoneIdentifier());
     widget->actions = std::make_unique<HostActions>(instance.id, texts(), familiesOf(instance.kind), nullptr,
@@ -217,12 +217,14 @@ void DesktopHost::request(int id) {
     auto& widget = *widgets_.at(id);
     const std::optional<QString> container = paths_.sharedContainer;
     const WidgetKind kind = widget.instance.kind;
+    // Read here: the screens belong to the GUI thread. The worker decodes the pictures for them.
+    const double pixelRatio = qGuiApp->devicePixelRatio();
     widget.task.run(
         ++widget.requests,
-        [container, kind, configuration = widget.instance.configuration, files = files_](std::stop_token)
+        [container, kind, configuration = widget.instance.configuration, files = files_, pixelRatio](std::stop_token)
             -> std::optional<WidgetTimeline> {
             const Calendar& calendar = zoneCalendar(systemTimeZoneIdentifier());
-            return ConfiguredContent::source(kind, configuration, container, calendar, files, Clock::now)
+            return ConfiguredContent::source(kind, configuration, container, calendar, files, Clock::now, pixelRatio)
                 .timeline(Clock::now(), calendar);
         },
         [this, id](KeyedTask<int, WidgetTimeline>::Outcome outcome) {
@@ -324,7 +326,8 @@ void DesktopHost::openPicker() {
     QVariantList choices;
     for (const auto& kind : WidgetKinds::all()) {
         const WidgetEntry preview = ConfiguredContent::source(kind.kind, WidgetConfiguration::initialValues(kind.kind),
-                                                              paths_.sharedContainer, currentCalendar(), files_, Clock::now)
+                                                              paths_.sharedContainer, currentCalendar(), files_, Clock::now,
+                                                              qGuiApp->devicePixelRatio())
                                         .snapshotEntry(Clock::now());
         for (const WidgetFamily family : kind.families) {
             auto model = std::make_unique<WidgetViewModel>(kind.kind, family);
