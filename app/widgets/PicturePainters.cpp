@@ -23,10 +23,19 @@ QRectF fitted(QSizeF picture, const QRectF& frame, Qt::AspectRatioMode mode) {
     return QRectF(frame.center() - QPointF(size.width() / 2, size.height() / 2), size);
 }
 
+// Repaints the item when its properties change and whenever its view's content does: a new entry
+// brings new pictures under the same key.
+void repaintWithView(QQuickPaintedItem* item, QObject* view) {
+    if (auto* model = qobject_cast<WidgetViewModel*>(view)) {
+        QObject::connect(model, &WidgetViewModel::changed, item, &QQuickItem::update, Qt::UniqueConnection);
+    }
+    item->update();
+}
+
 }  // namespace
 
 PicturePainter::PicturePainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    connect(this, &PicturePainter::changed, this, [this] { update(); });
+    connect(this, &PicturePainter::changed, this, [this] { repaintWithView(this, view_); });
 }
 
 void PicturePainter::paint(QPainter* painter) {
@@ -40,7 +49,7 @@ void PicturePainter::paint(QPainter* painter) {
 }
 
 BandPainter::BandPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    connect(this, &BandPainter::changed, this, [this] { update(); });
+    connect(this, &BandPainter::changed, this, [this] { repaintWithView(this, view_); });
 }
 
 void BandPainter::paint(QPainter* painter) {
