@@ -19,9 +19,10 @@ JournalWriter::~JournalWriter() {
 void JournalWriter::store(std::shared_ptr<const HeadphoneJournal> journal) {
     {
         const std::lock_guard lock(mutex_);
-        waiting_ = std::move(journal);
+        std::swap(waiting_, journal);
     }
     changed_.notify_all();
+    // The state it replaced, if any, is freed on leaving, outside the lock.
 }
 
 void JournalWriter::waitUntilStored() {
@@ -50,10 +51,13 @@ void JournalWriter::run() {
         changed_.wait(lock, [this] { return waiting_ || stopping_; });
         // The newest state is written even when stopping, so quitting keeps it.
         if (!waiting_) return;
-        const auto journal = std::exchange(waiting_, nullptr);
+        auto journal = std::exchange(waiting_, nullptr);
         writing_ = true;
         lock.unlock();
         auto failure = write(*journal);
+        // When the store has moved on, this is the state's last reference: freeing it is a pass over
+        // the journal, which must not happen under the lock the window's calls take.
+        journal.reset();
         if (failure) failed_(*failure);
         lock.lock();
         lastFailure_ = std::move(failure);

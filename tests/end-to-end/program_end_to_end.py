@@ -20,6 +20,9 @@ import time
 
 import dbus
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support', 'python'))
+from testwait import expect, wait_until  # noqa: E402
+
 PROGRAM, SCREENSHOTS = sys.argv[1], sys.argv[2]
 WATCHER = 'org.kde.StatusNotifierWatcher'
 MOCK = 'org.freedesktop.DBus.Mock'
@@ -33,21 +36,6 @@ def spawn(arguments, env=None, log=None):
     child = subprocess.Popen(arguments, env=env, stdout=out, stderr=subprocess.STDOUT)
     children.append(child)
     return child
-
-
-def wait_until(what, check, seconds=30):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = check()
-        if value:
-            return value
-        time.sleep(0.2)
-    raise AssertionError('timed out waiting for ' + what)
-
-
-def expect(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 def home_environment(root, bus_address, pulse_server):

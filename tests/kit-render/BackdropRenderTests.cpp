@@ -21,6 +21,7 @@ namespace {
 using testing::Scene;
 using testing::WarningsFail;
 using testing::distance;
+using testing::expectNearReference;
 using testing::keep;
 
 QByteArray auraScene(int tone, bool showsAura) {
@@ -72,23 +73,7 @@ TEST(Aura, PausedAtTimeZeroCoversTheUpperSeventyPercent) {
     EXPECT_GT(distance(image.pixel(380, 10), MacTheme::background().rgb()), 40) << "the glow and aura show at the top";
 
     // Against the committed picture: the shader's look and the mask stay as they were.
-    const QImage reference(QStringLiteral(HUSHTALLY_REFERENCE_DIR "/aura-blue.png"));
-    ASSERT_FALSE(reference.isNull()) << "no reference picture";
-    ASSERT_EQ(reference.size(), image.size());
-    QImage difference(image.size(), QImage::Format_RGB32);
-    int far = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const int d = distance(image.pixel(x, y), reference.pixel(x, y));
-            difference.setPixel(x, y, qRgb(std::min(255, d * 8), 0, 0));
-            far += d > 12;
-        }
-    }
-    if (far > 0) {
-        keep(image, QStringLiteral("aura-blue-actual"));
-        keep(difference, QStringLiteral("aura-blue-difference"));
-    }
-    EXPECT_LE(far, image.width() * image.height() / 200) << "pixels off the reference: " << far;
+    expectNearReference(image, QStringLiteral("aura-blue"), 12, 8);
 }
 
 TEST(Aura, WithoutTheAuraOnlyTheBackgroundShows) {

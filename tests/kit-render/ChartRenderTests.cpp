@@ -17,6 +17,7 @@ namespace {
 using testing::Scene;
 using testing::WarningsFail;
 using testing::distance;
+using testing::expectNearReference;
 using testing::keep;
 using testing::object;
 
@@ -158,26 +159,7 @@ Window {
     ASSERT_TRUE(scene.window());
     const QImage image = scene.grab();
     keep(image, QStringLiteral("sound-reduction-demo"));
-    const QString referencePath = QStringLiteral(HUSHTALLY_REFERENCE_DIR "/sound-reduction-demo.png");
-    const QImage reference = QImage(referencePath).convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(reference.isNull()) << "no reference at " << referencePath.toStdString();
-    ASSERT_EQ(reference.size(), image.size());
-    QImage difference(image.size(), QImage::Format_RGB32);
-    int off = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const int d = distance(image.pixel(x, y), reference.pixel(x, y));
-            off += d > 48;
-            difference.setPixel(x, y, qRgb(std::min(255, d * 4), 0, 0));
-        }
-    }
-    // Font hinting and antialiasing may differ by a few pixels between machines.
-    const int allowed = image.width() * image.height() / 200;
-    if (off > allowed) {
-        keep(image, QStringLiteral("sound-reduction-demo-actual"));
-        keep(difference, QStringLiteral("sound-reduction-demo-diff"));
-    }
-    EXPECT_LE(off, allowed);
+    expectNearReference(image, QStringLiteral("sound-reduction-demo"), 48, 4);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -84,6 +86,31 @@ inline QVariant object(QObject* object) { return QVariant::fromValue(object); }
 
 inline int distance(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+// A grab against its committed reference picture `name`: a pixel is off when its distance from the
+// reference passes `tolerance`. Font hinting and antialiasing may move a few pixels between machines,
+// so half a percent of them may be off. Where any is, the grab and a picture of the distances (each
+// `contrast` times brighter) are kept beside the gallery as name-actual and name-diff.
+inline void expectNearReference(const QImage& image, const QString& name, int tolerance, int contrast) {
+    const QString referencePath = QStringLiteral(HUSHTALLY_REFERENCE_DIR "/") + name + QStringLiteral(".png");
+    const QImage reference = QImage(referencePath).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(reference.isNull()) << "no reference at " << referencePath.toStdString();
+    ASSERT_EQ(reference.size(), image.size());
+    QImage difference(image.size(), QImage::Format_RGB32);
+    int off = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int d = distance(image.pixel(x, y), reference.pixel(x, y));
+            difference.setPixel(x, y, qRgb(std::min(255, d * contrast), 0, 0));
+            off += d > tolerance;
+        }
+    }
+    if (off > 0) {
+        keep(image, name + QStringLiteral("-actual"));
+        keep(difference, name + QStringLiteral("-diff"));
+    }
+    EXPECT_LE(off, image.width() * image.height() / 200) << "pixels off the reference: " << off;
 }
 
 }  // namespace hushtally::testing

@@ -64,10 +64,6 @@ struct PageWindow {
     std::unique_ptr<QQuickWindow> window;
 
     PageWindow(DevicesView& devices, int width, int height) {
-        // Once per program: another page's test may have started the scene graph already.
-        if (QQuickWindow::sceneGraphBackend() != QLatin1String("software")) {
-            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        }
         Pages::registerModule(engine);
         engine.rootContext()->setContextProperty(QStringLiteral("devicesView"), &devices);
         QQmlComponent component(&engine);

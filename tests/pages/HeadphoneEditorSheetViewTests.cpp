@@ -28,11 +28,6 @@ using std::nullopt;
 class SheetView : public ::testing::Test {
 protected:
     void open(HeadphoneEditor::JobRunner runner = testing::inPlace()) {
-        static const bool software = [] {
-            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-            return true;
-        }();
-        (void)software;
         PreviewHeadphone headphone{"hp-1", "AirPods Pro"};
         headphone.preferences.customArtwork =
             HeadphoneArtworkJobs::uncut(*HeadphoneCutout::pngData(testing::markedPicture()));

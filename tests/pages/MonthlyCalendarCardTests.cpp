@@ -65,8 +65,6 @@ private:
 
 TEST(MonthlyCalendarCard, ClicksSelectDaysAndStepMonths) {
     const testing::LanguageFixture chinese("zh-Hans-CN", "CN");
-    // Before the guard: when another test of the run drew first, Qt only warns that it keeps its backend.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     const testing::QtWarningsFail warnings;
     MacMonthlyListeningCalendar calendar;
     calendar.setPreview(ListeningPreview::demo());
@@ -101,7 +99,6 @@ QColor colorOf(const QQuickItem* item) { return item ? item->property("color").v
 // the status lines keep their secondary style.
 TEST(MonthlyCalendarCard, PageTextColour) {
     const testing::LanguageFixture chinese("zh-Hans-CN", "CN");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     const testing::QtWarningsFail warnings;
     MacMonthlyListeningCalendar calendar;
     calendar.setEnabled(false);  // stays loading

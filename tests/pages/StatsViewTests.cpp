@@ -219,6 +219,8 @@ TEST_F(StatsViewTasks, DisablingStopsTheRunningCallAndStoresNothing) {
     page.setEnabled(true);
     ASSERT_TRUE(reportShown(StatsPeriod::week));
     EXPECT_EQ(fake->periodCalls, 2);
+    // The highlights may have been stopped with the report: they too are answered before going on.
+    ASSERT_TRUE(settle([&] { return page.highlights().has_value(); }));
     const int highlightCalls = fake->highlightCalls;
 
     // Now answered: hiding and showing the page calls nothing.

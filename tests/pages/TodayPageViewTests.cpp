@@ -29,10 +29,6 @@ QQuickItem* findItem(QQuickWindow& window, const QString& name) {
 TEST(TodayPageView, ClickInTheHeadphoneColumnsEmptyCornerOpensItOnce) {
     const testing::LanguageFixture chinese("zh-Hans-CN", "CN");
     const testing::QtWarningsFail warnings;
-    // Once per program: another page's test may have started the scene graph already.
-    if (QQuickWindow::sceneGraphBackend() != QLatin1String("software")) {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    }
     std::vector<std::string> opened;
     TodayView today(TodayView::Services{[&](const std::string& id) { opened.push_back(id); }, {}, nullptr});
     today.setPreview(ListeningPreview::demo());

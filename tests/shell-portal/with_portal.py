@@ -14,26 +14,14 @@ import time
 
 import dbus
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support', 'python'))
+from testwait import expect, wait_until  # noqa: E402
+
 PORTAL = 'org.freedesktop.portal.Desktop'
 PORTAL_PATH = '/org/freedesktop/portal/desktop'
 CHOOSER = 'org.freedesktop.portal.FileChooser'
 REQUEST_PATH = PORTAL_PATH + '/request/1/hushtally'
 MOCK = 'org.freedesktop.DBus.Mock'
-
-
-def wait_until(what, check, seconds=30):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = check()
-        if value:
-            return value
-        time.sleep(0.1)
-    raise AssertionError('timed out waiting for ' + what)
-
-
-def expect(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 def png_bytes():

@@ -1,5 +1,5 @@
-#include "base/Calendar.h"
-#include "platform/Translations.h"
+#include "WidgetPictureSupport.h"
+
 #include "widgets/ConfiguredContent.h"
 #include "widgets/WidgetConfiguration.h"
 #include "widgets/WidgetViewModel.h"
@@ -24,22 +24,13 @@
 namespace hushtally {
 namespace {
 
-const QString fixture = QStringLiteral(HUSHTALLY_WIDGET_FIXTURE);
-const QString references = QStringLiteral(HUSHTALLY_WIDGET_REFERENCES);
-const QString outputs = QStringLiteral(HUSHTALLY_WIDGET_PICTURES);
-
-Calendar berlin() { return *Calendar::gregorian("Europe/Berlin"); }
-Date fixtureNow() { return *berlin().date(DateComponents{.year = 2025, .month = 3, .day = 10, .hour = 14, .minute = 20}); }
-
-WidgetLanguage sourceLanguage() {
-    static const FixedTranslations tables({});
-    return WidgetLanguage{"zh-Hans", "zh-Hans", "zh-Hans", &tables};
-}
-
-WidgetPictureRenderer& renderer() {
-    static WidgetPictureRenderer instance;
-    return instance;
-}
+using testing::berlin;
+using testing::compare;
+using testing::expectMatchesReference;
+using testing::fixtureNow;
+using testing::renderer;
+using testing::sourceLanguage;
+using testing::widgetFixture;
 
 // How the fixture's archive headphone gets its background.
 enum class Backdrop { aura, archiveBackground, brokenPicture, none };
@@ -51,7 +42,7 @@ public:
         const QString root = folder_.filePath(QStringLiteral("container"));
         QDir().mkpath(root + QStringLiteral("/widget-aura-v1"));
         for (const char* file : {"widget-snapshot-v1.json", "widget-archive-v1.json", "widget-aura-v1/498ed7.png"}) {
-            QFile::copy(fixture + u'/' + QLatin1String(file), root + u'/' + QLatin1String(file));
+            QFile::copy(widgetFixture + u'/' + QLatin1String(file), root + u'/' + QLatin1String(file));
         }
         const QString aura = root + QStringLiteral("/widget-aura-v1/498ed7.png");
         if (backdrop != Backdrop::aura) QFile::remove(aura);
@@ -82,33 +73,6 @@ QImage draw(WidgetKind kind, WidgetFamily family, WidgetAppearance appearance, c
     return renderer().render(model, drawn).convertToFormat(QImage::Format_ARGB32);
 }
 
-double sharedDifference(const QImage& actual, const QImage& expected) {
-    if (actual.size() != expected.size()) return 1;
-    qint64 differing = 0;
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            const QRgb a = actual.pixel(x, y);
-            const QRgb e = expected.pixel(x, y);
-            const int delta = std::max({std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)),
-                                        std::abs(qBlue(a) - qBlue(e)), std::abs(qAlpha(a) - qAlpha(e))});
-            if (delta > 40) ++differing;
-        }
-    }
-    return static_cast<double>(differing) / (actual.width() * actual.height());
-}
-
-void expectReference(const QImage& actual, const QString& name) {
-    SCOPED_TRACE(name.toStdString());
-    ASSERT_FALSE(actual.isNull());
-    QDir().mkpath(outputs);
-    actual.save(QDir(outputs).filePath(name + QStringLiteral("-actual.png")));
-    const QString referencePath = QDir(references).filePath(name + QStringLiteral(".png"));
-    if (!QFile::exists(referencePath) && qEnvironmentVariableIsSet("HUSHTALLY_WRITE_REFERENCES")) actual.save(referencePath);
-    const QImage expected(referencePath);
-    ASSERT_FALSE(expected.isNull()) << "no reference " << referencePath.toStdString();
-    EXPECT_LT(sharedDifference(actual, expected.convertToFormat(QImage::Format_ARGB32)), 0.01);
-}
-
 bool near(QRgb pixel, QColor color, int tolerance) {
     return std::abs(qRed(pixel) - color.red()) <= tolerance && std::abs(qGreen(pixel) - color.green()) <= tolerance &&
            std::abs(qBlue(pixel) - color.blue()) <= tolerance;
@@ -130,16 +94,16 @@ TEST(ConfiguredPictures, TheArchiveInEveryFamilyMatchesItsReferences) {
     const Container none(Backdrop::none);
     for (const auto family : {WidgetFamily::small, WidgetFamily::medium, WidgetFamily::large, WidgetFamily::extraLarge}) {
         const QString familyName = QString::fromLatin1(WidgetKinds::familyName(family));
-        expectReference(draw(WidgetKind::archive, family, WidgetAppearance::dark, total, aura.path()),
-                        QStringLiteral("archive-%1-total-aura").arg(familyName));
-        expectReference(draw(WidgetKind::archive, family, WidgetAppearance::dark, today, none.path()),
-                        QStringLiteral("archive-%1-today-none").arg(familyName));
+        expectMatchesReference(QStringLiteral("archive-%1-total-aura").arg(familyName),
+                               draw(WidgetKind::archive, family, WidgetAppearance::dark, total, aura.path()));
+        expectMatchesReference(QStringLiteral("archive-%1-today-none").arg(familyName),
+                               draw(WidgetKind::archive, family, WidgetAppearance::dark, today, none.path()));
     }
-    // The Parts' other sizes: the extra-large layouts wide and tall, a small widget scaled down.
-    expectReference(draw(WidgetKind::archive, WidgetFamily::extraLarge, WidgetAppearance::dark, total, aura.path(), {715, 315}),
-                    QStringLiteral("archive-extraLarge-715x315"));
-    expectReference(draw(WidgetKind::archive, WidgetFamily::extraLarge, WidgetAppearance::dark, total, aura.path(), {400, 640}),
-                    QStringLiteral("archive-extraLarge-400x640"));
+    // Other sizes: the extra-large layouts wide and tall, a small widget scaled down.
+    expectMatchesReference(QStringLiteral("archive-extraLarge-715x315"),
+                           draw(WidgetKind::archive, WidgetFamily::extraLarge, WidgetAppearance::dark, total, aura.path(), {715, 315}));
+    expectMatchesReference(QStringLiteral("archive-extraLarge-400x640"),
+                           draw(WidgetKind::archive, WidgetFamily::extraLarge, WidgetAppearance::dark, total, aura.path(), {400, 640}));
 }
 
 TEST(ConfiguredPictures, TheArchiveBackgroundIsTheAuraElseTheArchivesElseTheGradientInAnyAppearance) {
@@ -166,7 +130,7 @@ TEST(ConfiguredPictures, TheArchiveBackgroundIsTheAuraElseTheArchivesElseTheGrad
             for (const auto& range : {total, today}) {
                 const QImage dark = draw(WidgetKind::archive, family, WidgetAppearance::dark, range, container.path());
                 const QImage light = draw(WidgetKind::archive, family, WidgetAppearance::light, range, container.path());
-                EXPECT_LT(sharedDifference(dark, light), 0.0001) << "the archive ignores the appearance";
+                EXPECT_LT(compare(dark, light).differingShare, 0.0001) << "the archive ignores the appearance";
                 const bool wide = family == WidgetFamily::large || family == WidgetFamily::extraLarge;
                 if (c.gradient && wide) {
                     // The top-leading corner is the gradient's start, beyond the glow's 320 points.
@@ -258,8 +222,8 @@ TEST(ConfiguredPictures, TheBandStylesAndTheSpotlightMatchTheirReferences) {
         {"spotlight-total", WidgetKind::spotlight, {{"metric", "total"}}},
     };
     for (const auto& c : cases) {
-        expectReference(draw(c.kind, WidgetFamily::small, WidgetAppearance::dark, c.configuration, aura.path()),
-                        QString::fromLatin1(c.name));
+        expectMatchesReference(QString::fromLatin1(c.name),
+                               draw(c.kind, WidgetFamily::small, WidgetAppearance::dark, c.configuration, aura.path()));
     }
 }
 

@@ -1,5 +1,5 @@
-#include "base/Calendar.h"
-#include "platform/Translations.h"
+#include "WidgetPictureSupport.h"
+
 #include "widgets/ConfiguredContent.h"
 #include "widgets/SnapshotProvider.h"
 #include "widgets/WalletCardWidget.h"
@@ -20,24 +20,12 @@
 namespace hushtally {
 namespace {
 
-const QString fixture = QStringLiteral(HUSHTALLY_WIDGET_FIXTURE);
-const QString references = QStringLiteral(HUSHTALLY_WIDGET_REFERENCES);
-const QString outputs = QStringLiteral(HUSHTALLY_WIDGET_PICTURES);
-
-Calendar berlin() { return *Calendar::gregorian("Europe/Berlin"); }
-
-// 2025-03-10 14:20 in Berlin.
-Date fixtureNow() { return *berlin().date(DateComponents{.year = 2025, .month = 3, .day = 10, .hour = 14, .minute = 20}); }
-
-WidgetLanguage sourceLanguage() {
-    static const FixedTranslations tables({});
-    return WidgetLanguage{"zh-Hans", "zh-Hans", "zh-Hans", &tables};
-}
-
-WidgetPictureRenderer& renderer() {
-    static WidgetPictureRenderer instance;
-    return instance;
-}
+using testing::berlin;
+using testing::expectMatchesReference;
+using testing::fixtureNow;
+using testing::renderer;
+using testing::sourceLanguage;
+using testing::widgetFixture;
 
 QImage draw(WidgetKind kind, WidgetFamily family, WidgetAppearance appearance, const WidgetEntry& entry) {
     WidgetViewModel model(kind, family);
@@ -48,39 +36,11 @@ QImage draw(WidgetKind kind, WidgetFamily family, WidgetAppearance appearance, c
 }
 
 WidgetEntry fixtureEntry() {
-    const auto timeline = SnapshotProvider(fixture).timeline(fixtureNow(), berlin());
+    const auto timeline = SnapshotProvider(widgetFixture).timeline(fixtureNow(), berlin());
     return timeline.entries.front();
 }
 
-// How far two pictures are apart: the share of pixels whose channels differ by more than a little
-// (anti-aliasing and font hinting may move a few), and the picture of where they differ.
-struct Comparison {
-    double differingShare = 1;
-    QImage difference;
-};
-
-Comparison compare(const QImage& actual, const QImage& expected) {
-    if (actual.size() != expected.size()) return {};
-    QImage difference(actual.size(), QImage::Format_ARGB32);
-    difference.fill(Qt::black);
-    qint64 differing = 0;
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            const QRgb a = actual.pixel(x, y);
-            const QRgb e = expected.pixel(x, y);
-            const int delta = std::max({std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)),
-                                        std::abs(qBlue(a) - qBlue(e)), std::abs(qAlpha(a) - qAlpha(e))});
-            if (delta > 40) {
-                ++differing;
-                difference.setPixel(x, y, qRgb(255, 0, 0));
-            }
-        }
-    }
-    return {static_cast<double>(differing) / (actual.width() * actual.height()), difference};
-}
-
 TEST(WidgetPictures, TodayWeekAndThePromptsMatchTheirReferences) {
-    QDir().mkpath(outputs);
     struct Case {
         const char* name;
         WidgetKind kind;
@@ -109,18 +69,7 @@ TEST(WidgetPictures, TodayWeekAndThePromptsMatchTheirReferences) {
         SCOPED_TRACE(name.toStdString());
         WidgetEntry entry = fixtureEntry();
         if (c.state != WidgetEntryState::content) entry = WidgetEntry{fixtureNow(), c.state, nullptr, nullptr};
-        const QImage actual = draw(c.kind, c.family, c.appearance, entry);
-        ASSERT_FALSE(actual.isNull());
-        actual.save(QDir(outputs).filePath(name + QStringLiteral("-actual.png")));
-        const QString referencePath = QDir(references).filePath(name + QStringLiteral(".png"));
-        if (!QFile::exists(referencePath) && qEnvironmentVariableIsSet("HUSHTALLY_WRITE_REFERENCES")) {
-            actual.save(referencePath);
-        }
-        const QImage expected(referencePath);
-        ASSERT_FALSE(expected.isNull()) << "no reference " << referencePath.toStdString();
-        const auto comparison = compare(actual, expected.convertToFormat(QImage::Format_ARGB32));
-        comparison.difference.save(QDir(outputs).filePath(name + QStringLiteral("-diff.png")));
-        EXPECT_LT(comparison.differingShare, 0.01);
+        expectMatchesReference(name, draw(c.kind, c.family, c.appearance, entry));
     }
 }
 
@@ -158,7 +107,7 @@ TEST(WidgetPictures, TheEntrysHourIsTheStressedBar) {
         EXPECT_LE(columns.back(), std::ceil(left + slot) + 1);
     }
     // After midnight the day is new and empty: no bar is stressed.
-    const auto timeline = SnapshotProvider(fixture).timeline(fixtureNow(), berlin());
+    const auto timeline = SnapshotProvider(widgetFixture).timeline(fixtureNow(), berlin());
     const QImage midnight = draw(WidgetKind::today, WidgetFamily::medium, WidgetAppearance::dark, timeline.entries.back());
     EXPECT_TRUE(accentColumns(midnight, midnight.rect()).empty());
 }
@@ -178,7 +127,7 @@ TEST(WidgetGallery, TheCommandDrawsEveryKindFamilyAppearanceAndPromptWithAnIndex
     environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(HUSHTALLY_WIDGET_PROGRAM),
-                  {QStringLiteral("gallery"), QStringLiteral("--container"), fixture, QStringLiteral("--at"),
+                  {QStringLiteral("gallery"), QStringLiteral("--container"), widgetFixture, QStringLiteral("--at"),
                    QStringLiteral("2025-03-10T14:20:00+01:00"), QStringLiteral("--out"), folder});
     ASSERT_TRUE(program.waitForFinished(120000));
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
@@ -209,7 +158,7 @@ QImage drawIn(WidgetKind kind, WidgetFamily family, WidgetAppearance appearance,
 // The fixture's first entry as the kind's own provider makes it, archive pictures included.
 WidgetEntry fixtureEntryOf(WidgetKind kind) {
     const auto calendar = berlin();
-    return ConfiguredContent::source(kind, {}, fixture, calendar, WidgetFileAccess::storage(), [] { return fixtureNow(); })
+    return ConfiguredContent::source(kind, {}, widgetFixture, calendar, WidgetFileAccess::storage(), [] { return fixtureNow(); })
         .timeline(fixtureNow(), calendar)
         .entries.front();
 }
@@ -227,22 +176,8 @@ WidgetSnapshot::Day& fixtureToday(WidgetSnapshot& snapshot) {
     return *std::ranges::find(snapshot.days, start, &WidgetSnapshot::Day::start);
 }
 
-void expectMatchesReference(const QString& name, const QImage& actual) {
-    SCOPED_TRACE(name.toStdString());
-    ASSERT_FALSE(actual.isNull());
-    actual.save(QDir(outputs).filePath(name + QStringLiteral("-actual.png")));
-    const QString referencePath = QDir(references).filePath(name + QStringLiteral(".png"));
-    if (!QFile::exists(referencePath) && qEnvironmentVariableIsSet("HUSHTALLY_WRITE_REFERENCES")) actual.save(referencePath);
-    const QImage expected(referencePath);
-    ASSERT_FALSE(expected.isNull()) << "no reference " << referencePath.toStdString();
-    const auto comparison = compare(actual, expected.convertToFormat(QImage::Format_ARGB32));
-    comparison.difference.save(QDir(outputs).filePath(name + QStringLiteral("-diff.png")));
-    EXPECT_LT(comparison.differingShare, 0.01);
-}
-
 TEST(WidgetPictures, MonthCardRankingAndDialMatchTheirReferences) {
-    QDir().mkpath(outputs);
-    const WidgetEntry afterMidnight = SnapshotProvider(fixture).timeline(fixtureNow(), berlin()).entries.back();
+    const WidgetEntry afterMidnight = SnapshotProvider(widgetFixture).timeline(fixtureNow(), berlin()).entries.back();
     const WidgetEntry withoutLevel = withSnapshot(fixtureEntry(), [](WidgetSnapshot& snapshot) { fixtureToday(snapshot).averageLevel.reset(); });
     WidgetEntry withoutArtwork = fixtureEntryOf(WidgetKind::ranking);
     withoutArtwork.assets.reset();

@@ -1,5 +1,5 @@
-#include "base/Calendar.h"
-#include "platform/Translations.h"
+#include "WidgetPictureSupport.h"
+
 #include "widgets/ConfiguredContent.h"
 #include "widgets/WidgetSettingsModel.h"
 #include "widgets/WidgetViewModel.h"
@@ -36,11 +36,6 @@ public slots:
     void move(int, int) {}
 };
 
-WidgetLanguage sourceLanguage() {
-    static const FixedTranslations tables({});
-    return WidgetLanguage{"zh-Hans", "zh-Hans", "zh-Hans", &tables};
-}
-
 // Repeater's items are visual children only: the search walks the item tree.
 QQuickItem* namedIn(QQuickItem* item, const QString& name) {
     if (item->objectName() == name) return item;
@@ -59,15 +54,15 @@ void choose(QQuickView& view, const char* combo, int index) {
 }
 
 TEST(WidgetSettingsQuick, HoldingABandWidgetOpensItsSettingsAndAChosenHeadphoneIsStoredAndShown) {
-    const QString container = QStringLiteral(HUSHTALLY_WIDGET_FIXTURE);
-    const auto calendar = *Calendar::gregorian("Europe/Berlin");
-    const Date now = *calendar.date(DateComponents{.year = 2025, .month = 3, .day = 10, .hour = 14, .minute = 20});
+    const QString& container = testing::widgetFixture;
+    const auto calendar = testing::berlin();
+    const Date now = testing::fixtureNow();
     QQmlEngine engine;
     WidgetsModule::registerModule(engine);
 
     QJsonObject stored = WidgetConfiguration::initialValues(WidgetKind::todayBand);
     WidgetViewModel widget(WidgetKind::todayBand, WidgetFamily::small);
-    widget.setLanguage(sourceLanguage());
+    widget.setLanguage(testing::sourceLanguage());
     CountingActions actions;
     QQuickView window(&engine, nullptr);
     window.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -88,7 +83,7 @@ TEST(WidgetSettingsQuick, HoldingABandWidgetOpensItsSettingsAndAChosenHeadphoneI
     ASSERT_EQ(actions.edits, 1);
 
     // The dialog the host opens for it.
-    WidgetSettingsModel settings(WidgetKind::todayBand, stored, container, sourceLanguage());
+    WidgetSettingsModel settings(WidgetKind::todayBand, stored, container, testing::sourceLanguage());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !settings.loading(); }, 5000));
     std::optional<QJsonObject> saved;
     QObject::connect(&settings, &WidgetSettingsModel::saved, [&](const QJsonObject& values) { saved = values; });

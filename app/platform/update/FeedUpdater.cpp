@@ -2,6 +2,7 @@
 
 #include "platform/Logging.h"
 #include "platform/UserDefaults.h"
+#include "platform/update/DownloadFile.h"
 #include "platform/update/UpdateInstaller.h"
 #include "platform/update/UpdateSignature.h"
 #include "platform/update/UpdateUserDriver.h"
@@ -14,23 +15,28 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QThreadPool>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace hushtally {
 
 namespace {
 
-// Writes all of `bytes`; the file system's reason when it takes less (a full disk). A write that
-// takes only part reports nothing, the next one the reason.
-std::optional<QString> writeFailure(QFile& file, const QByteArray& bytes) {
-    for (qint64 written = 0; written < bytes.size();) {
-        const qint64 result = file.write(bytes.constData() + written, bytes.size() - written);
-        if (result <= 0) return file.errorString();
-        written += result;
-    }
-    return std::nullopt;
+// Removes a download at once, name and all. Unlinking the last name of half a gigabyte would free its
+// cached pages right there, tens of milliseconds of a held window: the file stays open until a worker
+// closes it, and the pages go with that close.
+void discardDownload(const QString& path) {
+    const int held = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    QFile::remove(path);
+    if (held >= 0) QThreadPool::globalInstance()->start([held] { ::close(held); });
 }
 
-// The most of a download read and written in one turn of the window's event loop.
+// The most of a download read in one turn of the window's event loop, and the most waiting to be
+// written.
 constexpr qint64 downloadChunkBytes = 1 << 20;
 
 // Runs `work` on the global pool and hands its result to `deliver` on `owner`'s thread, through a
@@ -56,7 +62,7 @@ auto withMappedArchive(const QString& path, Use use) -> std::invoke_result_t<Use
     return use(std::span<const std::byte>(reinterpret_cast<const std::byte*>(mapped), std::size_t(file.size())));
 }
 
-bool verifiedArchive(const QString& path, const Bytes& signature, const Bytes& publicKey) noexcept {
+bool verifiedArchive(const QString& path, const Bytes& signature, const Bytes& publicKey) {
     try {
         return withMappedArchive(path, [&](std::span<const std::byte> bytes) {
             return !bytes.empty() && verifyEd25519(bytes, signature, publicKey);
@@ -90,7 +96,7 @@ struct FeedUpdater::Session {
     QPointer<QNetworkReply> reply;
     QByteArray feed;
     std::optional<UpdateFeedItem> item;
-    std::unique_ptr<QFile> archive;
+    std::shared_ptr<DownloadFile> archive;
     std::uint64_t received = 0;
     bool insecureRedirect = false;
     bool tooLong = false;
@@ -109,6 +115,7 @@ FeedUpdater::FeedUpdater(Services services, QObject* parent)
 }
 
 FeedUpdater::~FeedUpdater() {
+    if (session_ && session_->archive) session_->archive->setRoomMade(nullptr);
     if (session_ && session_->reply) session_->reply->abort();
 }
 
@@ -212,58 +219,77 @@ void FeedUpdater::feedArrived() {
 
 void FeedUpdater::downloadArchive() {
     const QString name = QStringLiteral("Hushtally-%1.tar").arg(QString::fromStdString(session_->item->version.text()));
-    session_->archive = std::make_unique<QFile>(QDir(services_.downloadFolder).filePath(name));
-    // Unbuffered, so that every chunk's write reports its own failure.
-    if (!session_->archive->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        return fail("cannot write the download");
-    }
-    session_->archive->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    session_->archive = DownloadFile::create(QDir(services_.downloadFolder).filePath(name), downloadChunkBytes);
+    if (!session_->archive) return fail("cannot write the download");
     QNetworkReply* reply = get(QUrl(QString::fromStdString(session_->item->url), QUrl::StrictMode));
     // The network thread stops reading while this much waits: a window held up for a moment would
-    // otherwise find hundreds of megabytes waiting, and write them all in one turn of its loop.
+    // otherwise find hundreds of megabytes waiting, and hand them all on in one turn of its loop.
     reply->setReadBufferSize(downloadChunkBytes);
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        const QByteArray chunk = reply->readAll();
-        session_->received += std::uint64_t(chunk.size());
-        if (session_->received > session_->item->length) {
-            session_->tooLong = true;
-            reply->abort();
-            return;
-        }
-        session_->writeFailure = writeFailure(*session_->archive, chunk);
-        if (session_->writeFailure) reply->abort();
-    });
+    session_->archive->setRoomMade(
+        [this] { QMetaObject::invokeMethod(this, &FeedUpdater::readDownload, Qt::QueuedConnection); });
+    connect(reply, &QNetworkReply::readyRead, this, &FeedUpdater::readDownload);
     connect(reply, &QNetworkReply::finished, this, &FeedUpdater::archiveArrived);
+}
+
+// Hands what has arrived to the file while it has room: the rest waits in the reply, whose full
+// buffer holds the network back until the file makes room again.
+void FeedUpdater::readDownload() {
+    if (!session_ || !session_->archive || !session_->reply || session_->reply->isFinished()) return;
+    QNetworkReply* reply = session_->reply;
+    if (auto failed = session_->archive->failure()) {
+        session_->writeFailure = std::move(failed);
+        reply->abort();
+        return;
+    }
+    if (!session_->archive->hasRoom()) return;
+    QByteArray chunk = session_->archive->spareBuffer();
+    chunk.resize(reply->bytesAvailable());
+    chunk.resize(std::max<qint64>(reply->read(chunk.data(), chunk.size()), 0));
+    session_->received += std::uint64_t(chunk.size());
+    if (session_->received > session_->item->length) {
+        session_->tooLong = true;
+        reply->abort();
+        return;
+    }
+    session_->archive->append(std::move(chunk));
 }
 
 void FeedUpdater::archiveArrived() {
     QNetworkReply* reply = session_->reply;
     reply->deleteLater();
+    session_->archive->setRoomMade(nullptr);
+    if (!session_->writeFailure) session_->writeFailure = session_->archive->failure();
     if (session_->insecureRedirect) return fail("download redirected away from https");
-    if (session_->writeFailure) return fail("cannot write the download: " + session_->writeFailure->toStdString());
+    if (session_->writeFailure) return writeFailed(*session_->writeFailure);
     if (session_->tooLong) return fail("archive longer than the feed says");
     if (reply->error() != QNetworkReply::NoError) return fail("download: " + reply->errorString().toStdString());
-    const QByteArray rest = reply->readAll();
+    QByteArray rest = reply->readAll();
     session_->received += std::uint64_t(rest.size());
     if (session_->received != session_->item->length) return fail("archive length differs from the feed");
-    if (const auto failed = writeFailure(*session_->archive, rest)) return fail("cannot write the download: " + failed->toStdString());
-    session_->archive->close();
-    // Checking the signature of half a gigabyte takes a while: on a worker, the window going on.
+    session_->archive->append(std::move(rest));
+    // Checking the signature of half a gigabyte takes a while: on a worker, the window going on. The
+    // worker first waits for the file's last writes.
     if (session_->userInitiated) {
         services_.driver.showActivity(QString::fromStdString(session_->item->version.text()), UpdateActivity::verifying);
     }
     inBackground(*this,
-                 [path = session_->archive->fileName(), signature = session_->item->signature,
-                  key = services_.configuration.publicKey]() noexcept { return verifiedArchive(path, signature, key); },
-                 [this](bool valid) { archiveVerified(valid); });
+                 [archive = session_->archive, signature = session_->item->signature,
+                  key = services_.configuration.publicKey]() noexcept -> std::expected<bool, QString> {
+                     if (auto failed = archive->finish()) return std::unexpected(std::move(*failed));
+                     return verifiedArchive(archive->path(), signature, key);
+                 },
+                 [this](const std::expected<bool, QString>& verdict) { archiveVerified(verdict); });
 }
+
+void FeedUpdater::writeFailed(const QString& reason) { fail("cannot write the download: " + reason.toStdString()); }
 
 bool FeedUpdater::userWaits() const { return session_->userInitiated || !automaticallyDownloadsUpdates(); }
 
-void FeedUpdater::archiveVerified(bool valid) {
+void FeedUpdater::archiveVerified(const std::expected<bool, QString>& verdict) {
     if (!session_) return;
     services_.driver.hideActivity();
-    if (!valid) return fail("archive signature is not valid");
+    if (!verdict) return writeFailed(verdict.error());
+    if (!*verdict) return fail("archive signature is not valid");
     if (!session_->userInitiated && automaticallyDownloadsUpdates()) return install();
     QPointer<FeedUpdater> self(this);
     services_.driver.offerUpdate(QString::fromStdString(session_->item->version.text()), [self](bool accepted) {
@@ -280,7 +306,7 @@ void FeedUpdater::install() {
     // Here the user asked for the check or accepted the offer.
     if (userWaits()) services_.driver.showActivity(QString::fromStdString(session_->item->version.text()), UpdateActivity::installing);
     inBackground(*this,
-                 [path = session_->archive->fileName(), version = session_->item->version,
+                 [path = session_->archive->path(), version = session_->item->version,
                   layout = services_.layout]() noexcept { return installedArchive(path, version, layout); },
                  [this](const std::expected<void, std::string>& result) { installed(result); });
 }
@@ -303,8 +329,8 @@ void FeedUpdater::fail(const std::string& reason) {
 
 void FeedUpdater::finish() {
     if (session_->archive) {
-        session_->archive->close();
-        session_->archive->remove();
+        session_->archive->setRoomMade(nullptr);
+        discardDownload(session_->archive->path());
     }
     session_.reset();
     emit canCheckForUpdatesChanged();

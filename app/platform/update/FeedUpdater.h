@@ -73,8 +73,10 @@ private:
     QNetworkReply* get(const QUrl& url);
     void feedArrived();
     void downloadArchive();
+    void readDownload();
     void archiveArrived();
-    void archiveVerified(bool valid);
+    void writeFailed(const QString& reason);
+    void archiveVerified(const std::expected<bool, QString>& verdict);
     void install();
     void installed(const std::expected<void, std::string>& result);
     bool userWaits() const;
