@@ -4,22 +4,23 @@
 //
 // refresh_ratio_to_decode: those timelines and models ÷ the decodes they need (one decode of the
 // snapshot per timeline; the widgets that select archive images also one decode of the archive with
-// their selection: the band and the archive with their pictures at drawn size, the month and the
-// ranking, whose pictures are decoded where a view is drawn), both from the same bytes in memory,
-// same run. The goal is at most 1.5: the widgets add little to reading their files.
+// their selection and of each picture they draw, at the size they draw it), both from the same bytes
+// in memory, same run. The goal is at most 1.5: the widgets add little to reading their files.
 // ratio_<identifier>: the same ratio for one kind alone, to show which kind holds the whole back.
 #include "platform/Translations.h"
 #include "support/BenchSupport.h"
+#include "widgets/ArchiveWidgetModel.h"
 #include "widgets/ConfiguredContent.h"
 #include "widgets/MonthWidget.h"
-#include "widgets/PicturePainters.h"
 #include "widgets/RankingWidget.h"
 #include "widgets/SnapshotProvider.h"
+#include "widgets/TodayBandModel.h"
 #include "widgets/TodayWidgetModel.h"
 #include "widgets/TunerLevelWidget.h"
 #include "widgets/WalletCardWidget.h"
 #include "widgets/WeekWidgetModel.h"
 #include "widgets/WidgetConfiguration.h"
+#include "widgets/WidgetImage.h"
 #include "widgets/WidgetImageSelections.h"
 #include "widgets/ZoneCalendar.h"
 
@@ -39,13 +40,10 @@ std::string fixtureBytes(const char* name = "widget-snapshot-v1.json") {
     return file.readAll().toStdString();
 }
 
-bool selectsImages(WidgetKind kind) { return kind == WidgetKind::todayBand || kind == WidgetKind::archive; }
-
 // The drawn content of a kind's entry, as the view model makes it.
 void makeContent(WidgetKind kind, WidgetFamily family, const WidgetEntry& entry, const Calendar& calendar,
                  const WidgetLanguage& language, Date now) {
     const QJsonObject configuration = WidgetConfiguration::initialValues(kind);
-    const AuraRead noAura = [](std::int64_t) { return std::optional<QByteArray>(); };
     switch (kind) {
         case WidgetKind::today: {
             const auto content = TodayWidgetModel::content(entry, family, calendar, language, WidgetAppearance::dark);
@@ -68,7 +66,7 @@ void makeContent(WidgetKind kind, WidgetFamily family, const WidgetEntry& entry,
             return;
         }
         case WidgetKind::archive: {
-            const auto content = ConfiguredContent::archive(entry, configuration, family, calendar, language, noAura);
+            const auto content = ConfiguredContent::archive(entry, configuration, family, calendar, language);
             benchmark::DoNotOptimize(&content);
             return;
         }
@@ -121,10 +119,21 @@ void refresh(benchmark::State& state) {
     };
     const auto kinds = WidgetKinds::all();
     const auto clock = [now] { return now; };
-    // The archive selection the month's and the ranking's timelines make (none for the other kinds).
+    // The archive selection each kind's timeline makes (none for the kinds that draw no pictures).
+    const auto selectionOf = [&](WidgetKind kind) -> SnapshotProvider::SelectImages {
+        const QJsonObject configuration = WidgetConfiguration::initialValues(kind);
+        if (kind == WidgetKind::archive) {
+            return ArchiveProvider::imageSelection(ArchiveProvider::configuredDeviceID(ArchiveConfiguration::from(configuration)), berlin);
+        }
+        if (kind == WidgetKind::todayBand) {
+            const auto band = TodayBandProvider::makeEntry({}, TodayBandConfiguration::from(configuration));
+            return TodayBandProvider::imageSelection(band.style, band.headphoneID, berlin);
+        }
+        return imageSelection(kind, clock, berlin);
+    };
     std::vector<std::optional<WidgetArchiveAssets::Selection>> selections;
     for (const auto& kind : kinds) {
-        auto select = imageSelection(kind.kind, clock);
+        auto select = selectionOf(kind.kind);
         std::optional<WidgetArchiveAssets::Selection> selection;
         if (select) selection = select(SnapshotProvider(QStringLiteral("memory"), {}, fromMemory).timeline(now, berlin).entries);
         selections.push_back(selection && !selection->isEmpty() ? selection : std::nullopt);
@@ -142,30 +151,30 @@ void refresh(benchmark::State& state) {
     };
     const auto decodesOfKind = [&](std::size_t index) {
         const auto& kind = kinds[index];
+        const auto sizes = ConfiguredContent::pictureSizes(kind.kind, 1);
+        const auto decodePicture = [](const std::optional<Bytes>& png, QSize pixels) {
+            if (!png || pixels.isEmpty()) return;
+            const QImage picture = WidgetImage::decode(*png, pixels, WidgetImage::Fit::inside);
+            benchmark::DoNotOptimize(&picture);
+        };
         for (std::size_t family = 0; family < kind.families.size(); ++family) {
             const auto decoded = Json::decode<WidgetSnapshot>(bytes);
             benchmark::DoNotOptimize(&decoded);
-            if (selections[index]) {
-                const auto assets = WidgetArchiveAssets::decode(archiveBytes, selections[index]);
-                benchmark::DoNotOptimize(&assets);
-            }
-            if (!selectsImages(kind.kind)) continue;
-            const auto assets = WidgetArchiveAssets::decode(
-                archiveBytes, WidgetArchiveAssets::Selection{WidgetArchiveAssets::Selection::Poster{{"usb:studio-phones"}}});
+            if (!selections[index]) continue;
+            const auto assets = WidgetArchiveAssets::decode(archiveBytes, selections[index]);
             benchmark::DoNotOptimize(&assets);
+            if (!assets) continue;
             // Each picture the widget draws, once.
-            const auto* device = assets ? assets->device("usb:studio-phones") : nullptr;
-            if (!device || !device->artworkPNG || !device->backgroundPNG) continue;
-            const auto bytesOf = [](const Bytes& png) {
-                return QByteArray::fromRawData(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()));
-    };
-            const bool archive = kind.kind == WidgetKind::archive;
-            const QImage artwork = WidgetPictures::decode(
-                bytesOf(*device->artworkPNG), archive ? ConfiguredContent::artworkPixels : ConfiguredContent::bandPixels);
-            benchmark::DoNotOptimize(&artwork);
-            if (!archive) continue;
-            const QImage background = WidgetPictures::decode(bytesOf(*device->backgroundPNG), ConfiguredContent::backgroundPixels);
-            benchmark::DoNotOptimize(&background);
+            if (assets->devices) {
+                for (const auto& device : *assets->devices) {
+                    decodePicture(device.artworkPNG, sizes.artwork);
+                    decodePicture(device.stickerPNG, sizes.sticker);
+                    decodePicture(device.backgroundPNG, sizes.background);
+                }
+            }
+            if (assets->moods) {
+                for (const auto& [mood, png] : *assets->moods) decodePicture(png, sizes.sticker);
+            }
         }
     };
     double fastestRefresh = std::numeric_limits<double>::infinity();

@@ -1,15 +1,21 @@
 #include "widgets/ConfiguredContent.h"
 
+#include "platform/Clock.h"
 #include "platform/SymbolNames.h"
-#include "widgets/PicturePainters.h"
+#include "widgets/MonthWidget.h"
+#include "widgets/RankingWidget.h"
 #include "widgets/SpotlightModel.h"
 #include "widgets/TodayBandModel.h"
+#include "widgets/WidgetEntryPictures.h"
 #include "widgets/WidgetGeometry.h"
+#include "widgets/WidgetImage.h"
 #include "widgets/WidgetImageSelections.h"
 #include "widgets/WidgetViews.h"
+#include "widgetstorage/WidgetAuraCache.h"
 
-#include <QDateTime>
 #include <QVariantList>
+
+#include <set>
 
 namespace hushtally::ConfiguredContent {
 namespace {
@@ -38,25 +44,84 @@ QVariantMap durationMap(const WidgetViews::DurationParts& parts) {
             {QStringLiteral("minutesUnit"), parts.minutesUnit}};
 }
 
-SnapshotProvider source(WidgetKind kind, const QJsonObject& configuration, std::optional<QString> container,
-                        const Calendar& calendar, WidgetFileAccess files, std::function<Date()> clock) {
+namespace {
+
+// The archive widget's pictures: for the headphone each entry shows, its artwork, and the aura picture
+// of its colour or, without one, its background in that colour.
+SnapshotProvider::DecodePictures archivePictures(std::optional<std::string> deviceID, const Calendar& calendar, PictureSizes sizes,
+                                                 std::function<std::optional<QByteArray>(std::int64_t)> readAura) {
+    return [deviceID = std::move(deviceID), calendar, sizes, readAura = std::move(readAura)](const std::vector<WidgetEntry>& entries) {
+        auto pictures = std::make_shared<WidgetEntryPictures>();
+        pictures->assets = entries.empty() ? nullptr : entries.front().assets;
+        std::set<std::int64_t> withoutAura;
+        for (const auto& entry : entries) {
+            const auto* device = ArchiveModel::archiveDevice(entry.snapshot.get(), deviceID, entry.date, calendar);
+            if (!device) continue;
+            const std::int64_t accent = device->accentHex;
+            if (!pictures->auras.contains(accent) && !withoutAura.contains(accent)) {
+                if (const auto aura = readAura(accent)) {
+                    pictures->addAura(accent, *aura, sizes.background);
+                } else {
+                    withoutAura.insert(accent);
+                }
+            }
+            const auto* stored = pictures->assets ? pictures->assets->device(device->key) : nullptr;
+            if (!stored) continue;
+            if (stored->artworkPNG) pictures->add(&*stored->artworkPNG, sizes.artwork);
+            if (withoutAura.contains(accent)) pictures->add(stored->background(accent), sizes.background);
+        }
+        return std::shared_ptr<const WidgetEntryPictures>(std::move(pictures));
+    };
+}
+
+SnapshotProvider::DecodePictures artworksAt(QSize pixels) {
+    return [pixels](const std::vector<WidgetEntry>& entries) { return EntryPictures::artworks(entries, pixels); };
+}
+
+SnapshotProvider::DecodePictures stickersAt(QSize pixels) {
+    return [pixels](const std::vector<WidgetEntry>& entries) { return EntryPictures::stickers(entries, pixels); };
+}
+
+}  // namespace
+
+PictureSizes pictureSizes(WidgetKind kind, double devicePixelRatio) {
+    const auto square = [devicePixelRatio](double points) { return WidgetImage::pixelsOf(QSizeF(points, points), devicePixelRatio); };
     switch (kind) {
-        case WidgetKind::archive:
-            return SnapshotProvider(
-                std::move(container),
-                ArchiveProvider::imageSelection(ArchiveProvider::configuredDeviceID(ArchiveConfiguration::from(configuration)), calendar),
-                std::move(files));
+        case WidgetKind::archive: return {.artwork = artworkPixels, .background = backgroundPixels};
+        case WidgetKind::todayBand: return {.artwork = bandPixels};
+        case WidgetKind::ranking: return {.artwork = square(RankingWidget::artworkSide)};
+        // The month is drawn in the large family alone.
+        case WidgetKind::month:
+            return {.sticker = square(MonthWidget::stickerSize(WidgetKinds::familySize(WidgetFamily::large).width()))};
+        default: return {};
+    }
+}
+
+SnapshotProvider source(WidgetKind kind, const QJsonObject& configuration, std::optional<QString> container,
+                        const Calendar& calendar, WidgetFileAccess files, std::function<Date()> clock, double devicePixelRatio) {
+    const PictureSizes sizes = pictureSizes(kind, devicePixelRatio);
+    switch (kind) {
+        case WidgetKind::archive: {
+            const auto deviceID = ArchiveProvider::configuredDeviceID(ArchiveConfiguration::from(configuration));
+            auto readAura = [read = files.readAura, directory = WidgetAuraCache::directoryURL(container)](std::int64_t accentHex) {
+                return read ? read(directory, accentHex) : std::nullopt;
+            };
+            auto selection = ArchiveProvider::imageSelection(deviceID, calendar);
+            return SnapshotProvider(std::move(container), std::move(selection), std::move(files),
+                                    archivePictures(deviceID, calendar, sizes, std::move(readAura)));
+        }
         case WidgetKind::todayBand: {
             const auto band = TodayBandProvider::makeEntry({}, TodayBandConfiguration::from(configuration));
             return SnapshotProvider(std::move(container), TodayBandProvider::imageSelection(band.style, band.headphoneID, calendar),
-                                    std::move(files));
+                                    std::move(files), artworksAt(sizes.artwork));
         }
         default: break;
     }
-    if (!clock) {
-        clock = [] { return Date::fromUnixSeconds(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0); };
-    }
-    return SnapshotProvider(std::move(container), imageSelection(kind, std::move(clock)), std::move(files));
+    if (!clock) clock = Clock::now;
+    SnapshotProvider::DecodePictures pictures;
+    if (kind == WidgetKind::month) pictures = stickersAt(sizes.sticker);
+    if (kind == WidgetKind::ranking) pictures = artworksAt(sizes.artwork);
+    return SnapshotProvider(std::move(container), imageSelection(kind, std::move(clock), calendar), std::move(files), std::move(pictures));
 }
 
 QVariantMap spotlight(const WidgetEntry& entry, const QJsonObject& configuration, const Calendar& calendar,
@@ -85,9 +150,7 @@ QVariantMap todayBand(const WidgetEntry& entry, const QJsonObject& configuration
     QVariantList pictures;
     for (const auto& device : content.devices) {
         const auto* stored = entry.assets ? entry.assets->device(device.key) : nullptr;
-        QImage picture;
-        if (stored && stored->artworkPNG) picture = WidgetPictures::decodeShared(entry.assets, *stored->artworkPNG, bandPixels);
-        pictures.append(picture);
+        pictures.append(EntryPictures::archive(entry, stored && stored->artworkPNG ? &*stored->artworkPNG : nullptr));
     }
     const bool listened = content.seconds && *content.seconds > 0;
     return {{QStringLiteral("title"), content.title},
@@ -109,28 +172,22 @@ QVariantMap todayBand(const WidgetEntry& entry, const QJsonObject& configuration
 }
 
 QVariantMap archive(const WidgetEntry& entry, const QJsonObject& configuration, WidgetFamily family,
-                    const Calendar& calendar, const WidgetLanguage& language, const AuraRead& aura) {
+                    const Calendar& calendar, const WidgetLanguage& language) {
     const auto stored = ArchiveConfiguration::from(configuration);
+    // The pictures come decoded with the timeline: here they are only looked up.
     const auto made = ArchiveModel::makeEntry(entry, stored.range.value_or(ArchiveRange::total),
-                                              ArchiveProvider::configuredDeviceID(stored), calendar, aura);
+                                              ArchiveProvider::configuredDeviceID(stored), calendar, {});
     const std::int64_t accent = ArchiveCard::accent(made);
     const QColor tint = ArchiveCard::pastelTint(accent);
     const auto figure = ArchiveCard::figure(made.stats, made.range, language);
     const auto worn = ArchiveCard::wornText(made, language);
-    // The archive's own pictures are decoded once per read; an aura picture is a file of its own.
     const auto* pictures = made.device && entry.assets ? entry.assets->device(made.device->key) : nullptr;
-    const QImage artwork = made.artworkPNG && pictures && pictures->artworkPNG
-                               ? WidgetPictures::decodeShared(entry.assets, *pictures->artworkPNG, artworkPixels)
-                               : QImage();
-    const Bytes* archiveBackground = pictures ? pictures->background(made.device->accentHex) : nullptr;
-    const bool backgroundIsArchives =
-        archiveBackground && made.backgroundPNG &&
-        made.backgroundPNG->size() == static_cast<qsizetype>(archiveBackground->size()) &&
-        std::equal(archiveBackground->begin(), archiveBackground->end(), made.backgroundPNG->begin(),
-                   [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
-    const QImage background = !made.backgroundPNG ? QImage()
-                              : backgroundIsArchives ? WidgetPictures::decodeShared(entry.assets, *archiveBackground, backgroundPixels)
-                                                     : WidgetPictures::decode(*made.backgroundPNG, backgroundPixels);
+    const QImage artwork = pictures && pictures->artworkPNG ? EntryPictures::archive(entry, &*pictures->artworkPNG) : QImage();
+    QImage background;
+    if (made.device) {
+        const auto aura = EntryPictures::aura(entry, made.device->accentHex);
+        background = aura ? *aura : EntryPictures::archive(entry, pictures ? pictures->background(made.device->accentHex) : nullptr);
+    }
     QColor symbolTint = tint;
     symbolTint.setAlphaF(0.5f);
     return {{QStringLiteral("family"), QString::fromLatin1(WidgetKinds::familyName(family))},

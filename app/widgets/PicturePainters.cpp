@@ -5,52 +5,12 @@
 #include "widgets/WidgetViewModel.h"
 #include "widgets/WidgetSymbolProvider.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
-#include <map>
-#include <tuple>
 #include <vector>
 
 namespace hushtally {
-namespace WidgetPictures {
-
-QImage decode(const QByteArray& png, QSize drawn) {
-    QBuffer buffer;
-    buffer.setData(png);
-    if (!buffer.open(QIODevice::ReadOnly)) return {};
-    QImageReader reader(&buffer, "png");
-    const QSize claimed = reader.size();
-    if (!claimed.isValid() || static_cast<qint64>(claimed.width()) * claimed.height() > pixelLimit) return {};
-    if (drawn.isValid() && (claimed.width() > drawn.width() || claimed.height() > drawn.height())) {
-        reader.setScaledSize(claimed.scaled(drawn, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    }
-    QImage image;
-    if (!reader.read(&image)) return {};
-    return image;
-}
-
-QImage decodeShared(const std::shared_ptr<const WidgetArchiveAssets>& assets, const Bytes& png, QSize drawn) {
-    struct Remembered {
-        std::weak_ptr<const WidgetArchiveAssets> owner;
-        const WidgetArchiveAssets* address = nullptr;
-        std::map<std::tuple<const std::uint8_t*, int, int>, QImage> images;
-    };
-    thread_local Remembered remembered;
-    // Holding the owner weakly, the addresses stay unique while it lives: a new read starts afresh.
-    if (remembered.address != assets.get() || remembered.owner.expired()) remembered = Remembered{assets, assets.get(), {}};
-    const auto key = std::make_tuple(png.data(), drawn.width(), drawn.height());
-    if (const auto found = remembered.images.find(key); found != remembered.images.end()) return found->second;
-    QImage image = decode(QByteArray::fromRawData(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size())), drawn);
-    remembered.images.emplace(key, image);
-    return image;
-}
-
-}  // namespace WidgetPictures
-
 namespace {
 
 QVariant contentValue(QObject* view, const QString& key) {
@@ -63,10 +23,19 @@ QRectF fitted(QSizeF picture, const QRectF& frame, Qt::AspectRatioMode mode) {
     return QRectF(frame.center() - QPointF(size.width() / 2, size.height() / 2), size);
 }
 
+// Repaints the item when its properties change and whenever its view's content does: a new entry
+// brings new pictures under the same key.
+void repaintWithView(QQuickPaintedItem* item, QObject* view) {
+    if (auto* model = qobject_cast<WidgetViewModel*>(view)) {
+        QObject::connect(model, &WidgetViewModel::changed, item, &QQuickItem::update, Qt::UniqueConnection);
+    }
+    item->update();
+}
+
 }  // namespace
 
 PicturePainter::PicturePainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    connect(this, &PicturePainter::changed, this, [this] { update(); });
+    connect(this, &PicturePainter::changed, this, [this] { repaintWithView(this, view_); });
 }
 
 void PicturePainter::paint(QPainter* painter) {
@@ -80,7 +49,7 @@ void PicturePainter::paint(QPainter* painter) {
 }
 
 BandPainter::BandPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    connect(this, &BandPainter::changed, this, [this] { update(); });
+    connect(this, &BandPainter::changed, this, [this] { repaintWithView(this, view_); });
 }
 
 void BandPainter::paint(QPainter* painter) {

@@ -1,31 +1,12 @@
 #pragma once
 
-#include "formats/WidgetArchiveAssets.h"
-
-#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QQuickPaintedItem>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include <memory>
-
 namespace hushtally {
-
-namespace WidgetPictures {
-
-// The most pixels a decoded picture may have, whatever the file claims.
-inline constexpr qint64 pixelLimit = 4096LL * 4096LL;
-
-// PNG bytes decoded no larger than `drawn` pixels (keeping the aspect ratio), refusing pictures whose
-// header claims more than the pixel limit; a null image for anything that does not decode.
-QImage decode(const QByteArray& png, QSize drawn);
-// `png` is one of the pictures of `assets`: decoded once while that read of the archive is alive
-// (the entries of a timeline share it), then handed out again. GUI thread or any one thread.
-QImage decodeShared(const std::shared_ptr<const WidgetArchiveAssets>& assets, const Bytes& png, QSize drawn);
-
-}  // namespace WidgetPictures
 
 // One picture fitted into the item keeping its aspect ratio, or filling it (cropped) with
 // `aspectFill`; painted so that the software renderer draws it whole. Draws nothing without one.

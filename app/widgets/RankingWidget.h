@@ -37,6 +37,9 @@ struct RankingContent {
 
 namespace RankingWidget {
 
+// The side of a row's artwork, in points: its 22-point frame less 1.5 on each side.
+inline constexpr double artworkSide = 22 - 2 * 1.5;
+
 // At most three headphones with listening in the stored last seven days, most first; equal times
 // keep the snapshot's order.
 std::vector<WidgetSnapshot::ArchiveDevice> topDevices(const WidgetSnapshot* snapshot);

@@ -2,6 +2,7 @@
 
 #include "widgets/WidgetSchedule.h"
 #include "widgetstorage/WidgetAppGroupStorage.h"
+#include "widgetstorage/WidgetAuraCache.h"
 
 namespace hushtally {
 
@@ -12,11 +13,16 @@ WidgetFileAccess WidgetFileAccess::storage() {
             [](const std::optional<QString>& location, const WidgetArchiveAssets::Selection& selection) {
                 return WidgetAppGroupStorage::readArchive(location, selection);
             },
+        .readAura = [](const std::optional<QString>& directory, std::int64_t accentHex) { return WidgetAuraCache::read(accentHex, directory); },
     };
 }
 
-SnapshotProvider::SnapshotProvider(std::optional<QString> container, SelectImages selectImages, WidgetFileAccess files)
-    : container_(std::move(container)), selectImages_(std::move(selectImages)), files_(std::move(files)) {}
+SnapshotProvider::SnapshotProvider(std::optional<QString> container, SelectImages selectImages, WidgetFileAccess files,
+                                   DecodePictures decodePictures)
+    : container_(std::move(container)),
+      selectImages_(std::move(selectImages)),
+      files_(std::move(files)),
+      decodePictures_(std::move(decodePictures)) {}
 
 WidgetEntry SnapshotProvider::placeholder(Date now) { return WidgetEntry{now, WidgetEntryState::placeholder, {}, {}}; }
 
@@ -35,10 +41,17 @@ std::shared_ptr<const WidgetArchiveAssets> SnapshotProvider::loadAssets(const st
     return std::make_shared<const WidgetArchiveAssets>(std::move(*assets));
 }
 
+void SnapshotProvider::decodePictures(std::vector<WidgetEntry>& entries) const {
+    if (entries.empty() || entries.front().state != WidgetEntryState::content || !decodePictures_) return;
+    const auto pictures = decodePictures_(entries);
+    for (auto& each : entries) each.pictures = pictures;
+}
+
 WidgetEntry SnapshotProvider::snapshotEntry(Date now) const {
-    WidgetEntry entry = makeEntry(now);
-    entry.assets = loadAssets({entry});
-    return entry;
+    std::vector<WidgetEntry> entries{makeEntry(now)};
+    entries.front().assets = loadAssets(entries);
+    decodePictures(entries);
+    return entries.front();
 }
 
 WidgetTimeline SnapshotProvider::timeline(Date now, const Calendar& calendar) const {
@@ -53,6 +66,7 @@ WidgetTimeline SnapshotProvider::timeline(Date now, const Calendar& calendar) co
     }
     const auto assets = loadAssets(entries);
     for (auto& each : entries) each.assets = assets;
+    decodePictures(entries);
     return WidgetTimeline{std::move(entries), schedule.reload, calendar.timeZoneIdentifier()};
 }
 

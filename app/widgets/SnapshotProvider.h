@@ -3,8 +3,10 @@
 #include "base/Calendar.h"
 #include "widgets/WidgetEntry.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +39,9 @@ struct WidgetFileAccess {
     std::function<std::optional<WidgetArchiveAssets>(const std::optional<QString>& location,
                                                      const WidgetArchiveAssets::Selection& selection)>
         readArchive;
+    // The archive widget's aura picture of a colour from the aura folder; none when there is no such
+    // file (and always without this reader).
+    std::function<std::optional<QByteArray>(const std::optional<QString>& directory, std::int64_t accentHex)> readAura;
 
     // Through WidgetAppGroupStorage.
     static WidgetFileAccess storage();
@@ -44,13 +49,17 @@ struct WidgetFileAccess {
 
 // Turns the snapshot file into entries. Holds no state between requests: every request reads the
 // snapshot anew, and the archive at most once, only for a content timeline whose widget selects
-// images. Safe on any thread; the calendar handed in belongs to the calling request alone.
+// images; a widget that draws pictures has them decoded here too, once for all the entries, so the
+// thread that draws them decodes nothing. Safe on any thread; the calendar handed in belongs to the
+// calling request alone.
 class SnapshotProvider {
 public:
     using SelectImages = std::function<WidgetArchiveAssets::Selection(const std::vector<WidgetEntry>&)>;
+    // Given the entries with their assets, the pictures they draw; null for none.
+    using DecodePictures = std::function<std::shared_ptr<const WidgetEntryPictures>(const std::vector<WidgetEntry>&)>;
 
     explicit SnapshotProvider(std::optional<QString> container, SelectImages selectImages = {},
-                              WidgetFileAccess files = WidgetFileAccess::storage());
+                              WidgetFileAccess files = WidgetFileAccess::storage(), DecodePictures decodePictures = {});
 
     // Dated now, never with a snapshot, even when one could be read.
     static WidgetEntry placeholder(Date now);
@@ -58,7 +67,9 @@ public:
     WidgetEntry makeEntry(Date now) const;
     // Null without a selection function, for an empty list or a list that is not content.
     std::shared_ptr<const WidgetArchiveAssets> loadAssets(const std::vector<WidgetEntry>& entries) const;
-    // The entry for a preview: makeEntry completed with its assets.
+    // The entries of a content list, their assets loaded, given the pictures they draw.
+    void decodePictures(std::vector<WidgetEntry>& entries) const;
+    // The entry for a preview: makeEntry completed with its assets and pictures.
     WidgetEntry snapshotEntry(Date now) const;
     WidgetTimeline timeline(Date now, const Calendar& calendar) const;
     // The timeline with every entry, its assets already loaded, passed through `transform` in date order.
@@ -76,6 +87,7 @@ private:
     std::optional<QString> container_;
     SelectImages selectImages_;
     WidgetFileAccess files_;
+    DecodePictures decodePictures_;
 };
 
 // The entry shown at `now`: the last one dated at or before it, else the first.

@@ -8,6 +8,8 @@
 
 namespace hushtally {
 
+struct WidgetEntryPictures;
+
 // What a widget entry rests on: nothing read yet (the host's placeholder), no readable snapshot, or
 // a snapshot.
 enum class WidgetEntryState {
@@ -26,6 +28,9 @@ struct WidgetEntry {
     std::shared_ptr<const WidgetSnapshot> snapshot;
     // Present only for content entries of a provider that selects images and found the archive.
     std::shared_ptr<const WidgetArchiveAssets> assets;
+    // The pictures the entry's kind draws, decoded with the timeline (widgets/WidgetEntryPictures.h);
+    // present only for content entries of a provider that decodes pictures.
+    std::shared_ptr<const WidgetEntryPictures> pictures;
 
     friend bool operator==(const WidgetEntry&, const WidgetEntry&) = default;
 };

@@ -22,6 +22,15 @@ QSize decodedSize(QSize declared, QSize drawnPixels, Fit fit) {
     return size;
 }
 
+QSize pixelsOf(QSizeF points, double devicePixelRatio) {
+    if (!(points.width() > 0) || !(points.height() > 0)) return {};
+    const double ratio = std::isnan(devicePixelRatio) ? 1.0 : std::clamp(devicePixelRatio, 1.0, 4.0);
+    const auto pixels = [ratio](double length) {
+        return static_cast<int>(std::min(std::ceil(length * ratio), static_cast<double>(largestSide)));
+    };
+    return {pixels(points.width()), pixels(points.height())};
+}
+
 QImage decode(QByteArrayView png, QSize drawnPixels, Fit fit) {
     if (png.isEmpty()) return {};
     // Read in place: the bytes belong to the caller for the length of the call.

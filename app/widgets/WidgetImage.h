@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
 
 // Pictures from the shared container (archive artworks, stickers, backgrounds), decoded for the size
 // they are drawn at. Another program wrote them, so their bytes are not trusted: only PNG is read,
@@ -35,5 +36,10 @@ inline constexpr qint64 coverOverhangLimit = 4;
 
 // The size `decode` gives a picture of `declared` pixels for the frame; empty when it refuses.
 QSize decodedSize(QSize declared, QSize drawnPixels, Fit fit);
+
+// The pixels a frame of `points` covers on a screen of this device pixel ratio, rounded up (a
+// picture a pixel short would be scaled up by the view). A ratio outside 1 to 4 counts as the nearer
+// end: below 1 no picture is worth fewer pixels than points, above 4 no screen exists.
+QSize pixelsOf(QSizeF points, double devicePixelRatio);
 
 }  // namespace hushtally::WidgetImage

@@ -1,5 +1,6 @@
 #include "widgets/WidgetViewModel.h"
 
+#include "platform/Clock.h"
 #include "platform/FontRules.h"
 #include "platform/SymbolNames.h"
 #include "widgets/ConfiguredContent.h"
@@ -8,14 +9,12 @@
 #include "widgets/TodayWidgetModel.h"
 #include "widgets/TunerLevelWidget.h"
 #include "widgets/WalletCardWidget.h"
-#include "widgetstorage/WidgetAuraCache.h"
 #include "widgets/WeekWidgetModel.h"
-#include "widgets/WidgetPictureDecode.h"
+#include "widgets/WidgetEntryPictures.h"
 #include "widgets/ZoneCalendar.h"
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QDateTime>
 #include <QVariantList>
 
 #include <map>
@@ -85,33 +84,29 @@ QColor opacity(QColor color, double value) {
     return color;
 }
 
-double pixelRatio() { return qApp ? qApp->devicePixelRatio() : 1.0; }
-
-// Decodes each picture once for the entry's images, at the size it is drawn, and numbers it for the
-// views.
+// Numbers the entry's decoded pictures for the views, each once however many cells draw it.
 class Pictures {
 public:
-    Pictures(std::vector<QImage>& numbered, std::map<const Bytes*, QImage>& decoded) : numbered_(numbered), decoded_(decoded) {}
+    Pictures(const WidgetEntry& entry, std::vector<QImage>& numbered) : entry_(entry), numbered_(numbered) {}
 
-    // -1 when there is none or it does not decode.
-    int at(const Bytes* png, double side) {
+    // -1 when there is none or it did not decode.
+    int at(const Bytes* png) {
         if (!png) return -1;
         const auto found = numbers_.find(png);
         if (found != numbers_.end()) return found->second;
-        auto known = decoded_.find(png);
-        if (known == decoded_.end()) known = decoded_.emplace(png, decodePictureAtDrawnSize(*png, QSizeF(side, side), pixelRatio())).first;
+        const QImage picture = EntryPictures::archive(entry_, png);
         int number = -1;
-        if (!known->second.isNull()) {
+        if (!picture.isNull()) {
             number = static_cast<int>(numbered_.size());
-            numbered_.push_back(known->second);
+            numbered_.push_back(picture);
         }
         numbers_.emplace(png, number);
         return number;
     }
 
 private:
+    const WidgetEntry& entry_;
     std::vector<QImage>& numbered_;
-    std::map<const Bytes*, QImage>& decoded_;
     std::map<const Bytes*, int> numbers_;
 };
 
@@ -126,8 +121,8 @@ QVariantMap monthMap(const MonthContent& month, WidgetAppearance appearance, Pic
     QVariantList rows;
     QVariantList row;
     for (const auto& cell : month.cells) {
-        const int sticker = pictures.at(cell.sticker, month.stickerSize);
-        const int mood = pictures.at(cell.moodImage, month.stickerSize);
+        const int sticker = pictures.at(cell.sticker);
+        const int mood = pictures.at(cell.moodImage);
         row.append(QVariantMap{{QStringLiteral("blank"), !cell.dayNumber.has_value()},
                                {QStringLiteral("number"), cell.dayNumber ? QString::number(*cell.dayNumber) : QString()},
                                {QStringLiteral("label"), cell.label},
@@ -179,10 +174,9 @@ QVariantMap walletMap(const WalletCardContent& card, WidgetAppearance appearance
 }
 
 QVariantMap rankingMap(const RankingContent& ranking, WidgetAppearance appearance, Pictures& pictures) {
-    constexpr double artworkSide = 22 - 2 * 1.5;
     QVariantList rows;
     for (const auto& row : ranking.rows) {
-        const int artwork = pictures.at(row.artwork, artworkSide);
+        const int artwork = pictures.at(row.artwork);
         rows.append(QVariantMap{{QStringLiteral("index"), QString::number(row.index)},
                                 {QStringLiteral("name"), row.name},
                                 {QStringLiteral("duration"), row.duration},
@@ -301,13 +295,6 @@ void WidgetViewModel::setConfiguration(const QJsonObject& configuration) {
     rebuild();
 }
 
-void WidgetViewModel::setContainer(const std::optional<QString>& container) {
-    if (container == container_) return;
-    container_ = container;
-    auras_.clear();
-    rebuild();
-}
-
 QString WidgetViewModel::kind() const {
     switch (kind_) {
         case WidgetKind::today: return QStringLiteral("today");
@@ -363,11 +350,7 @@ void WidgetViewModel::rebuild() {
     // The archive draws its content and its prompt in the dark palette in every appearance.
     const WidgetAppearance appearance = kind_ == WidgetKind::archive ? WidgetAppearance::dark : appearance_;
     pictures_.clear();
-    if (entry_.assets != decodedFrom_) {
-        decoded_.clear();
-        decodedFrom_ = entry_.assets;
-    }
-    Pictures pictures(pictures_, decoded_);
+    Pictures pictures(entry_, pictures_);
     switch (kind_) {
         case WidgetKind::today:
             content_ = todayMap(TodayWidgetModel::content(entry_, family_, calendar, language_, appearance));
@@ -385,7 +368,7 @@ void WidgetViewModel::rebuild() {
             content_ = tunerMap(TunerLevelWidget::content(entry_, calendar, language_), appearance_, fullColor());
             break;
         case WidgetKind::month: {
-            const Date now = clock_ ? clock_() : Date::fromUnixSeconds(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+            const Date now = clock_ ? clock_() : Clock::now();
             const double width = WidgetKinds::familySize(family_).width();
             content_ = monthMap(MonthWidget::content(entry_, now, width, calendar, language_, appearance_), appearance_, pictures);
             break;
@@ -396,20 +379,9 @@ void WidgetViewModel::rebuild() {
         case WidgetKind::todayBand:
             content_ = ConfiguredContent::todayBand(entry_, configuration_, calendar, language_, appearance);
             break;
-        case WidgetKind::archive: {
-            if (entry_.snapshot != auraSnapshot_) {
-                auraSnapshot_ = entry_.snapshot;
-                auras_.clear();
-            }
-            const auto directory = WidgetAuraCache::directoryURL(container_);
-            content_ = ConfiguredContent::archive(entry_, configuration_, family_, calendar, language_,
-                                                  [this, &directory](std::int64_t accent) {
-                                                      const auto found = auras_.find(accent);
-                                                      if (found != auras_.end()) return found->second;
-                                                      return auras_.emplace(accent, WidgetAuraCache::read(accent, directory)).first->second;
-                                                  });
+        case WidgetKind::archive:
+            content_ = ConfiguredContent::archive(entry_, configuration_, family_, calendar, language_);
             break;
-        }
     }
     prompt_.clear();
     if (const auto prompt = WidgetViews::statusPrompt(entry_.state, language_)) {

@@ -12,12 +12,9 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include <cstdint>
 #include <functional>
-#include <map>
-#include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
 namespace hushtally {
 
@@ -50,8 +47,6 @@ public:
     void setRenderingMode(WidgetRenderingMode mode);
     // The instance's stored parameters (the configured widgets read theirs; the others none).
     void setConfiguration(const QJsonObject& configuration);
-    // The shared container, where the archive widget finds its background pictures.
-    void setContainer(const std::optional<QString>& container);
     const QJsonObject& configuration() const { return configuration_; }
 
     QString kind() const;
@@ -93,20 +88,11 @@ private:
     std::function<Date()> clock_;
     WidgetRenderingMode renderingMode_ = WidgetRenderingMode::fullColor;
     QJsonObject configuration_;
-    std::optional<QString> container_;
-    // The archive's aura pictures read for the current timeline (its entries share one snapshot):
-    // each colour's file is read once per timeline, not at every redraw.
-    std::shared_ptr<const WidgetSnapshot> auraSnapshot_;
-    std::map<std::int64_t, std::optional<QByteArray>> auras_;
     QVariantMap content_;
     QVariantMap prompt_;
     QVariantMap colors_;
+    // The entry's decoded pictures the content numbers (the month's and the ranking's).
     std::vector<QImage> pictures_;
-    // The pictures decoded from the entry's archive images, kept while the entry's images are the
-    // same (a change of appearance or language decodes nothing again). The pointer keeps the images
-    // alive, so the keys stay valid.
-    std::shared_ptr<const WidgetArchiveAssets> decodedFrom_;
-    std::map<const Bytes*, QImage> decoded_;
 };
 
 }  // namespace hushtally

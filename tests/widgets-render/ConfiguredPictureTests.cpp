@@ -11,9 +11,15 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace hushtally {
 namespace {
@@ -62,7 +68,6 @@ QImage draw(WidgetKind kind, WidgetFamily family, WidgetAppearance appearance, c
     model.setLanguage(sourceLanguage());
     model.setAppearance(appearance);
     model.setConfiguration(configuration);
-    model.setContainer(container);
     model.setEntry(timeline.entries.front(), "Europe/Berlin");
     const QSize drawn = size.isValid() ? size : WidgetKinds::familySize(family).toSize();
     return renderer().render(model, drawn).convertToFormat(QImage::Format_ARGB32);
@@ -140,6 +145,54 @@ TEST(ConfiguredPictures, TheArchiveBackgroundIsTheAuraElseTheArchivesElseTheGrad
             }
         }
     }
+}
+
+TEST(ConfiguredPictures, TheArchiveDrawsTheAuraItsTimelineReadWithoutReadingAgain) {
+    const QColor auraBlue(0x49, 0x8E, 0xD7);
+    const Container container(Backdrop::aura);
+    const auto calendar = berlin();
+    const auto timeline = ConfiguredContent::source(WidgetKind::archive, total, container.path(), calendar).timeline(fixtureNow(), calendar);
+    // The view draws what the timeline decoded: a file gone since then changes nothing until the
+    // next timeline, and no redraw reads it.
+    ASSERT_TRUE(QFile::remove(container.path() + QStringLiteral("/widget-aura-v1/498ed7.png")));
+    WidgetViewModel model(WidgetKind::archive, WidgetFamily::large);
+    model.setLanguage(sourceLanguage());
+    model.setConfiguration(total);
+    model.setEntry(timeline.entries.front(), "Europe/Berlin");
+    model.setAppearance(WidgetAppearance::light);
+    const QImage picture = renderer().render(model, WidgetKinds::familySize(WidgetFamily::large).toSize());
+    // Inside the disc, between the name and the figure, left of the tilted picture.
+    EXPECT_TRUE(near(picture.pixel(100, 177), auraBlue, 12)) << QColor(picture.pixel(100, 177)).name().toStdString();
+}
+
+TEST(ConfiguredPictures, AShownArchiveDrawsThePicturesOfTheTimelineThatArrivesLater) {
+    // As the host shows a widget: its window first draws the placeholder, then the timeline arrives.
+    const QColor auraBlue(0x49, 0x8E, 0xD7);
+    const Container container(Backdrop::aura);
+    const auto calendar = berlin();
+    const auto timeline = ConfiguredContent::source(WidgetKind::archive, total, container.path(), calendar).timeline(fixtureNow(), calendar);
+    WidgetViewModel model(WidgetKind::archive, WidgetFamily::large);
+    model.setLanguage(sourceLanguage());
+    model.setConfiguration(total);
+    model.setEntry(SnapshotProvider::placeholder(fixtureNow()), "Europe/Berlin");
+    QQmlEngine engine;
+    WidgetsModule::registerModule(engine);
+    QQmlComponent component(&engine, QUrl(QString::fromLatin1(WidgetsModule::frameUrl)));
+    std::unique_ptr<QObject> object(component.createWithInitialProperties({{QStringLiteral("view"), QVariant::fromValue(&model)}}));
+    auto* item = qobject_cast<QQuickItem*>(object.get());
+    ASSERT_NE(item, nullptr) << component.errorString().toStdString();
+    QQuickWindow window;
+    const QSize size = WidgetKinds::familySize(WidgetFamily::large).toSize();
+    window.resize(size);
+    item->setParentItem(window.contentItem());
+    item->setSize(size);
+    window.show();
+    (void)window.grabWindow();
+    model.setEntry(timeline.entries.front(), "Europe/Berlin");
+    const QImage picture = window.grabWindow();
+    item->setParentItem(nullptr);
+    // Inside the aura's disc, between the name and the figure.
+    EXPECT_TRUE(near(picture.pixel(100, 177), auraBlue, 12)) << QColor(picture.pixel(100, 177)).name().toStdString();
 }
 
 TEST(ConfiguredPictures, TheArchiveTextsAreInThePastelTint) {

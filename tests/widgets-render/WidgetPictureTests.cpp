@@ -1,8 +1,8 @@
 #include "WidgetPictureSupport.h"
 
+#include "widgets/ConfiguredContent.h"
 #include "widgets/SnapshotProvider.h"
 #include "widgets/WalletCardWidget.h"
-#include "widgets/WidgetImageSelections.h"
 #include "widgets/WidgetViewModel.h"
 #include "widgets/WidgetsModule.h"
 
@@ -157,7 +157,10 @@ QImage drawIn(WidgetKind kind, WidgetFamily family, WidgetAppearance appearance,
 
 // The fixture's first entry as the kind's own provider makes it, archive pictures included.
 WidgetEntry fixtureEntryOf(WidgetKind kind) {
-    return SnapshotProvider(widgetFixture, imageSelection(kind, [] { return fixtureNow(); })).timeline(fixtureNow(), berlin()).entries.front();
+    const auto calendar = berlin();
+    return ConfiguredContent::source(kind, {}, widgetFixture, calendar, WidgetFileAccess::storage(), [] { return fixtureNow(); })
+        .timeline(fixtureNow(), calendar)
+        .entries.front();
 }
 
 // The entry with its snapshot changed.
@@ -261,6 +264,26 @@ TEST(WidgetPictures, TodaysCellHasItsOutline) {
     EXPECT_GT(outlined, 20);
     EXPECT_LT(outlined, 50);
     EXPECT_GT(first, 150);
+}
+
+TEST(WidgetPictures, TheMonthDrawsTheStickersOfItsDays) {
+    // One of the fixture's mood pictures is a disc of this blue, a colour the month draws nowhere else;
+    // several days of March show it.
+    const QColor moodBlue(154, 196, 227);
+    for (const auto appearance : {WidgetAppearance::dark, WidgetAppearance::light}) {
+        const QImage month = drawIn(WidgetKind::month, WidgetFamily::large, appearance, fixtureEntryOf(WidgetKind::month));
+        int blue = 0;
+        for (int y = 0; y < month.height(); ++y) {
+            for (int x = 0; x < month.width(); ++x) {
+                const QRgb pixel = month.pixel(x, y);
+                if (std::abs(qRed(pixel) - moodBlue.red()) <= 3 && std::abs(qGreen(pixel) - moodBlue.green()) <= 3 &&
+                    std::abs(qBlue(pixel) - moodBlue.blue()) <= 3) {
+                    ++blue;
+                }
+            }
+        }
+        EXPECT_GT(blue, 100) << (appearance == WidgetAppearance::dark ? "dark" : "light");
+    }
 }
 
 TEST(WidgetPictures, BarsShareTheLeadersTrackAndNeverVanish) {

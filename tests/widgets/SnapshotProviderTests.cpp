@@ -3,6 +3,7 @@
 
 #include "platform/Files.h"
 #include "widgets/SnapshotProvider.h"
+#include "widgets/WidgetEntryPictures.h"
 #include "widgetstorage/WidgetAppGroupStorage.h"
 
 #include <QFile>
@@ -62,9 +63,24 @@ protected:
     CountingFiles files_;
 };
 
+// Counts its calls and hands out one empty set of pictures for the archive read it is given.
+struct CountingDecoder {
+    int calls = 0;
+
+    SnapshotProvider::DecodePictures decode() {
+        return [this](const std::vector<WidgetEntry>& entries) {
+            ++calls;
+            auto pictures = std::make_shared<WidgetEntryPictures>();
+            pictures->assets = entries.front().assets;
+            return std::shared_ptr<const WidgetEntryPictures>(std::move(pictures));
+        };
+    }
+};
+
 TEST_F(SnapshotProviderTest, AContentTimelineSharesOneReadOfEachFile) {
     writeFiles();
-    const SnapshotProvider provider(container_, [](const auto&) { return artworkOf({"a"}); }, files_.access());
+    CountingDecoder decoder;
+    const SnapshotProvider provider(container_, [](const auto&) { return artworkOf({"a"}); }, files_.access(), decoder.decode());
     const auto timeline = provider.timeline(now_, utc_);
 
     ASSERT_EQ(timeline.entries.size(), 3u);
@@ -75,9 +91,14 @@ TEST_F(SnapshotProviderTest, AContentTimelineSharesOneReadOfEachFile) {
         EXPECT_EQ(entry.snapshot, timeline.entries.front().snapshot);
         ASSERT_TRUE(entry.assets);
         EXPECT_EQ(entry.assets, timeline.entries.front().assets);
+        // Decoded once, from the entries' own read.
+        ASSERT_TRUE(entry.pictures);
+        EXPECT_EQ(entry.pictures, timeline.entries.front().pictures);
+        EXPECT_EQ(entry.pictures->assets, entry.assets);
     }
     EXPECT_EQ(files_.snapshotReads, 1);
     EXPECT_EQ(files_.archiveReads, 1);
+    EXPECT_EQ(decoder.calls, 1);
 }
 
 TEST_F(SnapshotProviderTest, TheArchiveIsOpenedOnlyForAContentTimelineThatSelectsImages) {
@@ -87,11 +108,12 @@ TEST_F(SnapshotProviderTest, TheArchiveIsOpenedOnlyForAContentTimelineThatSelect
         std::optional<WidgetArchiveAssets::Selection> selection;  // none: a provider without selection
         int archiveReads;
         bool hasAssets;
+        bool decodes = true;  // the pictures step runs for content alone, archive or not (an aura needs none)
     };
     const std::vector<Case> cases = {
         {"no selection function", true, std::nullopt, 0, false},
         {"a selection naming nothing", true, artworkOf({}), 0, false},
-        {"no snapshot", false, artworkOf({"a"}), 0, false},
+        {"no snapshot", false, artworkOf({"a"}), 0, false, false},
         {"a selection", true, artworkOf({"a"}), 1, true},
         {"a selection of an unknown headphone", true, artworkOf({"z"}), 1, true},
     };
@@ -102,10 +124,13 @@ TEST_F(SnapshotProviderTest, TheArchiveIsOpenedOnlyForAContentTimelineThatSelect
         CountingFiles counting;
         SnapshotProvider::SelectImages select;
         if (c.selection) select = [selection = *c.selection](const auto&) { return selection; };
-        const SnapshotProvider provider(container_, select, counting.access());
+        CountingDecoder decoder;
+        const SnapshotProvider provider(container_, select, counting.access(), decoder.decode());
         const auto timeline = provider.timeline(now_, utc_);
         const auto preview = provider.snapshotEntry(now_);
         EXPECT_EQ(counting.archiveReads, 2 * c.archiveReads);
+        EXPECT_EQ(decoder.calls, c.decodes ? 2 : 0);
+        EXPECT_EQ(preview.pictures != nullptr, c.decodes);
         for (const auto& entry : timeline.entries) EXPECT_EQ(entry.assets != nullptr, c.hasAssets);
         EXPECT_EQ(preview.assets != nullptr, c.hasAssets);
     }

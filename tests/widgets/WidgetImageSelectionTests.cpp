@@ -1,10 +1,7 @@
 #include "WidgetTestSupport.h"
 
 #include "widgets/WidgetImageSelections.h"
-#include "widgets/WidgetPictureDecode.h"
 
-#include <QBuffer>
-#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +41,11 @@ TEST(WidgetImageSelections, EachKindReadsTheArchiveWithExactlyItsSelection) {
     const WidgetSnapshot full{now, "zh-Hans", {february, march},
                               std::vector{weekDevice("a", 10), weekDevice("b", 30), weekDevice("c", 0)}};
     const WidgetSnapshot bare{now, "zh-Hans", {february}, std::nullopt};
+    // A day of Shanghai starts at 16:00 UTC, where no day of a UTC month starts (the tests run in UTC).
+    const auto shanghai = zone("Asia/Shanghai");
+    auto shanghaiDay = listenedDay(shanghai, at(shanghai, 2025, 3, 10), 600);
+    shanghaiDay.deviceKey = "usb:shanghai";
+    const WidgetSnapshot inShanghai{now, "zh-Hans", {shanghaiDay}, std::nullopt};
     using Keys = WidgetArchiveAssets::Selection::Keys;
     struct Case {
         const char* name;
@@ -52,6 +54,7 @@ TEST(WidgetImageSelections, EachKindReadsTheArchiveWithExactlyItsSelection) {
         int reads;
         Keys deviceKeys;
         Keys moods;
+        const Calendar* calendar = nullptr;  // none: UTC
     };
     const std::vector<Case> cases = {
         {"month", WidgetKind::month, full, 1, {"usb:march"}, {"calm"}},
@@ -61,12 +64,15 @@ TEST(WidgetImageSelections, EachKindReadsTheArchiveWithExactlyItsSelection) {
         {"the card", WidgetKind::walletCard, full, 0, {}, {}},
         {"the dial", WidgetKind::tunerLevel, full, 0, {}, {}},
         {"today", WidgetKind::today, full, 0, {}, {}},
+        {"a month made in Shanghai on a machine in UTC", WidgetKind::month, inShanghai, 1, {"usb:shanghai"}, {}, &shanghai},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingFiles files{c.snapshot, {}};
-        const SnapshotProvider provider(QStringLiteral("/nowhere"), imageSelection(c.kind, [now] { return now; }), files.access());
-        const auto timeline = provider.timeline(now, utc);
+        const Calendar& calendar = c.calendar ? *c.calendar : utc;
+        const SnapshotProvider provider(QStringLiteral("/nowhere"), imageSelection(c.kind, [now] { return now; }, calendar),
+                                        files.access());
+        const auto timeline = provider.timeline(now, calendar);
         ASSERT_EQ(static_cast<int>(files.reads.size()), c.reads);
         if (c.reads == 0) continue;
         EXPECT_EQ(files.reads.front().deviceKeys(), c.deviceKeys);
@@ -76,48 +82,6 @@ TEST(WidgetImageSelections, EachKindReadsTheArchiveWithExactlyItsSelection) {
             EXPECT_EQ(stickers->moods, c.moods);
         }
         for (const auto& entry : timeline.entries) EXPECT_NE(entry.assets, nullptr);
-    }
-}
-
-Bytes pngOf(QSize size) {
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return Bytes(bytes.begin(), bytes.end());
-}
-
-// A picture whose header claims a size of its own: nothing past the header is needed to refuse it.
-Bytes claimingSize(quint32 width, quint32 height) {
-    Bytes png = pngOf({1, 1});
-    for (int index = 0; index < 4; ++index) {
-        png[16 + static_cast<std::size_t>(index)] = static_cast<std::uint8_t>(width >> (24 - 8 * index));
-        png[20 + static_cast<std::size_t>(index)] = static_cast<std::uint8_t>(height >> (24 - 8 * index));
-    }
-    return png;
-}
-
-TEST(WidgetPictureDecode, PicturesAreDecodedAtTheirDrawnSizeWithinALimit) {
-    struct Case {
-        const char* name;
-        Bytes png;
-        QSizeF drawn;
-        double ratio;
-        QSize decoded;  // invalid: refused
-    };
-    const std::vector<Case> cases = {
-        {"scaled down to the drawn size", pngOf({400, 200}), {20, 20}, 2, {40, 20}},
-        {"never scaled up", pngOf({16, 16}), {20, 20}, 2, {16, 16}},
-        {"not a picture", Bytes{1, 2, 3, 4}, {20, 20}, 1, {}},
-        {"nothing", Bytes{}, {20, 20}, 1, {}},
-        {"beyond the pixel limit", claimingSize(5000, 4000), {20, 20}, 1, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QImage image = decodePictureAtDrawnSize(c.png, c.drawn, c.ratio);
-        EXPECT_EQ(image.isNull() ? QSize() : image.size(), c.decoded);
     }
 }
 

@@ -97,5 +97,45 @@ TEST(WidgetImage, AnythingButAWholePngWithinTheLimitsGivesNoPicture) {
     EXPECT_FALSE(WidgetImage::decode(QByteArrayView(png), {64, 64}, Fit::inside).isNull());
 }
 
+Bytes pngOf(QSize size) {
+    const QByteArray bytes = encoded(halves(size), "PNG");
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+// A picture whose header claims a size of its own: nothing past the header is needed to refuse it.
+Bytes claimingSize(quint32 width, quint32 height) {
+    Bytes png = pngOf({1, 1});
+    for (int index = 0; index < 4; ++index) {
+        png[16 + static_cast<std::size_t>(index)] = static_cast<std::uint8_t>(width >> (24 - 8 * index));
+        png[20 + static_cast<std::size_t>(index)] = static_cast<std::uint8_t>(height >> (24 - 8 * index));
+    }
+    return png;
+}
+
+TEST(WidgetImage, PicturesAreDecodedAtThePixelsTheirPointsCoverWithinALimit) {
+    struct Case {
+        const char* name;
+        Bytes png;
+        QSizeF drawn;
+        double ratio;
+        QSize decoded;  // invalid: refused
+    };
+    const std::vector<Case> cases = {
+        {"scaled down to the drawn size", pngOf({400, 200}), {20, 20}, 2, {40, 20}},
+        {"never scaled up", pngOf({16, 16}), {20, 20}, 2, {16, 16}},
+        {"a part of a pixel counts whole", pngOf({400, 400}), {19, 19}, 1.5, {29, 29}},
+        {"a ratio under 1 counts as 1", pngOf({400, 200}), {20, 20}, 0.5, {20, 10}},
+        {"a ratio over 4 counts as 4", pngOf({400, 200}), {20, 20}, 10, {80, 40}},
+        {"not a picture", Bytes{1, 2, 3, 4}, {20, 20}, 1, {}},
+        {"nothing", Bytes{}, {20, 20}, 1, {}},
+        {"beyond the pixel limit", claimingSize(5000, 4000), {20, 20}, 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = WidgetImage::decode(c.png, WidgetImage::pixelsOf(c.drawn, c.ratio), Fit::inside);
+        EXPECT_EQ(image.isNull() ? QSize() : image.size(), c.decoded);
+    }
+}
+
 }  // namespace
 }  // namespace hushtally

@@ -1,6 +1,7 @@
 #include "host/DesktopHost.h"
 
 #include "host/WidgetCommands.h"
+#include "platform/Clock.h"
 #include "platform/CurrentCalendar.h"
 #include "platform/LoginItem.h"
 #include "platform/Logging.h"
@@ -10,7 +11,7 @@
 #include "widgets/ZoneCalendar.h"
 #include "widgetstorage/WidgetReloader.h"
 
-#include <QDateTime>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -29,8 +30,6 @@ constexpr const char* loginEntryName = "hushtally.Hushtally.Widgets.desktop";
 constexpr const char* hostUrl = "qrc:/Hushtally/Widgets/HostWindow.qml";
 constexpr const char* pickerUrl = "qrc:/Hushtally/Widgets/WidgetPicker.qml";
 constexpr const char* settingsUrl = "qrc:/Hushtally/Widgets/WidgetSettings.qml";
-
-Date wallClock() { return Date::fromUnixSeconds(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0); }
 
 WidgetAppearance appearanceOf(ColorScheme scheme) {
     return scheme == ColorScheme::dark ? WidgetAppearance::dark : WidgetAppearance::light;
@@ -117,11 +116,10 @@ void DesktopHost::addWindow(const WidgetInstance& instance) {
     widget->model = std::make_unique<WidgetViewModel>(instance.kind, instance.family);
     widget->model->setLanguage(language_);
     widget->model->setAppearance(appearanceOf(scheme_->scheme()));
-    widget->model->setClock(wallClock);
+    widget->model->setClock(Clock::now);
     widget->model->setConfiguration(instance.configuration);
-    widget->model->setContainer(paths_.sharedContainer);
     // The placeholder until the first timeline arrives.
-    widget->model->setEntry(SnapshotProvider::placeholder(wallClock()), systemTimeZoneIdentifier());
+    widget->model->setEntry(SnapshotProvider::placeholder(Clock::now()), systemTimeZoneIdentifier());
     widget->actions = std::make_unique<HostActions>(instance.id, texts(), familiesOf(instance.kind), nullptr,
                                                     WidgetConfiguration::schema(instance.kind) != nullptr);
     connect(widget->actions.get(), &HostActions::editRequested, this, &DesktopHost::openSettings);
@@ -219,13 +217,15 @@ void DesktopHost::request(int id) {
     auto& widget = *widgets_.at(id);
     const std::optional<QString> container = paths_.sharedContainer;
     const WidgetKind kind = widget.instance.kind;
+    // Read here: the screens belong to the GUI thread. The worker decodes the pictures for them.
+    const double pixelRatio = qGuiApp->devicePixelRatio();
     widget.task.run(
         ++widget.requests,
-        [container, kind, configuration = widget.instance.configuration, files = files_](std::stop_token)
+        [container, kind, configuration = widget.instance.configuration, files = files_, pixelRatio](std::stop_token)
             -> std::optional<WidgetTimeline> {
             const Calendar& calendar = zoneCalendar(systemTimeZoneIdentifier());
-            return ConfiguredContent::source(kind, configuration, container, calendar, files, wallClock)
-                .timeline(wallClock(), calendar);
+            return ConfiguredContent::source(kind, configuration, container, calendar, files, Clock::now, pixelRatio)
+                .timeline(Clock::now(), calendar);
         },
         [this, id](KeyedTask<int, WidgetTimeline>::Outcome outcome) {
             if (outcome) {
@@ -244,7 +244,7 @@ void DesktopHost::deliver(int id, WidgetTimeline timeline) {
     widget.timeline = std::move(timeline);
     widget.shown.reset();
     widget.model->setLanguage(language_);
-    show(widget, wallClock());
+    show(widget, Clock::now());
     passArrived(widget);
     rearm();
 }
@@ -269,7 +269,7 @@ void DesktopHost::show(Widget& widget, Date now) {
 }
 
 void DesktopHost::wake() {
-    const Date now = wallClock();
+    const Date now = Clock::now();
     std::map<int, WidgetTimeline> timelines;
     std::map<int, Date> shown;
     for (const auto& [id, widget] : widgets_) {
@@ -283,7 +283,7 @@ void DesktopHost::wake() {
 }
 
 void DesktopHost::rearm() {
-    const Date now = wallClock();
+    const Date now = Clock::now();
     std::map<int, WidgetTimeline> timelines;
     for (const auto& [id, widget] : widgets_) {
         if (widget->timeline && !widget->task.isRunning()) timelines.emplace(id, *widget->timeline);
@@ -326,14 +326,15 @@ void DesktopHost::openPicker() {
     QVariantList choices;
     for (const auto& kind : WidgetKinds::all()) {
         const WidgetEntry preview = ConfiguredContent::source(kind.kind, WidgetConfiguration::initialValues(kind.kind),
-                                                              paths_.sharedContainer, currentCalendar(), files_, wallClock)
-                                        .snapshotEntry(wallClock());
+                                                              paths_.sharedContainer, currentCalendar(), files_, Clock::now,
+                                                              qGuiApp->devicePixelRatio())
+                                        .snapshotEntry(Clock::now());
         for (const WidgetFamily family : kind.families) {
             auto model = std::make_unique<WidgetViewModel>(kind.kind, family);
             model->setLanguage(language_);
             model->setConfiguration(WidgetConfiguration::initialValues(kind.kind));
             model->setAppearance(appearanceOf(scheme_->scheme()));
-            model->setClock(wallClock);
+            model->setClock(Clock::now);
             model->setEntry(preview, systemTimeZoneIdentifier());
             const QSizeF size = WidgetKinds::familySize(family);
             choices.append(QVariantMap{{QStringLiteral("model"), QVariant::fromValue(model.get())},

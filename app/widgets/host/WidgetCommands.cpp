@@ -1,6 +1,7 @@
 #include "host/WidgetCommands.h"
 
 #include "platform/AppPaths.h"
+#include "platform/Clock.h"
 #include "platform/CurrentCalendar.h"
 #include "platform/LanguagePreferences.h"
 #include "platform/Translations.h"
@@ -17,6 +18,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -125,8 +127,7 @@ std::expected<Request, RequestError> readRequest(const QCommandLineParser& parse
     }
     request.container = parser.isSet(QStringLiteral("container")) ? parser.value(QStringLiteral("container"))
                                                                   : AppPaths::fromEnvironment().sharedContainer;
-    const auto clock = Date::fromUnixSeconds(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
-    request.at = clock;
+    request.at = Clock::now();
     if (parser.isSet(QStringLiteral("at"))) {
         const auto at = parseInstant(parser.value(QStringLiteral("at")));
         if (!at) return std::unexpected(RequestError{QStringLiteral("--at is no ISO 8601 instant")});
@@ -183,7 +184,6 @@ QImage renderEntry(WidgetPictureRenderer& renderer, const Request& request, cons
     model.setRenderingMode(request.rendering);
     model.setClock([now = request.now] { return now; });
     model.setConfiguration(request.parameters());
-    model.setContainer(request.container);
     model.setEntry(entry, timeZone);
     return renderer.render(model, request.size);
 }
@@ -204,10 +204,11 @@ QJsonObject timelineJson(const WidgetTimeline& timeline, Date now) {
                        {QStringLiteral("timeZone"), QString::fromStdString(timeline.timeZone)}};
 }
 
-// The kind's provider, reading the archive images the kind draws, with the render's clock.
+// The kind's provider, reading and decoding the archive images the kind draws, with the render's
+// clock.
 SnapshotProvider providerFor(const Request& request) {
     return ConfiguredContent::source(request.kind, request.parameters(), request.container, currentCalendar(),
-                                     WidgetFileAccess::storage(), [now = request.now] { return now; });
+                                     WidgetFileAccess::storage(), [now = request.now] { return now; }, qGuiApp->devicePixelRatio());
 }
 
 int renderCommand(const Request& request) {
@@ -301,7 +302,8 @@ int galleryCommand(Request request) {
         html += QStringLiteral("<h2>%1</h2>\n").arg(QString::fromLatin1(kind.identifier));
         for (const auto& [configurationName, configuration] : galleryConfigurations(kind.kind, request.container)) {
             const auto timeline = ConfiguredContent::source(kind.kind, configuration, request.container, calendar,
-                                                            WidgetFileAccess::storage(), [now = request.now] { return now; })
+                                                            WidgetFileAccess::storage(), [now = request.now] { return now; },
+                                                            qGuiApp->devicePixelRatio())
                                       .timeline(request.at, calendar);
             for (const WidgetFamily family : kind.families) {
                 for (const WidgetAppearance appearance : {WidgetAppearance::dark, WidgetAppearance::light}) {
