@@ -71,6 +71,21 @@ def count(log_path, pattern):
         return len(re.findall(pattern, log.read()))
 
 
+def settled_count(log_path, pattern, quiet=2.0, limit=30.0):
+    """The count of `pattern` once it has stayed the same for `quiet` seconds: a loaded machine may
+    still be drawing what the last change asked for."""
+    deadline = time.monotonic() + limit
+    last, since = count(log_path, pattern), time.monotonic()
+    while time.monotonic() < deadline:
+        time.sleep(0.2)
+        now = count(log_path, pattern)
+        if now != last:
+            last, since = now, time.monotonic()
+        elif time.monotonic() - since >= quiet:
+            return last
+    raise AssertionError(f'{pattern!r} still growing after {limit} s')
+
+
 def main():
     os.makedirs(SHOTS, exist_ok=True)
     root = tempfile.mkdtemp(prefix='widget-host-')
@@ -146,8 +161,8 @@ def main():
         assert sum(pixel(third, 30, 180)) > 600, f'not light: {pixel(third, 30, 180)}'
         assert count(log_path, r'timeline pass \d+') == passes, 'the colour scheme made a pass'
 
-        # Idle: no frame for 10 s (while drawing, frames are seen).
-        frames = count(log_path, r'frame of widget')
+        # Idle: once the light redraw is drawn, no frame for 10 s (while drawing, frames are seen).
+        frames = settled_count(log_path, r'frame of widget')
         assert frames > 0, 'no frame was ever reported'
 
         time.sleep(10)
