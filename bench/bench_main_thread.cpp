@@ -240,6 +240,9 @@ void presentation(benchmark::State& state) {
     auto snapshot = std::make_shared<PhoneHistorySnapshot>();
     snapshot->records = syntheticHistory({.records = 1000000});
     PhoneSources sources(snapshot);
+    // The program has its calendars' data loaded long before its first presentation; ICU's first use
+    // (reading its data) is not the flow's work.
+    (void)sources.calendar();
     const PreviewFlow::Prepare prepare = [](const PreviewInputs& inputs, const CancellationPredicate&) {
         return ListeningPreview(Calendar::gregorianUTC(), inputs.now, {}, inputs.phoneRecords, nullptr, nullptr, nullptr,
                                 nullptr, {}, inputs.revision, false);
