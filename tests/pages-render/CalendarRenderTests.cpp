@@ -7,6 +7,7 @@
 #include "pages/MacMonthlyListeningCalendar.h"
 #include "pages/PagesModule.h"
 #include "platform/support/LanguageFixture.h"
+#include "support/QuickItems.h"
 
 #include <QBuffer>
 #include <QQmlEngine>
@@ -17,6 +18,8 @@
 
 namespace hushtally {
 namespace {
+
+using testing::findItem;
 
 using testing::keep;
 using testing::object;
@@ -45,15 +48,6 @@ bool settled(const MacMonthlyListeningCalendar& calendar) {
 QImage grabSettled(const Scene& scene) {
     QTest::qWait(50);
     return scene.grab();
-}
-
-// Repeater delegates are no QObject children of the window's items: walk the visual tree.
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) return found;
-    }
-    return nullptr;
 }
 
 QRect cellFrame(const Scene& scene, int day) {

@@ -6,6 +6,7 @@
 
 #include "pages/DeviceCarousel.h"
 #include "pages/PagesModule.h"
+#include "support/QuickItems.h"
 
 #include <QQuickItem>
 
@@ -15,16 +16,6 @@
 #include <vector>
 
 namespace hushtally::testing {
-
-// Walks the visual tree: a Repeater's delegates have no QObject parent to be found through.
-inline QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) return found;
-    }
-    return nullptr;
-}
 
 // `qml` names the model `carouselModel`.
 class DeviceCarouselHost {

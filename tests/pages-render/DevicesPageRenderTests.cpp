@@ -8,12 +8,16 @@
 #include "pages/PagesModule.h"
 #include "pages/support/TodayFixtures.h"
 #include "platform/support/LanguageFixture.h"
+#include "pages/support/DevicesFixtures.h"
 
 #include <QQmlEngine>
 #include <QThreadPool>
 
 namespace hushtally {
 namespace {
+
+using testing::ImmediateTimer;
+using testing::settle;
 
 using testing::keep;
 using testing::object;
@@ -34,13 +38,6 @@ Window {
 
 void registerPages(QQmlEngine& engine) { Pages::registerModule(engine); }
 
-// Starts the history at once: the pictures wait for nothing.
-class ImmediateTimer final : public DelayTimer {
-public:
-    void start(std::chrono::milliseconds, std::function<void()> fire) override { fire(); }
-    void stop() override {}
-};
-
 // A store that refuses every name, for the sheet's alert.
 class RefusingNames final : public PlaybackNameStore {
 public:
@@ -49,13 +46,6 @@ public:
         return std::unexpected(std::string("the journal cannot be read"));
     }
 };
-
-void settle() {
-    for (int round = 0; round < 6; ++round) {
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
-    }
-}
 
 std::unique_ptr<DevicesView> pageFor(const ListeningPreview& preview, std::optional<std::string> selection = {}) {
     auto devices = std::make_unique<DevicesView>(DevicesView::Services{.timer = std::make_unique<ImmediateTimer>()});

@@ -3,6 +3,8 @@
 #include "pages/support/TodayFixtures.h"
 #include "kit/support/QtWarningsFail.h"
 #include "platform/support/LanguageFixture.h"
+#include "support/QuickItems.h"
+#include "pages/support/DevicesFixtures.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -19,35 +21,15 @@
 namespace hushtally {
 namespace {
 
+using testing::ImmediateTimer;
+using testing::settle;
+
 using testing::FixtureDay;
 using testing::FixtureSources;
 using testing::fixturePreview;
 using testing::listened;
 
-// A visible item of that name in the visual tree (delegates and loaded items are not QObject children).
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (root->objectName() == name && root->isVisible()) return root;
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) return found;
-    }
-    return nullptr;
-}
-
-QQuickItem* findItem(QQuickWindow& window, const QString& name) { return findItem(window.contentItem(), name); }
-
-// Starts the history at once, so that nothing moves the layout while a test measures it.
-class ImmediateTimer final : public DelayTimer {
-public:
-    void start(std::chrono::milliseconds, std::function<void()> fire) override { fire(); }
-    void stop() override {}
-};
-
-void settle() {
-    for (int round = 0; round < 5; ++round) {
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
-    }
-}
+QQuickItem* findItem(QQuickWindow& window, const QString& name) { return testing::findItem(window.contentItem(), name, true); }
 
 // 25 sessions of "pro" today: three pages.
 ListeningPreview manySessions() {

@@ -1,6 +1,7 @@
 #include "pages/DevicesView.h"
 #include "pages/support/TodayFixtures.h"
 #include "platform/support/LanguageFixture.h"
+#include "pages/support/DevicesFixtures.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -10,6 +11,8 @@
 
 namespace hushtally {
 namespace {
+
+using testing::settle;
 
 using testing::FixtureDay;
 using testing::FixtureSources;
@@ -64,15 +67,6 @@ struct Counting {
         };
     }
 };
-
-// Lets every analysis that was started end and its result reach the page.
-void settle() {
-    for (int round = 0; round < 5; ++round) {
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 struct PageFixture {
     FixtureDay day{"UTC", 2025, 6, 10};

@@ -4,6 +4,7 @@
 #include "pages/PagesModule.h"
 #include "pages/support/CalendarFixtures.h"
 #include "platform/support/LanguageFixture.h"
+#include "support/QuickItems.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -19,14 +20,7 @@
 namespace hushtally {
 namespace {
 
-// Repeater delegates are no QObject children of the window's items: walk the visual tree.
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) return found;
-    }
-    return nullptr;
-}
+using testing::findItem;
 
 class CardScene {
 public:

@@ -5,6 +5,7 @@
 #include "platform/support/LanguageFixture.h"
 #include "store/MacHeadphoneStore.h"
 #include "store/support/StoreSupport.h"
+#include "pages/support/DevicesFixtures.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,23 +16,13 @@
 namespace hushtally {
 namespace {
 
+using testing::ImmediateTimer;
+using testing::settle;
+
 using testing::FixtureDay;
 using testing::FixtureSources;
 using testing::fixturePreview;
 using testing::listened;
-
-class ImmediateTimer final : public DelayTimer {
-public:
-    void start(std::chrono::milliseconds, std::function<void()> fire) override { fire(); }
-    void stop() override {}
-};
-
-void settle() {
-    for (int round = 0; round < 5; ++round) {
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
-    }
-}
 
 // "pro" played from an iPhone twice today.
 ListeningPreview phonePreview(bool demo = false) {

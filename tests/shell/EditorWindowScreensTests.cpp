@@ -10,6 +10,7 @@
 #include "shell/MacWindowModel.h"
 #include "shell/MainWindow.h"
 #include "shell/PreviewFlow.h"
+#include "support/QuickItems.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,18 +23,12 @@
 namespace hushtally {
 namespace {
 
+using testing::findItem;
+
 void settle() {
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 400) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-}
-
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) return found;
-    }
-    return nullptr;
 }
 
 int distance(QRgb a, QRgb b) {

@@ -5,6 +5,7 @@
 #include "shell/MainWindow.h"
 #include "shell/PreviewFlow.h"
 #include "support/SwitchableLanguage.h"
+#include "support/QuickItems.h"
 
 #include <QCoreApplication>
 #include <QQuickItem>
@@ -15,13 +16,7 @@
 namespace hushtally {
 namespace {
 
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) return found;
-    }
-    return nullptr;
-}
+using testing::findItem;
 
 QString itemText(const MainWindow& window, const char* name) {
     QQuickItem* item = findItem(window.window()->contentItem(), QString::fromUtf8(name));

@@ -17,6 +17,7 @@
 #include "shell/settings/support/SettingsFakes.h"
 #include "shell/support/ElidedTexts.h"
 #include "shell/support/SwitchableLanguage.h"
+#include "support/QuickItems.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,6 +36,8 @@
 
 namespace hushtally {
 namespace {
+
+using testing::findItem;
 
 class NoIcon final : public AppIconTarget {
 public:
@@ -70,14 +73,6 @@ void settle(QQuickWindow& window) {
     timer.start();
     while (timer.elapsed() < 400) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     (void)window;
-}
-
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) return found;
-    }
-    return nullptr;
 }
 
 // Whether two colours differ by at most `tolerance` in every channel.

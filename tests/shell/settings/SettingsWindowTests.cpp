@@ -8,6 +8,7 @@
 #include "shell/settings/MacRemovedDevicesSheet.h"
 #include "shell/settings/MacSettingsPage.h"
 #include "shell/settings/SettingsPageFactory.h"
+#include "support/QuickItems.h"
 
 #include <QCoreApplication>
 #include <QQuickItem>
@@ -18,18 +19,12 @@
 namespace hushtally {
 namespace {
 
+using testing::findItem;
+
 class NoIcon final : public AppIconTarget {
 public:
     void setApplicationIcon(const std::optional<QImage>&) override {}
 };
-
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) return found;
-    }
-    return nullptr;
-}
 
 TEST(SettingsPage, TheWindowHostsThePageInADemoRun) {
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
