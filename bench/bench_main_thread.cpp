@@ -9,6 +9,7 @@
 #include "artwork/support/TestImageServer.h"
 #include "link/MacPhoneHistoryStore.h"
 #include "link/support/LinkFakes.h"
+#include "link/support/ListeningPhoneStore.h"
 #include "models/MacOutputPatch.h"
 #include "platform/Clock.h"
 #include "platform/EventHub.h"
@@ -435,24 +436,9 @@ std::string phoneSnapshotText() {
 // phone runs on a thread of its own.
 void phone(benchmark::State& state) {
     const std::string snapshot = phoneSnapshotText();
-    QTemporaryDir folder;
-    auto defaults = UserDefaults::inMemory();
-    testing::FakeKeyring keyring;
-    testing::Announcements announcements;
-    QThreadPool pool;
-    MacPhoneHistoryStore store(MacPhoneHistoryStore::Services{
-        .defaults = *defaults,
-        .file = folder.filePath("phone-history.json"),
-        .keyring = keyring,
-        .makeAnnouncer = [&] { return std::make_unique<testing::FakeAnnouncer>(announcements); },
-        .computerName = []() -> QCoro::Task<std::optional<std::string>> { co_return "Studio"; },
-        .now = [] { return Date{800000000.5}; },
-        .listenAddress = QHostAddress::LocalHost,
-        .pool = &pool,
-    });
-    store.start();
-    store.ensurePairingCode();
-    if (!testing::processEventsUntil([&] { return store.listeningPort() && store.pairingCode(); }, 20000)) {
+    testing::ListeningPhoneStore phones;
+    MacPhoneHistoryStore& store = phones.store;
+    if (!phones.listen()) {
         state.SkipWithError("the store did not listen");
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/HandshakePlaces.h"
 #include "link/LocalHistoryLink.h"
 #include "link/ServiceAnnouncer.h"
 #include "link/SslLinkConnection.h"
@@ -32,14 +33,17 @@ Parameters parameters(const PairingKey& key);
 // The computer's side of the link: a TLS listener on a port the system picks, announced under the
 // key's identity. `ready` once it listens and the announcement is registered, `failed` when the
 // announcement fails. A connection is handed on as `newConnection` only once its handshake proved the
-// same identity and key. Until then it is the listener's alone: it ends at the handshake deadline, and
-// at most `maximumHandshakes` run at once (a connection beyond them is closed at accept), so peers
-// without the key neither take the receiver's place nor hold the listener for long.
+// same identity and key. Until then it is the listener's alone: it ends at the handshake deadline, at
+// most `handshakePlaces.total` run at once and one address holds at most `handshakePlaces.perPeer` of
+// them. A new connection is never turned away: when its address holds its share, that address's oldest
+// handshake is closed; when every place is taken, the oldest of the address holding the most. So peers without the key
+// neither take the receiver's place nor hold the listener for long, and one machine's flood of them
+// never keeps the phone out.
 class LinkListener : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr qsizetype maximumHandshakes = 8;
+    static constexpr LocalHistoryLink::HandshakePlaces handshakePlaces{};
 
     // Fails when the port cannot be opened.
     static std::expected<std::unique_ptr<LinkListener>, QString> create(const LocalHistoryLink::PairingKey& key,

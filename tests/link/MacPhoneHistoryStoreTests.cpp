@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/L10n.h"
 #include "platform/UserDefaults.h"
+#include "support/KeylessFlood.h"
 #include "support/LinkFakes.h"
 #include "support/OpensslPhone.h"
 
@@ -611,12 +612,14 @@ TEST_F(MacPhoneHistoryStore, OpensslSecondPhoneIsCutOffWhileTheFirstIsServedAndA
 }
 
 // Peers without the key: one that connects and says nothing, and one that starts a handshake and
-// then sends a byte of it now and then.
+// then sends a byte of it now and then. Each comes from `source`: any address of 127/8 reaches the
+// listener, and stands in for another machine.
 class Attacker {
 public:
     enum class Kind { idle, slowHandshake };
 
-    Attacker(quint16 port, Kind kind) {
+    Attacker(quint16 port, Kind kind, const QHostAddress& source) {
+        socket_.bind(source);
         socket_.connectToHost(QHostAddress::LocalHost, port);
         if (kind == Kind::slowHandshake) {
             // A TLS record header announcing a client hello that never arrives whole.
@@ -638,24 +641,32 @@ private:
     QTimer trickle_;
 };
 
-std::vector<std::unique_ptr<Attacker>> attackers(quint16 port, int idle, int slow) {
+std::vector<std::unique_ptr<Attacker>> attackers(quint16 port, int idle, int slow,
+                                                 const QHostAddress& source) {
     std::vector<std::unique_ptr<Attacker>> made;
     for (int i = 0; i < idle + slow; ++i) {
-        made.push_back(std::make_unique<Attacker>(port, i < idle ? Attacker::Kind::idle : Attacker::Kind::slowHandshake));
+        made.push_back(std::make_unique<Attacker>(port, i < idle ? Attacker::Kind::idle : Attacker::Kind::slowHandshake, source));
+        // One after the other, so the listener sees them in this order.
+        processEventsUntil([&] { return made.back()->hasBeenAccepted(); }, 1000);
     }
-    processEventsUntil([&] { return std::ranges::all_of(made, [](const auto& attacker) { return attacker->isConnected(); }); });
     processEventsFor(100);  // the listener has taken them all
     return made;
 }
+
+std::size_t connectedCount(const std::vector<std::unique_ptr<Attacker>>& attackers) {
+    return static_cast<std::size_t>(std::ranges::count_if(attackers, [](const auto& attacker) { return attacker->isConnected(); }));
+}
+
+const QHostAddress otherMachine(QStringLiteral("127.0.0.2"));
 
 TEST_F(MacPhoneHistoryStore, PeersWithoutTheKeyNeitherTakeThePlaceNorDelayThePhone) {
     // Both deadlines far beyond the phone's own wait: the phone never waits for them to pass.
     auto store = listeningStore(60s, 60s);
     for (int round = 0; round < 3; ++round) {
         {
-            const auto before = attackers(*store->listeningPort(), 2, 2);
+            const auto before = attackers(*store->listeningPort(), 1, 1, otherMachine);
             OpensslPhone phone(*store->listeningPort(), *store->pairingCode());
-            const auto during = attackers(*store->listeningPort(), 1, 1);
+            const auto during = attackers(*store->listeningPort(), 1, 1, QHostAddress(QStringLiteral("127.0.0.3")));
             phone.send(framed(snapshotJson(phoneA, "", 790000000 + round)));
             EXPECT_EQ(phone.finish(), QByteArray("\x01")) << "round " << round;
             EXPECT_EQ(store->revision(), round + 1) << "round " << round;
@@ -672,17 +683,87 @@ TEST_F(MacPhoneHistoryStore, PeersWithoutTheKeyNeitherTakeThePlaceNorDelayThePho
 TEST_F(MacPhoneHistoryStore, HandshakesEndAtTheirOwnDeadlineAndOnlyAFewRunAtOnce) {
     auto store = listeningStore(60s, 1500ms);
     const auto port = *store->listeningPort();
-    const auto held = attackers(port, static_cast<int>(LinkListener::maximumHandshakes) - 1, 1);
-    Attacker beyond(port, Attacker::Kind::idle);
-    EXPECT_TRUE(processEventsUntil([&] { return beyond.wasClosed(); }, 1000));  // at accept, long before the deadline
-    EXPECT_TRUE(std::ranges::all_of(held, [](const auto& attacker) { return attacker->isConnected(); }));
+    const auto share = static_cast<int>(LinkListener::handshakePlaces.perPeer);
 
-    EXPECT_TRUE(processEventsUntil([&] { return std::ranges::none_of(held, [](const auto& a) { return a->isConnected(); }); }, 5000));
+    // One address beyond its share: its oldest handshakes are closed at once, long before the deadline.
+    const auto flooding = attackers(port, share + 2, 1, otherMachine);
+    EXPECT_TRUE(processEventsUntil([&] { return connectedCount(flooding) == LinkListener::handshakePlaces.perPeer; }, 1000));
+    for (std::size_t i = 0; i + share < flooding.size(); ++i) EXPECT_TRUE(flooding[i]->wasClosed()) << i;
+    const Attacker& oldestKept = *flooding[flooding.size() - share];
+    const Attacker& newestKept = *flooding.back();
+
+    // Every place taken, each address within its share: a new address closes the oldest handshake of
+    // all, the first one left of the flooding address.
+    std::vector<std::unique_ptr<Attacker>> held;
+    for (int address = 3; held.size() + 2 * LinkListener::handshakePlaces.perPeer <= LinkListener::handshakePlaces.total;
+         ++address) {
+        for (auto& attacker : attackers(port, share, 0, QHostAddress(QStringLiteral("127.0.0.%1").arg(address)))) {
+            held.push_back(std::move(attacker));
+        }
+    }
+    EXPECT_EQ(connectedCount(held) + connectedCount(flooding), LinkListener::handshakePlaces.total);
+    Attacker newcomer(port, Attacker::Kind::idle, QHostAddress(QStringLiteral("127.0.0.20")));
+    EXPECT_TRUE(processEventsUntil([&] { return oldestKept.wasClosed(); }, 1000));
+    EXPECT_TRUE(newcomer.isConnected());
+    EXPECT_TRUE(newestKept.isConnected());
+    EXPECT_EQ(connectedCount(held), held.size());
+
+    EXPECT_TRUE(processEventsUntil([&] { return connectedCount(held) + connectedCount(flooding) == 0 && !newcomer.isConnected(); }, 5000));
     EXPECT_EQ(store->status(), L10n::string(waiting));  // they never reached the receiver
     OpensslPhone phone(*store->listeningPort(), *store->pairingCode());
     phone.send(framed(snapshotJson(phoneA)));
     EXPECT_EQ(phone.finish(), QByteArray("\x01"));
 }
+
+TEST_F(MacPhoneHistoryStore, AFloodFromThePhonesOwnAddressLeavesItsAuthenticatedExchangeAlone) {
+    auto store = listeningStore();
+    const auto port = *store->listeningPort();
+    OpensslPhone phone(port, *store->pairingCode());
+    ASSERT_TRUE(waitForStatus(*store, "正在接收 iPhone 历史…"));
+    testing::KeylessFlood flood(port, {.connections = 20, .source = "127.0.0.1", .lasting = 10s});
+    ASSERT_TRUE(processEventsUntil([&] { return flood.closedByTheListener() > 20; }));
+    phone.send(framed(snapshotJson(phoneA)));
+    EXPECT_EQ(phone.finish(), QByteArray("\x01"));
+    EXPECT_EQ(store->revision(), 1);
+}
+
+// Another machine without the key floods the listener from its own thread while the paired phone
+// (OpenSSL's client) sends from 127.0.0.1.
+class PhoneUnderFlood : public MacPhoneHistoryStore, public ::testing::WithParamInterface<testing::KeylessFlood::Shape> {};
+
+TEST_P(PhoneUnderFlood, ThePairedPhoneIsStoredEveryTime) {
+    auto store = listeningStore();  // the usual handshake deadline, longer than the whole test
+    const auto port = *store->listeningPort();
+    auto shape = GetParam();
+    shape.lasting = 10s;  // a listener held captive is let go well within the test's time
+    testing::KeylessFlood flood(port, shape);
+    // The flood holds its places before the phone comes.
+    ASSERT_TRUE(processEventsUntil([&] { return flood.opened() >= shape.connections; }));
+    processEventsFor(200);
+
+    constexpr int tries = 3;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        OpensslPhone phone(port, *store->pairingCode());
+        phone.send(framed(snapshotJson(phoneA, "", 790000000 + attempt)));
+        EXPECT_EQ(phone.finish(), QByteArray("\x01")) << "try " << attempt;
+    }
+    EXPECT_EQ(store->revision(), tries);
+    // Served while the flood went on: it never held the listener captive until it gave up.
+    EXPECT_TRUE(flood.isFlooding());
+    // Its connections beyond the address's share were closed and opened again all along.
+    if (shape.connections > static_cast<int>(LinkListener::handshakePlaces.perPeer)) {
+        EXPECT_GT(flood.closedByTheListener(), shape.connections);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, PhoneUnderFlood,
+                         ::testing::Values(testing::KeylessFlood::Shape{.connections = 8},
+                                           testing::KeylessFlood::Shape{.connections = 20},
+                                           testing::KeylessFlood::Shape{.connections = 100},
+                                           testing::KeylessFlood::Shape{.connections = 8, .trickles = true}),
+                         [](const ::testing::TestParamInfo<testing::KeylessFlood::Shape>& info) {
+                             return (info.param.trickles ? "Trickling" : "Idle") + std::to_string(info.param.connections);
+                         });
 
 }  // namespace store_tests
 }  // namespace hushtally
