@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,11 @@ public:
         bool trickles = false;
         std::string source = "127.0.0.2";
         std::chrono::seconds lasting = std::chrono::seconds(60);
+
+        // How test names show it.
+        friend void PrintTo(const Shape& shape, std::ostream* out) {
+            *out << shape.connections << (shape.trickles ? " trickling" : " idle") << " from " << shape.source;
+        }
     };
 
     KeylessFlood(std::uint16_t port, Shape shape)
