@@ -7,6 +7,13 @@
 // their selection and of each picture they draw, at the size they draw it), both from the same bytes
 // in memory, same run. The goal is at most 1.5: the widgets add little to reading their files.
 // ratio_<identifier>: the same ratio for one kind alone, to show which kind holds the whole back.
+//
+// pass_peak_ratio_one, pass_peak_ratio_six: how far the resident memory rises while the host's pass
+// makes the timelines of one archive widget, and of six widgets that draw archive pictures (four
+// archive widgets, the ranking and the month), from a shared container with an archive of about 90 MB
+// (six headphones with large artworks), as a ratio to the archive's size. The goal is at most 2.25
+// for both: one pass reads the archive once whatever the number of widgets, and holds it about twice
+// at most (its text while it is parsed, then the parsed images).
 #include "platform/Translations.h"
 #include "support/BenchSupport.h"
 #include "widgets/ArchiveWidgetModel.h"
@@ -23,12 +30,16 @@
 #include "widgets/WidgetImage.h"
 #include "widgets/WidgetImageSelections.h"
 #include "widgets/ZoneCalendar.h"
+#include "widgetstorage/WidgetAppGroupStorage.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <limits>
+#include <random>
 #include <string>
 
 namespace hushtally::bench {
@@ -92,6 +103,79 @@ void makeContent(WidgetKind kind, WidgetFamily family, const WidgetEntry& entry,
         }
     }
 }
+
+// A shared container whose archive holds six headphones, each with an artwork of `artworkBytes`;
+// the fixture's snapshot lists them, and its days are spread over them.
+std::optional<std::size_t> writeLargeContainer(const QString& container, std::size_t artworkBytes) {
+    auto snapshot = Json::decode<WidgetSnapshot>(fixtureBytes());
+    if (!snapshot || !snapshot->archiveDevices || snapshot->archiveDevices->empty()) return std::nullopt;
+    const auto model = snapshot->archiveDevices->front();
+    WidgetArchiveAssets assets;
+    assets.devices.emplace();
+    snapshot->archiveDevices->clear();
+    std::mt19937_64 random(7);
+    for (int index = 0; index < 6; ++index) {
+        auto device = model;
+        device.key = "phones-" + std::to_string(index);
+        device.accentHex = 0x203040 + index;
+        device.total.duration -= 1000.0 * index;
+        snapshot->archiveDevices->push_back(device);
+        Bytes artwork(artworkBytes);
+        for (auto& byte : artwork) byte = static_cast<std::uint8_t>(random());
+        assets.devices->push_back(WidgetArchiveAssets::Device{device.key, device.accentHex, std::move(artwork),
+                                                              Bytes(200000, 1), Bytes(400000, 2), std::nullopt});
+    }
+    for (std::size_t index = 0; index < snapshot->days.size(); ++index) {
+        snapshot->days[index].deviceKey = (*snapshot->archiveDevices)[index % 6].key;
+    }
+    const auto archive = WidgetAppGroupStorage::archiveURL(container);
+    if (!WidgetAppGroupStorage::writeSnapshot(*snapshot, WidgetAppGroupStorage::snapshotURL(container)) ||
+        !WidgetAppGroupStorage::writeArchive(assets, archive)) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(QFileInfo(*archive).size());
+}
+
+// Registered before `refresh`, which keeps freed heap pages in the process for the rest of the run.
+void passMemory(benchmark::State& state) {
+    QTemporaryDir root;
+    const QString container = root.filePath(QStringLiteral("group.hushtally.Hushtally"));
+    const auto archiveSize = writeLargeContainer(container, 10'800'000);
+    if (!archiveSize) {
+        state.SkipWithError("no container");
+        return;
+    }
+    const auto berlin = *Calendar::gregorian("Europe/Berlin");
+    const Date now = *berlin.date(DateComponents{.year = 2025, .month = 3, .day = 10, .hour = 14, .minute = 20});
+    const auto clock = [now] { return now; };
+    const auto peakRatio = [&](const std::vector<WidgetKind>& kinds) {
+        std::vector<SnapshotProvider> providers;
+        for (const WidgetKind kind : kinds) {
+            providers.push_back(ConfiguredContent::source(kind, WidgetConfiguration::initialValues(kind), container, berlin,
+                                                          WidgetFileAccess::storage(), clock));
+        }
+        trimHeap();
+        const std::size_t before = residentBytes();
+        resetPeakResident();
+        const auto timelines = SnapshotProvider::timelines(providers, now, berlin);
+        benchmark::DoNotOptimize(&timelines);
+        return static_cast<double>(peakResidentBytes() - before) / static_cast<double>(*archiveSize);
+    };
+    const std::vector<WidgetKind> one{WidgetKind::archive};
+    const std::vector<WidgetKind> six{WidgetKind::archive, WidgetKind::archive, WidgetKind::archive,
+                                      WidgetKind::archive, WidgetKind::ranking, WidgetKind::month};
+    double ratioOne = 0;
+    double ratioSix = 0;
+    for (auto _ : state) {
+        ratioOne = std::max(ratioOne, peakRatio(one));
+        ratioSix = std::max(ratioSix, peakRatio(six));
+    }
+    state.counters["archive_mb"] = static_cast<double>(*archiveSize) / 1e6;
+    state.counters["pass_peak_ratio_one"] = ratioOne;
+    state.counters["pass_peak_ratio_six"] = ratioSix;
+}
+
+BENCHMARK(passMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void refresh(benchmark::State& state) {
     keepFreedHeapPages();

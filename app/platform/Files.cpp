@@ -6,8 +6,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -49,9 +51,11 @@ FileReadError failure(FileReadError::Kind kind, const char* what, const QString&
 
 }  // namespace
 
-std::expected<std::string, FileReadError> Files::readWholeFile(const QString& path) {
+std::expected<std::string, FileReadError> Files::readWholeFile(const QString& path, std::optional<std::size_t> limit) {
     using Kind = FileReadError::Kind;
-    const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a named pipe waits for a writer, possibly for ever; the type is only
+    // known once the file is open.
+    const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) {
         const int error = errno;
         return std::unexpected(
@@ -64,13 +68,18 @@ std::expected<std::string, FileReadError> Files::readWholeFile(const QString& pa
     if (!S_ISREG(status.st_mode)) {
         return std::unexpected(FileReadError{Kind::notAFile, path.toStdString() + " is not a regular file"});
     }
+    const auto size = static_cast<std::size_t>(status.st_size);
+    const std::size_t most = limit.value_or(std::numeric_limits<std::size_t>::max() - 1);
+    const auto tooLarge = [&] { return FileReadError{Kind::tooLarge, path.toStdString() + " is larger than a reader takes in"}; };
+    if (size > most) return std::unexpected(tooLarge());
     std::string bytes;
-    bytes.resize(static_cast<std::size_t>(status.st_size));
+    bytes.resize(size);
     std::size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
-            // The file may have grown since it was measured.
-            bytes.resize(bytes.size() + 4096);
+            // The file may have grown since it was measured; one byte past the limit shows that it did.
+            if (filled > most) return std::unexpected(tooLarge());
+            bytes.resize(std::min(bytes.size() + 4096, most + 1));
         }
         const ssize_t count = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
         if (count < 0) {
@@ -80,6 +89,7 @@ std::expected<std::string, FileReadError> Files::readWholeFile(const QString& pa
         if (count == 0) break;
         filled += static_cast<std::size_t>(count);
     }
+    if (filled > most) return std::unexpected(tooLarge());
     bytes.resize(filled);
     return bytes;
 }

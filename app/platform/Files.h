@@ -28,8 +28,9 @@ struct FileError {
 struct FileReadError {
     enum class Kind {
         noSuchFile,
-        notAFile,  // a folder or a device where a file should be
+        notAFile,  // a folder, a named pipe, a device or a socket where a file should be
         readFailed,
+        tooLarge,  // longer than the reader takes in
     };
     Kind kind;
     std::string message;
@@ -43,8 +44,11 @@ enum class FileProtection {
 
 namespace Files {
 
-// The bytes of a regular file, read whole.
-[[nodiscard]] std::expected<std::string, FileReadError> readWholeFile(const QString& path);
+// The bytes of a regular file, read whole. Opening never waits: a named pipe or a device at the path
+// (or a link to one) is refused as `notAFile` before anything is read from it. With a `limit`, a file
+// longer than that many bytes, also one that grows while it is read, is `tooLarge`.
+[[nodiscard]] std::expected<std::string, FileReadError> readWholeFile(const QString& path,
+                                                                     std::optional<std::size_t> limit = std::nullopt);
 
 // Creates the folder and its missing parents; folders this creates get mode 0700.
 [[nodiscard]] std::expected<void, FileError> ensureFolder(const QString& path);

@@ -71,9 +71,10 @@ QByteArray LoginItem::entryText() const {
 }
 
 LoginItem::Status LoginItem::status() const {
-    QFile file(entryPath());
-    if (!file.open(QIODevice::ReadOnly)) return Status::notRegistered;
-    const QByteArray text = file.read(64 * 1024);
+    // Never waits on a named pipe at the entry's path: the host asks this on its window's thread.
+    const auto read = Files::readWholeFile(entryPath(), 64 * 1024);
+    if (!read) return Status::notRegistered;
+    const QByteArray text = QByteArray::fromStdString(*read);
     const auto hidden = entryValue(text, QStringLiteral("Hidden"));
     if (hidden && hidden->compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0) return Status::notRegistered;
     if (entryValue(text, QStringLiteral("Exec")) != desktopExecArgument(executable_)) return Status::notRegistered;

@@ -74,12 +74,18 @@ SnapshotProvider::DecodePictures archivePictures(std::optional<std::string> devi
     };
 }
 
-SnapshotProvider::DecodePictures artworksAt(QSize pixels) {
-    return [pixels](const std::vector<WidgetEntry>& entries) { return EntryPictures::artworks(entries, pixels); };
+// The entries' archive read may hold other widgets' images too (one read serves a whole pass): only
+// the ones this widget selects are decoded.
+SnapshotProvider::DecodePictures artworksAt(QSize pixels, SnapshotProvider::SelectImages select) {
+    return [pixels, select = std::move(select)](const std::vector<WidgetEntry>& entries) {
+        return EntryPictures::artworks(entries, pixels, select(entries));
+    };
 }
 
-SnapshotProvider::DecodePictures stickersAt(QSize pixels) {
-    return [pixels](const std::vector<WidgetEntry>& entries) { return EntryPictures::stickers(entries, pixels); };
+SnapshotProvider::DecodePictures stickersAt(QSize pixels, SnapshotProvider::SelectImages select) {
+    return [pixels, select = std::move(select)](const std::vector<WidgetEntry>& entries) {
+        return EntryPictures::stickers(entries, pixels, select(entries));
+    };
 }
 
 }  // namespace
@@ -112,16 +118,18 @@ SnapshotProvider source(WidgetKind kind, const QJsonObject& configuration, std::
         }
         case WidgetKind::todayBand: {
             const auto band = TodayBandProvider::makeEntry({}, TodayBandConfiguration::from(configuration));
-            return SnapshotProvider(std::move(container), TodayBandProvider::imageSelection(band.style, band.headphoneID, calendar),
-                                    std::move(files), artworksAt(sizes.artwork));
+            auto selection = TodayBandProvider::imageSelection(band.style, band.headphoneID, calendar);
+            auto pictures = artworksAt(sizes.artwork, selection);
+            return SnapshotProvider(std::move(container), std::move(selection), std::move(files), std::move(pictures));
         }
         default: break;
     }
     if (!clock) clock = Clock::now;
+    auto selection = imageSelection(kind, std::move(clock), calendar);
     SnapshotProvider::DecodePictures pictures;
-    if (kind == WidgetKind::month) pictures = stickersAt(sizes.sticker);
-    if (kind == WidgetKind::ranking) pictures = artworksAt(sizes.artwork);
-    return SnapshotProvider(std::move(container), imageSelection(kind, std::move(clock), calendar), std::move(files), std::move(pictures));
+    if (kind == WidgetKind::month) pictures = stickersAt(sizes.sticker, selection);
+    if (kind == WidgetKind::ranking) pictures = artworksAt(sizes.artwork, selection);
+    return SnapshotProvider(std::move(container), std::move(selection), std::move(files), std::move(pictures));
 }
 
 QVariantMap spotlight(const WidgetEntry& entry, const QJsonObject& configuration, const Calendar& calendar,

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -72,6 +73,15 @@ public:
     // The entry for a preview: makeEntry completed with its assets and pictures.
     WidgetEntry snapshotEntry(Date now) const;
     WidgetTimeline timeline(Date now, const Calendar& calendar) const;
+
+    // The timelines (or preview entries) of several widgets, in their order, from one reading of the
+    // shared container: the snapshot once, and the archive once with all their image selections
+    // together. The archive is the largest file by far: its one read, held once, is shared by the
+    // entries of every widget that selects images, and each widget's decoder makes its own pictures
+    // of what it selected. All the providers read the first one's container through its files.
+    static std::vector<WidgetTimeline> timelines(std::span<const SnapshotProvider> providers, Date now,
+                                                 const Calendar& calendar);
+    static std::vector<WidgetEntry> snapshotEntries(std::span<const SnapshotProvider> providers, Date now);
     // The timeline with every entry, its assets already loaded, passed through `transform` in date order.
     template <class Transform>
     auto mappedTimeline(Date now, const Calendar& calendar, Transform transform) const {
@@ -84,6 +94,12 @@ public:
     }
 
 private:
+    // What the widget selects for these entries; none when it reads no archive for them.
+    std::optional<WidgetArchiveAssets::Selection> selection(const std::vector<WidgetEntry>& entries) const;
+    // Each provider's copy of `entries`, with the one archive read and its own pictures.
+    static std::vector<std::vector<WidgetEntry>> withImages(std::span<const SnapshotProvider> providers,
+                                                            const std::vector<WidgetEntry>& entries);
+
     std::optional<QString> container_;
     SelectImages selectImages_;
     WidgetFileAccess files_;

@@ -40,26 +40,30 @@ std::optional<QImage> aura(const WidgetEntry& entry, std::int64_t accentHex) {
     return found->second;
 }
 
-std::shared_ptr<const WidgetEntryPictures> artworks(const std::vector<WidgetEntry>& entries, QSize pixels) {
+std::shared_ptr<const WidgetEntryPictures> artworks(const std::vector<WidgetEntry>& entries, QSize pixels,
+                                                    const WidgetArchiveAssets::Selection& selection) {
     auto pictures = forSharedAssets(entries);
     if (pictures && pictures->assets->devices) {
         for (const auto& device : *pictures->assets->devices) {
-            if (device.artworkPNG) pictures->add(&*device.artworkPNG, pixels);
+            if (device.artworkPNG && selection.deviceKeys().contains(device.deviceKey)) pictures->add(&*device.artworkPNG, pixels);
         }
     }
     return pictures;
 }
 
-std::shared_ptr<const WidgetEntryPictures> stickers(const std::vector<WidgetEntry>& entries, QSize pixels) {
+std::shared_ptr<const WidgetEntryPictures> stickers(const std::vector<WidgetEntry>& entries, QSize pixels,
+                                                    const WidgetArchiveAssets::Selection& selection) {
     auto pictures = forSharedAssets(entries);
     if (!pictures) return nullptr;
     if (const auto& devices = pictures->assets->devices) {
         for (const auto& device : *devices) {
-            if (device.stickerPNG) pictures->add(&*device.stickerPNG, pixels);
+            if (device.stickerPNG && selection.deviceKeys().contains(device.deviceKey)) pictures->add(&*device.stickerPNG, pixels);
         }
     }
     if (const auto& moods = pictures->assets->moods) {
-        for (const auto& [mood, png] : *moods) pictures->add(&png, pixels);
+        for (const auto& [mood, png] : *moods) {
+            if (selection.moods().contains(mood)) pictures->add(&png, pixels);
+        }
     }
     return pictures;
 }

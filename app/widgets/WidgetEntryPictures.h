@@ -41,11 +41,13 @@ QImage archive(const WidgetEntry& entry, const Bytes* png);
 // The aura picture of the colour; none when its file was not read for the entry's timeline.
 std::optional<QImage> aura(const WidgetEntry& entry, std::int64_t accentHex);
 
-// Every artwork of the entries' archive read, fitted to `pixels` (the read holds only the
-// headphones the kind draws).
-std::shared_ptr<const WidgetEntryPictures> artworks(const std::vector<WidgetEntry>& entries, QSize pixels);
-// Every sticker and mood picture of the entries' archive read, fitted to `pixels`.
-std::shared_ptr<const WidgetEntryPictures> stickers(const std::vector<WidgetEntry>& entries, QSize pixels);
+// The artworks of the selected headphones in the entries' archive read, fitted to `pixels`.
+std::shared_ptr<const WidgetEntryPictures> artworks(const std::vector<WidgetEntry>& entries, QSize pixels,
+                                                    const WidgetArchiveAssets::Selection& selection);
+// The stickers of the selected headphones and the selected moods' pictures in the entries' archive
+// read, fitted to `pixels`.
+std::shared_ptr<const WidgetEntryPictures> stickers(const std::vector<WidgetEntry>& entries, QSize pixels,
+                                                    const WidgetArchiveAssets::Selection& selection);
 
 }  // namespace EntryPictures
 

@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cmath>
+
 namespace hushtally {
 namespace {
 
@@ -22,9 +24,11 @@ bool isParameterValue(const QJsonValue& value) {
     return entity.size() == 2 && entity.value(QStringLiteral("id")).isString() && entity.value(QStringLiteral("name")).isString();
 }
 
+// A JSON number may be any double: its range is checked before anything converts it to an integer.
 bool isWholeNumber(const QJsonValue& value, double limit) {
-    const double number = value.toDouble(-1e300);
-    return value.isDouble() && number == static_cast<double>(static_cast<long long>(number)) && std::abs(number) <= limit;
+    if (!value.isDouble()) return false;
+    const double number = value.toDouble();
+    return std::abs(number) <= limit && number == std::trunc(number);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include "platform/Logging.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <string_view>
 
@@ -18,14 +17,10 @@ std::optional<QString> inContainer(const std::optional<QString>& container, cons
 
 }  // namespace
 
-std::optional<QByteArray> readCapped(const QString& path, qint64 limit) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    // One byte past the limit tells a file at the limit from a longer one, also when the file grows
-    // while it is read or is no regular file and has no size.
-    QByteArray bytes = file.read(limit + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > limit) return std::nullopt;
-    return bytes;
+std::optional<std::string> readCapped(const QString& path, qint64 limit) {
+    auto bytes = Files::readWholeFile(path, static_cast<std::size_t>(limit));
+    if (!bytes) return std::nullopt;
+    return std::move(*bytes);
 }
 
 std::optional<QString> snapshotURL(const std::optional<QString>& container) {
@@ -46,7 +41,7 @@ std::optional<WidgetSnapshot> readSnapshot(const std::optional<QString>& locatio
         qCCritical(logWidgetSnapshot, "Widget snapshot missing or unreadable; widget falls back to its empty state.");
         return std::nullopt;
     }
-    auto snapshot = Json::decode<WidgetSnapshot>(std::string_view(bytes->constData(), bytes->size()));
+    auto snapshot = Json::decode<WidgetSnapshot>(std::string_view(*bytes));
     if (!snapshot) {
         qCCritical(logWidgetSnapshot, "Widget snapshot decode failed; widget falls back to its empty state.");
         return std::nullopt;
@@ -77,10 +72,9 @@ std::optional<WidgetArchiveAssets> readArchive(const std::optional<QString>& loc
                                                const std::optional<WidgetArchiveAssets::Selection>& selection) {
     if (selection && selection->isEmpty()) return std::nullopt;
     if (!location) return std::nullopt;
-    const auto bytes = readCapped(*location, archiveReadLimit);
-    if (!bytes || bytes->isEmpty()) return std::nullopt;
-    auto assets = WidgetArchiveAssets::decode(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())),
-                                              selection);
+    auto bytes = readCapped(*location, archiveReadLimit);
+    if (!bytes || bytes->empty()) return std::nullopt;
+    auto assets = WidgetArchiveAssets::decodeOwned(std::move(*bytes), selection);
     if (!assets) return std::nullopt;
     return std::move(*assets);
 }

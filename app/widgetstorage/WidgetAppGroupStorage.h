@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 // The two exchange files in the shared container. The application writes the snapshot, the widget
 // host reads it; a reader in the other process always sees a complete file, the old one or the new
@@ -27,8 +28,9 @@ inline constexpr qint64 archiveReadLimit = 96 * 1024 * 1024;
 
 std::optional<QString> snapshotURL(const std::optional<QString>& container);
 
-// The whole file when it holds at most `limit` bytes; absent when it cannot be read or is longer.
-[[nodiscard]] std::optional<QByteArray> readCapped(const QString& path, qint64 limit);
+// The whole file when it is a regular file of at most `limit` bytes; absent when it cannot be read,
+// is longer, or is a named pipe, a device or anything else that is no regular file (never waited on).
+[[nodiscard]] std::optional<std::string> readCapped(const QString& path, qint64 limit);
 std::optional<QString> archiveURL(const std::optional<QString>& container);
 
 // Absent on every failure, which is logged: the widget then shows its empty state. A file over the
@@ -41,7 +43,8 @@ std::optional<QString> archiveURL(const std::optional<QString>& container);
 // Absent on every failure, silently; an empty selection answers absent without touching the file.
 // The file is read into memory, never mapped: a mapped file that another program truncates in place
 // kills the reader with SIGBUS at the first page past the new end. Over the read limit it is
-// unreadable.
+// unreadable. The text is let go once parsed, so a read holds the file about twice at most (while it
+// is parsed), and the selected images besides.
 [[nodiscard]] std::optional<WidgetArchiveAssets> readArchive(
     const std::optional<QString>& location,
     const std::optional<WidgetArchiveAssets::Selection>& selection = std::nullopt);

@@ -41,7 +41,9 @@ QString fileName(std::int64_t color) {
 std::optional<QByteArray> read(std::int64_t color, const std::optional<QString>& directory) {
     const auto path = imagePath(color, directory);
     if (!path) return std::nullopt;
-    return WidgetAppGroupStorage::readCapped(*path, readLimit);
+    const auto bytes = WidgetAppGroupStorage::readCapped(*path, readLimit);
+    if (!bytes) return std::nullopt;
+    return QByteArray::fromStdString(*bytes);
 }
 
 bool exists(std::int64_t color, const std::optional<QString>& directory) {

@@ -279,10 +279,16 @@ std::expected<Document, JsonError> Document::parse(std::string_view text) {
     std::string padded;
     padded.reserve(text.size() + padding);
     padded.append(text);
-    padded.resize(text.size() + padding, ' ');
+    return parseOwned(std::move(padded));
+}
+
+std::expected<Document, JsonError> Document::parseOwned(std::string text) {
+    std::string padded = std::move(text);
+    const std::size_t length = padded.size();
+    padded.resize(length + padding, ' ');
     auto parser = makeParser();
     auto parsed = std::make_unique<Parsed>();
-    if (const auto error = parseInto(parser, parsed->document, padded, text.size())) {
+    if (const auto error = parseInto(parser, parsed->document, padded, length)) {
         return std::unexpected(invalidJson(error));
     }
     return Document(std::move(parsed));

@@ -194,6 +194,9 @@ public:
     // Refuses, as invalidJson, every text that is not exactly one JSON value (with white space
     // around it): a byte-order mark, a NUL byte, invalid UTF-8, nesting deeper than maxDepth.
     [[nodiscard]] static std::expected<Document, JsonError> parse(std::string_view text);
+    // The same for a text handed over: it is padded in place rather than copied, and freed on return
+    // (the document keeps its own copy of the strings), so a large text is not held twice at once.
+    [[nodiscard]] static std::expected<Document, JsonError> parseOwned(std::string text);
 
     Element root() const;
 

@@ -51,13 +51,20 @@ struct SelectedImages {
     bool background = false;
 };
 
-SelectedImages imagesOf(const Selection& selection) {
+// The images wanted of one selected headphone.
+SelectedImages imagesOf(const Selection& selection, std::string_view deviceKey) {
     struct Images {
+        std::string_view key;
         SelectedImages operator()(const Selection::Artwork&) const { return {.artwork = true}; }
         SelectedImages operator()(const Selection::Stickers&) const { return {.sticker = true}; }
         SelectedImages operator()(const Selection::Poster&) const { return {.artwork = true, .background = true}; }
+        SelectedImages operator()(const Selection::Combined& combined) const {
+            return {.artwork = combined.artwork.contains(key),
+                    .sticker = combined.sticker.contains(key),
+                    .background = combined.background.contains(key)};
+        }
     };
-    return std::visit(Images{}, selection.value);
+    return std::visit(Images{deviceKey}, selection.value);
 }
 
 // A selected image: one that is missing, not a string or not Base64 is treated as missing, so one
@@ -80,7 +87,7 @@ std::optional<WidgetArchiveAssets::Device> selectedDevice(const Reader& reader, 
     if (!selection.deviceKeys().contains(device.deviceKey)) {
         return std::nullopt;
     }
-    const SelectedImages images = imagesOf(selection);
+    const SelectedImages images = imagesOf(selection, device.deviceKey);
     if (images.artwork) {
         device.artworkPNG = selectedImage(reader, "artworkPNG");
     }
@@ -115,8 +122,8 @@ std::optional<std::vector<WidgetArchiveAssets::Device>> selectedDevices(const Re
 // Mood images are optional extras: a missing or malformed mood member, or a broken image in it,
 // leaves the affected moods out without failing the read.
 std::optional<std::map<std::string, Bytes>> selectedMoods(const Reader& reader, const Selection& selection) {
-    const auto* stickers = std::get_if<Selection::Stickers>(&selection.value);
-    if (stickers == nullptr || stickers->moods.empty()) {
+    const Selection::Keys& wanted = selection.moods();
+    if (wanted.empty()) {
         return std::nullopt;
     }
     const Element* member = reader.find("moods");
@@ -126,7 +133,7 @@ std::optional<std::map<std::string, Bytes>> selectedMoods(const Reader& reader, 
     const CodingPath path(reader.path(), "moods");
     const Reader moods(*member, path, reader.context());
     std::map<std::string, Bytes> images;
-    for (const auto& mood : stickers->moods) {
+    for (const auto& mood : wanted) {
         if (auto image = selectedImage(moods, mood)) {
             images.emplace(mood, std::move(*image));
         }
@@ -152,9 +159,65 @@ const WidgetArchiveAssets::Selection::Keys& WidgetArchiveAssets::Selection::devi
     return std::visit([](const auto& selected) -> const Keys& { return selected.deviceKeys; }, value);
 }
 
-bool WidgetArchiveAssets::Selection::isEmpty() const {
-    const auto* stickers = std::get_if<Stickers>(&value);
-    return deviceKeys().empty() && (stickers == nullptr || stickers->moods.empty());
+const WidgetArchiveAssets::Selection::Keys& WidgetArchiveAssets::Selection::moods() const {
+    static const Keys none;
+    if (const auto* stickers = std::get_if<Stickers>(&value)) {
+        return stickers->moods;
+    }
+    if (const auto* combined = std::get_if<Combined>(&value)) {
+        return combined->moods;
+    }
+    return none;
+}
+
+bool WidgetArchiveAssets::Selection::isEmpty() const { return deviceKeys().empty() && moods().empty(); }
+
+WidgetArchiveAssets::Selection WidgetArchiveAssets::Selection::combined(const std::vector<Selection>& selections) {
+    Combined all;
+    for (const Selection& selection : selections) {
+        for (const auto& key : selection.deviceKeys()) {
+            const SelectedImages images = imagesOf(selection, key);
+            all.deviceKeys.insert(key);
+            if (images.artwork) {
+                all.artwork.insert(key);
+            }
+            if (images.sticker) {
+                all.sticker.insert(key);
+            }
+            if (images.background) {
+                all.background.insert(key);
+            }
+        }
+        all.moods.insert(selection.moods().begin(), selection.moods().end());
+    }
+    return Selection{std::move(all)};
+}
+
+namespace {
+
+std::expected<WidgetArchiveAssets, Json::JsonError> decodeDocument(const Json::Document& document,
+                                                                   const std::optional<Selection>& selecting) {
+    if (!selecting) {
+        return Json::decodeValue<WidgetArchiveAssets>(document);
+    }
+    try {
+        const CodingPath root;
+        Json::DecodeContext context;
+        return decodeSelected(Reader(document.root(), root, context), *selecting);
+    } catch (const Json::CodingFailure& failure) {
+        return std::unexpected(failure.error());
+    }
+}
+
+}  // namespace
+
+std::expected<WidgetArchiveAssets, Json::JsonError> WidgetArchiveAssets::decodeOwned(
+    std::string bytes, const std::optional<Selection>& selecting) {
+    const auto document = Json::Document::parseOwned(std::move(bytes));
+    if (!document) {
+        return std::unexpected(document.error());
+    }
+    return decodeDocument(*document, selecting);
 }
 
 std::expected<WidgetArchiveAssets, Json::JsonError> WidgetArchiveAssets::decode(
@@ -163,16 +226,7 @@ std::expected<WidgetArchiveAssets, Json::JsonError> WidgetArchiveAssets::decode(
     if (!document) {
         return std::unexpected(document.error());
     }
-    if (!selecting) {
-        return Json::decodeValue<WidgetArchiveAssets>(*document);
-    }
-    try {
-        const CodingPath root;
-        Json::DecodeContext context;
-        return decodeSelected(Reader(document->root(), root, context), *selecting);
-    } catch (const Json::CodingFailure& failure) {
-        return std::unexpected(failure.error());
-    }
+    return decodeDocument(*document, selecting);
 }
 
 const WidgetArchiveAssets::Device* WidgetArchiveAssets::device(std::string_view deviceKey) const {

@@ -80,9 +80,24 @@ struct WidgetArchiveAssets {
             Keys deviceKeys;
         };
 
-        std::variant<Artwork, Stickers, Poster> value;
+        // What several readers want together, for one read of the file: per headphone the images any
+        // of them selects, and every mood any of them selects.
+        struct Combined {
+            Keys deviceKeys;  // every headphone any of them names
+            Keys artwork;
+            Keys sticker;
+            Keys background;
+            Keys moods;
+        };
+
+        std::variant<Artwork, Stickers, Poster, Combined> value;
+
+        // The selections together; a reader of one of them finds its images in the read of the whole.
+        static Selection combined(const std::vector<Selection>& selections);
 
         const Keys& deviceKeys() const;
+        // The moods whose images are wanted.
+        const Keys& moods() const;
         // No headphone and no mood: there is nothing to read.
         bool isEmpty() const;
     };
@@ -94,6 +109,10 @@ struct WidgetArchiveAssets {
     // fails the read; with one, only the selected images are decoded (see Selection).
     [[nodiscard]] static std::expected<WidgetArchiveAssets, Json::JsonError> decode(
         std::string_view bytes, const std::optional<Selection>& selecting = std::nullopt);
+    // The same for the file's content handed over whole: the text is freed once it is parsed, before
+    // any image is decoded, so a large file is never held three times (text, parsed, images).
+    [[nodiscard]] static std::expected<WidgetArchiveAssets, Json::JsonError> decodeOwned(
+        std::string bytes, const std::optional<Selection>& selecting = std::nullopt);
 
     // The first device with exactly this key; null when there is none.
     const Device* device(std::string_view deviceKey) const;

@@ -11,6 +11,8 @@
 
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace hushtally {
 namespace {
 
@@ -135,6 +137,9 @@ TEST_F(FilesTest, ReadsAWholeFileAndTellsAMissingOneFromOneThatCannotBeRead) {
     ASSERT_TRUE(Files::writeAtomically(path("history.json"), QByteArrayLiteral("{\"records\":[]}")));
     ASSERT_TRUE(Files::writeAtomically(path("empty.json"), QByteArray()));
     ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("folder.json")));
+    // Opening a named pipe for reading waits for a writer: these must be refused without waiting.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.json")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(path("pipe.json"), path("linked-pipe.json")));
     using Kind = FileReadError::Kind;
     const struct {
         QString path;
@@ -144,6 +149,9 @@ TEST_F(FilesTest, ReadsAWholeFileAndTellsAMissingOneFromOneThatCannotBeRead) {
         {path("empty.json"), std::string()},
         {path("missing.json"), std::unexpected(Kind::noSuchFile)},
         {path("folder.json"), std::unexpected(Kind::notAFile)},
+        {path("pipe.json"), std::unexpected(Kind::notAFile)},
+        {path("linked-pipe.json"), std::unexpected(Kind::notAFile)},
+        {QStringLiteral("/dev/null"), std::unexpected(Kind::notAFile)},
         {path("history.json/inner.json"), std::unexpected(Kind::readFailed)},
     };
     for (const auto& [file, expected] : cases) {
@@ -164,6 +172,31 @@ TEST_F(FilesTest, ReadsPastTheSizeAFileReported) {
     const auto read = Files::readWholeFile(QStringLiteral("/proc/self/status"));
     ASSERT_TRUE(read.has_value());
     EXPECT_NE(read->find("Pid:"), std::string::npos);
+}
+
+// A limit refuses a longer file, also one whose reported size is below the limit while its content
+// is not.
+TEST_F(FilesTest, AReadWithALimitRefusesALongerFile) {
+    ASSERT_TRUE(Files::writeAtomically(path("ten.json"), QByteArrayLiteral("0123456789")));
+    const struct {
+        QString path;
+        std::size_t limit;
+        bool read;
+    } cases[] = {
+        {path("ten.json"), 10, true},
+        {path("ten.json"), 9, false},
+        {path("ten.json"), 0, false},
+        {QStringLiteral("/proc/self/status"), 10, false},
+        {QStringLiteral("/proc/self/status"), 1 << 20, true},
+    };
+    for (const auto& [file, limit, read] : cases) {
+        SCOPED_TRACE(file.toStdString() + " " + std::to_string(limit));
+        const auto bytes = Files::readWholeFile(file, limit);
+        ASSERT_EQ(bytes.has_value(), read);
+        if (!read) {
+            EXPECT_EQ(bytes.error().kind, FileReadError::Kind::tooLarge);
+        }
+    }
 }
 
 TEST(AppPaths, FollowsTheXdgFolders) {

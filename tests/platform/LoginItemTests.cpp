@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace hushtally {
 namespace {
 
@@ -57,6 +59,10 @@ TEST(LoginItem, StatesOverTheAutostartEntry) {
     EXPECT_FALSE(QFile::exists(item.entryPath()));
     EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
     EXPECT_TRUE(item.unregisterItem());
+
+    // A named pipe under the entry's name is answered at once, not waited on for a writer.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(item.entryPath()).constData(), 0600), 0);
+    EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
 }
 
 }  // namespace

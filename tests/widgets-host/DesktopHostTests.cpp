@@ -1,11 +1,14 @@
 #include "host/DesktopHost.h"
 #include "support/PrivateBus.h"
+#include "widgetstorage/WidgetAppGroupStorage.h"
+#include "widgetstorage/WidgetAuraCache.h"
 #include "widgetstorage/WidgetReloader.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -21,6 +24,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 namespace hushtally {
 namespace {
 
@@ -34,20 +39,37 @@ public:
             .readSnapshot = [state = state_](const std::optional<QString>&) -> std::optional<WidgetSnapshot> {
                 std::unique_lock lock(state->mutex);
                 ++state->count;
+                if (QThread::currentThread() == qGuiApp->thread()) ++state->onWindowThread;
                 const bool fails = state->failures > 0;
                 if (fails) --state->failures;
                 state->released.wait(lock, [&] { return !state->holding; });
                 if (fails) throw std::runtime_error("the container cannot be read");
-                return WidgetSnapshot{Date::fromUnixSeconds(1.7e9), "zh-Hans", {}, std::nullopt};
+                // One headphone in the archive: the archive widgets select its pictures.
+                return WidgetSnapshot{Date::fromUnixSeconds(1.7e9), "zh-Hans", {},
+                                      std::vector{WidgetSnapshot::ArchiveDevice{.key = "k1", .name = "Studio", .accentHex = 0x112233}}};
             },
-            .readArchive = [](const std::optional<QString>&, const WidgetArchiveAssets::Selection&)
-                -> std::optional<WidgetArchiveAssets> { return std::nullopt; },
+            .readArchive = [state = state_](const std::optional<QString>&, const WidgetArchiveAssets::Selection&)
+                -> std::optional<WidgetArchiveAssets> {
+                std::lock_guard lock(state->mutex);
+                ++state->archiveCount;
+                if (QThread::currentThread() == qGuiApp->thread()) ++state->onWindowThread;
+                return std::nullopt;
+            },
         };
     }
 
     int count() const {
         std::lock_guard lock(state_->mutex);
         return state_->count;
+    }
+    int archiveCount() const {
+        std::lock_guard lock(state_->mutex);
+        return state_->archiveCount;
+    }
+    // Reads made on the host's window thread, which must never wait on a file.
+    int onWindowThread() const {
+        std::lock_guard lock(state_->mutex);
+        return state_->onWindowThread;
     }
     void failNext(int reads) {
         std::lock_guard lock(state_->mutex);
@@ -70,6 +92,8 @@ private:
         std::mutex mutex;
         std::condition_variable released;
         int count = 0;
+        int archiveCount = 0;
+        int onWindowThread = 0;
         int failures = 0;
         bool holding = false;
     };
@@ -218,7 +242,7 @@ TEST_F(DesktopHostTest, SavedSettingsAskOnlyThatWidgetAgain) {
     auto& host = startHost({{1, WidgetKind::spotlight, WidgetFamily::small, QPoint(10, 10), {}},
                             {2, WidgetKind::spotlight, WidgetFamily::small, QPoint(200, 10), {}}});
     ASSERT_TRUE(eventually([&] { return host.passesEnded() == 1; }));
-    ASSERT_EQ(reads_.count(), 2);
+    ASSERT_EQ(reads_.count(), 1);
 
     host.openSettings(2);
     QObject* settings = nullptr;
@@ -231,10 +255,122 @@ TEST_F(DesktopHostTest, SavedSettingsAskOnlyThatWidgetAgain) {
         return settings != nullptr;
     }));
     ASSERT_TRUE(QMetaObject::invokeMethod(settings, "save"));
-    ASSERT_TRUE(eventually([&] { return reads_.count() == 3; }));
+    ASSERT_TRUE(eventually([&] { return reads_.count() == 2; }));
     idle(300);
-    EXPECT_EQ(reads_.count(), 3);
+    EXPECT_EQ(reads_.count(), 2);
     EXPECT_EQ(host.passes(), 1);
+}
+
+// However many widgets there are, a pass reads the snapshot once and the archive once, with what all
+// of them select: the archive is the largest file, and reading it per widget held it once per widget.
+TEST_F(DesktopHostTest, APassReadsEachFileOnceForAllItsWidgets) {
+    auto& host = startHost({{1, WidgetKind::archive, WidgetFamily::small, QPoint(0, 0), {}},
+                            {2, WidgetKind::archive, WidgetFamily::medium, QPoint(200, 0), {}},
+                            {3, WidgetKind::archive, WidgetFamily::large, QPoint(400, 0), {}},
+                            {4, WidgetKind::ranking, WidgetFamily::medium, QPoint(0, 400), {}},
+                            {5, WidgetKind::month, WidgetFamily::large, QPoint(400, 400), {}},
+                            {6, WidgetKind::today, WidgetFamily::small, QPoint(800, 0), {}}});
+    ASSERT_TRUE(eventually([&] { return host.passesEnded() == 1; }));
+    EXPECT_EQ(reads_.count(), 1);
+    EXPECT_EQ(reads_.archiveCount(), 1);
+
+    sendReload();
+    ASSERT_TRUE(eventually([&] { return host.passesEnded() == 2; }));
+    EXPECT_EQ(reads_.count(), 2);
+    EXPECT_EQ(reads_.archiveCount(), 2);
+    EXPECT_EQ(reads_.onWindowThread(), 0);
+}
+
+// The states of the widgets' windows on the desktop.
+std::vector<QString> widgetStates() {
+    std::vector<QString> states;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        auto* view = qobject_cast<QQuickView*>(window);
+        if (!view || !view->isVisible() || !view->rootObject()) continue;
+        if (auto* model = view->rootObject()->property("view").value<QObject*>()) states.push_back(model->property("state").toString());
+    }
+    return states;
+}
+
+void makePipe(const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << path.toStdString(); }
+
+// Opening a named pipe waits for a writer, for ever if none comes. A pipe in place of the widgets
+// file, the snapshot, the archive or an aura picture never stops the host: it is unreadable, and once
+// a file replaces it the next pass reads that.
+TEST_F(DesktopHostTest, APipeInPlaceOfAFileNeverStopsTheHost) {
+    makePipe(widgetsFile());
+    {
+        DesktopHost refused(paths_, bus_.connection(), bus_.connection());
+        EXPECT_FALSE(refused.start());
+    }
+    EXPECT_FALSE(QFileInfo(widgetsFile()).isFile());
+    QFile::remove(widgetsFile());
+
+    const auto snapshot = *WidgetAppGroupStorage::snapshotURL(paths_.sharedContainer);
+    const auto archive = *WidgetAppGroupStorage::archiveURL(paths_.sharedContainer);
+    const auto auraFolder = WidgetAuraCache::directoryURL(paths_.sharedContainer);
+    const std::int64_t colour = 0x112233;
+    const QString aura = QDir(*auraFolder).filePath(WidgetAuraCache::fileName(colour));
+    ASSERT_TRUE(QDir().mkpath(*auraFolder));
+    makePipe(snapshot);
+    makePipe(archive);
+    makePipe(aura);
+    ASSERT_TRUE(WidgetInstancesFile(widgetsFile()).save({{1, WidgetKind::archive, WidgetFamily::small, QPoint(0, 0), {}}}));
+    host_ = std::make_unique<DesktopHost>(paths_, bus_.connection(), bus_.connection());
+    ASSERT_TRUE(host_->start());
+    ASSERT_TRUE(eventually([&] { return host_->passesEnded() == 1; }));
+    EXPECT_EQ(widgetStates(), std::vector{QStringLiteral("needsSync")});
+
+    // The snapshot names a headphone: the archive and its aura picture, still pipes, are read too.
+    QFile::remove(snapshot);
+    WidgetSnapshot written{Date::fromUnixSeconds(static_cast<double>(std::time(nullptr))), "zh-Hans", {},
+                           std::vector{WidgetSnapshot::ArchiveDevice{.key = "k1", .name = "Studio", .accentHex = colour}}};
+    ASSERT_TRUE(WidgetAppGroupStorage::writeSnapshot(written, snapshot));
+    sendReload();
+    ASSERT_TRUE(eventually([&] { return host_->passesEnded() == 2; }));
+    EXPECT_EQ(widgetStates(), std::vector{QStringLiteral("content")});
+
+    QFile::remove(archive);
+    QFile::remove(aura);
+    ASSERT_TRUE(WidgetAppGroupStorage::writeArchive(WidgetArchiveAssets{}, archive));
+    ASSERT_TRUE(WidgetAuraCache::write(QByteArray("png"), colour, auraFolder));
+    sendReload();
+    ASSERT_TRUE(eventually([&] { return host_->passesEnded() == 3; }));
+    EXPECT_EQ(widgetStates(), std::vector{QStringLiteral("content")});
+}
+
+// The models of the picker's choices, once it is open.
+std::vector<QObject*> pickerModels() {
+    std::vector<QObject*> models;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        auto* view = qobject_cast<QQuickView*>(window);
+        if (!view || !view->rootObject()) continue;
+        for (const QVariant& choice : view->rootObject()->property("choices").toList()) {
+            models.push_back(choice.toMap().value(QStringLiteral("model")).value<QObject*>());
+        }
+    }
+    return models;
+}
+
+// The picker opens at once: its previews are read on a worker, one read for all of them, and show
+// once they arrive.
+TEST_F(DesktopHostTest, ThePickersPreviewsAreReadOnAWorkerOnceForAllChoices) {
+    auto& host = startHost({});
+    ASSERT_TRUE(eventually([&] { return host.passesEnded() == 1; }));
+    host.openPicker();
+    // Nothing was read before the picker showed: its previews arrive through the event loop.
+    const auto models = pickerModels();
+    ASSERT_FALSE(models.empty());
+    for (QObject* model : models) EXPECT_EQ(model->property("state").toString(), QStringLiteral("placeholder"));
+    ASSERT_TRUE(eventually([&] {
+        for (QObject* model : pickerModels()) {
+            if (model->property("state").toString() != QStringLiteral("content")) return false;
+        }
+        return true;
+    }));
+    EXPECT_EQ(reads_.count(), 1);
+    EXPECT_EQ(reads_.archiveCount(), 1);
+    EXPECT_EQ(reads_.onWindowThread(), 0);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include "widgets/WidgetEntryPictures.h"
 #include "widgetstorage/WidgetAppGroupStorage.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -156,6 +158,75 @@ TEST_F(SnapshotProviderTest, WithoutASnapshotOneNeedsSyncEntryAsksAgainSoonAndTh
                                LogCapture::widgetLine(QStringLiteral(
                                    "App Group container unavailable; widget falls back to its empty state.")),
                            }));
+}
+
+// Widgets asked together (a pass, the picker's previews) read each file once: the archive with what
+// any of them selects, its one read shared by those that select images, each decoding its own pictures.
+TEST_F(SnapshotProviderTest, WidgetsAskedTogetherShareOneReadOfEachFile) {
+    writeFiles();
+    std::vector<WidgetArchiveAssets::Selection> asked;
+    WidgetFileAccess access = files_.access();
+    access.readArchive = [&asked, read = access.readArchive](const std::optional<QString>& location,
+                                                              const WidgetArchiveAssets::Selection& selection) {
+        asked.push_back(selection);
+        return read(location, selection);
+    };
+    CountingDecoder decoder;
+    const std::vector<SnapshotProvider> providers{
+        SnapshotProvider(container_, [](const auto&) { return artworkOf({"a"}); }, access, decoder.decode()),
+        SnapshotProvider(container_, {}, access, decoder.decode()),
+        SnapshotProvider(container_, [](const auto&) { return artworkOf({"b"}); }, access, decoder.decode()),
+        SnapshotProvider(container_, [](const auto&) { return artworkOf({}); }, access),
+    };
+    const auto timelines = SnapshotProvider::timelines(providers, now_, utc_);
+    EXPECT_EQ(files_.snapshotReads, 1);
+    ASSERT_EQ(files_.archiveReads, 1);
+    EXPECT_EQ(asked.front().deviceKeys(), (WidgetArchiveAssets::Selection::Keys{"a", "b"}));
+    EXPECT_EQ(decoder.calls, 3);
+    ASSERT_EQ(timelines.size(), providers.size());
+    const auto& shared = timelines[0].entries.front();
+    ASSERT_TRUE(shared.assets);
+    for (std::size_t index = 0; index < timelines.size(); ++index) {
+        SCOPED_TRACE(index);
+        ASSERT_EQ(timelines[index].entries.size(), 3u);
+        for (const auto& entry : timelines[index].entries) {
+            EXPECT_EQ(entry.snapshot, shared.snapshot);
+            EXPECT_EQ(entry.assets, index == 0 || index == 2 ? shared.assets : nullptr);
+        }
+    }
+
+    const auto previews = SnapshotProvider::snapshotEntries(providers, now_);
+    EXPECT_EQ(files_.snapshotReads, 2);
+    EXPECT_EQ(files_.archiveReads, 2);
+    ASSERT_EQ(previews.size(), providers.size());
+    EXPECT_TRUE(previews[0].assets && previews[0].assets == previews[2].assets);
+    EXPECT_FALSE(previews[1].assets);
+}
+
+// The shared read may hold other widgets' images: a widget decodes only the pictures it selected.
+TEST(EntryPictures, OnlyTheSelectedImagesAreDecoded) {
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && red.save(&buffer, "PNG"));
+    const Bytes png(encoded.begin(), encoded.end());
+    auto assets = std::make_shared<WidgetArchiveAssets>();
+    assets->devices = std::vector<WidgetArchiveAssets::Device>{{"a", 0x112233, png, png}, {"b", 0x445566, png, png}};
+    assets->moods = std::map<std::string, Bytes>{{"calm", png}, {"happy", png}};
+    const std::vector<WidgetEntry> entries{{Date{0}, WidgetEntryState::content, nullptr, assets}};
+    using Selection = WidgetArchiveAssets::Selection;
+
+    const auto artworks = EntryPictures::artworks(entries, QSize(4, 4), Selection{Selection::Artwork{{"b"}}});
+    ASSERT_TRUE(artworks);
+    EXPECT_EQ(artworks->archive.size(), 1u);
+    EXPECT_TRUE(artworks->archive.contains(&*(*assets->devices)[1].artworkPNG));
+
+    const auto stickers = EntryPictures::stickers(entries, QSize(4, 4), Selection{Selection::Stickers{{"a"}, {"happy"}}});
+    ASSERT_TRUE(stickers);
+    EXPECT_EQ(stickers->archive.size(), 2u);
+    EXPECT_TRUE(stickers->archive.contains(&*(*assets->devices)[0].stickerPNG));
+    EXPECT_TRUE(stickers->archive.contains(&assets->moods->at("happy")));
 }
 
 TEST_F(SnapshotProviderTest, ThePlaceholderNeverCarriesASnapshot) {

@@ -66,5 +66,43 @@ TEST(WidgetInstancesFile, AnUnreadableFileIsKeptAndNeverOverwritten) {
     }
 }
 
+// Ids and positions are whole numbers within the host's ranges; any other number, however large,
+// refuses the file without being converted to an integer first.
+TEST(WidgetInstancesFile, NumbersAreWholeAndWithinRange) {
+    const auto entry = [](const char* id, const char* x) {
+        return QByteArray(R"({"widgets": [{"id": )") + id + R"(, "kind": "Hushtally.Today", "family": "small", "x": )" + x +
+               R"(, "y": 0, "configuration": {}}]})";
+    };
+    struct Case {
+        const char* id;
+        const char* x;
+        bool accepted;
+    };
+    const std::vector<Case> cases{
+        {"1000000000", "1000000", true},
+        {"-1000000000", "-1000000", true},
+        {"1e3", "-0", true},
+        {"1000000001", "0", false},
+        {"1", "1000001", false},
+        {"1e300", "0", false},
+        {"-1e300", "0", false},
+        {"1", "1e300", false},
+        {"1", "-1.7976931348623157e308", false},
+        {"9.3e18", "0", false},
+        {"1.5", "0", false},
+        {"1", "0.000001", false},
+        {"\"1\"", "0", false},
+    };
+    for (const auto& [id, x, accepted] : cases) {
+        SCOPED_TRACE(std::string(id) + " " + x);
+        const auto decoded = WidgetInstancesFile::decode(entry(id, x));
+        ASSERT_EQ(decoded.has_value(), accepted);
+        if (accepted) {
+            EXPECT_EQ(decoded->front().id, QByteArray(id).toDouble());
+            EXPECT_EQ(decoded->front().position.x(), QByteArray(x).toDouble());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace hushtally

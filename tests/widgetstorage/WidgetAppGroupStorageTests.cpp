@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "widgetstorage/WidgetAppGroupStorage.h"
+#include "widgetstorage/WidgetAuraCache.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace hushtally {
 namespace {
@@ -154,6 +158,46 @@ TEST_F(WidgetAppGroupStorageTest, TheArchiveIsReadOnlyForAWantedSelectionAndNeve
     EXPECT_FALSE(Storage::readArchive(archivePath_));
     EXPECT_FALSE(Storage::readArchive(archivePath_, nothing));
     EXPECT_TRUE(log.lines().empty());
+}
+
+// Opening a named pipe for reading waits for a writer, for ever if none comes: a pipe (or a link to
+// one) where a file should be is unreadable at once, and the file that replaces it is read.
+TEST_F(WidgetAppGroupStorageTest, APipeInAFilesPlaceIsUnreadableWithoutWaiting) {
+    const auto auraFolder = WidgetAuraCache::directoryURL(container_);
+    const std::int64_t colour = 0x91a9be;
+    const QString auraPath = QDir(*auraFolder).filePath(WidgetAuraCache::fileName(colour));
+    ASSERT_TRUE(QDir().mkpath(*auraFolder));
+    const QString elsewhere = root_.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(elsewhere).constData(), 0600), 0);
+    struct Case {
+        const char* name;
+        QString path;
+        std::function<bool()> reads;
+        std::function<void()> write;
+    };
+    const std::vector<Case> cases{
+        {"snapshot", snapshotPath_, [&] { return Storage::readSnapshot(snapshotPath_).has_value(); },
+         [&] { ASSERT_TRUE(Storage::writeSnapshot(sampleSnapshot(0, 2), snapshotPath_)); }},
+        {"archive", archivePath_, [&] { return Storage::readArchive(archivePath_).has_value(); },
+         [&] { ASSERT_TRUE(Storage::writeArchive(WidgetArchiveAssets{}, archivePath_)); }},
+        {"aura picture", auraPath, [&] { return WidgetAuraCache::read(colour, auraFolder).has_value(); },
+         [&] { ASSERT_TRUE(WidgetAuraCache::write(QByteArray("png"), colour, auraFolder)); }},
+    };
+    for (const auto& c : cases) {
+        for (const bool linked : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (linked ? " linked" : ""));
+            QFile::remove(c.path);
+            if (linked) {
+                ASSERT_TRUE(QFile::link(elsewhere, c.path));
+            } else {
+                ASSERT_EQ(::mkfifo(QFile::encodeName(c.path).constData(), 0600), 0);
+            }
+            EXPECT_FALSE(c.reads());
+            QFile::remove(c.path);
+            c.write();
+            EXPECT_TRUE(c.reads());
+        }
+    }
 }
 
 TEST_F(WidgetAppGroupStorageTest, AReaderInAnotherProcessNeverSeesAPartialFile) {

@@ -50,8 +50,10 @@ struct DesktopHost::Widget {
     std::unique_ptr<WidgetViewModel> model;
     std::unique_ptr<HostActions> actions;
     std::unique_ptr<QQuickView> window;
-    KeyedTask<int, WidgetTimeline> task;
+    // The number of the latest request for this widget; only its answer is applied.
     int requests = 0;
+    // A request was made that has not answered yet.
+    bool awaiting = false;
     std::optional<WidgetTimeline> timeline;
     std::optional<Date> shown;
     bool inPass = false;
@@ -80,6 +82,8 @@ DesktopHost::DesktopHost(AppPaths paths, QDBusConnection sessionBus, QDBusConnec
 }
 
 DesktopHost::~DesktopHost() {
+    requests_.clear();
+    previews_.cancel();
     settings_.reset();
     settingsModel_.reset();
     widgets_.clear();
@@ -202,51 +206,76 @@ void DesktopHost::startPass() {
     // One reading of the language for the whole pass.
     language_ = WidgetCommands::languageFor(paths_.sharedContainer);
     awaitedInPass_ = 0;
+    std::vector<int> ids;
     for (auto& [id, widget] : widgets_) {
         widget->inPass = true;
         ++awaitedInPass_;
+        ids.push_back(id);
     }
     if (awaitedInPass_ == 0) {
         endPass();
         return;
     }
-    for (auto& [id, widget] : widgets_) request(id);
+    request(ids);
 }
 
-void DesktopHost::request(int id) {
-    auto& widget = *widgets_.at(id);
+void DesktopHost::request(const std::vector<int>& ids) {
+    struct Asked {
+        int id;
+        int request;
+        WidgetKind kind;
+        QJsonObject configuration;
+    };
+    std::vector<Asked> asked;
+    for (const int id : ids) {
+        auto& widget = *widgets_.at(id);
+        widget.awaiting = true;
+        asked.push_back(Asked{id, ++widget.requests, widget.instance.kind, widget.instance.configuration});
+    }
+    if (asked.empty()) return;
     const std::optional<QString> container = paths_.sharedContainer;
-    const WidgetKind kind = widget.instance.kind;
     // Read here: the screens belong to the GUI thread. The worker decodes the pictures for them.
     const double pixelRatio = qGuiApp->devicePixelRatio();
-    widget.task.run(
-        ++widget.requests,
-        [container, kind, configuration = widget.instance.configuration, files = files_, pixelRatio](std::stop_token)
-            -> std::optional<WidgetTimeline> {
+    const int number = ++requestsStarted_;
+    auto& task = *requests_.emplace(number, std::make_unique<KeyedTask<int, Timelines>>()).first->second;
+    task.run(
+        number,
+        [container, asked, files = files_, pixelRatio](std::stop_token) -> std::optional<Timelines> {
             const Calendar& calendar = zoneCalendar(systemTimeZoneIdentifier());
-            return ConfiguredContent::source(kind, configuration, container, calendar, files, Clock::now, pixelRatio)
-                .timeline(Clock::now(), calendar);
-        },
-        [this, id](KeyedTask<int, WidgetTimeline>::Outcome outcome) {
-            if (outcome) {
-                deliver(id, std::move(*outcome));
-            } else if (const auto found = widgets_.find(id); found != widgets_.end()) {
-                // A failed request keeps the widget's last timeline, but it has answered its pass.
-                passArrived(*found->second);
+            std::vector<SnapshotProvider> providers;
+            providers.reserve(asked.size());
+            for (const auto& each : asked) {
+                providers.push_back(
+                    ConfiguredContent::source(each.kind, each.configuration, container, calendar, files, Clock::now, pixelRatio));
             }
+            return SnapshotProvider::timelines(providers, Clock::now(), calendar);
+        },
+        [this, number, asked](KeyedTask<int, Timelines>::Outcome outcome) {
+            // The task is done; it goes once control is back in the loop, as this runs inside it.
+            QMetaObject::invokeMethod(this, [this, number] { requests_.erase(number); }, Qt::QueuedConnection);
+            for (std::size_t index = 0; index < asked.size(); ++index) {
+                const auto found = widgets_.find(asked[index].id);
+                // A removed widget has left its pass; one asked again since answers with that request.
+                if (found == widgets_.end() || found->second->requests != asked[index].request) continue;
+                auto& widget = *found->second;
+                widget.awaiting = false;
+                if (outcome && index < outcome->size()) {
+                    deliver(widget, std::move((*outcome)[index]));
+                } else {
+                    // A failed request keeps the widget's last timeline, but it has answered its pass.
+                    passArrived(widget);
+                }
+            }
+            rearm();
         });
 }
 
-void DesktopHost::deliver(int id, WidgetTimeline timeline) {
-    const auto found = widgets_.find(id);
-    if (found == widgets_.end()) return;
-    auto& widget = *found->second;
+void DesktopHost::deliver(Widget& widget, WidgetTimeline timeline) {
     widget.timeline = std::move(timeline);
     widget.shown.reset();
     widget.model->setLanguage(language_);
     show(widget, Clock::now());
     passArrived(widget);
-    rearm();
 }
 
 void DesktopHost::passArrived(Widget& widget) {
@@ -273,12 +302,13 @@ void DesktopHost::wake() {
     std::map<int, WidgetTimeline> timelines;
     std::map<int, Date> shown;
     for (const auto& [id, widget] : widgets_) {
-        if (widget->timeline && !widget->task.isRunning()) timelines.emplace(id, *widget->timeline);
+        if (widget->timeline && !widget->awaiting) timelines.emplace(id, *widget->timeline);
         if (widget->shown) shown.emplace(id, *widget->shown);
     }
     const auto due = WidgetClockPlan::due(timelines, shown, now);
     for (const int id : due.redraw) show(*widgets_.at(id), now);
-    for (const int id : due.reload) request(id);
+    // Widgets due together (a timeline's reload is the next full hour for all) share one read.
+    request(std::vector<int>(due.reload.begin(), due.reload.end()));
     rearm();
 }
 
@@ -286,7 +316,7 @@ void DesktopHost::rearm() {
     const Date now = Clock::now();
     std::map<int, WidgetTimeline> timelines;
     for (const auto& [id, widget] : widgets_) {
-        if (widget->timeline && !widget->task.isRunning()) timelines.emplace(id, *widget->timeline);
+        if (widget->timeline && !widget->awaiting) timelines.emplace(id, *widget->timeline);
     }
     if (const auto next = WidgetClockPlan::nextWake(timelines, now)) {
         clock_.arm(*next);
@@ -323,19 +353,19 @@ void DesktopHost::openPicker() {
         return;
     }
     pickerModels_.clear();
+    previewKinds_.clear();
     QVariantList choices;
+    // Each choice shows the placeholder until the previews, read on a worker, arrive.
+    const WidgetEntry placeholder = SnapshotProvider::placeholder(Clock::now());
     for (const auto& kind : WidgetKinds::all()) {
-        const WidgetEntry preview = ConfiguredContent::source(kind.kind, WidgetConfiguration::initialValues(kind.kind),
-                                                              paths_.sharedContainer, currentCalendar(), files_, Clock::now,
-                                                              qGuiApp->devicePixelRatio())
-                                        .snapshotEntry(Clock::now());
         for (const WidgetFamily family : kind.families) {
             auto model = std::make_unique<WidgetViewModel>(kind.kind, family);
             model->setLanguage(language_);
             model->setConfiguration(WidgetConfiguration::initialValues(kind.kind));
             model->setAppearance(appearanceOf(scheme_->scheme()));
             model->setClock(Clock::now);
-            model->setEntry(preview, systemTimeZoneIdentifier());
+            model->setEntry(placeholder, systemTimeZoneIdentifier());
+            previewKinds_.push_back(kind.kind);
             const QSizeF size = WidgetKinds::familySize(family);
             choices.append(QVariantMap{{QStringLiteral("model"), QVariant::fromValue(model.get())},
                                        {QStringLiteral("kind"), QString::fromLatin1(kind.identifier)},
@@ -360,7 +390,7 @@ void DesktopHost::openPicker() {
         save();
         addWindow(instance);
         updateLoginItem();
-        request(id);
+        request({id});
     });
     picker_ = std::make_unique<QQuickView>(&engine_, nullptr);
     picker_->setTitle(WidgetL10n::text("添加小组件", language_));
@@ -370,6 +400,35 @@ void DesktopHost::openPicker() {
     picker_->setSource(QUrl(QString::fromLatin1(pickerUrl)));
     picker_->resize(760, 640);
     picker_->show();
+
+    std::vector<WidgetKind> kinds;
+    for (const auto& kind : WidgetKinds::all()) kinds.push_back(kind.kind);
+    previews_.run(
+        0,
+        [kinds, container = paths_.sharedContainer, files = files_,
+         pixelRatio = qGuiApp->devicePixelRatio()](std::stop_token) -> std::optional<Previews> {
+            const Calendar& calendar = zoneCalendar(systemTimeZoneIdentifier());
+            std::vector<SnapshotProvider> providers;
+            providers.reserve(kinds.size());
+            for (const WidgetKind kind : kinds) {
+                providers.push_back(ConfiguredContent::source(kind, WidgetConfiguration::initialValues(kind), container, calendar,
+                                                              files, Clock::now, pixelRatio));
+            }
+            return SnapshotProvider::snapshotEntries(providers, Clock::now());
+        },
+        [this](KeyedTask<int, Previews>::Outcome outcome) {
+            if (outcome) showPreviews(std::move(*outcome));
+        });
+}
+
+// The previews come in the order of WidgetKinds::all().
+void DesktopHost::showPreviews(Previews previews) {
+    const auto& kinds = WidgetKinds::all();
+    for (std::size_t index = 0; index < pickerModels_.size() && index < previewKinds_.size(); ++index) {
+        for (std::size_t kind = 0; kind < kinds.size() && kind < previews.size(); ++kind) {
+            if (kinds[kind].kind == previewKinds_[index]) pickerModels_[index]->setEntry(previews[kind], systemTimeZoneIdentifier());
+        }
+    }
 }
 
 void DesktopHost::openSettings(int id) {
@@ -385,7 +444,7 @@ void DesktopHost::openSettings(int id) {
         if (const auto widget = widgets_.find(id); widget != widgets_.end()) {
             widget->second->instance.configuration = values;
             widget->second->model->setConfiguration(values);
-            request(id);
+            request({id});
         }
         save();
         // The dialog asked for this from its own button: it closes once control is back in the loop.

@@ -60,8 +60,10 @@ private:
 
 // The desktop host: one frameless window per widget, kept current by one wall-clock alarm, the
 // application's reload signal (bursts make at most one more pass), a resume or clock change, and the
-// colour scheme (which only redraws). Providers run on the worker pool, one task per widget; the GUI
-// thread applies their timelines. Reads the shared container only.
+// colour scheme (which only redraws). Providers run on the worker pool, one task for all the widgets
+// asked together (a pass asks them all), which reads the snapshot and the archive once for them; the
+// GUI thread applies their timelines and reads no file of the container. Reads the shared container
+// only.
 class DesktopHost : public QObject {
     Q_OBJECT
 
@@ -91,9 +93,14 @@ private slots:
 private:
     struct Widget;
 
+    using Timelines = std::vector<WidgetTimeline>;
+    using Previews = std::vector<WidgetEntry>;
+
     void addWindow(const WidgetInstance& instance);
-    void request(int id);
-    void deliver(int id, WidgetTimeline timeline);
+    // Asks these widgets for new timelines in one task, with one read of the container for them all.
+    void request(const std::vector<int>& ids);
+    void deliver(Widget& widget, WidgetTimeline timeline);
+    void showPreviews(Previews previews);
     // A widget of the running pass has answered (with a timeline, a failure, or by being removed);
     // the last one ends the pass, so that a reload waiting behind it runs.
     void passArrived(Widget& widget);
@@ -124,8 +131,14 @@ private:
     int awaitedInPass_ = 0;
     WidgetLanguage language_;
     std::map<int, std::unique_ptr<Widget>> widgets_;
+    // The tasks under way, by number; each goes once it has answered.
+    std::map<int, std::unique_ptr<KeyedTask<int, Timelines>>> requests_;
+    int requestsStarted_ = 0;
     std::unique_ptr<QQuickView> picker_;
     std::vector<std::unique_ptr<WidgetViewModel>> pickerModels_;
+    // The previews of every kind, read on a worker; each picker model shows its kind's.
+    KeyedTask<int, Previews> previews_;
+    std::vector<WidgetKind> previewKinds_;
     std::unique_ptr<HostActions> pickerActions_;
     std::unique_ptr<WidgetSettingsModel> settingsModel_;
     std::unique_ptr<QQuickView> settings_;

@@ -64,6 +64,14 @@ TEST(WidgetArchiveAssets, SelectiveAndPlainDecoding) {
          WidgetArchiveAssets{std::vector{Device{"k1", 0x112233, std::nullopt, png(11)}}, std::nullopt}},
         {"moods that are not an object", [](auto& file) { file["moods"] = {1}; },
          Selection{Selection::Stickers{{}, {"calm"}}}, WidgetArchiveAssets{}},
+        {"several readers' selections in one read", noChange,
+         Selection::combined({Selection{Selection::Artwork{{"k1"}}}, Selection{Selection::Stickers{{"k2"}, {"calm"}}},
+                              Selection{Selection::Poster{{"k1", "zz"}}}}),
+         WidgetArchiveAssets{std::vector{Device{"k1", 0x112233, png(10), std::nullopt, png(12)},
+                                         Device{"k2", 0x445566, std::nullopt, png(21)}},
+                             std::map<std::string, Bytes>{{"calm", png(40)}}}},
+        {"selections that name nothing together", noChange,
+         Selection::combined({Selection{Selection::Artwork{{}}}, Selection{Selection::Stickers{{}, {}}}}), WidgetArchiveAssets{}},
         {"keys that match no device", noChange, Selection{Selection::Artwork{{"zz"}}},
          WidgetArchiveAssets{std::vector<Device>{}, std::nullopt}},
         {"unselected members are never examined",
@@ -114,6 +122,9 @@ TEST(WidgetArchiveAssets, SelectiveAndPlainDecoding) {
         JsonTree file = archiveJson();
         c.spoil(file);
         const auto decoded = WidgetArchiveAssets::decode(file.dump(), c.selection);
+        // The text handed over whole decodes alike.
+        const auto owned = WidgetArchiveAssets::decodeOwned(file.dump(), c.selection);
+        EXPECT_TRUE(owned == decoded) << c.name;
         if (const auto* expected = std::get_if<WidgetArchiveAssets>(&c.expected)) {
             ASSERT_TRUE(decoded.has_value()) << c.name << ": " << decoded.error().description();
             EXPECT_TRUE(*decoded == *expected) << c.name << ": " << Json::encode(*decoded).value();
