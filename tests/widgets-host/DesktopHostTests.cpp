@@ -373,5 +373,34 @@ TEST_F(DesktopHostTest, ThePickersPreviewsAreReadOnAWorkerOnceForAllChoices) {
     EXPECT_EQ(reads_.onWindowThread(), 0);
 }
 
+TEST_F(DesktopHostTest, AFirstStartWithoutWidgetsOpensThePickerAndLaterStartsDoNot) {
+    EXPECT_TRUE(startHost({}).pickerShown());
+    host_.reset();
+    EXPECT_FALSE(startHost().pickerShown());
+}
+
+// Widgets added one after another open side by side on the picker's screen, never over each other
+// or over one the user placed.
+TEST_F(DesktopHostTest, AddedWidgetsOpenInFreeSpace) {
+    auto& host = startHost({{1, WidgetKind::today, WidgetFamily::small, QPoint(16, 16), {}}});
+    host.openPicker();
+    host.addWidget(WidgetKind::week, WidgetFamily::medium);
+    host.addWidget(WidgetKind::today, WidgetFamily::small);
+    host.addWidget(WidgetKind::today, WidgetFamily::small);
+    const auto& instances = host.instances();
+    ASSERT_EQ(instances.size(), 4u);
+    const auto rect = [](const WidgetInstance& each) {
+        return QRect(each.position, WidgetKinds::familySize(each.family).toSize());
+    };
+    for (size_t one = 0; one < instances.size(); ++one) {
+        for (size_t other = one + 1; other < instances.size(); ++other) {
+            EXPECT_FALSE(rect(instances[one]).intersects(rect(instances[other]))) << one << " and " << other;
+        }
+    }
+    auto saved = WidgetInstancesFile(widgetsFile()).load();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(*saved, instances);
+}
+
 }  // namespace
 }  // namespace hushtally

@@ -6,6 +6,7 @@
 #include "platform/LoginItem.h"
 #include "platform/Logging.h"
 #include "widgets/ConfiguredContent.h"
+#include "widgets/WidgetPlacement.h"
 #include "widgets/WidgetViews.h"
 #include "widgets/WidgetsModule.h"
 #include "widgets/ZoneCalendar.h"
@@ -15,6 +16,7 @@
 #include <QLoggingCategory>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QScreen>
 #include <QTimer>
 
 #include <chrono>
@@ -101,6 +103,8 @@ bool DesktopHost::start() {
     for (const auto& instance : instances_) addWindow(instance);
     updateLoginItem();
     reloadAllTimelines();
+    // Nothing on the desktop yet: the picker is the only thing a first start can show.
+    if (instances_.empty()) openPicker();
     return true;
 }
 
@@ -381,16 +385,7 @@ void DesktopHost::openPicker() {
     connect(pickerActions_.get(), &HostActions::addRequested, this, [this](const QString& kindName, const QString& familyName) {
         const auto kind = WidgetKinds::fromIdentifier(kindName.toStdString());
         const auto family = WidgetKinds::familyFromName(familyName.toStdString());
-        if (!kind || !family || !WidgetKinds::supports(*kind, *family)) return;
-        int id = 1;
-        for (const auto& each : instances_) id = std::max(id, each.id + 1);
-        const WidgetInstance instance{id, *kind, *family, QPoint(40 + 24 * (id % 10), 40 + 24 * (id % 10)),
-                                      WidgetConfiguration::initialValues(*kind)};
-        instances_.push_back(instance);
-        save();
-        addWindow(instance);
-        updateLoginItem();
-        request({id});
+        if (kind && family) addWidget(*kind, *family);
     });
     picker_ = std::make_unique<QQuickView>(&engine_, nullptr);
     picker_->setTitle(WidgetL10n::text("添加小组件", language_));
@@ -429,6 +424,26 @@ void DesktopHost::showPreviews(Previews previews) {
             if (kinds[kind].kind == previewKinds_[index]) pickerModels_[index]->setEntry(previews[kind], systemTimeZoneIdentifier());
         }
     }
+}
+
+void DesktopHost::addWidget(WidgetKind kind, WidgetFamily family) {
+    if (!WidgetKinds::supports(kind, family)) return;
+    int id = 1;
+    for (const auto& each : instances_) id = std::max(id, each.id + 1);
+    const WidgetInstance instance{id, kind, family, placeNew(family), WidgetConfiguration::initialValues(kind)};
+    instances_.push_back(instance);
+    save();
+    addWindow(instance);
+    updateLoginItem();
+    request({id});
+}
+
+QPoint DesktopHost::placeNew(WidgetFamily family) const {
+    const QScreen* screen = picker_ ? picker_->screen() : QGuiApplication::primaryScreen();
+    const QRect workArea = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    std::vector<QRect> taken;
+    for (const auto& each : instances_) taken.emplace_back(each.position, WidgetKinds::familySize(each.family).toSize());
+    return WidgetPlacement::firstFreePlace(workArea, taken, WidgetKinds::familySize(family).toSize());
 }
 
 void DesktopHost::openSettings(int id) {

@@ -74,9 +74,14 @@ public:
                 WidgetFileAccess files = WidgetFileAccess::storage(), QObject* parent = nullptr);
     ~DesktopHost() override;
 
-    // False when the widgets file cannot be read (it is kept; the host runs without saving).
+    // False when the widgets file cannot be read (it is kept; the host runs without saving). With no
+    // widget yet, the picker opens.
     bool start();
     void openPicker();
+    bool pickerShown() const { return picker_ && picker_->isVisible(); }
+    // What the picker's "add" does: a new widget in the first free place of the picker's screen.
+    void addWidget(WidgetKind kind, WidgetFamily family);
+    const std::vector<WidgetInstance>& instances() const { return instances_; }
     // The settings dialog of one widget; saving stores its values and asks that widget alone again.
     void openSettings(int id);
     // What "移除小组件" does: the widget goes from the desktop and the widgets file.
@@ -97,6 +102,7 @@ private:
     using Previews = std::vector<WidgetEntry>;
 
     void addWindow(const WidgetInstance& instance);
+    QPoint placeNew(WidgetFamily family) const;
     // Asks these widgets for new timelines in one task, with one read of the container for them all.
     void request(const std::vector<int>& ids);
     void deliver(Widget& widget, WidgetTimeline timeline);
