@@ -355,9 +355,9 @@ std::vector<QObject*> pickerModels() {
 // The picker opens at once: its previews are read on a worker, one read for all of them, and show
 // once they arrive.
 TEST_F(DesktopHostTest, ThePickersPreviewsAreReadOnAWorkerOnceForAllChoices) {
+    // A first start with no widget opens the picker.
     auto& host = startHost({});
-    ASSERT_TRUE(eventually([&] { return host.passesEnded() == 1; }));
-    host.openPicker();
+    ASSERT_TRUE(host.pickerShown());
     // Nothing was read before the picker showed: its previews arrive through the event loop.
     const auto models = pickerModels();
     ASSERT_FALSE(models.empty());
