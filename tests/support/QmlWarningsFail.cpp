@@ -1,6 +1,6 @@
-// Every warning QML reports while a page or sheet test runs fails that test: a TypeError in a
-// handler, a name a delegate no longer reaches, a binding loop. QML only reports them, so without
-// this a page that breaks in use still passes.
+// Linked into the page and window test programs: every warning QML reports while a test runs fails
+// that test (a TypeError in a handler, a name a delegate no longer reaches, a binding loop). QML only
+// reports them, so without this a page that breaks in use still passes.
 #include <QString>
 #include <QtGlobal>
 
