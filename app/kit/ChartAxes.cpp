@@ -38,36 +38,102 @@ std::vector<ChartAxisMark> automaticNumbers(const ChartScale& scale, int count) 
     return marks;
 }
 
-std::vector<ChartAxisMark> automaticDates(const ChartScale& scale, int count, const Calendar& calendar) {
-    static constexpr std::array<double, 12> steps{hour,    2 * hour, 3 * hour, 6 * hour,  12 * hour, day,
-                                                  2 * day, 7 * day,  14 * day, 30 * day, 91 * day, 365 * day};
-    double step = steps.back();
-    for (double candidate : steps) {
-        if (scale.span() / candidate <= count) {
-            step = candidate;
-            break;
-        }
-    }
+namespace {
+
+std::optional<Date> monthStart(const Calendar& calendar, int year, int month) {
+    return calendar.date(DateComponents{.year = year + (month - 1) / 12, .month = (month - 1) % 12 + 1, .day = 1});
+}
+
+// Days, 2 days, weeks or 2 weeks from the scale's first day.
+std::vector<ChartAxisMark> dayMarks(const ChartScale& scale, std::int64_t days, const Calendar& calendar,
+                                    DateAxisMarks kind) {
     std::vector<ChartAxisMark> marks;
     const Date first = calendar.startOfDay(Date{scale.lower});
-    if (step < day) {
-        const int hours = static_cast<int>(step / hour);
-        return hourStrides(scale, hours, calendar);
-    }
-    const auto days = static_cast<std::int64_t>(std::llround(step / day));
+    const LocalizedDateFormatter label = L10n::dateFormatter("Md", calendar);
     for (std::int64_t k = 0; marks.size() < markLimit; k += days) {
-        const auto date = calendar.startOfDayByAdding(k, first);
-        if (!date || date->timeIntervalSinceReferenceDate > scale.upper) break;
-        if (date->timeIntervalSinceReferenceDate < scale.lower) continue;
-        marks.push_back(ChartAxisMark{date->timeIntervalSinceReferenceDate, MacFormat::date(*date, "Md", calendar), true, true});
+        const auto start = calendar.startOfDayByAdding(k, first);
+        if (!start || start->timeIntervalSinceReferenceDate > scale.upper) break;
+        double value = start->timeIntervalSinceReferenceDate;
+        if (kind == DateAxisMarks::bars) {
+            const Date end = calendar.startOfDayByAdding(1, *start).value_or(*start + day);
+            value = (value + end.timeIntervalSinceReferenceDate) / 2;
+        }
+        if (value < scale.lower || value > scale.upper) continue;
+        marks.push_back(ChartAxisMark{value, label.string(*start), true, kind == DateAxisMarks::points});
     }
     return marks;
+}
+
+// Starts of months every `months` months from a January, or of years every `years` years.
+std::vector<ChartAxisMark> periodMarks(const ChartScale& scale, int months, const Calendar& calendar,
+                                       DateAxisMarks kind) {
+    const auto components = [&](double value) {
+        return calendar.dateComponents({CalendarComponent::year, CalendarComponent::month}, Date{value});
+    };
+    // A bar chart ends where its last bar ends: a month starting there has no bar to name.
+    const bool endsOpen = kind == DateAxisMarks::bars;
+    const DateComponents from = components(scale.lower);
+    const DateComponents to = components(endsOpen ? scale.upper - 1 : scale.upper);
+    if (!from.year || !from.month || !to.year) return {};
+    const bool yearly = months >= 12;
+    const char* skeleton = yearly ? "y" : *from.year == *to.year ? "MMM" : "yMMM";
+    const LocalizedDateFormatter label = L10n::dateFormatter(skeleton, calendar);
+    // Counted from January of a year divisible by the step, so quarters start in January, April…
+    const int step = yearly ? months / 12 : months;
+    int year = yearly ? *from.year - ((*from.year % step) + step) % step : *from.year;
+    int month = 1;
+    std::vector<ChartAxisMark> marks;
+    while (marks.size() < markLimit) {
+        const auto start = monthStart(calendar, year, month);
+        if (!start || start->timeIntervalSinceReferenceDate > scale.upper) break;
+        if (endsOpen && start->timeIntervalSinceReferenceDate == scale.upper) break;
+        if (start->timeIntervalSinceReferenceDate >= scale.lower) {
+            ChartAxisMark mark{start->timeIntervalSinceReferenceDate, label.string(*start), true,
+                               kind == DateAxisMarks::points};
+            if (kind == DateAxisMarks::bars) mark.anchor = ChartLabelAnchor::leading;
+            marks.push_back(mark);
+        }
+        if (yearly) {
+            year += step;
+        } else {
+            month += step;
+            year += (month - 1) / 12;
+            month = (month - 1) % 12 + 1;
+        }
+    }
+    return marks;
+}
+
+}  // namespace
+
+std::vector<ChartAxisMark> automaticDates(const ChartScale& scale, int count, const Calendar& calendar,
+                                          DateAxisMarks kind) {
+    if (!(scale.span() > 0) || count < 1) return {};
+    const double wanted = scale.span() / count;
+    // Bars stand for whole days at the least: their axis never counts hours.
+    for (const int hours : {1, 2, 3, 6, 12}) {
+        if (kind == DateAxisMarks::points && wanted <= hours * hour) return hourStrides(scale, hours, calendar);
+    }
+    for (const int days : {1, 2, 7, 14}) {
+        if (wanted <= days * day) return dayMarks(scale, days, calendar, kind);
+    }
+    constexpr double month = 30.44 * day;
+    for (const int months : {1, 2, 3, 6}) {
+        if (wanted <= months * month) return periodMarks(scale, months, calendar, kind);
+    }
+    // 1, 2, 5, 10, 20, 50… years; the markLimit bounds a scale beyond all of them.
+    for (int base = 1; base < 100'000; base *= 10) {
+        for (const int factor : {1, 2, 5}) {
+            if (wanted <= base * factor * 12 * month) return periodMarks(scale, 12 * base * factor, calendar, kind);
+        }
+    }
+    return periodMarks(scale, 12 * 100'000, calendar, kind);
 }
 
 std::vector<ChartAxisMark> hourStrides(const ChartScale& scale, int hours, const Calendar& calendar) {
     std::vector<ChartAxisMark> marks;
     const Date first = calendar.startOfDay(Date{scale.lower});
-    const MacFormat::TimeFormat time(calendar);
+    const MacFormat::TimeFormat time(calendar, MacFormat::ClockStyle::axis);
     for (std::int64_t k = 0; marks.size() < markLimit; k += hours) {
         const auto date = calendar.dateByAdding(CalendarComponent::hour, k, first);
         if (!date || date->timeIntervalSinceReferenceDate > scale.upper) break;

@@ -19,9 +19,21 @@ ChartAxis marks(const std::vector<ChartAxisMark>& values, std::optional<QColor> 
 // fraction digits as the step needs.
 std::vector<ChartAxisMark> automaticNumbers(const ChartScale& scale, int count);
 
-// About `count` calendar-round dates inside the scale (whole hours of the day or whole days), with a
-// time label for hour steps and a day label for day steps.
-std::vector<ChartAxisMark> automaticDates(const ChartScale& scale, int count, const Calendar& calendar);
+// How a date axis stands to what the chart draws.
+enum class DateAxisMarks {
+    // Lines and points: a mark on each round date, its label centred on it.
+    points,
+    // Bars, one per day or per month: a day's mark and label centre on the day's bar; a month's or a
+    // year's mark stands on its start, with its label beginning there, over the first bar it names.
+    bars,
+};
+
+// At most about `count` calendar-round dates inside the scale, never outside it: whole hours of the
+// day (24-hour labels); whole days, 2 days, weeks or 2 weeks from the scale's first day (day labels);
+// starts of months, every 1, 2, 3 or 6 months counted from January (month labels, with the year when
+// the scale spans more than one); or starts of years, every 1, 2, 5, 10… years (year labels).
+std::vector<ChartAxisMark> automaticDates(const ChartScale& scale, int count, const Calendar& calendar,
+                                          DateAxisMarks kind = DateAxisMarks::points);
 
 // A mark every `hours` hours of the calendar's day inside the scale, each a grid line and a time label
 // without a tick.

@@ -45,9 +45,7 @@ QString HourlyDistributionModel::title() const { return L10n::string("24 小时�
 
 QString HourlyDistributionModel::accessibleLabel() const { return L10n::string("各小时的累计佩戴时长，单位为小时"); }
 
-QString HourlyDistributionModel::clockText(int minutes) {
-    return QString::asprintf("%02d:%02d", minutes / 60, minutes % 60);
-}
+QString HourlyDistributionModel::clockText(int minutes) { return MacFormat::timeOfDay(minutes, MacFormat::ClockStyle::marked); }
 
 ChartContent HourlyDistributionModel::content() const {
     ChartContent content;
@@ -62,7 +60,9 @@ ChartContent HourlyDistributionModel::content() const {
     content.x = ChartScale::fixed(0, minutesPerDay);
     content.y = ChartScale::automatic(values, true);
     content.xAxis = MacChartAxis::marks(
-        MacChartAxis::strides(content.x, 180, [](double v) { return clockText(static_cast<int>(v)); }), textColor());
+        MacChartAxis::strides(content.x, 180, [](double v) {
+            return MacFormat::timeOfDay(static_cast<int>(v), MacFormat::ClockStyle::axis);
+        }), textColor());
     content.yAxis = MacChartAxis::yAxis(content.y, L10n::string("小时"), textColor());
     return content;
 }

@@ -30,7 +30,7 @@ public:
     QString title() const;
     QString accessibleLabel() const;
 
-    // "%02d:%02d" of a minute of the day; not looked up.
+    // A minute of the day as a time in the application's locale, its day period marked where needed.
     static QString clockText(int minutes);
 
     ChartContent content() const override;

@@ -4,7 +4,10 @@
 
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -14,6 +17,7 @@ namespace hushtally::MacFormat {
 namespace {
 
 constexpr auto noValue = u"—";
+constexpr int minutesPerDay = 1440;
 
 QString fromIcu(const icu::UnicodeString& text) {
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
@@ -30,6 +34,25 @@ QString wholeNumber(double value, bool asPercent) {
     format->setMinimumFractionDigits(0);
     icu::UnicodeString text;
     format->format(value, text);
+    return fromIcu(text);
+}
+
+// Midnight at the end of a day in a 24-hour clock's pattern: "k" counts the hours 1 to 24, so the
+// pattern with "k" for "H" writes 24 (pattern letters inside quotes are text and stay).
+QString endOfDay(const QString& pattern) {
+    QString counted = pattern;
+    bool quoted = false;
+    for (QChar& character : counted) {
+        if (character == u'\'') quoted = !quoted;
+        if (!quoted && character == u'H') character = u'k';
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::SimpleDateFormat format(icu::UnicodeString(reinterpret_cast<const UChar*>(counted.utf16()), static_cast<int32_t>(counted.size())),
+                                 L10n::formattingLocale(), status);
+    if (U_FAILURE(status)) return QStringLiteral("24:00");
+    format.setTimeZone(*icu::TimeZone::getGMT());
+    icu::UnicodeString text;
+    format.format(Date{0}.unixSeconds() * 1000.0, text);
     return fromIcu(text);
 }
 
@@ -55,9 +78,24 @@ QString duration(double seconds) {
     return L10n::format("%lld 分钟", minutes);
 }
 
-QString time(Date date, const Calendar& calendar) { return TimeFormat(calendar)(date); }
+std::string_view clockSkeleton(ClockStyle style) {
+    // "j" is the locale's own hour with its day period where it counts 12 hours.
+    return style == ClockStyle::axis ? "HHmm" : "jmm";
+}
 
-TimeFormat::TimeFormat(const Calendar& calendar) : formatter_(L10n::dateFormatter("JJmm", calendar)) {}
+QString time(Date date, const Calendar& calendar, ClockStyle style) { return TimeFormat(calendar, style)(date); }
+
+QString timeOfDay(int minutes, ClockStyle style) {
+    const Calendar utc = Calendar::gregorianUTC();
+    const int minute = std::clamp(minutes, 0, minutesPerDay);
+    const LocalizedDateFormatter formatter = L10n::dateFormatter(clockSkeleton(style), utc);
+    const QString pattern = formatter.pattern();
+    if (minute == minutesPerDay && pattern.contains(u'H')) return endOfDay(pattern);
+    return formatter.string(Date{minute * 60.0});
+}
+
+TimeFormat::TimeFormat(const Calendar& calendar, ClockStyle style)
+    : formatter_(L10n::dateFormatter(clockSkeleton(style), calendar)) {}
 
 QString date(Date date, std::string_view skeleton, const Calendar& calendar) {
     return L10n::dateFormatter(skeleton, calendar).string(date);

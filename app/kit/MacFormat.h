@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 // The one place where the window turns numbers and dates into text, in the application's language
 // rather than the system's, so that a figure reads the same on every card.
@@ -16,14 +17,31 @@ namespace hushtally::MacFormat {
 // (negative counts included), else hours and minutes. Not-a-number and infinite seconds give "—".
 QString duration(double seconds);
 
-// Hour and minute in two digits each, in the locale's hour cycle without a day-period marker.
-QString time(Date date, const Calendar& calendar);
+// How a time of day is written. A time never leaves the half of the day open: where the locale's
+// clock counts 12 hours it carries the day-period marker ("8:17 PM", "下午8:17"), where it counts 24
+// it has none ("20:17", and "19:40" or "07:05" in Chinese in China).
+enum class ClockStyle {
+    // Every time a person reads on its own: a figure, a span, a readout's title.
+    marked,
+    // Chart axes, where labels stand close together and a marker would crowd them: always 24 hours
+    // with two-digit hours ("06:00", "18:00") in the locale's separator.
+    axis,
+};
+
+// The ICU skeleton of a clock style, for a format that puts a date before the time ("MMMd" + this).
+std::string_view clockSkeleton(ClockStyle style);
+
+QString time(Date date, const Calendar& calendar, ClockStyle style = ClockStyle::marked);
+
+// A minute of the day (0 to 1440) for a chart whose values are minutes rather than dates. The day's
+// end reads "24:00" where the clock counts 24 hours, and as midnight where it counts 12.
+QString timeOfDay(int minutes, ClockStyle style);
 
 // `time` for many dates of one calendar: making the formatter costs far more than using it, so a
 // list of times (axis labels, a page's figures) makes it once.
 class TimeFormat {
 public:
-    explicit TimeFormat(const Calendar& calendar);
+    explicit TimeFormat(const Calendar& calendar, ClockStyle style = ClockStyle::marked);
     QString operator()(Date date) const { return formatter_.string(date); }
 
 private:

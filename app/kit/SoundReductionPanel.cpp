@@ -75,7 +75,7 @@ const Point* SoundReductionPanelModel::nearest(double x) const {
 const Point* SoundReductionPanelModel::selectedPoint() const { return selection_ ? nearest(*selection_) : nullptr; }
 
 QString SoundReductionPanelModel::detail(const Point& point) const {
-    const QString time = L10n::dateFormatter("MMMdjmm", calendar_).string(point.date);
+    const QString time = L10n::dateFormatter(std::string("MMMd").append(MacFormat::clockSkeleton(MacFormat::ClockStyle::marked)), calendar_).string(point.date);
     if (ambient_ && point.environment) {
         return L10n::format("%@ · 环境 %@ · 降噪后 %@ dB(A)", time, level(*point.environment), level(reduced(point)));
     }

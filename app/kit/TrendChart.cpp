@@ -98,7 +98,9 @@ std::optional<double> TrendChartRules::value(Date date) const {
 
 std::optional<ChartReadout> TrendChartRules::readout(Date date) const {
     const bool hourly = config_.hourlyCalendar.has_value();
-    const QString title = L10n::dateFormatter(hourly ? "MMMdjmm" : config_.dateStyle, config_.calendar).string(date);
+    const std::string dateStyle =
+        hourly ? std::string("MMMd").append(MacFormat::clockSkeleton(MacFormat::ClockStyle::marked)) : config_.dateStyle;
+    const QString title = L10n::dateFormatter(dateStyle, config_.calendar).string(date);
     const double x = date.timeIntervalSinceReferenceDate;
     if (const auto v = value(date)) {
         return ChartReadout{x, title, ChartMeasures::valueText(config_.measure, *v), std::nullopt,

@@ -1,16 +1,17 @@
 #include "pages/DevicePeriod.h"
 
+#include "platform/L10n.h"
 #include "preview/ListeningPreview.h"
 
 namespace hushtally {
 
 std::string_view rawValue(DevicePeriod period) {
     switch (period) {
-    case DevicePeriod::week: return "近 7 天";
-    case DevicePeriod::month: return "近 30 天";
-    case DevicePeriod::all: return "总共";
+    case DevicePeriod::week: return L10n::key("近 7 天");
+    case DevicePeriod::month: return L10n::key("近 30 天");
+    case DevicePeriod::all: return L10n::key("总共");
     }
-    return "近 7 天";
+    return L10n::key("近 7 天");
 }
 
 std::optional<DevicePeriod> devicePeriod(std::string_view text) {

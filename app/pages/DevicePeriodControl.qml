@@ -35,7 +35,7 @@ Item {
                 required property int index
                 readonly property bool selected: index === control.devices.periodIndex
                 objectName: "device-period-" + index
-                width: 70
+                width: control.devices.periodWidths[index] ?? 70
                 height: 26
                 Accessible.role: Accessible.Button
                 Accessible.name: modelData

@@ -1,5 +1,7 @@
 #include "pages/DevicesRules.h"
 
+#include <QFontMetricsF>
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -86,6 +88,16 @@ namespace hushtally::DevicesLayoutRules {
 
 double contentWidth(double pageWidth) {
     return std::min(std::max(pageWidth - sideAllowance, 0.0), maximumContentWidth);
+}
+
+std::vector<double> segmentWidths(const QStringList& titles, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    std::vector<double> widths;
+    widths.reserve(static_cast<std::size_t>(titles.size()));
+    for (const QString& title : titles) {
+        widths.push_back(std::max(minimumSegmentWidth, std::ceil(metrics.horizontalAdvance(title)) + segmentMargin));
+    }
+    return widths;
 }
 
 DevicesLayout arrangement(double width, double height) {

@@ -6,6 +6,9 @@
 #include "preview/ListeningPreview.h"
 #include "stats/DeviceHistoryAnalyzer.h"
 
+#include <QFont>
+#include <QStringList>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -128,6 +131,13 @@ inline constexpr double compactCarouselWidth = 306;
 inline constexpr double compactHeightAllowance = 52;
 
 double contentWidth(double pageWidth);
+
+// The period control's segments are 70 points wide, wider where a title needs more room (its width
+// in `font` with 12 points of margin), as the Stats picker's are: no title runs into the next.
+inline constexpr double minimumSegmentWidth = 70;
+inline constexpr double segmentMargin = 12;
+std::vector<double> segmentWidths(const QStringList& titles, const QFont& font);
+
 // `width` and `height`: the area below the header (the content column's width). A width that is not
 // a number is compact.
 DevicesLayout arrangement(double width, double height);

@@ -290,15 +290,15 @@ void DevicesView::deriveHistory() {
         tile(L10n::string("累计聆听"), "clock", history->summary.duration, {}, {},
              L10n::format("%lld 个有记录日", history->recordedDays), pale),
         tile(L10n::string("平均音量"), "waveform", {}, MacFormat::decibels(history->summary.level), "dB(A)", {}, pale),
-        tile(preview.sourceText("累计佩戴", "累计输出"), "headphones", {}, QString::number(count), L10n::string("次"),
+        tile(preview.sourceText(L10n::key("累计佩戴"), L10n::key("累计输出")), "headphones", {}, QString::number(count), L10n::string("次"),
              count < 1 ? QString()
                        : L10n::format("平均 %@", MacFormat::duration(history->summary.duration /
                                                                      static_cast<double>(count))),
              pale),
         tile(L10n::string("最长一次"), "timer", history->longest, {}, {}, {}, pale),
-        tile(preview.sourceText("第一次佩戴", "第一次输出"), "calendar.badge.plus", {}, dateText(history->first), {}, {},
+        tile(preview.sourceText(L10n::key("第一次佩戴"), L10n::key("第一次输出")), "calendar.badge.plus", {}, dateText(history->first), {}, {},
              pale),
-        tile(preview.sourceText("最近一次佩戴", "最近一次输出"), "calendar.badge.clock", {}, dateText(history->last), {},
+        tile(preview.sourceText(L10n::key("最近一次佩戴"), L10n::key("最近一次输出")), "calendar.badge.clock", {}, dateText(history->last), {},
              {}, pale),
     };
 
@@ -343,6 +343,13 @@ QStringList DevicesView::periodTitles() const {
     QStringList titles;
     for (const DevicePeriod period : allDevicePeriods) titles.push_back(L10n::string(rawValue(period)));
     return titles;
+}
+
+QVariantList DevicesView::periodWidths() const {
+    QVariantList widths;
+    const QFont font = MacTheme::font(MacTheme::pixelSize(MacTheme::TextStyle::subheadline), QFont::DemiBold);
+    for (const double width : DevicesLayoutRules::segmentWidths(periodTitles(), font)) widths.push_back(width);
+    return widths;
 }
 
 int DevicesView::periodIndex() const {

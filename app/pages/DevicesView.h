@@ -45,6 +45,7 @@ class DevicesView : public QObject {
     Q_PROPERTY(bool hasHeadphone READ hasHeadphone NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(QStringList periodTitles READ periodTitles NOTIFY changed)
+    Q_PROPERTY(QVariantList periodWidths READ periodWidths NOTIFY changed)
     Q_PROPERTY(int periodIndex READ periodIndex NOTIFY changed)
     Q_PROPERTY(QColor periodTint READ periodTint NOTIFY changed)
     // The headphone carousel, fed from the preview, the period's report and the window's selection.
@@ -135,6 +136,8 @@ public:
     bool hasHeadphone() const { return selectedHeadphone() != nullptr; }
     QString subtitle() const;
     QStringList periodTitles() const;
+    // Each period segment's width, in the order of the titles.
+    QVariantList periodWidths() const;
     int periodIndex() const;
     QColor periodTint() const;
     DeviceCarousel* carousel() const { return carousel_.get(); }

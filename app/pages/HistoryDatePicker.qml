@@ -65,6 +65,7 @@ Popup {
                 Item {
                     id: cell
                     required property var modelData
+                    objectName: modelData.number > 0 ? "historyDay-" + modelData.number : ""
                     Layout.preferredWidth: 30
                     Layout.preferredHeight: 28
                     Rectangle {
@@ -84,9 +85,12 @@ Popup {
                     }
                     TapHandler {
                         enabled: cell.modelData.number > 0 && cell.modelData.enabled
+                        // Picking rebuilds the grid, this cell with it: close first, while it still exists.
                         onTapped: {
-                            picker.editor.pickHistoryDay(cell.modelData.value)
+                            const editor = picker.editor
+                            const day = cell.modelData.value
                             picker.close()
+                            editor.pickHistoryDay(day)
                         }
                     }
                 }

@@ -155,7 +155,7 @@ ChartContent ListeningTimeline::content(std::optional<QColor> textColor) const {
                                                       MacTheme::sourceColor(segment.source)});
     }
     const auto dates = axisDates();
-    const MacFormat::TimeFormat time(calendar_);
+    const MacFormat::TimeFormat time(calendar_, MacFormat::ClockStyle::axis);
     for (std::size_t k = 0; k < dates.size(); ++k) {
         const bool first = k == 0;
         const bool last = k + 1 == dates.size();

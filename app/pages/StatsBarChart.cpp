@@ -34,7 +34,9 @@ ChartContent StatsBarChartModel::content() const {
                                    : DateInterval::between(visible.front()->start, visible.back()->end);
     content.x = ChartScale::fixed(range.start.timeIntervalSinceReferenceDate, range.end().timeIntervalSinceReferenceDate);
     content.y = ChartScale::automatic(hours, true);
-    content.xAxis = MacChartAxis::marks(MacChartAxis::automaticDates(content.x, 7, preview_->calendar()), textColor());
+    // One bar per day or month: labels stand on their bars, never on a day inside a month.
+    content.xAxis = MacChartAxis::marks(
+        MacChartAxis::automaticDates(content.x, 7, preview_->calendar(), MacChartAxis::DateAxisMarks::bars), textColor());
     content.yAxis = MacChartAxis::yAxis(content.y, ChartMeasures::unit(ChartMeasure::duration), textColor());
     return content;
 }

@@ -217,7 +217,7 @@ void TodayView::derive() {
     timeline_->setTimeline(TodayRules::timeline(preview, day));
     cumulative_->setConfig(TrendChartConfig{
         figures_->cumulativePoints, L10n::string("今天的累计聆听时长"), MacTheme::color(ListeningPalette::ice),
-        ChartMeasure::duration, "HHmm", preview.calendar(), preview.calendar(), std::nullopt, std::nullopt, std::nullopt});
+        ChartMeasure::duration, std::string(MacFormat::clockSkeleton(MacFormat::ClockStyle::marked)), preview.calendar(), preview.calendar(), std::nullopt, std::nullopt, std::nullopt});
     const OpenDevice open = services_.openDevice;
     replace(usage_, new DeviceUsageCardModel(
                         preview, day.combined, open ? DeviceUsageCardModel::OpenDevice(open) : DeviceUsageCardModel::OpenDevice(),

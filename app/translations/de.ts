@@ -1751,5 +1751,29 @@
         <source>没有与“%@”相符的结果</source>
         <translation>Keine Ergebnisse für „%@“</translation>
     </message>
+    <message>
+        <source>累计佩戴</source>
+        <translation>Tragevorgänge</translation>
+    </message>
+    <message>
+        <source>累计输出</source>
+        <translation>Ausgaben</translation>
+    </message>
+    <message>
+        <source>第一次佩戴</source>
+        <translation>Zuerst getragen</translation>
+    </message>
+    <message>
+        <source>第一次输出</source>
+        <translation>Erste Ausgabe</translation>
+    </message>
+    <message>
+        <source>最近一次佩戴</source>
+        <translation>Zuletzt getragen</translation>
+    </message>
+    <message>
+        <source>最近一次输出</source>
+        <translation>Letzte Ausgabe</translation>
+    </message>
 </context>
 </TS>

@@ -1751,5 +1751,29 @@
         <source>没有与“%@”相符的结果</source>
         <translation>No Results for “%@”</translation>
     </message>
+    <message>
+        <source>累计佩戴</source>
+        <translation>Times Worn</translation>
+    </message>
+    <message>
+        <source>累计输出</source>
+        <translation>Times Played</translation>
+    </message>
+    <message>
+        <source>第一次佩戴</source>
+        <translation>First Worn</translation>
+    </message>
+    <message>
+        <source>第一次输出</source>
+        <translation>First Played</translation>
+    </message>
+    <message>
+        <source>最近一次佩戴</source>
+        <translation>Last Worn</translation>
+    </message>
+    <message>
+        <source>最近一次输出</source>
+        <translation>Last Played</translation>
+    </message>
 </context>
 </TS>

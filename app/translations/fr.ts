@@ -1751,5 +1751,29 @@
         <source>没有与“%@”相符的结果</source>
         <translation>Aucun résultat pour « %@ »</translation>
     </message>
+    <message>
+        <source>累计佩戴</source>
+        <translation>Fois porté</translation>
+    </message>
+    <message>
+        <source>累计输出</source>
+        <translation>Sorties</translation>
+    </message>
+    <message>
+        <source>第一次佩戴</source>
+        <translation>Premier port</translation>
+    </message>
+    <message>
+        <source>第一次输出</source>
+        <translation>Première sortie</translation>
+    </message>
+    <message>
+        <source>最近一次佩戴</source>
+        <translation>Dernier port</translation>
+    </message>
+    <message>
+        <source>最近一次输出</source>
+        <translation>Dernière sortie</translation>
+    </message>
 </context>
 </TS>

@@ -1751,5 +1751,29 @@
         <source>没有与“%@”相符的结果</source>
         <translation>“%@”に一致する結果はありません</translation>
     </message>
+    <message>
+        <source>累计佩戴</source>
+        <translation>累計装着回数</translation>
+    </message>
+    <message>
+        <source>累计输出</source>
+        <translation>累計出力回数</translation>
+    </message>
+    <message>
+        <source>第一次佩戴</source>
+        <translation>初回装着</translation>
+    </message>
+    <message>
+        <source>第一次输出</source>
+        <translation>初回出力</translation>
+    </message>
+    <message>
+        <source>最近一次佩戴</source>
+        <translation>最終装着</translation>
+    </message>
+    <message>
+        <source>最近一次输出</source>
+        <translation>最終出力</translation>
+    </message>
 </context>
 </TS>

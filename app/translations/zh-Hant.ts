@@ -1751,5 +1751,29 @@
         <source>没有与“%@”相符的结果</source>
         <translation>沒有與「%@」相符的結果</translation>
     </message>
+    <message>
+        <source>累计佩戴</source>
+        <translation>累計佩戴</translation>
+    </message>
+    <message>
+        <source>累计输出</source>
+        <translation>累計輸出</translation>
+    </message>
+    <message>
+        <source>第一次佩戴</source>
+        <translation>第一次佩戴</translation>
+    </message>
+    <message>
+        <source>第一次输出</source>
+        <translation>第一次輸出</translation>
+    </message>
+    <message>
+        <source>最近一次佩戴</source>
+        <translation>最近一次佩戴</translation>
+    </message>
+    <message>
+        <source>最近一次输出</source>
+        <translation>最近一次輸出</translation>
+    </message>
 </context>
 </TS>

@@ -72,22 +72,83 @@ TEST(MacFormatNumbers, LevelsAndPercentsInTheAppLocale) {
     }
 }
 
-TEST(MacFormatTime, HourCycleOfTheAppLocaleWithoutDayPeriod) {
+// A time never leaves the half of the day open, in every shipped language with every region (and
+// none): 20:17 and 08:17 never read alike, a 24-hour clock shows the hour 20, and the chart axes are
+// 24-hour everywhere.
+TEST(MacFormatTime, NeverAmbiguousInAnyLanguageAndRegion) {
     const Calendar calendar = *Calendar::gregorian("Asia/Shanghai");
-    const Date evening = *calendar.date(at(19, 40));
-    const Date morning = *calendar.date(at(7, 5));
-    {
-        const LanguageFixture chinese("zh-Hans-CN", "CN");
-        EXPECT_EQ(MacFormat::time(evening, calendar), QStringLiteral("19:40"));
-        EXPECT_EQ(MacFormat::time(morning, calendar), QStringLiteral("07:05"));
+    const Date evening = *calendar.date(at(20, 17));
+    const Date morning = *calendar.date(at(8, 17));
+    struct Named {
+        const char* language;  // the application's choice
+        const char* region;    // the system's region; empty: none
+        QString evening;       // expected where the text is settled; empty: only the rules below
+    };
+    const std::vector<Named> named{
+        {"zh-Hans", "CN", QStringLiteral("20:17")},  {"zh-Hans", "US", QStringLiteral("下午8:17")},
+        {"zh-Hans", "", QStringLiteral("下午8:17")},   {"en", "US", QStringLiteral("8:17\u202fPM")},
+        {"de", "DE", QStringLiteral("20:17")},       {"fr", "FR", QStringLiteral("20:17")},
+        {"ja", "JP", QStringLiteral("20:17")},
+    };
+    const char* const languages[] = {"zh-Hans", "zh-Hant", "en", "de", "ja", "fr"};
+    const char* const regions[] = {"CN", "TW", "US", "DE", "JP", "FR", ""};
+    for (const char* language : languages) {
+        for (const char* region : regions) {
+            const std::string where = std::string(language) + "_" + (*region ? region : "(none)");
+            const LanguageFixture fixture("zh-Hans-CN", region, language);
+            const QString late = MacFormat::time(evening, calendar);
+            const QString early = MacFormat::time(morning, calendar);
+            EXPECT_NE(late, early) << where;
+            EXPECT_TRUE(late.contains(QStringLiteral("8:17")) || late.contains(QStringLiteral("20:17"))) << where << " " << late.toStdString();
+            const bool counts24 = L10n::dateFormatter("jmm", calendar).pattern().contains(u'H');
+            EXPECT_EQ(late.contains(QStringLiteral("20")), counts24) << where << " " << late.toStdString();
+            EXPECT_EQ(MacFormat::time(evening, calendar, MacFormat::ClockStyle::axis), QStringLiteral("20:17")) << where;
+            // Japanese writes the early hours with one digit.
+            const QString axisMorning = MacFormat::time(morning, calendar, MacFormat::ClockStyle::axis);
+            EXPECT_TRUE(axisMorning == QStringLiteral("08:17") || axisMorning == QStringLiteral("8:17")) << where;
+            for (const Named& n : named) {
+                if (std::string_view(n.language) == language && std::string_view(n.region) == region) {
+                    EXPECT_EQ(late, n.evening) << where;
+                }
+            }
+        }
     }
-    {
-        const LanguageFixture english("en-US", "US");
-        EXPECT_EQ(MacFormat::time(evening, calendar), QStringLiteral("07:40"));
-    }
-    {
-        const LanguageFixture german("de-DE", "DE");
-        EXPECT_EQ(MacFormat::time(evening, calendar), QStringLiteral("19:40"));
+}
+
+TEST(MacFormatTime, ChineseInChinaKeepsTwoDigitHours) {
+    const Calendar calendar = *Calendar::gregorian("Asia/Shanghai");
+    const LanguageFixture chinese("zh-Hans-CN", "CN");
+    EXPECT_EQ(MacFormat::time(*calendar.date(at(19, 40)), calendar), QStringLiteral("19:40"));
+    EXPECT_EQ(MacFormat::time(*calendar.date(at(7, 5)), calendar), QStringLiteral("07:05"));
+}
+
+// Minutes of the day, as the hourly chart has them: the day's end is 24:00 on a 24-hour clock.
+TEST(MacFormatTime, MinutesOfTheDay) {
+    struct Case {
+        const char* language;
+        const char* region;
+        MacFormat::ClockStyle style;
+        int minutes;
+        QString text;
+    };
+    using enum MacFormat::ClockStyle;
+    const std::vector<Case> cases{
+        {"en", "US", marked, 0, QStringLiteral("12:00\u202fAM")},
+        {"en", "US", marked, 13 * 60 + 30, QStringLiteral("1:30\u202fPM")},
+        {"en", "US", marked, 1440, QStringLiteral("12:00\u202fAM")},
+        {"en", "US", axis, 1440, QStringLiteral("24:00")},
+        {"en", "US", axis, 180, QStringLiteral("03:00")},
+        {"de", "DE", marked, 1440, QStringLiteral("24:00")},
+        {"de", "DE", marked, 23 * 60, QStringLiteral("23:00")},
+        {"zh-Hans", "CN", marked, 1440, QStringLiteral("24:00")},
+        {"zh-Hans", "US", marked, 21 * 60, QStringLiteral("下午9:00")},
+        {"ja", "JP", axis, 1440, QStringLiteral("24:00")},
+        {"fr", "FR", axis, -5, QStringLiteral("00:00")},
+        {"fr", "FR", axis, 5000, QStringLiteral("24:00")},
+    };
+    for (const Case& c : cases) {
+        const LanguageFixture fixture("zh-Hans-CN", c.region, c.language);
+        EXPECT_EQ(MacFormat::timeOfDay(c.minutes, c.style), c.text) << c.language << "_" << c.region << " " << c.minutes;
     }
 }
 

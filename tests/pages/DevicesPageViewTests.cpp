@@ -1,3 +1,4 @@
+#include "pages/DevicesRules.h"
 #include "pages/DevicesView.h"
 #include "pages/PagesModule.h"
 #include "pages/support/TodayFixtures.h"
@@ -77,6 +78,69 @@ TEST(DevicesPageView, ASegmentsBlankPartSelects) {
     QTest::mouseClick(page.window.get(), Qt::LeftButton, Qt::NoModifier,
                       segment->mapToScene(QPointF(2, 2)).toPoint());
     EXPECT_EQ(devices.period(), DevicePeriod::all);
+}
+
+// As the window hosts it: loaded from its file with the view as an initial property, below a host
+// that is disabled until its section shows, then shown and hidden again.
+TEST(DevicesPageView, LoadedIntoADisabledHostAndShown) {
+    const testing::LanguageFixture chinese("zh-Hans-CN", "CN");
+    const testing::QtWarningsFail warnings;
+    DevicesView devices(DevicesView::Services{});
+    devices.setPreview(ListeningPreview::demo());
+    QQmlEngine engine;
+    Pages::registerModule(engine);
+    engine.rootContext()->setContextProperty(QStringLiteral("devicesView"), &devices);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\n"
+                      "Window { width: 1000; height: 700; property alias current: host.enabled\n"
+                      "  Item { id: host; anchors.fill: parent; enabled: false\n"
+                      "    Loader { anchors.fill: parent\n"
+                      "      Component.onCompleted: setSource(\"qrc:/Hushtally/Pages/DevicesPage.qml\", {\"devices\": devicesView}) } } }",
+                      QUrl(QStringLiteral("qrc:/test/Host.qml")));
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    ASSERT_TRUE(window) << component.errorString().toStdString();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(findItem(*window, QStringLiteral("devices-page")));
+    for (const bool current : {true, false, true}) {
+        window->setProperty("current", current);
+        QCoreApplication::processEvents();
+    }
+}
+
+// The period control in every language: each segment is at least 70 wide, holds its title whole,
+// and the titles never touch (English, German and French titles are longer than 70).
+TEST(DevicesPageView, PeriodSegmentsHoldTheirTitlesInEveryLanguage) {
+    const testing::QtWarningsFail warnings;
+    for (const char* language : {"zh-Hans", "zh-Hant", "en", "de", "ja", "fr"}) {
+        const testing::LanguageFixture fixture("zh-Hans-CN", "US", language);
+        DevicesView devices(DevicesView::Services{});
+        devices.setPreview(ListeningPreview::demo());
+        PageWindow page(devices, 1200, 800);
+        ASSERT_TRUE(page.window) << language;
+        double previousRight = -1;
+        bool anyWider = false;
+        for (int index = 0; index < 3; ++index) {
+            QQuickItem* segment = findItem(*page.window, QStringLiteral("device-period-%1").arg(index));
+            ASSERT_TRUE(segment) << language << index;
+            QQuickItem* title = nullptr;
+            for (QQuickItem* child : segment->childItems()) {
+                if (child->property("text").isValid()) title = child;
+            }
+            ASSERT_TRUE(title) << language << index;
+            const QRectF frame = segment->mapRectToScene(segment->boundingRect());
+            const QRectF text = title->mapRectToScene(QRectF(0, 0, title->implicitWidth(), title->height()));
+            EXPECT_GE(frame.width(), DevicesLayoutRules::minimumSegmentWidth) << language << index;
+            EXPECT_GE(text.left(), frame.left()) << language << index;
+            EXPECT_LE(text.right(), frame.right()) << language << index;
+            EXPECT_GT(text.left(), previousRight) << language << index << ": runs into the title before";
+            previousRight = text.right();
+            anyWider = anyWider || frame.width() > DevicesLayoutRules::minimumSegmentWidth;
+        }
+        if (std::string_view(language) == "en") {
+            EXPECT_TRUE(anyWider) << "\"Last 30 days\" needs more than 70";
+        }
+    }
 }
 
 TEST(DevicesPageView, NextPageBringsTheSessionsCardsTopIntoView) {

@@ -6,6 +6,8 @@
 #include "pages/support/TodayFixtures.h"
 #include "stats/PlaybackDeviceNames.h"
 
+#include <QFontMetricsF>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -292,6 +294,22 @@ TEST(DevicesViewLayout, Widths) {
     EXPECT_FALSE(notANumber.wide);
     EXPECT_EQ(notANumber.carouselHeight, 0);  // never negative
     EXPECT_EQ(DevicesLayoutRules::arrangement(200, 500).carouselWidth, 200);
+}
+
+TEST(DevicesViewLayout, PeriodSegmentsGrowToTheirTitles) {
+    QFont font;
+    font.setPixelSize(13);
+    const QFontMetricsF metrics(font);
+    const QStringList titles{QStringLiteral("近 7 天"), QStringLiteral("Letzte 30 Tage"), QString(),
+                             QStringLiteral("Depuis toujours, tous les enregistrements")};
+    const std::vector<double> widths = DevicesLayoutRules::segmentWidths(titles, font);
+    ASSERT_EQ(widths.size(), 4u);
+    EXPECT_EQ(widths[0], 70) << "a short title keeps the minimum";
+    EXPECT_EQ(widths[2], 70);
+    for (std::size_t k : {1u, 3u}) {
+        EXPECT_GE(widths[k], metrics.horizontalAdvance(titles[static_cast<qsizetype>(k)]) + 12) << k;
+        EXPECT_LT(widths[k], metrics.horizontalAdvance(titles[static_cast<qsizetype>(k)]) + 14) << k;
+    }
 }
 
 TEST(DeviceSessionListPaging, Pages) {

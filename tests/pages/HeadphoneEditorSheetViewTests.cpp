@@ -5,6 +5,7 @@
 #include "pages/PagesModule.h"
 #include "pages/support/EditorFixtures.h"
 #include "platform/support/LanguageFixture.h"
+#include "support/QuickItems.h"
 
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -152,6 +153,29 @@ TEST_F(SheetView, AnAlertOpensEachTimeItsFlagIsSet) {
         QCoreApplication::processEvents();
         EXPECT_FALSE(editor_->saveError()) << round << ": closing clears the flag";
     }
+}
+
+TEST_F(SheetView, PickingADayClosesThePickerAndSetsTheStart) {
+    open();
+    editor_->setProperty("limitsHistory", true);
+    QCoreApplication::processEvents();
+    QQuickItem* button = item("historyStartButton");
+    ASSERT_TRUE(button);
+    QMetaObject::invokeMethod(button, "clicked");
+    QCoreApplication::processEvents();
+    QObject* picker = window_->findChild<QObject*>(QStringLiteral("historyDatePicker"));
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(picker->property("visible").toBool());
+    // Delegates hang in the visual tree only.
+    QQuickItem* day = testing::findItem(picker->property("contentItem").value<QQuickItem*>(), QStringLiteral("historyDay-12"));
+    ASSERT_TRUE(day);
+    QTest::mouseClick(window_.get(), Qt::LeftButton, Qt::NoModifier,
+                      day->mapToScene(day->boundingRect().center()).toPoint());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(picker->property("visible").toBool());
+    const DateComponents picked = Calendar::gregorianUTC().dateComponents(
+        {CalendarComponent::year, CalendarComponent::month, CalendarComponent::day}, editor_->historyStart());
+    EXPECT_EQ(picked.day, 12);
 }
 
 TEST_F(SheetView, EscapeInThePickerClosesOnlyThePicker) {

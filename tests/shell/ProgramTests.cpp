@@ -163,6 +163,9 @@ TEST(CommandLine, AnsweredBeforeAnythingStarts) {
     const std::vector<Case> cases{
         {{"--help"}, false, 0, "--demo", ""},
         {{"-h"}, true, 0, "Usage: Hushtally [options]", ""},
+        // Listed by the help text: answered as "--help", never a start.
+        {{"--help-all"}, true, 0, "Usage: Hushtally [options]", ""},
+        {{"--help-all"}, false, 0, "--demo", ""},
         {{"--version"}, false, 0, "Hushtally ", ""},
         {{"-v"}, true, 0, "Hushtally ", ""},
         {{"--colour"}, true, 2, "", "Unknown option 'colour'"},

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/AppLanguage.h"
+#include "platform/Translations.h"
+
+#include <QString>
+
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace hushtally::testing {
+
+// The shipped tables, remembering every key that is looked up through them. The build gathers keys
+// from the literals in the code; a key that reaches the look-up some other way (built at run time,
+// passed through a variable without L10n::key) escapes it, and only showing the screens finds it.
+class RecordingTranslations final : public Translations {
+public:
+    std::optional<QString> text(std::string_view languageCode, std::string_view key) const override {
+        {
+            const std::lock_guard lock(mutex_);
+            keys_.emplace(key);
+        }
+        return shipped_.text(languageCode, key);
+    }
+
+    std::set<std::string> keys() const {
+        const std::lock_guard lock(mutex_);
+        return keys_;
+    }
+
+    // Each key looked up that a shipped table has no finished translation of, with that table's code
+    // ("近 7 天 (de)"): lrelease leaves unfinished entries out of the built tables.
+    std::set<std::string> untranslated() const {
+        std::set<std::string> missing;
+        for (const std::string& key : keys()) {
+            for (const std::string_view code : AppLanguages::shippedCodes) {
+                if (code == AppLanguages::sourceLanguageCode) continue;
+                if (!shipped_.text(code, key)) missing.insert(key + " (" + std::string(code) + ")");
+            }
+        }
+        return missing;
+    }
+
+private:
+    ShippedTranslations shipped_;
+    mutable std::mutex mutex_;
+    mutable std::set<std::string> keys_;
+};
+
+}  // namespace hushtally::testing

@@ -1,0 +1,174 @@
+// Every text the window shows at run time has a finished translation in every table: the demo window
+// walks its pages, their periods and the headphone editor while the look-ups are recorded. A key that
+// reaches the look-up without a literal the build gathers (a plain string handed through a variable)
+// is missing from the tables, and fails here.
+//
+// Run by hand (--gtest_also_run_disabled_tests), the walk is repeated in every language at the
+// default and the smallest window size, and each screen is kept under screenshots/screens/ in the
+// build folder, to be looked at (under xvfb-run with QT_QPA_PLATFORM=xcb for the real renderer).
+#include "kit/support/QtWarningsFail.h"
+#include "pages/DevicesView.h"
+#include "pages/StatsView.h"
+#include "pages/TodayView.h"
+#include "platform/EventHub.h"
+#include "platform/UserDefaults.h"
+#include "platform/support/LanguageFixture.h"
+#include "platform/support/RecordingTranslations.h"
+#include "shell/AppIconStyle.h"
+#include "shell/AppState.h"
+#include "shell/DevicesPageFactory.h"
+#include "shell/EditorSheetFactory.h"
+#include "shell/MacWindowModel.h"
+#include "shell/MainWindow.h"
+#include "shell/PreviewFlow.h"
+#include "shell/StatsPageFactory.h"
+#include "shell/TodayPageFactory.h"
+#include "shell/settings/MacSettingsPage.h"
+#include "shell/settings/SettingsPageFactory.h"
+#include "support/QuickItems.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace hushtally {
+namespace {
+
+using testing::findItem;
+
+class NoIcon final : public AppIconTarget {
+public:
+    void setApplicationIcon(const std::optional<QImage>&) override {}
+};
+
+void settle(int milliseconds = 100) {
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } while (timer.elapsed() < milliseconds);
+}
+
+// The demo window as the application makes it, with every page and the editor's sheet.
+struct DemoWindow {
+    std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
+    EventHub events;
+    NoIcon icon;
+    AppState app;
+    MainWindow window;
+
+    explicit DemoWindow(AppLanguage language)
+        : app(language),
+          window(
+              [this] {
+                  MainWindow::Parts parts;
+                  parts.model = std::make_unique<MacWindowModel>(
+                      MacWindowModel::Services{.app = app, .defaults = *defaults, .isDemo = true});
+                  const TodayPageSources sources{*parts.model, *defaults, events};
+                  parts.todayPage = makeTodayPage(sources);
+                  parts.statsPage = makeStatsPage(sources);
+                  parts.devicesPage = makeDevicesPage(DevicesPageSources{*parts.model, *defaults, events});
+                  parts.settingsPage = makeSettingsPage(SettingsPageSources{
+                      .defaults = *defaults, .app = app, .selectLanguage = [](AppLanguage) {}, .appIcon = icon,
+                      .isDemo = true, .events = &events, .window = parts.model.get()});
+                  parts.editorSheet = std::make_unique<EditorSheetHost>(EditorSheetSources{*parts.model, *defaults, events});
+                  return parts;
+              },
+              false) {}
+
+    MacWindowModel& model() { return *window.model(); }
+    QObject* pageModel(const char* page, const char* property) {
+        QQuickItem* item = findItem(window.window()->contentItem(), QString::fromUtf8(page));
+        return item ? item->property(property).value<QObject*>() : nullptr;
+    }
+};
+
+// Shows every page, each period of Stats and Devices, and the editor; `shown` is called on each.
+void walk(DemoWindow& demo, const std::function<void(const QString&)>& shown) {
+    demo.window.open(false);
+    settle();
+    ASSERT_TRUE(demo.window.window());
+    demo.model().selectSidebar(QStringLiteral("today"));
+    settle(200);
+    shown(QStringLiteral("today"));
+    demo.model().selectSidebar(QStringLiteral("stats"));
+    settle(200);
+    QObject* stats = demo.pageModel("stats-page", "stats");
+    ASSERT_TRUE(stats) << "the Stats page shows";
+    for (int period = 0; period < 4; ++period) {
+        QMetaObject::invokeMethod(stats, "selectPeriod", Q_ARG(int, period));
+        settle(200);
+        shown(QStringLiteral("stats-%1").arg(period));
+    }
+    demo.model().selectSidebar(QStringLiteral("devices"));
+    settle(200);
+    QObject* devices = demo.pageModel("devices-page", "devices");
+    ASSERT_TRUE(devices) << "the Devices page shows";
+    for (int period = 0; period < 3; ++period) {
+        QMetaObject::invokeMethod(devices, "choosePeriod", Q_ARG(int, period));
+        settle(200);
+        shown(QStringLiteral("devices-%1").arg(period));
+    }
+    demo.model().editHeadphone();
+    settle(200);
+    shown(QStringLiteral("editor"));
+    demo.model().dismissEditor();
+    settle();
+    demo.model().selectSidebar(QStringLiteral("settings"));
+    settle(200);
+    shown(QStringLiteral("settings"));
+}
+
+TEST(RuntimeTranslations, EveryTextTheWindowShowsHasAFinishedTranslationInEveryTable) {
+    testing::RecordingTranslations tables;
+    const testing::LanguageFixture english("zh-Hans-US", "US", "en", &tables);
+    const testing::QtWarningsFail warnings;
+    DemoWindow demo(AppLanguage::english);
+    walk(demo, [](const QString&) {});
+    EXPECT_GT(tables.keys().size(), 150u) << "the walk showed the pages";
+    EXPECT_TRUE(tables.keys().contains("第一次佩戴")) << "the walk reached the Devices page's tiles";
+    EXPECT_EQ(tables.untranslated(), std::set<std::string>{});
+}
+
+TEST(RuntimeTranslations, DISABLED_ScreensInEveryLanguage) {
+    const QString folder = QDir(QStringLiteral(HUSHTALLY_SCREENSHOTS)).filePath(QStringLiteral("screens"));
+    QDir().mkpath(folder);
+    struct Language {
+        const char* code;
+        AppLanguage language;
+    };
+    const Language languages[] = {{"zh-Hans", AppLanguage::simplifiedChinese}, {"zh-Hant", AppLanguage::traditionalChinese},
+                                  {"en", AppLanguage::english},             {"de", AppLanguage::german},
+                                  {"ja", AppLanguage::japanese},            {"fr", AppLanguage::french}};
+    for (const Language& language : languages) {
+        for (const QSize size : {QSize(1120, 800), QSize(740, 570)}) {
+            // The system's region is the United States: a 12-hour clock wherever the language allows it.
+            const testing::LanguageFixture fixture("zh-Hans-US", "US", language.code);
+            DemoWindow demo(language.language);
+            walk(demo, [&](const QString& screen) {
+                QQuickWindow* window = demo.window.window();
+                if (window->size() != size) {
+                    window->resize(size);
+                    settle(300);
+                }
+                window->grabWindow().save(QDir(folder).filePath(QStringLiteral("%1-%2x%3-%4.png")
+                                                                     .arg(QString::fromLatin1(language.code))
+                                                                     .arg(size.width())
+                                                                     .arg(size.height())
+                                                                     .arg(screen)));
+            });
+        }
+    }
+}
+
+}  // namespace
+}  // namespace hushtally
