@@ -2,10 +2,10 @@
 // size of the received bytes, and its time against decoding the same records as a plain history.
 #include "link/PhoneHistorySnapshot.h"
 #include "support/BenchSupport.h"
+#include "support/PhoneHistoryFixture.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <string>
 
 namespace hushtally::bench {
@@ -22,19 +22,7 @@ struct Fixture {
 // wear edits and devices.
 Fixture makeFixture() {
     auto records = syntheticHistory({.records = snapshotRecords});
-    for (auto& record : records) {
-        record.device = record.deviceInfo->name;
-        record.deviceInfo = std::nullopt;
-        record.sourceProductType = std::nullopt;
-        record.sourceName = std::nullopt;
-        // Times to the millisecond and levels to a tenth of a decibel, as the phone reads them.
-        record.start = Date{std::round(record.start.timeIntervalSinceReferenceDate * 1000) / 1000};
-        record.end = Date{std::round(record.end.timeIntervalSinceReferenceDate * 1000) / 1000};
-        if (record.decibels) record.decibels = std::round(*record.decibels * 10) / 10;
-        record.sourceBundleIdentifier = std::nullopt;
-        record.sourceVersion = std::nullopt;
-        record.sourceOSVersion = std::nullopt;
-    }
+    phoneShaped(records);
     PhoneHistorySnapshot snapshot;
     snapshot.phoneID = *UUID::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF");
     snapshot.capturedAt = records.back().end;

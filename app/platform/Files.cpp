@@ -65,7 +65,9 @@ std::expected<std::string, FileReadError> Files::readWholeFile(const QString& pa
         return std::unexpected(FileReadError{Kind::notAFile, path.toStdString() + " is not a regular file"});
     }
     std::string bytes;
-    bytes.resize(static_cast<std::size_t>(status.st_size));
+    // One byte more than measured, so that the read that finds the end needs no larger buffer: growing
+    // it would copy a history of tens of megabytes into twice its size.
+    bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
     std::size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
