@@ -5,7 +5,9 @@
 // the history is read, not before. The program is started as a child process of this benchmark (the
 // same executable, with "--start-child"), in a home of its own, on the offscreen platform; the figures
 // are the fastest of the runs. The child also reports its resident memory once the preview is drawn.
-// `bench_startup --write-history PATH` writes the history file alone, for profiling the program.
+// `coldStartReadingWhenServicesStart` is the same start with each history read only when its service
+// starts, after the window is built, for comparison. `bench_startup --write-history PATH` writes the
+// history file alone, for profiling the program.
 #include "base/Cancellation.h"
 #include "link/MacPhoneHistoryStore.h"
 #include "link/PhoneHistorySnapshot.h"
@@ -41,6 +43,7 @@ namespace hushtally::bench {
 namespace {
 
 constexpr const char* childFlag = "--start-child";
+constexpr const char* lateChildFlag = "--start-child-reading-late";
 
 double monotonicSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -56,12 +59,14 @@ struct StartFigures {
 
 // The child: the program's start as `main` makes it (no single-instance claim, no signal pipe), until
 // the preview with the history is presented and drawn; then the floor in the same process.
-int runChild(int argc, char* argv[], double spawnedAt) {
+int runChild(int argc, char* argv[], double spawnedAt, bool readsEarly) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hushtally"));
     QApplication::setQuitOnLastWindowClosed(false);
     const AppPaths paths = AppPaths::fromEnvironment();
-    auto shell = ShellApplication::create({paths, false, StoredHistoryReads::begin(paths)});
+    std::optional<StoredHistoryReads> reads;
+    if (readsEarly) reads = StoredHistoryReads::begin(paths);
+    auto shell = ShellApplication::create({paths, false, std::move(reads)});
     if (!shell) return 1;
     StartFigures figures;
     bool presented = false;
@@ -144,12 +149,13 @@ private:
     std::size_t historyBytes_ = 0;
 };
 
-std::optional<StartFigures> startOnce(const StartHome& home) {
+std::optional<StartFigures> startOnce(const StartHome& home, bool readsEarly) {
     QProcess child;
     child.setProcessEnvironment(home.environment());
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const double spawnedAt = monotonicSeconds();
-    child.start(QCoreApplication::applicationFilePath(), {childFlag, QString::number(spawnedAt, 'f', 6)});
+    child.start(QCoreApplication::applicationFilePath(),
+                {readsEarly ? childFlag : lateChildFlag, QString::number(spawnedAt, 'f', 6)});
     if (!child.waitForFinished(180000) || child.exitCode() != 0) return std::nullopt;
     std::istringstream line(child.readAllStandardOutput().toStdString());
     StartFigures figures;
@@ -157,14 +163,14 @@ std::optional<StartFigures> startOnce(const StartHome& home) {
     return figures;
 }
 
-void coldStart(benchmark::State& state) {
+void measureStart(benchmark::State& state, bool readsEarly) {
     static const StartHome home;
     double fastestPreview = std::numeric_limits<double>::infinity();
     double fastestDrawn = std::numeric_limits<double>::infinity();
     double fastestFloor = std::numeric_limits<double>::infinity();
     double resident = 0;
     for (auto _ : state) {
-        const auto figures = startOnce(home);
+        const auto figures = startOnce(home, readsEarly);
         if (!figures) {
             state.SkipWithError("the program did not start and present the history");
             return;
@@ -184,14 +190,22 @@ void coldStart(benchmark::State& state) {
     state.counters["drawn_ratio_to_floor"] = fastestDrawn / fastestFloor;
 }
 
+void coldStart(benchmark::State& state) { measureStart(state, true); }
+
+// For comparison: the same start with each history read only when its service starts, after the
+// window was built.
+void coldStartReadingWhenServicesStart(benchmark::State& state) { measureStart(state, false); }
+
 BENCHMARK(coldStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(coldStartReadingWhenServicesStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace hushtally::bench
 
 int main(int argc, char* argv[]) {
-    if (argc >= 3 && std::strcmp(argv[1], hushtally::bench::childFlag) == 0) {
-        return hushtally::bench::runChild(argc, argv, std::stod(argv[2]));
+    for (const bool early : {true, false}) {
+        const char* flag = early ? hushtally::bench::childFlag : hushtally::bench::lateChildFlag;
+        if (argc >= 3 && std::strcmp(argv[1], flag) == 0) return hushtally::bench::runChild(argc, argv, std::stod(argv[2]), early);
     }
     // The parent needs an application only for its own path.
     QCoreApplication application(argc, argv);
