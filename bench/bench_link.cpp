@@ -9,6 +9,7 @@
 #include "link/support/ListeningPhoneStore.h"
 #include "link/support/OpensslPhone.h"
 #include "support/BenchSupport.h"
+#include "support/PhoneHistoryFixture.h"
 
 #include <QCoreApplication>
 
@@ -33,19 +34,7 @@ struct Fixture {
 // wear edits and devices.
 Fixture makeFixture() {
     auto records = syntheticHistory({.records = snapshotRecords});
-    for (auto& record : records) {
-        record.device = record.deviceInfo->name;
-        record.deviceInfo = std::nullopt;
-        record.sourceProductType = std::nullopt;
-        record.sourceName = std::nullopt;
-        // Times to the millisecond and levels to a tenth of a decibel, as the phone reads them.
-        record.start = Date{std::round(record.start.timeIntervalSinceReferenceDate * 1000) / 1000};
-        record.end = Date{std::round(record.end.timeIntervalSinceReferenceDate * 1000) / 1000};
-        if (record.decibels) record.decibels = std::round(*record.decibels * 10) / 10;
-        record.sourceBundleIdentifier = std::nullopt;
-        record.sourceVersion = std::nullopt;
-        record.sourceOSVersion = std::nullopt;
-    }
+    phoneShaped(records);
     PhoneHistorySnapshot snapshot;
     snapshot.phoneID = *UUID::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF");
     snapshot.capturedAt = records.back().end;

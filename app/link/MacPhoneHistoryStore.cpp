@@ -114,14 +114,14 @@ Stored storeOffMainThread(const QString& file, std::shared_ptr<const PhoneHistor
     });
 }
 
-Decoded loadFile(const QString& path) {
-    return failingAsValue<Decoded>([&] {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            return Decoded{nullptr, nullptr, file.errorString()};
-        }
-        const QByteArray bytes = file.readAll();
-        return decodeOffMainThread(std::make_shared<const std::string>(bytes.constData(), bytes.size()));
+MacPhoneHistoryStore::StoredRead loadFile(const QString& path) {
+    using StoredRead = MacPhoneHistoryStore::StoredRead;
+    return failingAsValue<StoredRead>([&] {
+        const auto bytes = Files::readWholeFile(path);
+        if (!bytes) return StoredRead{nullptr, QString::fromStdString(bytes.error().message)};
+        auto checked = decodeChecked(*bytes);
+        if (!checked) return StoredRead{nullptr, QString::fromStdString(description(checked.error()))};
+        return StoredRead{std::make_shared<const PhoneHistorySnapshot>(std::move(*checked)), {}};
     });
 }
 
@@ -136,6 +136,10 @@ std::optional<std::string> identityOf(const std::string& code) {
 }
 
 }  // namespace
+
+QFuture<MacPhoneHistoryStore::StoredRead> MacPhoneHistoryStore::readStored(const QString& file, QThreadPool* pool) {
+    return QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), loadFile, file);
+}
 
 MacPhoneHistoryStore::MacPhoneHistoryStore(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
@@ -287,12 +291,18 @@ void MacPhoneHistoryStore::start() {
 
 QCoro::Task<> MacPhoneHistoryStore::load(std::int64_t rememberedRevision) {
     const Lifetime alive = lifetime_;
-    const Decoded loaded = co_await QtConcurrent::run(services_.pool, loadFile, services_.file);
-    if (alive.expired() || !loaded.snapshot) co_return;
-    if (revision_ != rememberedRevision) co_return;
-    setSnapshot(loaded.snapshot);
-    advanceRevision();
-    restorePairedPhone();
+    QFuture<StoredRead> reading =
+        services_.storedRead ? *std::exchange(services_.storedRead, std::nullopt) : readStored(services_.file, services_.pool);
+    const StoredRead loaded = co_await std::move(reading);
+    if (alive.expired()) co_return;
+    // A snapshot received or cleared meanwhile is newer than the file that was read.
+    if (loaded.snapshot && revision_ == rememberedRevision) {
+        setSnapshot(loaded.snapshot);
+        advanceRevision();
+        restorePairedPhone();
+    }
+    hasLoaded_ = true;
+    emit loadedChanged();
 }
 
 void MacPhoneHistoryStore::restorePairedPhone() {

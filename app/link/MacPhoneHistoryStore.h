@@ -6,6 +6,7 @@
 #include "link/PhoneHistorySnapshot.h"
 #include "link/ServiceAnnouncer.h"
 
+#include <QFuture>
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
@@ -41,6 +42,16 @@ class MacPhoneHistoryStore : public QObject {
     Q_OBJECT
 
 public:
+    // The stored snapshot as read and decoded away from the main thread: none with a failure (no
+    // file, an unreadable or undecodable one).
+    struct StoredRead {
+        std::shared_ptr<const PhoneHistorySnapshot> snapshot;
+        QString failure;
+    };
+    // Starts reading and decoding the stored snapshot on the pool (the global one when none is
+    // given), so that a start can begin it before anything else is built.
+    static QFuture<StoredRead> readStored(const QString& file, QThreadPool* pool = nullptr);
+
     struct Services {
         UserDefaults& defaults;
         QString file;  // "phone-history.json" in the application's data folder
@@ -54,6 +65,8 @@ public:
         // For each connection still in its handshake, which never takes the place.
         std::chrono::milliseconds handshakeDeadline = std::chrono::seconds(5);
         QThreadPool* pool = nullptr;  // the global pool when none is given
+        // The read of `file` begun early (`readStored`); none: `start` begins it.
+        std::optional<QFuture<StoredRead>> storedRead;
     };
 
     static constexpr const char* pairingCodeKey = "mac.phoneHistory.pairingCode";
@@ -75,6 +88,9 @@ public:
     // Already looked up in the chosen language.
     const std::optional<QString>& status() const { return status_; }
     std::int64_t revision() const { return revision_; }
+    // Whether the stored snapshot was read (whatever the outcome): until then the history shown
+    // would lack it.
+    bool hasLoaded() const { return hasLoaded_; }
     // The port of the running listener.
     std::optional<quint16> listeningPort() const;
 
@@ -94,6 +110,7 @@ signals:
     void snapshotChanged();
     void statusChanged();
     void revisionChanged();
+    void loadedChanged();
 
 private:
     enum class KeyringState { reading, answered, failed };
@@ -146,6 +163,7 @@ private:
     std::shared_ptr<SslLinkConnection> connection_;
     std::uint64_t connectionSerial_ = 0;
     bool hasStarted_ = false;
+    bool hasLoaded_ = false;
 };
 
 }  // namespace hushtally

@@ -19,12 +19,12 @@ MacOutputHistoryFile MacOutputHistoryFile::in(const AppPaths& paths) {
     return MacOutputHistoryFile(QDir(paths.applicationSupport).filePath(QString::fromLatin1(fileName)));
 }
 
-std::expected<std::optional<MacOutputHistory>, MacOutputHistoryFileError> MacOutputHistoryFile::read() {
-    state_ = State::unavailable;
-    auto bytes = Files::readWholeFile(path_);
+MacOutputHistoryFile::ReadResult MacOutputHistoryFile::read() { return adopt(readAt(path_)); }
+
+MacOutputHistoryFile::ReadResult MacOutputHistoryFile::readAt(const QString& path) {
+    auto bytes = Files::readWholeFile(path);
     if (!bytes) {
         if (bytes.error().kind == FileReadError::Kind::noSuchFile) {
-            state_ = State::available;
             return std::optional<MacOutputHistory>();
         }
         return std::unexpected(MacOutputHistoryFileError{Kind::unreadable, bytes.error().message, std::nullopt});
@@ -33,8 +33,12 @@ std::expected<std::optional<MacOutputHistory>, MacOutputHistoryFileError> MacOut
     if (!history) {
         return std::unexpected(jsonFailure(Kind::undecodable, history.error()));
     }
-    state_ = State::available;
     return std::optional<MacOutputHistory>(std::move(*history));
+}
+
+MacOutputHistoryFile::ReadResult MacOutputHistoryFile::adopt(ReadResult read) {
+    state_ = read ? State::available : State::unavailable;
+    return read;
 }
 
 std::expected<void, MacOutputHistoryFileError> MacOutputHistoryFile::write(const MacOutputHistory& history) const {

@@ -39,8 +39,15 @@ public:
     // The file in the application's support folder.
     static MacOutputHistoryFile in(const AppPaths& paths);
 
+    using ReadResult = std::expected<std::optional<MacOutputHistory>, MacOutputHistoryFileError>;
+
     // The stored history; absent when there is no file yet.
-    [[nodiscard]] std::expected<std::optional<MacOutputHistory>, MacOutputHistoryFileError> read();
+    [[nodiscard]] ReadResult read();
+    // The same read of the file at `path`, for a caller that begins it before the file's owner exists
+    // (on another thread); the owner then takes it with `adopt`.
+    [[nodiscard]] static ReadResult readAt(const QString& path);
+    // Takes the outcome of `readAt` of this file as its own read.
+    [[nodiscard]] ReadResult adopt(ReadResult read);
     // Replaces the file as a whole, readable by its owner only.
     [[nodiscard]] std::expected<void, MacOutputHistoryFileError> write(const MacOutputHistory& history) const;
 

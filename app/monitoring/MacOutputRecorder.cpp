@@ -68,6 +68,8 @@ void MacOutputRecorder::start() {
     if (started_) return;
     started_ = true;
     load();
+    hasLoadedHistory_ = true;
+    emit historyLoaded();
     migrateRecordedDeviceIDs();
     if (services_.sleep != nullptr) {
         connect(services_.sleep, &SleepNotifier::willSleep, this, &MacOutputRecorder::willSleep);
@@ -86,7 +88,9 @@ void MacOutputRecorder::stop() {
 }
 
 void MacOutputRecorder::load() {
-    auto read = services_.file.read();
+    // An early read still running is waited for: the records must not be shown or saved without it.
+    auto read = services_.storedRead ? services_.file.adopt(std::exchange(services_.storedRead, std::nullopt)->takeResult())
+                                     : services_.file.read();
     if (!read) {
         storageUnavailable_ = true;
         setError(L10n::string("无法读取本机记录"));

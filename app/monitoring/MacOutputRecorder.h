@@ -9,6 +9,7 @@
 #include "monitoring/OutputProbe.h"
 #include "records/ListeningRecord.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -79,6 +80,9 @@ public:
         RandomUUID randomUUID;
         // The pool the probe runs on (one probe at a time; none: a pool of the recorder's own).
         QThreadPool* probePool = nullptr;
+        // The read of the history file begun early (`MacOutputHistoryFile::readAt` of its path on a
+        // worker); none: `start` reads the file itself.
+        std::optional<QFuture<MacOutputHistoryFile::ReadResult>> storedRead;
     };
 
     static constexpr std::chrono::milliseconds samplingPeriod{2000};
@@ -110,6 +114,8 @@ public:
     const std::vector<MacOutputDevice>& devices() const { return devices_; }
     const std::set<std::string>& excludedIDs() const { return excludedIDs_; }
     std::int64_t revision() const { return revision_; }
+    // Whether `start` read the history file (whatever the outcome): until then `records` lacks it.
+    bool hasLoadedHistory() const { return hasLoadedHistory_; }
     Date now() const { return now_; }
     const std::optional<QString>& error() const { return error_; }
     QString statusText() const;
@@ -138,6 +144,7 @@ signals:
     void nowChanged();
     void errorChanged();
     void statusTextChanged();
+    void historyLoaded();
 
 private:
     void load();
@@ -183,6 +190,7 @@ private:
     bool started_ = false;
     bool stopped_ = false;
     bool probeInFlight_ = false;
+    bool hasLoadedHistory_ = false;
 };
 
 }  // namespace hushtally

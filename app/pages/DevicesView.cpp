@@ -26,8 +26,8 @@ DevicePeriodReport buildReportDefault(const ListeningPreview& preview, DevicePer
 
 DeviceHistoryAnalysis buildHistoryDefault(const ListeningPreview& preview, const HistoryRequest& request,
                                           const CancellationPredicate& cancellation) {
-    const std::vector<ListeningRecord> records = preview.allRecords();
-    return DeviceHistoryAnalyzer::build(records, request.scope.deviceID, request.scope.start, std::nullopt,
+    std::vector<ListeningRecord> joined;
+    return DeviceHistoryAnalyzer::build(preview.allRecords(joined), request.scope.deviceID, request.scope.start, std::nullopt,
                                         preview.calendar(), preview.now(), cancellation);
 }
 

@@ -102,12 +102,7 @@ StatsAnalysis monthStatistics(const ListeningPreview& preview, DateInterval mont
     // A prepared preview holds its sources joined already: read them in place rather than copy years
     // of records for one month.
     std::vector<ListeningRecord> joined;
-    const std::vector<ListeningRecord>* records = preview.combinedRecords();
-    if (!records) {
-        joined = preview.allRecords();
-        records = &joined;
-    }
-    return DevicePageAnalyzer::periodStatistics(*records, month, false, preview.calendar(), preview.now(), std::nullopt,
+    return DevicePageAnalyzer::periodStatistics(preview.allRecords(joined), month, false, preview.calendar(), preview.now(), std::nullopt,
                                                 false, cancellation);
 }
 

@@ -16,18 +16,6 @@
 #include <QVariantMap>
 
 namespace hushtally {
-namespace {
-
-// Every record of the preview, read in place when it holds them joined already (shared and never
-// changed, so a worker may read them); else joined into `joined`. Either way on the worker: joining
-// copies every record.
-std::span<const ListeningRecord> allRecords(const ListeningPreview& preview, std::vector<ListeningRecord>& joined) {
-    if (const auto* combined = preview.combinedRecords()) return *combined;
-    joined = preview.allRecords();
-    return joined;
-}
-
-}  // namespace
 
 StatsView::Analyzers StatsView::Analyzers::standard() {
     return Analyzers{DevicePageAnalyzer::periodStatistics, ListeningHighlightsAnalyzer::build};
@@ -185,7 +173,7 @@ void StatsView::loadReport(const ReportRequest& request) {
         [preview = *preview_, range = request.scope.range, annual, comparison, trendHours,
          analyze = services_.analyzers.period](std::stop_token stop) -> std::optional<StatsAnalysis> {
             std::vector<ListeningRecord> joined;
-            return analyze(allRecords(preview, joined), range, annual, preview.calendar(), preview.now(), comparison,
+            return analyze(preview.allRecords(joined), range, annual, preview.calendar(), preview.now(), comparison,
                            trendHours, Cancellation::whenStopRequested(std::move(stop)));
         },
         [this, request](KeyedTask<ReportRequest, StatsAnalysis>::Outcome outcome) {
@@ -224,7 +212,7 @@ void StatsView::loadHighlights(const ListeningPreview::AnalysisScope& scope) {
                 return analyze(preview.healthRecords(), preview.calendar(), preview.now(), cancellation);
             }
             std::vector<ListeningRecord> joined;
-            return analyze(allRecords(preview, joined), preview.calendar(), preview.now(), cancellation);
+            return analyze(preview.allRecords(joined), preview.calendar(), preview.now(), cancellation);
         },
         [this, scope](KeyedTask<ListeningPreview::AnalysisScope, ListeningHighlights>::Outcome outcome) {
             // A failure keeps the highlights on screen.

@@ -73,7 +73,9 @@ std::expected<std::string, FileReadError> Files::readWholeFile(const QString& pa
     const auto tooLarge = [&] { return FileReadError{Kind::tooLarge, path.toStdString() + " is larger than a reader takes in"}; };
     if (size > most) return std::unexpected(tooLarge());
     std::string bytes;
-    bytes.resize(size);
+    // One byte more than measured, so that the read that finds the end needs no larger buffer: growing
+    // it would copy a history of tens of megabytes into twice its size.
+    bytes.resize(size + 1);
     std::size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) {

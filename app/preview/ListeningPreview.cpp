@@ -181,11 +181,15 @@ ListeningPreview ListeningPreview::prepare(const PreviewInputs& inputs, const Ca
     const auto phone = resolution.resolved(orEmpty(inputs.phoneRecords));
     throwIfCancelled(cancellation);
 
-    auto combined = WearTimeline::applying(inputs.wearEdits, *phone, *allMac, now);
+    // With nothing to join and nothing to edit the timeline is the phone's list as it stands: shared,
+    // not copied, since it is years of records.
+    const auto combined = inputs.wearEdits.empty() && allMac->empty()
+                              ? phone
+                              : makeSharedRecords(WearTimeline::applying(inputs.wearEdits, *phone, *allMac, now));
     throwIfCancelled(cancellation);
 
     std::vector<ListeningRecord> manual;
-    std::ranges::copy_if(combined, std::back_inserter(manual), WearTimeline::isManual);
+    std::ranges::copy_if(*combined, std::back_inserter(manual), WearTimeline::isManual);
     std::vector<WearEdit> removals;
     std::ranges::copy_if(inputs.wearEdits, std::back_inserter(removals),
                          [](const WearEdit& edit) { return !edit.isListening; });
@@ -195,7 +199,7 @@ ListeningPreview ListeningPreview::prepare(const PreviewInputs& inputs, const Ca
     const auto mac = removals.empty() ? allMac : makeSharedRecords(WearTimeline::applying(removals, *allMac, {}, now));
 
     ListeningPreview preview(calendar, now, {}, health, mac, inputs.soundReduction,
-                             makeSharedRecords(std::move(manual)), makeSharedRecords(std::move(combined)), {},
+                             makeSharedRecords(std::move(manual)), combined, {},
                              inputs.revision, false);
     return preview.removingDevices(inputs.removedKeys).withCaches();
 }
@@ -262,6 +266,14 @@ std::vector<ListeningRecord> ListeningPreview::allRecords() const {
     return all;
 }
 
+std::span<const ListeningRecord> ListeningPreview::allRecords(std::vector<ListeningRecord>& joined) const {
+    if (combinedRecords_) {
+        return *combinedRecords_;
+    }
+    joined = allRecords();
+    return joined;
+}
+
 Date ListeningPreview::historyStart() const {
     if (cachedHistoryStart_) {
         return *cachedHistoryStart_;
@@ -289,7 +301,8 @@ PreviewDay ListeningPreview::today() const {
     const auto health = fittedToDay(*healthRecords_, day, now_);
     const auto mac = fittedToDay(*macRecords_, day, now_);
     const auto manual = fittedToDay(*manualRecords_, day, now_);
-    auto all = fittedToDay(allRecords(), day, now_);
+    std::vector<ListeningRecord> joined;
+    auto all = fittedToDay(allRecords(joined), day, now_);
 
     PreviewDay result;
     const std::pair<ListeningSource, const std::vector<ListeningRecord>*> sources[] = {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,6 +118,10 @@ public:
     AnalysisScope analysisScope(DateInterval range) const;
     // The combined records when present, else health, Mac and manual records joined in that order.
     std::vector<ListeningRecord> allRecords() const;
+    // The same records without a copy when the preview holds them combined (years of records, shared
+    // and never changed, so a worker may read them); else joined into `joined`, which must outlive
+    // the result.
+    std::span<const ListeningRecord> allRecords(std::vector<ListeningRecord>& joined) const;
     // The start of the day of the earliest record or sound-reduction sample (today without any).
     Date historyStart() const;
     PreviewDay today() const;

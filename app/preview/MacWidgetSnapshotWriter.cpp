@@ -47,14 +47,7 @@ std::optional<WidgetSnapshot> buildSnapshot(const ListeningPreview& preview, con
                                             std::stop_token stop) {
     try {
         std::vector<ListeningRecord> joined;
-        std::span<const ListeningRecord> records;
-        if (const auto* combined = preview.combinedRecords()) {
-            records = *combined;
-        } else {
-            joined = preview.allRecords();
-            records = joined;
-        }
-        return WidgetSnapshotBuilder::build(records, inputs, preview.calendar(),
+        return WidgetSnapshotBuilder::build(preview.allRecords(joined), inputs, preview.calendar(),
                                             Cancellation::whenStopRequested(std::move(stop)));
     } catch (const CancellationError&) {
         return std::nullopt;

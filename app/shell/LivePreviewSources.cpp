@@ -51,6 +51,8 @@ LivePreviewSources::LivePreviewSources(MacOutputRecorder& recorder, MacHeadphone
     connect(&store_, &MacHeadphoneStore::durationRevisionChanged, this, &PreviewSources::changed);
     connect(&store_, &MacHeadphoneStore::presentationRevisionChanged, this, &PreviewSources::changed);
     connect(&phone_, &MacPhoneHistoryStore::revisionChanged, this, &PreviewSources::changed);
+    connect(&recorder_, &MacOutputRecorder::historyLoaded, this, &PreviewSources::changed);
+    connect(&phone_, &MacPhoneHistoryStore::loadedChanged, this, &PreviewSources::changed);
 }
 
 Date LivePreviewSources::clock() const { return Clock::now(); }
@@ -62,6 +64,8 @@ Date LivePreviewSources::recorderNow() const { return recorder_.now(); }
 std::int64_t LivePreviewSources::revisionSum() const {
     return recorder_.revision() + store_.durationRevision() + phone_.revision();
 }
+
+bool LivePreviewSources::hasLoadedStoredHistory() const { return recorder_.hasLoadedHistory() && phone_.hasLoaded(); }
 
 PreviewInputs LivePreviewSources::inputs(Date reference) const {
     const auto snapshot = phone_.snapshot();

@@ -43,6 +43,7 @@ public:
     Calendar calendar() const override;
     Date recorderNow() const override;
     std::int64_t revisionSum() const override;
+    bool hasLoadedStoredHistory() const override;
     PreviewInputs inputs(Date reference) const override;
     std::int64_t presentationRevision() const override;
     std::set<std::string> recordedDeviceIDs() const override;

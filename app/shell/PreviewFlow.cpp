@@ -32,7 +32,9 @@ PreviewFlow::PreviewFlow(PreviewSources* sources, WidgetSnapshotSink* widgets, Q
 PreviewFlow::~PreviewFlow() = default;
 
 std::optional<PreviewRequest> PreviewFlow::previewRequest() const {
-    if (!sources_) return std::nullopt;
+    // No preview before the stored histories are read: the pages show their loading state, never
+    // totals that leave out what is stored.
+    if (!sources_ || !sources_->hasLoadedStoredHistory()) return std::nullopt;
     return liveRequest(*sources_);
 }
 
@@ -51,7 +53,7 @@ void PreviewFlow::refresh() {
     if (!sources_) return;
     // KeyedTask forgets a key once it delivered: the flow keeps the last request to start a task only
     // when the request really changed.
-    if (const auto request = previewRequest(); request != lastPreviewRequest_) {
+    if (const auto request = previewRequest(); request && request != lastPreviewRequest_) {
         lastPreviewRequest_ = request;
         prepare(*request);
     }

@@ -27,6 +27,8 @@ public:
     virtual Date recorderNow() const = 0;
     // Recorder revision + store duration revision + phone history revision.
     virtual std::int64_t revisionSum() const = 0;
+    // Whether the stored histories were read: until then a preview would show less than is stored.
+    virtual bool hasLoadedStoredHistory() const { return true; }
     // Copies of every input of a preparation, for `reference` (the revision is the caller's).
     virtual PreviewInputs inputs(Date reference) const = 0;
 

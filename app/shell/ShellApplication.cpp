@@ -61,7 +61,10 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <malloc.h>
 
 
 namespace hushtally {
@@ -166,6 +169,8 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
                 auto* sources = new LivePreviewSources(*services_->recorder, *services_->store, *services_->phone);
                 parts.flow = std::make_unique<PreviewFlow>(sources, services_->widgets.get());
                 sources->setParent(parts.flow.get());
+                connect(parts.flow.get(), &PreviewFlow::presentedPreviewChanged, this,
+                        &ShellApplication::scheduleHeapTrim);
             }
             parts.model = std::make_unique<MacWindowModel>(MacWindowModel::Services{
                 *state_, *defaults_, services_ ? services_->recorder.get() : nullptr, parts.flow.get(), options_.isDemo,
@@ -232,10 +237,11 @@ void ShellApplication::makeServices() {
     services.sleep = std::make_unique<LogindSleepNotifier>(QDBusConnection::systemBus());
     services.recorder = std::make_unique<MacOutputRecorder>(MacOutputRecorder::Services{
         *defaults_, std::make_shared<PulseOutputProber>(),
-        MacOutputHistoryFile(paths.applicationSupport + QLatin1Char('/') + QLatin1String(MacOutputHistoryFile::fileName)),
+        MacOutputHistoryFile(StoredHistoryReads::outputHistoryFile(paths)),
         MacOutputIdentities(paths.sharedContainer + QLatin1Char('/') + QLatin1String(MacOutputIdentities::fileName)),
         *services.removals, *services.cloudSync, services.sleep.get(), Clock::now, [] { return currentCalendar(); },
-        [] { return UUID::random(); }});
+        [] { return UUID::random(); }, nullptr,
+        options_.storedReads ? std::optional(options_.storedReads->output) : std::nullopt});
     connect(services.store.get(), &MacHeadphoneStore::journalChanged, services.recorder.get(),
             &MacOutputRecorder::refreshStatus);
     services.store->setOutputHistory(services.recorder.get());
@@ -246,10 +252,11 @@ void ShellApplication::makeServices() {
     services.keyring = std::make_unique<QtKeychainPairingKeyring>();
     services.phone = std::make_unique<MacPhoneHistoryStore>(MacPhoneHistoryStore::Services{
         .defaults = *defaults_,
-        .file = paths.applicationSupport + QStringLiteral("/phone-history.json"),
+        .file = StoredHistoryReads::phoneHistoryFile(paths),
         .keyring = *services.keyring,
         .makeAnnouncer = [] { return std::make_unique<AvahiServiceAnnouncer>(); },
-        .now = Clock::now});
+        .now = Clock::now,
+        .storedRead = options_.storedReads ? std::optional(options_.storedReads->phone) : std::nullopt});
     makeArtwork();
 }
 
@@ -407,6 +414,23 @@ std::map<std::string, MacBatterySample> ShellApplication::batterySamplesForSync(
     return batteryDisplayDevices(*services.store, sources, [&services](const auto& devices, const auto& preferredKeys) {
         return services.battery->macSamples(devices, preferredKeys);
     });
+}
+
+void ShellApplication::scheduleHeapTrim() {
+    // The widget snapshot is built 0.4 s after a presentation and the pages' analyses start with it;
+    // a few seconds later the work on the whole history is done.
+    constexpr auto quietAfterPresentation = std::chrono::seconds(5);
+    if (!heapTrim_) {
+        heapTrim_ = std::make_unique<QTimer>();
+        heapTrim_->setSingleShot(true);
+        heapTrim_->setInterval(quietAfterPresentation);
+        connect(heapTrim_.get(), &QTimer::timeout, this, [] {
+            // The workers' heaps keep what decoding and preparing freed until asked: give it back
+            // away from the main thread, since the walk over every heap takes a moment.
+            QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+        });
+    }
+    heapTrim_->start();
 }
 
 void ShellApplication::reportForeground() {

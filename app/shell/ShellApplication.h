@@ -5,6 +5,7 @@
 #include "platform/L10n.h"
 #include "shell/AppIconStyle.h"
 #include "shell/AppLifecycle.h"
+#include "shell/StoredHistoryReads.h"
 #include "shell/settings/DockIconPolicy.h"
 #include "platform/update/UpdateInstaller.h"
 #include "shell/settings/UpdateDialogs.h"
@@ -19,6 +20,7 @@
 
 class QSystemTrayIcon;
 class QTemporaryDir;
+class QTimer;
 
 namespace hushtally {
 
@@ -66,6 +68,9 @@ public:
     struct Options {
         AppPaths paths;
         bool isDemo = false;
+        // The stored histories' reads, begun as early as the paths were known; none: the services
+        // read the files when they start.
+        std::optional<StoredHistoryReads> storedReads;
     };
 
     static std::expected<std::unique_ptr<ShellApplication>, StartError> create(Options options);
@@ -99,6 +104,9 @@ private:
     std::map<std::string, MacBatterySample> batterySamplesForSync() const;
     // Cloud sync refreshes while the window is in front.
     void reportForeground();
+    // A new preview sets the pages and the widget export to work on the whole history; once that has
+    // quietened down, what they and the load freed goes back to the system.
+    void scheduleHeapTrim();
 
     // LifecycleTargets
     void applyStoredAppIcon() override;
@@ -143,6 +151,7 @@ private:
     std::unique_ptr<CheckForUpdatesAction> checkForUpdates_;
     std::unique_ptr<AutostartLoginItem> loginItem_;
     AppLifecycle lifecycle_;
+    std::unique_ptr<QTimer> heapTrim_;
     bool offTaskList_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include "shell/PlatformTheme.h"
 #include "shell/ShellApplication.h"
 #include "shell/SignalPipe.h"
+#include "shell/StoredHistoryReads.h"
 
 #include <QApplication>
 #include <QProcessEnvironment>
@@ -69,7 +70,11 @@ int main(int argc, char* argv[]) {
         if (instance->role() == SingleInstance::Role::secondary) return 0;
     }
 
-    auto shell = ShellApplication::create({paths, isDemo});
+    // The stored histories are read and decoded while the window is built: the first preview that
+    // holds them is what the pages wait for.
+    std::optional<StoredHistoryReads> storedReads;
+    if (!isDemo) storedReads = StoredHistoryReads::begin(paths);
+    auto shell = ShellApplication::create({paths, isDemo, std::move(storedReads)});
     if (!shell) {
         std::fprintf(stderr, "%s\n", qPrintable(shell.error().message));
         return 1;

@@ -51,7 +51,8 @@ QByteArray contents(const QString& path) {
 
 class MacPhoneHistoryStore : public ::testing::Test {
 protected:
-    std::unique_ptr<Store> makeStore(std::chrono::milliseconds deadline = 60s, std::chrono::milliseconds handshakeDeadline = 5s) {
+    std::unique_ptr<Store> makeStore(std::chrono::milliseconds deadline = 60s, std::chrono::milliseconds handshakeDeadline = 5s,
+                                     std::optional<QFuture<Store::StoredRead>> storedRead = std::nullopt) {
         return std::make_unique<Store>(Store::Services{
             .defaults = *defaults_,
             .file = file(),
@@ -63,6 +64,7 @@ protected:
             .connectionDeadline = deadline,
             .handshakeDeadline = handshakeDeadline,
             .pool = &pool_,
+            .storedRead = std::move(storedRead),
         });
     }
 
@@ -125,6 +127,40 @@ TEST_F(MacPhoneHistoryStore, StartingTwiceLoadsOnceAndListensOnce) {
     const auto identity = LocalHistoryLink::identity(*LocalHistoryLink::pairingKey(*keyring_.item));
     EXPECT_EQ(announcements_.names.front().first, QString::fromStdString(identity) + "._hushtally._tcp");
     EXPECT_EQ(announcements_.names.front().second, *store->listeningPort());
+}
+
+// A read begun before the store exists (at the program's start) is the one the store takes over: the
+// file is not read again, and the store reports that it loaded only once that read is in, however
+// long it takes. Without a file it has loaded nothing.
+TEST_F(MacPhoneHistoryStore, AnEarlyReadIsTakenOverAndLoadedOnlyOnceItIsIn) {
+    ASSERT_TRUE(Files::writeAtomically(file(), QByteArray::fromStdString(snapshotJson(phoneA))));
+    std::binary_semaphore readMayRun(0);
+    pool_.setMaxThreadCount(1);
+    pool_.start([&] { readMayRun.acquire(); });  // the read waits behind this
+    auto reading = Store::readStored(file(), &pool_);
+    auto store = makeStore(60s, 5s, reading);
+    int loadedSignals = 0;
+    QObject::connect(store.get(), &Store::loadedChanged, [&] { ++loadedSignals; });
+    store->start();
+    processEventsFor(50);
+    EXPECT_FALSE(store->hasLoaded());
+    EXPECT_FALSE(store->snapshot());
+    EXPECT_EQ(store->revision(), 0);
+
+    readMayRun.release();
+    reading.waitForFinished();
+    ASSERT_TRUE(QFile::remove(file()));
+    ASSERT_TRUE(processEventsUntil([&] { return store->hasLoaded(); }));
+    ASSERT_TRUE(store->snapshot());
+    EXPECT_EQ(store->snapshot()->records.size(), 1u);
+    EXPECT_EQ(store->revision(), 1);
+    EXPECT_EQ(loadedSignals, 1);
+
+    auto withoutFile = makeStore();
+    withoutFile->start();
+    ASSERT_TRUE(processEventsUntil([&] { return withoutFile->hasLoaded(); }));
+    EXPECT_FALSE(withoutFile->snapshot());
+    EXPECT_EQ(withoutFile->revision(), 0);
 }
 
 TEST_F(MacPhoneHistoryStore, WithoutACodeItLoadsButListensOnlyOnceACodeIsMade) {

@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -68,7 +70,7 @@ public:
             recorder_ = std::make_unique<MacOutputRecorder>(MacOutputRecorder::Services{
                 *defaults_, std::make_shared<IdleProber>(), MacOutputHistoryFile(historyPath()),
                 MacOutputIdentities(folder_.filePath("group/mac-output-identities.json")), removals, sync, &sleep,
-                [this] { return clock; }, [] { return Calendar::gregorianUTC(); }, uuids.source()});
+                [this] { return clock; }, [] { return Calendar::gregorianUTC(); }, uuids.source(), nullptr, storedRead});
         }
         return *recorder_;
     }
@@ -90,6 +92,7 @@ public:
     UserDefaults& defaults() { return *defaults_; }
 
     Date clock = noon;
+    std::optional<QFuture<MacOutputHistoryFile::ReadResult>> storedRead;
     CountingSync sync;
     FakeRemovals removals;
     SleepNotifier sleep;
@@ -147,6 +150,41 @@ TEST(MacOutputRecorder, AnOpenRecordInTheFileIsClosedAtItsStoredEnd) {
     ASSERT_TRUE(Files::writeAtomically(reader.historyPath(), fixture.historyBytes()));
     reader.recorder().start();
     EXPECT_EQ(durations(reader.recorder().records()), std::vector<double>{10});
+}
+
+// The read of the history file begun at the program's start, before the recorder existed, is the
+// recorder's own read: its records, or its failure, which keeps the file from ever being written.
+TEST(MacOutputRecorder, AnEarlyReadOfTheHistoryIsTheRecordersOwn) {
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable);
+        RecorderFixture fixture;
+        if (readable) {
+            RecorderFixture writer;
+            writer.recorder().start();
+            writer.sampleAt(noon, quiet(phones()));
+            writer.play(phones(), 2, 14);  // saved with the open record at 2 and 12
+            ASSERT_TRUE(Files::writeAtomically(fixture.historyPath(), writer.historyBytes()));
+        } else {
+            ASSERT_TRUE(Files::writeAtomically(fixture.historyPath(), QByteArray("{\"devices\": [")));
+        }
+        fixture.storedRead = QtConcurrent::run(&MacOutputHistoryFile::readAt, fixture.historyPath());
+        fixture.storedRead->waitForFinished();
+        ASSERT_TRUE(QFile::remove(fixture.historyPath()));  // what the recorder shows came from the early read
+        int loadedSignals = 0;
+        QObject::connect(&fixture.recorder(), &MacOutputRecorder::historyLoaded, [&] { ++loadedSignals; });
+        EXPECT_FALSE(fixture.recorder().hasLoadedHistory());
+        fixture.recorder().start();
+        EXPECT_TRUE(fixture.recorder().hasLoadedHistory());
+        EXPECT_EQ(loadedSignals, 1);
+        if (readable) {
+            EXPECT_EQ(durations(fixture.recorder().records()), std::vector<double>{10});
+        } else {
+            EXPECT_EQ(fixture.recorder().statusText(), L10n::string("无法读取本机记录"));
+            fixture.sampleAt(noon, playing(phones()));
+            fixture.sampleAt(noon.addingTimeInterval(20), playing(phones()));
+            EXPECT_FALSE(fixture.historyVersion());
+        }
+    }
 }
 
 TEST(MacOutputRecorder, PlayingFor25SecondsSavesEveryTenSecondsAndUploadsSparingly) {

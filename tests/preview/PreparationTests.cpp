@@ -169,6 +169,30 @@ TEST(ListeningPreviewPreparation, EndsAtEachCancellationCheck) {
     EXPECT_EQ(calls, 4);
 }
 
+// Years of phone records with nothing to join them with or edit them by are the preview's lists as
+// they came: shared with the caller, never copied. Anything to join makes a list of its own.
+TEST(ListeningPreviewPreparation, APhoneHistoryAloneIsSharedNotCopied) {
+    const struct {
+        const char* name;
+        std::vector<ListeningRecord> mac;
+        std::vector<WearEdit> edits;
+        bool shared;
+    } cases[] = {
+        {"phone alone", {}, {}, true},
+        {"with this computer's records", {record("m1", "max", 1, 2)}, {}, false},
+        {"with a listening edit", {}, {listening(7, 8, "pro")}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto given = inputs(c.mac, {}, {record("p1", "pro", 3, 4), record("p2", "max", 5, 6)}, c.edits);
+        const auto preview = prepared(given);
+        ASSERT_NE(preview.combinedRecords(), nullptr);
+        EXPECT_EQ(&preview.healthRecords(), given.phoneRecords.get());
+        EXPECT_EQ(preview.combinedRecords() == given.phoneRecords.get(), c.shared);
+        EXPECT_EQ(preview.cachedDay()->combined.duration, (c.mac.empty() ? 0 : 3600) + (c.edits.empty() ? 0 : 3600) + 7200);
+    }
+}
+
 TEST(ListeningPreviewPreparation, CacheRules) {
     auto preview = prepared(inputs({}, {}, {record("p1", "pro", 3, 4), record("p2", "max", 5, 6)}));
     preview.setHeadphones({PreviewHeadphone{"pro", "AirPods Pro"}, PreviewHeadphone{"max", "AirPods Max"}});

@@ -1,3 +1,6 @@
+#include "platform/UserDefaults.h"
+#include "shell/AppState.h"
+#include "shell/MacWindowModel.h"
 #include "shell/PreviewFlow.h"
 #include "shell/PreviewSources.h"
 
@@ -26,6 +29,8 @@ public:
     std::int64_t revision = 1;
     std::int64_t preferences = 0;
     std::set<std::string> allowed;
+    bool loaded = true;
+    SharedRecords phoneRecords;
     mutable std::vector<Date> references;
     mutable int presentations = 0;
 
@@ -33,10 +38,12 @@ public:
     Calendar calendar() const override { return Calendar::gregorianUTC(); }
     Date recorderNow() const override { return recorder; }
     std::int64_t revisionSum() const override { return revision; }
+    bool hasLoadedStoredHistory() const override { return loaded; }
     PreviewInputs inputs(Date reference) const override {
         references.push_back(reference);
         PreviewInputs inputs;
         inputs.now = reference;
+        inputs.phoneRecords = phoneRecords;
         return inputs;
     }
     std::int64_t presentationRevision() const override { return preferences; }
@@ -183,6 +190,39 @@ TEST(PreviewFlow, PresentationRunsAgainOnlyForItsOwnRequest) {
     EXPECT_EQ(f.preparations, 1);
     EXPECT_EQ(f.sources.presentations, 4);
     EXPECT_EQ(f.widgets.revisions.size(), 4u);
+}
+
+// The stored history is still being read when the window opens: the window shows its loading state,
+// never a day without it, until the first preview that holds it is presented; nothing is prepared or
+// written for the widgets before.
+TEST(PreviewFlow, TheLoadingStateLastsUntilThePreviewHoldsTheStoredHistory) {
+    FlowFixture f;
+    f.sources.loaded = false;
+    auto defaults = UserDefaults::inMemory();
+    AppState app{AppLanguage::simplifiedChinese};
+    MacWindowModel window(MacWindowModel::Services{.app = app, .defaults = *defaults, .flow = &f.flow});
+    f.flow.refresh();
+    // The recorder starting and the store moving on while the history is read change nothing.
+    f.sources.revision = 2;
+    emit f.sources.changed();
+    f.settle();
+    EXPECT_EQ(f.preparations, 0);
+    EXPECT_FALSE(f.flow.presentedPreview());
+    EXPECT_TRUE(window.showsLoading());
+    EXPECT_TRUE(f.widgets.revisions.empty());
+
+    f.gate = std::make_shared<Gate>();
+    f.sources.phoneRecords = makeSharedRecords({ListeningRecord{.id = "r1", .start = noon - 1200, .end = noon - 600}});
+    f.sources.loaded = true;
+    emit f.sources.changed();
+    EXPECT_TRUE(window.showsLoading()) << "while the history is prepared";
+    f.gate->open();
+    f.settle();
+    EXPECT_FALSE(window.showsLoading());
+    ASSERT_TRUE(f.flow.presentedPreview());
+    EXPECT_EQ(f.flow.presentedPreview()->today().combined.duration, 600);
+    EXPECT_EQ(f.preparations, 1);
+    EXPECT_EQ(f.widgets.revisions, std::vector<std::int64_t>{2});
 }
 
 TEST(PreviewFlow, ADemoRunAsksNothing) {
