@@ -17,7 +17,8 @@ Item {
     readonly property Flickable detailFlickable: wide ? (wideLoader.item ? wideLoader.item.flickable : null) : compactLoader.item
 
     objectName: "devices-page"
-    onEnabledChanged: devices.setEnabled(enabled)
+    // The view may go first when the window closes.
+    onEnabledChanged: if (devices) devices.setEnabled(enabled)
     Component.onCompleted: devices.setEnabled(enabled)
 
     Connections {
