@@ -5,6 +5,7 @@
 #include "kit/ChartPlot.h"
 #include "kit/KitModule.h"
 #include "kit/TrendChart.h"
+#include "support/BenchDisplay.h"
 #include "support/BenchSupport.h"
 
 #include <QDir>
@@ -128,24 +129,6 @@ void chartsAgainstEmpty(benchmark::State& state) {
     state.counters["empty_frame_ms"] = empty / static_cast<double>(state.iterations() * frames) * 1000;
 }
 BENCHMARK(chartsAgainstEmpty)->Iterations(2)->Unit(benchmark::kMillisecond);
-
-// Its own X display for the run, stopped at the end.
-class Display {
-public:
-    Display() {
-        state_ = folder_.filePath(QStringLiteral("state"));
-        if (QProcess::execute(script(), {QStringLiteral("start"), state_}) != 0) qFatal("Xvfb did not start");
-        QFile file(state_);
-        if (!file.open(QIODevice::ReadOnly)) qFatal("no display state");
-        qputenv("DISPLAY", file.readAll().split(' ').value(0).trimmed());
-    }
-    ~Display() { QProcess::execute(script(), {QStringLiteral("stop"), state_}); }
-
-private:
-    static QString script() { return QStringLiteral(HUSHTALLY_SOURCE_DIR "/scripts/xvfb-test-display"); }
-    QTemporaryDir folder_;
-    QString state_;
-};
 
 }  // namespace
 }  // namespace hushtally::bench

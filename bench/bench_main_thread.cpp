@@ -4,6 +4,10 @@
 // share); the stall itself is printed beside it in milliseconds for reading, and beside that the
 // longest single event the main thread handled meanwhile (`event_ms_`), which tells the program's own
 // work from the time the machine did not run the thread.
+//
+// first_visit_<page>: the first visit of the Today, Stats and Devices pages over five years of phone
+// history in the program's window (OpenGL in an Xvfb of the benchmark's own), from the click until a
+// drawn frame shows all the page's figures; its stall ratio's goal is at most 0.05.
 #include "artwork/ArtworkDownloads.h"
 #include "artwork/HeadphoneArtworkStore.h"
 #include "artwork/support/TestImageServer.h"
@@ -17,16 +21,31 @@
 #include "platform/UserDefaults.h"
 #include "platform/update/FeedUpdater.h"
 #include "platform/update/UpdateUserDriver.h"
+#include "pages/DevicesView.h"
+#include "pages/MacMonthlyListeningCalendar.h"
+#include "pages/StatsView.h"
+#include "pages/TodayView.h"
+#include "shell/AppState.h"
+#include "shell/DevicesPageFactory.h"
+#include "shell/MacWindowModel.h"
+#include "shell/MainWindow.h"
 #include "shell/PreviewFlow.h"
 #include "shell/PreviewPresentation.h"
 #include "shell/PreviewSources.h"
+#include "shell/StatsPageFactory.h"
+#include "shell/TodayPageFactory.h"
 #include "store/MacHeadphoneStore.h"
+#include "support/BenchDisplay.h"
 #include "support/BenchSupport.h"
+#include "support/FiveYearPreview.h"
 #include "support/LargestCatalog.h"
 #include "update/support/UpdateTestSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
@@ -50,16 +69,16 @@ using Milliseconds = std::chrono::duration<double, std::milli>;
 
 // Times every event the main thread handles, outermost dispatch only. A stall with no long event
 // behind it is the machine's (the thread not scheduled, a page fault waiting), not the program's.
-class TimedApplication final : public QCoreApplication {
+class TimedApplication final : public QGuiApplication {
 public:
-    using QCoreApplication::QCoreApplication;
+    using QGuiApplication::QGuiApplication;
 
     bool notify(QObject* receiver, QEvent* event) override {
-        if (depth_ > 0 || QThread::currentThread() != thread()) return QCoreApplication::notify(receiver, event);
+        if (depth_ > 0 || QThread::currentThread() != thread()) return QGuiApplication::notify(receiver, event);
         ++depth_;
         QElapsedTimer timer;
         timer.start();
-        const bool handled = QCoreApplication::notify(receiver, event);
+        const bool handled = QGuiApplication::notify(receiver, event);
         longestEventMs_ = std::max(longestEventMs_, static_cast<double>(timer.nsecsElapsed()) / 1e6);
         --depth_;
         return handled;
@@ -469,16 +488,171 @@ void phone(benchmark::State& state) {
     }
 }
 
+// The window over five years of phone history (500,000 records, 600 of them today), its preview
+// prepared as the window prepares it, with one headphone for each device of the history.
+class FiveYearSources final : public PreviewSources {
+public:
+    FiveYearSources() : preview_(fiveYearPreview()) {
+        std::vector<PreviewHeadphone> headphones;
+        std::set<std::string> keys;
+        for (const ListeningRecord& record : preview_.healthRecords()) keys.insert(record.deviceKey());
+        for (const std::string& key : keys) headphones.push_back(PreviewHeadphone{key, "Headphone " + key});
+        preview_.setHeadphones(std::move(headphones));
+    }
+
+    const ListeningPreview& preview() const { return preview_; }
+
+    Date clock() const override { return preview_.now(); }
+    Calendar calendar() const override { return preview_.calendar(); }
+    Date recorderNow() const override { return preview_.now(); }
+    std::int64_t revisionSum() const override { return 1; }
+    PreviewInputs inputs(Date reference) const override {
+        PreviewInputs inputs;
+        inputs.now = reference;
+        return inputs;
+    }
+    std::int64_t presentationRevision() const override { return 0; }
+    std::set<std::string> recordedDeviceIDs() const override { return {}; }
+    ListeningPreview presentation(const ListeningPreview& prepared) const override { return prepared; }
+
+private:
+    ListeningPreview preview_;
+};
+
+// Items below `root` in the visual tree (a loader's item hangs below it).
+void visitItems(QQuickItem* root, const std::function<void(QQuickItem*)>& visit) {
+    visit(root);
+    for (QQuickItem* child : root->childItems()) visitItems(child, visit);
+}
+
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+    QQuickItem* found = nullptr;
+    visitItems(root, [&](QQuickItem* item) {
+        if (!found && item->objectName() == name) found = item;
+    });
+    return found;
+}
+
+// A loader of the page still making its item (Loader.Loading).
+bool isStillLoading(QQuickItem* page) {
+    bool loading = false;
+    visitItems(page, [&](QQuickItem* item) {
+        if (std::strcmp(item->metaObject()->className(), "QQuickLoader") == 0 && item->property("status").toInt() == 2) {
+            loading = true;
+        }
+    });
+    return loading;
+}
+
+// The window as the application makes it, over the five years, opened on the settings page (which
+// here has no content) so that no page is built before its visit.
+class FirstVisitWindow {
+public:
+    FirstVisitWindow()
+        : window_(
+              [this] {
+                  MainWindow::Parts parts;
+                  parts.flow = std::make_unique<PreviewFlow>(&sources_, nullptr, &pool_,
+                                                             [this](const PreviewInputs&, const CancellationPredicate&) {
+                                                                 return sources_.preview();
+                                                             });
+                  parts.model = std::make_unique<MacWindowModel>(
+                      MacWindowModel::Services{app_, *defaults_, nullptr, parts.flow.get(), false});
+                  const TodayPageSources pages{*parts.model, *defaults_, events_};
+                  auto today = makeTodayPage(pages);
+                  auto stats = makeStatsPage(pages);
+                  auto devices = makeDevicesPage(DevicesPageSources{*parts.model, *defaults_, events_});
+                  today_ = today.get();
+                  stats_ = stats.get();
+                  devices_ = devices.get();
+                  parts.todayPage = std::move(today);
+                  parts.statsPage = std::move(stats);
+                  parts.devicesPage = std::move(devices);
+                  parts.flow->refresh();
+                  return parts;
+              },
+              false) {
+        app_.setSelection(MacSection::settings);
+        window_.open(true);
+        QObject::connect(window_.window(), &QQuickWindow::frameSwapped, window_.window(), [this] { ++frames_; },
+                         Qt::QueuedConnection);
+        while (!window_.model()->hasPreview() || frames_ < 2) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }
+    }
+
+    MacWindowModel& model() { return *window_.model(); }
+
+    // Everything the page shows is made and figured, and a frame showing it has been drawn.
+    bool drawn(const QString& section) {
+        if (!ready(section)) {
+            readyAtFrame_.reset();
+            return false;
+        }
+        if (!readyAtFrame_) readyAtFrame_ = frames_;
+        return frames_ > *readyAtFrame_;
+    }
+
+private:
+    bool ready(const QString& section) {
+        QQuickItem* page = findItem(window_.window()->contentItem(), "page-" + section);
+        if (!page || isStillLoading(page)) return false;
+        if (section == "today") return today_->hasPreview() && findItem(page, QStringLiteral("today-footer"));
+        if (section == "stats") {
+            const auto* calendar = qobject_cast<const MacMonthlyListeningCalendar*>(stats_->calendar());
+            return stats_->hasReport() && calendar && calendar->loadingState().isReady() &&
+                   findItem(page, QStringLiteral("calendar-card"));
+        }
+        return devices_->historyReady() && devices_->heroState() == "report" &&
+               findItem(page, QStringLiteral("device-sessions"));
+    }
+
+    std::unique_ptr<UserDefaults> defaults_ = UserDefaults::inMemory();
+    AppState app_{AppLanguage::simplifiedChinese};
+    EventHub events_;
+    FiveYearSources sources_;
+    QThreadPool pool_;
+    TodayView* today_ = nullptr;
+    StatsView* stats_ = nullptr;
+    DevicesView* devices_ = nullptr;
+    MainWindow window_;
+    int frames_ = 0;
+    std::optional<int> readyAtFrame_;
+};
+
+// The first visit of each page over five years of history, in the program's window drawn with
+// OpenGL: from the click until the page shows all its figures in a drawn frame. The ratio is the
+// longest stall of the main thread over that whole time (goal ≤ 0.05: the page is made in steps,
+// none of which holds the window for long).
+void firstVisits(benchmark::State& state) {
+    for (auto _ : state) {
+        FirstVisitWindow window;
+        double whole = 0;
+        for (const QString& section : {QStringLiteral("today"), QStringLiteral("stats"), QStringLiteral("devices")}) {
+            const Stall visit =
+                measured([&] { window.model().selectSidebar(section); }, [&] { return window.drawn(section); });
+            report(state, "first_visit_" + section.toStdString(), visit);
+            whole += visit.wholeMs;
+        }
+        state.SetIterationTime(whole / 1000);
+    }
+}
+
 BENCHMARK(catalog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(journal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(presentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(phone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(update)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(firstVisits)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace hushtally::bench
 
 int main(int argc, char** argv) {
+    const hushtally::bench::Display display;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     hushtally::bench::TimedApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -4,7 +4,7 @@ import Hushtally.Kit
 
 // The page background with, over its upper 70 %, the tone's glow from the top-right corner and the
 // moving aura, fading out downwards. It takes no input and is hidden from accessibility. The aura
-// moves only while the window is shown and the application active, and never with reduced motion.
+// moves only while the window is shown (not minimised) and the application active, and never with reduced motion.
 // Without a GPU scene graph (the software renderer) the aura is left out and the glow stays.
 Item {
     id: backdrop
@@ -12,9 +12,8 @@ Item {
     property int tone: 0
     property bool showsAura: true
     property bool animates: true
-    readonly property bool surfaceAnimates: animates && !KitSettings.reduceMotion
-                                            && Window.window !== null && Window.window.visible
-                                            && Qt.application.state === Qt.ApplicationActive
+    readonly property bool surfaceAnimates: BackdropRules.auraAnimates(animates, KitSettings.reduceMotion, Window.visibility,
+                                                                       Qt.application.state === Qt.ApplicationActive)
     readonly property bool hasShaders: GraphicsInfo.api !== GraphicsInfo.Software
                                        && GraphicsInfo.api !== GraphicsInfo.Unknown
 

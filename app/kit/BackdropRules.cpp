@@ -4,6 +4,8 @@
 #include "kit/MacWallpaperImage.h"
 #include "models/AuraTone.h"
 
+#include <QWindow>
+
 #include <algorithm>
 
 namespace hushtally {
@@ -31,6 +33,11 @@ QColor BackdropRules::glowColor(int tone) const {
     QColor colour = MacTheme::color(AuraTones::color(AuraTones::allCases[index]));
     colour.setAlphaF(0.4f);
     return colour;
+}
+
+bool BackdropRules::auraAnimates(bool animates, bool reduceMotion, int windowVisibility, bool applicationActive) const {
+    const bool seen = windowVisibility != QWindow::Hidden && windowVisibility != QWindow::Minimized;
+    return animates && !reduceMotion && seen && applicationActive;
 }
 
 }  // namespace hushtally

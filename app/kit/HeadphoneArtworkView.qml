@@ -37,11 +37,10 @@ Item {
         ToolTip.text: view.statusText
         HoverHandler { id: hover }
     }
-    BusyIndicator {
+    ProgressSpinner {
         objectName: "artwork-loading"
         anchors.centerIn: parent
         visible: view.kind === "loading"
-        running: visible
         width: Math.min(24, view.width)
         height: width
     }

@@ -204,7 +204,7 @@ ColumnLayout {
     RowLayout {
         visible: rules.isImporting
         spacing: 8
-        BusyIndicator { running: rules.isImporting; implicitWidth: 18; implicitHeight: 18 }
+        ProgressSpinner { running: rules.isImporting; implicitWidth: 18; implicitHeight: 18 }
         Text { text: rules.texts.importing; textFormat: Text.PlainText; color: Theme.frost }
     }
     Text {

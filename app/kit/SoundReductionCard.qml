@@ -30,6 +30,7 @@ CardSurface {
             visible: card.model.state === "loading"
             spacing: 8
             Item {
+                id: spinner
                 width: 14; height: 14
                 anchors.verticalCenter: parent.verticalCenter
                 Rectangle {
@@ -44,8 +45,9 @@ CardSurface {
                     x: 5; y: 0
                     color: "white"
                 }
+                // Only while it can be seen: the card often waits below the fold.
                 RotationAnimator on rotation {
-                    running: parent.visible
+                    running: spinner.OnScreen.shown
                     from: 0; to: 360; duration: 1000
                     loops: Animation.Infinite
                 }

@@ -136,7 +136,7 @@ Column {
             Row {
                 anchors.centerIn: parent
                 spacing: 8
-                BusyIndicator { width: 20; height: 20; running: true; anchors.verticalCenter: parent.verticalCenter }
+                ProgressSpinner { width: 20; height: 20; anchors.verticalCenter: parent.verticalCenter }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: L10n.string("正在整理历史统计…")

@@ -66,9 +66,8 @@ MacPage {
                 Column {
                     anchors.centerIn: parent
                     spacing: 10
-                    BusyIndicator {
+                    ProgressSpinner {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        running: parent.parent.visible
                         width: 32; height: 32
                     }
                     Text {

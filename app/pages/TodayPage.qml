@@ -14,7 +14,8 @@ MacPage {
     objectName: "today-page"
     wallpaper: today.wallpaper
     MacData.textColor: today.dataTextColor
-    onEnabledChanged: today.setEnabled(enabled)
+    // The view may go first when the window closes.
+    onEnabledChanged: if (today) today.setEnabled(enabled)
 
     // Nothing until the first preview: the window may show the page a moment before handing it one.
     Loader {

@@ -176,9 +176,8 @@ MacWindow {
                     anchors.centerIn: parent
                     spacing: 12
                     visible: root.windowModel.showsLoading
-                    BusyIndicator {
+                    ProgressSpinner {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        running: parent.visible
                     }
                     Label {
                         text: root.windowModel.loadingText

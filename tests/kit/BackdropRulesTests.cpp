@@ -2,6 +2,8 @@
 #include "kit/MacWallpaperImage.h"
 #include "kit/WallpaperBlur.h"
 
+#include <QWindow>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -31,6 +33,27 @@ TEST(MacPhotoWallpaper, ReducedMotionOrTransparencyDropTheScrolledLayer) {
     EXPECT_FALSE(MacPhotoWallpaperRules::showsScrolledLayer(false, true));
     EXPECT_EQ(MacPhotoWallpaperRules::scrimOpacity(false), 0.14);
     EXPECT_EQ(MacPhotoWallpaperRules::scrimOpacity(true), 0);
+}
+
+TEST(Aura, MovesOnlyWhenAnimatedUnreducedSeenAndActive) {
+    struct Case {
+        bool animates;
+        bool reduceMotion;
+        QWindow::Visibility visibility;
+        bool applicationActive;
+        bool moves;
+    };
+    const std::vector<Case> cases{
+        {true, false, QWindow::Windowed, true, true},   {true, false, QWindow::Maximized, true, true},
+        {true, false, QWindow::FullScreen, true, true}, {false, false, QWindow::Windowed, true, false},
+        {true, true, QWindow::Windowed, true, false},   {true, false, QWindow::Windowed, false, false},
+        {true, false, QWindow::Minimized, true, false}, {true, false, QWindow::Hidden, true, false},
+    };
+    const BackdropRules rules;
+    for (const auto& c : cases) {
+        EXPECT_EQ(rules.auraAnimates(c.animates, c.reduceMotion, c.visibility, c.applicationActive), c.moves)
+            << c.animates << c.reduceMotion << c.visibility << c.applicationActive;
+    }
 }
 
 TEST(MacPage, ColumnIsCentredUpTo1220) {

@@ -41,9 +41,8 @@ ColumnLayout {
         visible: card.settings.enabled
         Layout.fillWidth: true
         spacing: 8
-        BusyIndicator {
+        ProgressSpinner {
             visible: card.settings.statusKind === "syncing"
-            running: visible
             Layout.preferredWidth: 16
             Layout.preferredHeight: 16
         }
