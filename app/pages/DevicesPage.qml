@@ -17,8 +17,8 @@ Item {
     readonly property Flickable detailFlickable: wide ? (wideLoader.item ? wideLoader.item.flickable : null) : compactLoader.item
 
     objectName: "devices-page"
-    // A host may change the page's enabled state while it makes the page, before `devices` is set, and the view may go first when the window closes;
-    // completion tells the view the state it then has.
+    // A host may change the page's enabled state while it makes the page, before `devices` is set,
+    // and the view may go first when the window closes; completion tells the view the state it has.
     onEnabledChanged: if (devices) devices.setEnabled(enabled)
     Component.onCompleted: devices.setEnabled(enabled)
 
