@@ -9,6 +9,9 @@ Item {
 
     // A wallpaper request from the appearance settings, or nothing for the aura and plain backdrops.
     property var wallpaper
+    // The height of the window's title bar over the page's top: the wallpaper fills the page behind
+    // it, and the content scrolls below it, never under the title.
+    property real topInset: 0
     default property alias content: column.data
     readonly property real scrollProgress: BackdropRules.scrollProgress(flickable.contentY + flickable.topMargin, flickable.height)
     readonly property alias flickable: flickable
@@ -27,6 +30,8 @@ Item {
     Flickable {
         id: flickable
         anchors.fill: parent
+        anchors.topMargin: page.topInset
+        clip: page.topInset > 0
         contentWidth: width
         contentHeight: column.y + column.height + BackdropRules.pageBottomPadding
         boundsBehavior: Flickable.StopAtBounds

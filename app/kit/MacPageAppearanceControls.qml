@@ -15,46 +15,7 @@ ColumnLayout {
     readonly property MacPageAppearanceControlsModel rules: rules
     readonly property bool importerWanted: rules.showsImporter
 
-    onImporterWantedChanged: {
-        if (!importerWanted) return
-        importer.open()
-        Qt.callLater(() => {
-            const overlay = controls.Window.window ? controls.Window.window.contentItem.parent : null
-            darkenFolderBar(overlay)
-            showFilterByName(overlay)
-        })
-    }
-
-    // Its filter field is too narrow for the patterns and would cut them mid-word: it shows the
-    // filter's name, the patterns still filtering.
-    function showFilterByName(item) {
-        if (!item) return false
-        for (let index = 0; index < item.children.length; ++index) {
-            const child = item.children[index]
-            if (child.displayText !== undefined && child.currentText === rules.texts.imageFilter) {
-                child.displayText = rules.texts.imageFilterName
-                return true
-            }
-            if (showFilterByName(child)) return true
-        }
-        return false
-    }
-
-    // Qt's own file dialog (shown where no desktop portal offers the platform's) draws its folder bar
-    // on a white rectangle whatever the palette says, under the palette's pale texts: the bar gets
-    // the palette's field colour instead.
-    function darkenFolderBar(item) {
-        if (!item) return false
-        for (let index = 0; index < item.children.length; ++index) {
-            const child = item.children[index]
-            if (child.upButton !== undefined && child.textField !== undefined && child.background) {
-                child.background.color = child.palette.base
-                return true
-            }
-            if (darkenFolderBar(child)) return true
-        }
-        return false
-    }
+    onImporterWantedChanged: if (importerWanted) importer.open()
 
     spacing: Theme.cardSpacing
 
@@ -99,11 +60,12 @@ ColumnLayout {
         }
     }
 
-    FileDialog {
+    MacFileDialog {
         id: importer
         objectName: "photoImporter"
         fileMode: FileDialog.OpenFile
         nameFilters: [rules.texts.imageFilter]
+        filterName: rules.texts.imageFilterName
         onAccepted: rules.importerAccepted(selectedFile)
         onRejected: rules.importerCancelled()
     }

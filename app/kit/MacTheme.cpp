@@ -53,4 +53,6 @@ QFont font(double pixels, QFont::Weight weight) {
 
 QString figureFamily() { return FontRules::figureFamily(); }
 
+QString emojiFamily() { return QStringLiteral("Noto Color Emoji"); }
+
 }  // namespace hushtally::MacTheme

@@ -30,6 +30,12 @@ double pointSize(double pixels);
 // The family whose digits all have one width, so that changing figures do not jiggle.
 QString figureFamily();
 
+// The colour emoji font the install step brings (Debian's fonts-noto-color-emoji), for texts that
+// show only an emoji (a mood, a sticker). Left to Qt's fallback, a mood the text font has an outline
+// for (DejaVu Sans has most faces) draws as that thin outline, and one it lacks as an empty box where
+// no emoji font is installed. Not for mixed text: the font also has digits and a space of its own.
+QString emojiFamily();
+
 }  // namespace hushtally::MacTheme
 
 // Spacings and sizes of cards, in logical pixels.

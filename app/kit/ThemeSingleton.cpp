@@ -14,6 +14,7 @@ QColor ThemeSingleton::slate() const { return MacTheme::color(ListeningPalette::
 QColor ThemeSingleton::ice() const { return MacTheme::color(ListeningPalette::ice); }
 QColor ThemeSingleton::secondaryLabel() const { return QColor(235, 235, 245, 153); }
 QString ThemeSingleton::figureFamily() const { return MacTheme::figureFamily(); }
+QString ThemeSingleton::emojiFamily() const { return MacTheme::emojiFamily(); }
 qreal ThemeSingleton::cardSpacing() const { return MacCardMetrics::spacing; }
 qreal ThemeSingleton::cardPadding() const { return MacCardMetrics::padding; }
 qreal ThemeSingleton::metricHeight() const { return MacCardMetrics::metricHeight; }

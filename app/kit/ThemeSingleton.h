@@ -20,6 +20,7 @@ class ThemeSingleton : public QObject {
     Q_PROPERTY(QColor ice READ ice CONSTANT)
     Q_PROPERTY(QColor secondaryLabel READ secondaryLabel CONSTANT)
     Q_PROPERTY(QString figureFamily READ figureFamily CONSTANT)
+    Q_PROPERTY(QString emojiFamily READ emojiFamily CONSTANT)
     Q_PROPERTY(qreal cardSpacing READ cardSpacing CONSTANT)
     Q_PROPERTY(qreal cardPadding READ cardPadding CONSTANT)
     Q_PROPERTY(qreal metricHeight READ metricHeight CONSTANT)
@@ -39,6 +40,7 @@ public:
     QColor ice() const;
     QColor secondaryLabel() const;
     QString figureFamily() const;
+    QString emojiFamily() const;
     qreal cardSpacing() const;
     qreal cardPadding() const;
     qreal metricHeight() const;

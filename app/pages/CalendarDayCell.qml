@@ -104,7 +104,11 @@ Item {
                 verticalAlignment: Text.AlignVCenter
                 text: cell.blank ? "" : cell.modelData.moodEmoji
                 textFormat: Text.PlainText
+                // In colour, and shrunk to the sticker's square where a face is wider than it.
+                font.family: Theme.emojiFamily
                 font.pixelSize: 13
+                fontSizeMode: Text.Fit
+                minimumPixelSize: 8
             }
         }
         TapHandler {

@@ -99,6 +99,19 @@ Item {
         }
     }
 
+    // The ring that shows where the keyboard is: the arrow keys step the carousel while the controls
+    // row has the focus.
+    Rectangle {
+        objectName: "device-carousel-focus"
+        anchors.fill: controls
+        anchors.margins: -3
+        visible: controls.activeFocus
+        radius: 8
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.ice
+    }
+
     Row {
         id: controls
         objectName: "device-carousel-controls"

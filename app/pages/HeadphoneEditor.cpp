@@ -145,13 +145,20 @@ QVariantList HeadphoneEditor::productColorOptions() const {
     if (row == QLatin1String("catalog")) {
         const auto catalog = services_.catalog.catalog();
         for (const auto& option : ArtworkChoices::colorOptions(*catalog, catalogProduct(*catalog, editedHeadphone()))) {
+            // The swatch: the card colour the headphone takes in this colour.
+            const PreviewHeadphone inColor = EditorRules::editedHeadphone(
+                inputs_.headphone, inputs_.defaultProductColor, productColor_, option.product.id, customArtwork_);
             options.append(QVariantMap{{QStringLiteral("value"), QString::fromStdString(option.product.id)},
-                                       {QStringLiteral("title"), option.name}});
+                                       {QStringLiteral("title"), option.name},
+                                       {QStringLiteral("swatch"), toneColor(inColor)}});
         }
     } else if (row == QLatin1String("palette")) {
         for (const auto color : AirPodsMaxPalettes::colors(*editedHeadphone().palette())) {
+            const PreviewHeadphone inColor = EditorRules::editedHeadphone(
+                inputs_.headphone, inputs_.defaultProductColor, color, artworkSelectionID_, customArtwork_);
             options.append(QVariantMap{{QStringLiteral("value"), QString::fromUtf8(AirPodsMaxColors::rawValue(color))},
-                                       {QStringLiteral("title"), AirPodsMaxColors::title(color)}});
+                                       {QStringLiteral("title"), AirPodsMaxColors::title(color)},
+                                       {QStringLiteral("swatch"), toneColor(inColor)}});
         }
     }
     return options;

@@ -67,17 +67,28 @@ FocusScope {
         Layout.rightMargin: 12
         Layout.minimumHeight: 40
         spacing: 12
+        // The controls keep their whole width; a long label takes a second line instead.
         Label {
             id: rowLabel
             color: Theme.frost
             Layout.minimumWidth: 108
+            Layout.preferredWidth: Math.max(108, implicitWidth)
+            wrapMode: Text.WordWrap
             Accessible.ignored: true
         }
         RowLayout {
             id: controlRow
+            Layout.minimumWidth: implicitWidth
             spacing: 10
         }
         Item { Layout.fillWidth: true }
+    }
+    component Swatch: Rectangle {
+        width: 12
+        height: 12
+        radius: 6
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.35)
     }
     component RowDivider: MacDivider {
         Layout.leftMargin: 12
@@ -88,11 +99,13 @@ FocusScope {
         palette.buttonText: Theme.ice
     }
 
+    // The form fills the sheet, which the window may make shorter than the form wants: then the
+    // sections scroll and the title and the button row stay in view.
     ColumnLayout {
         id: form
         objectName: "editorForm"
         visible: !sheet.showsPicker
-        anchors { left: parent.left; right: parent.right }
+        anchors.fill: parent
         spacing: 20
 
         Label {
@@ -108,11 +121,37 @@ FocusScope {
 
         ScrollView {
             id: scroll
+            objectName: "editorScroll"
             Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: 0
             Layout.preferredHeight: Math.min(470, content.implicitHeight)
             contentWidth: availableWidth
+            contentHeight: content.implicitHeight + 4
             clip: true
-            ScrollBar.vertical.policy: content.implicitHeight > 470 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            ScrollBar.vertical.policy: content.implicitHeight > height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+
+            // A row the user has just made appear ("起始日期" after "指定日期") is scrolled into view,
+            // again while the layout places it, until the user scrolls.
+            property Item revealing: null
+            function startRevealing(item) {
+                revealing = item
+                Qt.callLater(() => reveal(revealing))
+            }
+            Connections {
+                target: scroll.contentItem
+                function onMovementStarted() { scroll.revealing = null }
+                function onContentHeightChanged() { Qt.callLater(() => scroll.reveal(scroll.revealing)) }
+            }
+            function reveal(item) {
+                const flickable = scroll.contentItem
+                if (!item || !item.visible || !flickable) return
+                const top = item.mapToItem(flickable.contentItem, 0, 0).y
+                const bottom = top + item.height
+                if (bottom > flickable.contentY + flickable.height)
+                    flickable.contentY = Math.min(bottom - flickable.height, Math.max(0, flickable.contentHeight - flickable.height))
+                if (top < flickable.contentY) flickable.contentY = Math.max(0, top)
+            }
 
             ColumnLayout {
                 id: content
@@ -187,13 +226,44 @@ FocusScope {
                             visible: sheet.editor.productColorRow !== ""
                             label: L10n.string("机身颜色")
                             MacComboBox {
+                                id: productColorPicker
                                 objectName: "productColorPicker"
-                                minimumWidth: 120
+                                // Each colour's name after a swatch of the card colour it gives.
+                                minimumWidth: 120 + 18
+                                leftPadding: 28
                                 model: sheet.editor.productColorOptions
                                 textRole: "title"
                                 currentIndex: sheet.editor.productColorIndex
                                 Accessible.name: L10n.string("机身颜色")
                                 onActivated: index => sheet.editor.productColorIndex = index
+                                Swatch {
+                                    objectName: "productColorSwatch"
+                                    x: 10
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    visible: productColorPicker.currentIndex >= 0
+                                    color: visible ? sheet.editor.productColorOptions[productColorPicker.currentIndex].swatch : "transparent"
+                                }
+                                delegate: ItemDelegate {
+                                    required property var modelData
+                                    required property int index
+                                    width: ListView.view ? ListView.view.width : implicitWidth
+                                    highlighted: productColorPicker.highlightedIndex === index
+                                    leftPadding: 28
+                                    text: modelData.title
+                                    Accessible.name: modelData.title
+                                    contentItem: Text {
+                                        text: parent.text
+                                        textFormat: Text.PlainText
+                                        color: Theme.frost
+                                        font: parent.font
+                                        verticalAlignment: Text.AlignVCenter
+                                    }
+                                    Swatch {
+                                        x: 10
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        color: modelData.swatch
+                                    }
+                                }
                             }
                             PlainButton {
                                 objectName: "restoreProductColor"
@@ -271,9 +341,13 @@ FocusScope {
                             }
 
                             ColumnLayout {
+                                Layout.fillWidth: true
                                 enabled: !sheet.editor.isBusy
                                 spacing: 8
-                                RowLayout {
+                                // The two buttons share a line where their texts fit, else the second
+                                // goes below the first.
+                                Flow {
+                                    Layout.fillWidth: true
                                     spacing: 8
                                     MacButton {
                                         objectName: "changeDeviceArtwork"
@@ -338,7 +412,6 @@ FocusScope {
                                     }
                                 }
                             }
-                            Item { Layout.fillWidth: true }
                         }
                     }
                 }
@@ -353,8 +426,13 @@ FocusScope {
                         FormRow {
                             label: L10n.string("累计统计")
                             MacComboBox {
+                                id: historyLimitPicker
                                 objectName: "historyLimitPicker"
-                                minimumWidth: 120
+                                // As wide as its longer option, which a plain list of texts does not
+                                // make it by itself.
+                                FontMetrics { id: limitMetrics; font: historyLimitPicker.font }
+                                minimumWidth: Math.max(120, Math.ceil(Math.max(limitMetrics.advanceWidth(model[0]), limitMetrics.advanceWidth(model[1])))
+                                                       + leftPadding + rightPadding + 2)
                                 model: [L10n.string("全部记录"), L10n.string("指定日期")]
                                 currentIndex: sheet.editor.limitsHistory ? 1 : 0
                                 Accessible.name: L10n.string("累计统计")
@@ -363,7 +441,10 @@ FocusScope {
                         }
                         RowDivider { visible: sheet.editor.limitsHistory }
                         FormRow {
+                            id: historyStartRow
+                            objectName: "historyStartRow"
                             visible: sheet.editor.limitsHistory
+                            onVisibleChanged: if (visible) scroll.startRevealing(historyStartRow)
                             label: L10n.string("起始日期")
                             MacButton {
                                 objectName: "historyStartButton"
@@ -423,9 +504,11 @@ FocusScope {
         editor: sheet.editor
     }
 
-    FileDialog {
+    MacFileDialog {
         id: importer
+        objectName: "artworkImporter"
         nameFilters: [L10n.string("图片") + " (*.png *.jpg *.jpeg *.heic *.heif *.webp *.bmp *.gif *.tif *.tiff)"]
+        filterName: L10n.string("图片")
         onAccepted: sheet.editor.handleImportedImage(selectedFile)
         onRejected: sheet.editor.showsArtworkImporter = false
     }

@@ -20,12 +20,15 @@ Item {
         anchors.bottom: parent.bottom
         width: Math.max(0, header.width - controls.width - 12)
         spacing: 5
+        // Beside the controls at the narrowest window a language's title takes a second line.
         Text {
+            objectName: "stats-title"
             width: parent.width
             text: header.stats.texts.title
             textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
             elide: Text.ElideRight
-            maximumLineCount: 1
+            maximumLineCount: 2
             color: header.primaryColor
             font.pointSize: Theme.pointSize(Theme.pixelSize("body") + 13)
             font.weight: Font.Bold

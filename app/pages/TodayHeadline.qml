@@ -37,6 +37,7 @@ Item {
                 visible: headline.today.moodEmoji !== ""
                 text: headline.today.moodEmoji
                 textFormat: Text.PlainText
+                font.family: Theme.emojiFamily
                 font.pointSize: Theme.pointSize(Theme.pixelSize("subheadline"))
                 Accessible.name: headline.today.moodLabel
             }

@@ -8,6 +8,7 @@ namespace {
 const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
 const QString colorSchemeKey = QStringLiteral("color-scheme");
 constexpr uint preferDark = 1;
+constexpr uint preferLight = 2;
 
 }  // namespace
 
@@ -30,8 +31,10 @@ void PortalColorSchemeSettings::settingChanged(const QDBusMessage& message) {
 
 void PortalColorSchemeSettings::apply(const QVariant& value) {
     // The portal sends an unsigned 32-bit number; a value of another type means no preference.
-    const bool dark = value.userType() == QMetaType::UInt && value.toUInt() == preferDark;
-    const ColorScheme scheme = dark ? ColorScheme::dark : ColorScheme::light;
+    const uint number = value.userType() == QMetaType::UInt ? value.toUInt() : 0;
+    const ColorScheme scheme = number == preferDark    ? ColorScheme::dark
+                               : number == preferLight ? ColorScheme::light
+                                                       : ColorScheme::noPreference;
     if (scheme == scheme_) return;
     scheme_ = scheme;
     emit changed();

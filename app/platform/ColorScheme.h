@@ -6,8 +6,8 @@
 
 namespace hushtally {
 
-// Whether the desktop asks programs for dark or light surfaces.
-enum class ColorScheme { light, dark };
+// Whether the desktop asks programs for dark or light surfaces, or leaves it to them.
+enum class ColorScheme { noPreference, light, dark };
 
 class ColorSchemeSettings : public QObject {
     Q_OBJECT
@@ -33,9 +33,9 @@ private:
 };
 
 // The desktop portal's "color-scheme" (group "org.freedesktop.appearance"): dark when it says
-// "prefer dark" (1), light for "no preference" (0), "prefer light" (2) and anything else. Read
-// without blocking at start (light until answered) and followed through the portal's change signal;
-// without a portal it stays light.
+// "prefer dark" (1), light for "prefer light" (2), no preference for "no preference" (0) and anything
+// else. Read without blocking at start (no preference until answered) and followed through the
+// portal's change signal; without a portal it stays without preference.
 class PortalColorSchemeSettings : public ColorSchemeSettings {
     Q_OBJECT
 
@@ -50,7 +50,7 @@ private:
     void apply(const QVariant& value);
 
     QDBusConnection bus_;
-    ColorScheme scheme_ = ColorScheme::light;
+    ColorScheme scheme_ = ColorScheme::noPreference;
 };
 
 }  // namespace hushtally

@@ -17,6 +17,8 @@ MacWindow {
     property QtObject statsPage: null
     // The headphone editor's host, whose editor fills the sheet; none where a window is shown without one.
     property QtObject editorSheetHost: null
+    // The band at the detail column's top that holds the section title and the edit button.
+    readonly property real titleBarHeight: 56
 
     objectName: "main"
     title: "Hushtally"
@@ -146,9 +148,11 @@ MacWindow {
                 animates: root.windowModel.animatesAura
             }
 
+            // Over the pages: a page's content scrolls below this bar, its backdrop shows behind it.
             Label {
                 id: titleLabel
                 objectName: "sectionTitle"
+                z: 1
                 visible: root.windowModel.showsSectionTitle
                 anchors { left: parent.left; top: parent.top; leftMargin: 24; topMargin: 16 }
                 text: root.windowModel.title
@@ -158,6 +162,7 @@ MacWindow {
 
             ToolButton {
                 objectName: "device-edit"
+                z: 1
                 anchors { right: parent.right; top: parent.top; rightMargin: 16; topMargin: 12 }
                 visible: root.windowModel.showsEditButton
                 text: root.windowModel.editButtonTitle
@@ -193,8 +198,11 @@ MacWindow {
                         required property string modelData
                         readonly property bool current: root.windowModel.section === modelData
                         anchors.fill: parent
-                        // Below the window's section title; the settings page has its own title.
-                        anchors.topMargin: modelData === "settings" ? 0 : 56
+                        // The Today and Stats pages fill the column, their photo behind the window's
+                        // section title too, and keep their content below it themselves; the Devices
+                        // page starts below it and is cut there; the settings page has its own title.
+                        anchors.topMargin: modelData === "devices" ? root.titleBarHeight : 0
+                        clip: modelData === "devices"
                         active: (modelData === "settings" || root.windowModel.hasPreview)
                                 && root.windowModel.visitedPages.indexOf(modelData) >= 0
                         visible: current
@@ -210,11 +218,11 @@ MacWindow {
                                     if (modelData === "settings" && root.settingsPage)
                                         setSource("qrc:/shell/settings/SettingsPage.qml", {"page": root.settingsPage})
                                     if (modelData === "today" && root.todayPage)
-                                        setSource("qrc:/Hushtally/Pages/TodayPage.qml", {"today": root.todayPage})
+                                        setSource("qrc:/Hushtally/Pages/TodayPage.qml", {"today": root.todayPage, "topInset": root.titleBarHeight})
                                     if (modelData === "devices" && root.devicesPage)
                                         setSource("qrc:/Hushtally/Pages/DevicesPage.qml", {"devices": root.devicesPage})
                                     if (modelData === "stats" && root.statsPage)
-                                        setSource("qrc:/Hushtally/Pages/StatsPage.qml", {"stats": root.statsPage})
+                                        setSource("qrc:/Hushtally/Pages/StatsPage.qml", {"stats": root.statsPage, "topInset": root.titleBarHeight})
                                 }
                             }
                         }

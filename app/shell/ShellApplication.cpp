@@ -39,6 +39,7 @@
 #include "shell/MacWindowModel.h"
 #include "shell/MainWindow.h"
 #include "shell/PreviewFlow.h"
+#include "shell/QtTranslations.h"
 #include "shell/ShellArtwork.h"
 #include "shell/TrayHosts.h"
 #include "shell/TrayMenu.h"
@@ -151,7 +152,9 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
       language_(std::make_unique<LanguagePreferences>(*defaults_, appGroup_.get(), *hub_, SystemLocale::current())),
       translations_(std::make_unique<ShippedTranslations>()),
       l10n_(L10n::install(*language_, *translations_)),
+      qtTranslations_(std::make_unique<QtTranslations>()),
       lifecycle_(*this, options_.isDemo) {
+    qtTranslations_->apply(language_->effectiveLanguageCode());
     state_ = std::make_unique<AppState>(language_->storedLanguage());
     QString applicationSupport = options_.paths.applicationSupport;
     if (options_.isDemo) {
@@ -380,6 +383,7 @@ void ShellApplication::selectLanguage(AppLanguage language) {
     if (language == state_->language()) return;
     language_->setLanguage(language);
     state_->setLanguage(language);
+    qtTranslations_->apply(language_->effectiveLanguageCode());
     if (services_) {
         services_->recorder->refreshStatus();
         // The widgets read the new language from the shared container.

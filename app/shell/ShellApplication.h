@@ -28,6 +28,7 @@ class AppState;
 class AutostartLoginItem;
 class CheckForUpdatesAction;
 class ColorSchemeSettings;
+class QtTranslations;
 class FeedUpdater;
 class EventHub;
 class HeadphoneBatteryMonitor;
@@ -136,6 +137,8 @@ private:
     std::unique_ptr<LanguagePreferences> language_;
     std::unique_ptr<Translations> translations_;
     std::unique_ptr<L10n::Installation> l10n_;
+    // Qt's own dialog and button texts in the chosen language.
+    std::unique_ptr<QtTranslations> qtTranslations_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<AppState> state_;
     // A demo run keeps an imported page photo in a folder of its own that goes with the run.

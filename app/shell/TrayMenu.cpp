@@ -54,8 +54,9 @@ void TrayMenu::refreshRecording() {
 
 QPalette menuPalette(ColorScheme scheme) {
     // Each scheme's surface, a lighter or darker hover, and texts that keep 4.5:1 against both, the
-    // greyed status line included.
-    const bool dark = scheme == ColorScheme::dark;
+    // greyed status line included. Where the desktop leaves it to the program, the menu takes the
+    // window's dark look rather than Qt's light default.
+    const bool dark = scheme != ColorScheme::light;
     const QColor surface = dark ? QColor(0x24, 0x26, 0x2c) : QColor(0xf6, 0xf6, 0xf7);
     const QColor text = dark ? QColor(0xec, 0xed, 0xf0) : QColor(0x1d, 0x1d, 0x1f);
     const QColor disabledText = dark ? QColor(0x9a, 0x9d, 0xa6) : QColor(0x62, 0x62, 0x68);

@@ -27,8 +27,8 @@ public:
         std::function<void()> quit;
     };
 
-    // The menu is drawn in the desktop's colour scheme, followed live (where the tray host draws the
-    // menu itself, it uses its own).
+    // The menu is drawn in the desktop's colour scheme, followed live, and dark like the window where
+    // the desktop states none (where the tray host draws the menu itself, it uses its own).
     TrayMenu(MacOutputRecorder& recorder, Actions actions, const ColorSchemeSettings& scheme, QObject* parent = nullptr);
     ~TrayMenu() override;
 
@@ -56,7 +56,7 @@ private:
     QAction* quit_;
 };
 
-// A menu's colours in a scheme: light or dark surfaces with readable texts.
+// A menu's colours in a scheme: light surfaces for a light desktop, else dark ones, with readable texts.
 QPalette menuPalette(ColorScheme scheme);
 
 }  // namespace hushtally

@@ -8,6 +8,22 @@
         <translation>Wie System</translation>
     </message>
     <message>
+        <source>筛选</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation>Hex</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Farbe</translation>
+    </message>
+    <message>
         <source>不足 1 分钟</source>
         <translation>Weniger als 1 Minute</translation>
     </message>

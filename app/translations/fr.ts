@@ -8,6 +8,22 @@
         <translation>Suivre le système</translation>
     </message>
     <message>
+        <source>筛选</source>
+        <translation>Filtre</translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation>Nom du fichier</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation>Hex</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
         <source>不足 1 分钟</source>
         <translation>Moins d’une minute</translation>
     </message>

@@ -8,6 +8,22 @@
         <translation>システムに従う</translation>
     </message>
     <message>
+        <source>筛选</source>
+        <translation>フィルタ</translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation>ファイル名</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation>16進数</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
         <source>不足 1 分钟</source>
         <translation>1分未満</translation>
     </message>

@@ -8,6 +8,22 @@
         <translation>跟隨系統</translation>
     </message>
     <message>
+        <source>筛选</source>
+        <translation>篩選</translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation>檔案名稱</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation>十六進位</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>顏色</translation>
+    </message>
+    <message>
         <source>不足 1 分钟</source>
         <translation>不足 1 分鐘</translation>
     </message>

@@ -3,6 +3,7 @@
 #include "pages/support/EditorFixtures.h"
 #include "platform/L10n.h"
 
+#include <QColor>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -343,6 +344,12 @@ TEST(HeadphoneEditorRows, CatalogColours) {
     EXPECT_TRUE(sheet.editor.showsProductColorRestore());
     sheet.editor.restoreProductColor();
     EXPECT_EQ(sheet.editor.artworkSelectionID(), "sony-wf1000xm5") << "the base product, never none";
+
+    // Each colour's swatch is the card colour the headphone takes in it.
+    for (qsizetype index = options.size() - 1; index >= 0; --index) {
+        sheet.editor.setProductColorIndex(static_cast<int>(index));
+        EXPECT_EQ(options[index].toMap()[QStringLiteral("swatch")].value<QColor>(), sheet.editor.displayedCardColor()) << index;
+    }
     EXPECT_FALSE(sheet.editor.showsProductColorRestore());
 
     EditorSheet withoutVariants(headphoneNamed("QC Ultra", HeadphoneDevice{"QC Ultra", std::string("Bose"), nullopt}));

@@ -41,19 +41,19 @@ TEST(PortalColorSchemeSettings, ReadsTheSchemeAtStart) {
         ColorScheme expected;
     };
     const Case cases[] = {
-        {"not set", [](MockedPortal&) { return true; }, ColorScheme::light},
+        {"not set", [](MockedPortal&) { return true; }, ColorScheme::noPreference},
         {"prefer dark", [](MockedPortal& p) { return p.set(appearance, colorScheme, 1U); }, ColorScheme::dark},
-        {"no preference", [](MockedPortal& p) { return p.set(appearance, colorScheme, 0U); }, ColorScheme::light},
+        {"no preference", [](MockedPortal& p) { return p.set(appearance, colorScheme, 0U); }, ColorScheme::noPreference},
         {"prefer light", [](MockedPortal& p) { return p.set(appearance, colorScheme, 2U); }, ColorScheme::light},
-        {"unknown number", [](MockedPortal& p) { return p.set(appearance, colorScheme, 7U); }, ColorScheme::light},
+        {"unknown number", [](MockedPortal& p) { return p.set(appearance, colorScheme, 7U); }, ColorScheme::noPreference},
         // GNOME's own key names the scheme in words; only the portal's number counts.
-        {"a text", [](MockedPortal& p) { return p.set(appearance, colorScheme, "prefer-dark"); }, ColorScheme::light},
+        {"a text", [](MockedPortal& p) { return p.set(appearance, colorScheme, "prefer-dark"); }, ColorScheme::noPreference},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.set(portal));
         PortalColorSchemeSettings settings(portal.connection());
-        EXPECT_EQ(settings.scheme(), ColorScheme::light) << "nothing is waited for at start";
+        EXPECT_EQ(settings.scheme(), ColorScheme::noPreference) << "nothing is waited for at start";
         settle(portal);
         EXPECT_EQ(settings.scheme(), c.expected);
     }
@@ -91,9 +91,9 @@ TEST(PortalColorSchemeSettings, FollowsThePortalsChanges) {
     EXPECT_EQ(changed.count(), 2) << "an unchanged scheme is not announced again";
 }
 
-TEST(PortalColorSchemeSettings, NoPortalStaysLight) {
+TEST(PortalColorSchemeSettings, NoPortalStatesNoPreference) {
     PortalColorSchemeSettings settings(QDBusConnection(QStringLiteral("hushtally-no-bus")));
-    EXPECT_EQ(settings.scheme(), ColorScheme::light);
+    EXPECT_EQ(settings.scheme(), ColorScheme::noPreference);
 }
 
 }  // namespace

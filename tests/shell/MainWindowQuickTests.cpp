@@ -8,11 +8,20 @@
 #include "shell/MainWindow.h"
 #include "shell/PreviewFlow.h"
 #include "shell/StatsPageFactory.h"
+#include "shell/TodayPageFactory.h"
+#include "pages/TodayView.h"
+#include "kit/MacAppearanceSettings.h"
+#include "base/Uuid.h"
 #include "platform/support/LanguageFixture.h"
 #include "support/ElidedTexts.h"
 #include "support/IdleRecorder.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -21,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+
+#include <functional>
 
 namespace hushtally {
 namespace {
@@ -212,6 +223,87 @@ TEST(MacWindowModel, QuickSidebarIsDraggedWithinItsBounds) {
         QTest::qWait(100);
         EXPECT_EQ(sidebar->width(), drag.width);
     }
+}
+
+// A Today page with a photo backdrop in a window whose aura stands still. The photo is one vivid
+// colour, so that anything else in the title band shows.
+struct PhotoTodayFixture {
+    QTemporaryDir support;
+    std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
+    AppState app{AppLanguage::simplifiedChinese};
+    EventHub events;
+    std::unique_ptr<MacAppearanceSettings> appearance;
+    std::unique_ptr<MainWindow> window;
+    static inline const QColor photo{200, 40, 150};
+
+    PhotoTodayFixture() {
+        EXPECT_TRUE(defaults->set("mac.animateAura", false));
+        const QString path = MacAppearancePages::wallpaperPath(MacAppearancePage::today, support.path());
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(photo);
+        EXPECT_TRUE(image.save(path, "JPG", 95));
+        appearance = std::make_unique<MacAppearanceSettings>(*defaults, support.path());
+        appearance->setToday(MacPageAppearance{.backdrop = MacBackdrop::photo, .photoRevision = UUID::random()});
+        window = std::make_unique<MainWindow>(
+            [this] {
+                MainWindow::Parts parts;
+                parts.model = std::make_unique<MacWindowModel>(
+                    MacWindowModel::Services{app, *defaults, nullptr, nullptr, true, nullptr, {}, nullptr, appearance.get()});
+                parts.todayPage = makeTodayPage(TodayPageSources{*parts.model, *defaults, events, appearance.get()});
+                return parts;
+            },
+            false);
+        window->open(false);
+        window->window()->resize(1120, 800);
+    }
+    QQuickItem* item(const char* name) const {
+        return QuickWindowFixture::find(window->window()->contentItem(), QString::fromUtf8(name));
+    }
+    bool waitFor(const std::function<bool()>& done) const {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    }
+};
+
+int distance(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+// The photo fills the page behind the section title, and cards scrolled up pass under the title band
+// without showing in it: the band keeps the photo, before and after the scroll.
+TEST(MacWindowModel, QuickTitleBandShowsThePhotoNotTheScrolledCards) {
+    PhotoTodayFixture f;
+    ASSERT_TRUE(f.waitFor([&] {
+        QQuickItem* base = f.item("wallpaperBase");
+        return base && base->isVisible() && f.item("today-tiles");
+    }));
+    QQuickItem* detail = f.item("detail");
+    QQuickItem* page = f.item("today-page");
+    QQuickItem* title = f.item("sectionTitle");
+    ASSERT_TRUE(detail && page && title);
+    EXPECT_EQ(page->mapToScene(QPointF(0, 0)).y(), detail->mapToScene(QPointF(0, 0)).y()) << "the page starts at the top";
+    const QRectF band = detail->mapRectToScene(QRectF(0, 0, detail->width(), 56));
+    // Beside the title's text, across the middle of the content column.
+    const QPoint spot(int(band.center().x()), int(band.top() + 20));
+    ASSERT_FALSE(title->mapRectToScene(title->boundingRect()).contains(spot));
+
+    f.waitFor([] { return false; });  // the layers settle
+    const QImage before = f.window->window()->grabWindow();
+    auto* flickable = page->property("flickable").value<QQuickItem*>();
+    ASSERT_TRUE(flickable);
+    flickable->setProperty("contentY", 300);
+    f.waitFor([] { return false; });
+    const QImage after = f.window->window()->grabWindow();
+    after.save(QDir(QStringLiteral(HUSHTALLY_SCREENSHOTS)).filePath(QStringLiteral("title-band-scrolled.png")));
+
+    const double ratio = before.devicePixelRatio();
+    const QColor dimmedPhoto = before.pixelColor(spot * ratio);
+    EXPECT_LT(distance(dimmedPhoto, f.photo), 180) << "the photo (under its scrim) fills the band";
+    EXPECT_LT(distance(after.pixelColor(spot * ratio), dimmedPhoto), 12) << "no card shows in the band";
+    EXPECT_LT(distance(after.pixelColor(spot * ratio + QPoint(0, 15)), dimmedPhoto), 12);
 }
 
 }  // namespace

@@ -125,9 +125,11 @@ TEST(TrayMenu, DrawnInTheDesktopsColourScheme) {
         const char* screenshot;
         bool darkSurface;
     };
-    // Dark first, then light, so the second step shows the menu follows a change.
+    // Dark first, then light, so the second step shows the menu follows a change; a desktop without
+    // a preference gets the window's dark look.
     for (const Step& step : {Step{ColorScheme::dark, "tray-menu-dark.png", true},
-                             Step{ColorScheme::light, "tray-menu-light.png", false}}) {
+                             Step{ColorScheme::light, "tray-menu-light.png", false},
+                             Step{ColorScheme::noPreference, "tray-menu-no-preference.png", true}}) {
         SCOPED_TRACE(step.screenshot);
         tray.scheme.set(step.scheme);
         const QPalette& palette = tray.menu.menu().palette();

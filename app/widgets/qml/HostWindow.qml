@@ -28,8 +28,24 @@ Item {
         onLongPressed: if (host.actions.configurable) host.actions.edit()
     }
 
+    // Dark like the program's window (the kit's palette), not in Qt's light default.
     Menu {
         id: menu
+        objectName: "widgetMenu"
+        palette.window: "#1b1d22"
+        palette.windowText: "#e8eaed"
+        palette.base: "#1b1d22"
+        palette.text: "#e8eaed"
+        palette.button: "#2b2f36"
+        palette.buttonText: "#e8eaed"
+        palette.light: "#3a3e46"
+        palette.midlight: "#30343b"
+        palette.mid: "#3a3e46"
+        palette.dark: "#0d0f12"
+        palette.highlight: "#3470cc"
+        palette.highlightedText: "#ffffff"
+        palette.disabled.windowText: "#bdc1c6"
+        palette.disabled.text: "#bdc1c6"
         Repeater {
             model: host.actions.families
             MenuItem {
