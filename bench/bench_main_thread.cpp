@@ -17,6 +17,7 @@
 #include "models/MacOutputPatch.h"
 #include "platform/Clock.h"
 #include "platform/EventHub.h"
+#include "platform/LanguagePreferences.h"
 #include "platform/StallProbe.h"
 #include "platform/UserDefaults.h"
 #include "platform/update/FeedUpdater.h"
@@ -61,6 +62,7 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace hushtally::bench {
 namespace {
@@ -155,31 +157,43 @@ HeadphoneJournal millionEntryJournal(std::string& renamedKey) {
     return journal;
 }
 
-// Creating the headphone store over a stored journal of a million entries, then changing one name.
-void journal(benchmark::State& state) {
-    QTemporaryDir folder;
+// A defaults file in `folder`; none, and the benchmark skipped, when it does not open.
+std::unique_ptr<UserDefaults> openDefaults(benchmark::State& state, const QTemporaryDir& folder) {
     auto defaults = UserDefaults::open(folder.filePath("defaults.sqlite"));
     if (!defaults) {
         state.SkipWithError("the defaults file did not open");
-        return;
+        return nullptr;
     }
+    return std::move(*defaults);
+}
+
+// The same holding the million-entry journal (its text `jsonBytes` long); `renamedKey` as there.
+std::unique_ptr<UserDefaults> defaultsWithMillionEntryJournal(benchmark::State& state, const QTemporaryDir& folder,
+                                                              std::string& renamedKey, std::size_t& jsonBytes) {
+    auto defaults = openDefaults(state, folder);
+    if (!defaults) return nullptr;
+    const std::string stored = *Json::encode(millionEntryJournal(renamedKey));
+    jsonBytes = stored.size();
+    if (!defaults->set(MacHeadphoneStore::journalKey, DefaultsValue(Bytes(stored.begin(), stored.end())))) {
+        state.SkipWithError("the journal was not stored");
+        return nullptr;
+    }
+    return defaults;
+}
+
+// Creating the headphone store over a stored journal of a million entries, then changing one name.
+void journal(benchmark::State& state) {
+    QTemporaryDir folder;
     PreviewHeadphone renamed;
     std::size_t jsonBytes = 0;
-    {
-        const HeadphoneJournal journal = millionEntryJournal(renamed.id);
-        const std::string stored = *Json::encode(journal);
-        jsonBytes = stored.size();
-        if (!(*defaults)->set(MacHeadphoneStore::journalKey, DefaultsValue(Bytes(stored.begin(), stored.end())))) {
-            state.SkipWithError("the journal was not stored");
-            return;
-        }
-    }
+    const auto defaults = defaultsWithMillionEntryJournal(state, folder, renamed.id, jsonBytes);
+    if (!defaults) return;
     renamed.modelName = "AirPods Pro 3";
     EventHub events;
     for (auto _ : state) {
         std::unique_ptr<MacHeadphoneStore> store;
         const Stall creation = measured(
-            [&] { store = std::make_unique<MacHeadphoneStore>(**defaults, events, Clock::deviceSync(), "UTC"); },
+            [&] { store = std::make_unique<MacHeadphoneStore>(*defaults, events, Clock::deviceSync(), "UTC"); },
             [&] { return store != nullptr && !store->isLoading(); });
         // The first read the window makes.
         if (store->loadError() || store->journal().remote.entries.empty()) {
@@ -202,6 +216,106 @@ void journal(benchmark::State& state) {
         state.SetIterationTime(save.wholeMs / 1000);
     }
     state.counters["journal_json_bytes"] = static_cast<double>(jsonBytes);
+}
+
+// The settings the window reads while the writer thread stores a journal of a million entries: the
+// language lookup behind every translated text, timed one read at a time on the main thread from the
+// save's start until it is stored. The ratio is the longest read over the whole save (goal ≤ 0.05),
+// and the longest read itself stays under a frame.
+void settingsDuringSave(benchmark::State& state) {
+    QTemporaryDir folder;
+    PreviewHeadphone renamed;
+    std::size_t jsonBytes = 0;
+    const auto defaults = defaultsWithMillionEntryJournal(state, folder, renamed.id, jsonBytes);
+    if (!defaults) return;
+    if (!defaults->set(LanguagePreferences::storageKey, "en")) {
+        state.SkipWithError("the language was not stored");
+        return;
+    }
+    renamed.modelName = "AirPods Pro 3";
+    EventHub events;
+    const LanguagePreferences language(*defaults, nullptr, events, SystemLocale{});
+    for (auto _ : state) {
+        MacHeadphoneStore store(*defaults, events, Clock::deviceSync(), "UTC");
+        (void)store.journal();
+        QElapsedTimer whole;
+        whole.start();
+        if (!store.setPreferences(HeadphonePreferences{.displayName = "Studio"}, renamed, std::nullopt)) {
+            state.SkipWithError("the change was not stored");
+            return;
+        }
+        double longestReadMs = 0;
+        std::int64_t reads = 0;
+        while (store.isStoring()) {
+            QElapsedTimer read;
+            read.start();
+            if (language.effectiveLanguageCode() != "en") state.SkipWithError("the language read went wrong");
+            longestReadMs = std::max(longestReadMs, static_cast<double>(read.nsecsElapsed()) / 1e6);
+            ++reads;
+            QThread::usleep(200);
+        }
+        const double saveMs = static_cast<double>(whole.nsecsElapsed()) / 1e6;
+        state.counters["settings_read_ratio_to_save_1m"] = saveMs > 0 ? longestReadMs / saveMs : 0;
+        state.counters["settings_read_ms_1m"] = longestReadMs;
+        state.counters["settings_save_ms_1m"] = saveMs;
+        state.counters["settings_reads_1m"] = static_cast<double>(reads);
+        state.SetIterationTime(saveMs / 1000);
+    }
+}
+
+// A photo with its original, as large as the editor takes them (incompressible, as PNG data is).
+DeviceArtwork largePhoto(std::mt19937_64& random) {
+    constexpr std::size_t bytes = 2500 * 1024;
+    Bytes cutOut(bytes);
+    Bytes original(bytes);
+    for (auto* picture : {&cutOut, &original}) {
+        for (std::size_t at = 0; at + 8 <= picture->size(); at += 8) {
+            const std::uint64_t word = random();
+            std::memcpy(picture->data() + at, &word, 8);
+        }
+    }
+    return DeviceArtwork{std::move(cutOut), std::move(original), true, 1};
+}
+
+// Saving a photo for the tenth of ten headphones that have their own photos: a journal of ten entries
+// and some ninety megabytes. `call_ms_photo_10` is the time inside the call on the window's thread
+// (goal: under a frame), the stall ratio its share of the whole save.
+void photoSave(benchmark::State& state) {
+    QTemporaryDir folder;
+    const auto defaults = openDefaults(state, folder);
+    if (!defaults) return;
+    EventHub events;
+    std::mt19937_64 random(7);
+    std::vector<PreviewHeadphone> headphones(10);
+    {
+        MacHeadphoneStore store(*defaults, events, Clock::deviceSync(), "UTC");
+        for (std::size_t i = 0; i + 1 < headphones.size(); ++i) {
+            headphones[i].id = HeadphoneDevice::appDeviceKey(uuid(random));
+            headphones[i].modelName = "AirPods Max";
+            if (!store.setPreferences(HeadphonePreferences{.customArtwork = largePhoto(random)}, headphones[i],
+                                      std::nullopt)) {
+                state.SkipWithError("a photo was not stored");
+                return;
+            }
+        }
+        if (!store.waitUntilStored()) state.SkipWithError("the photos were not stored");
+    }
+    headphones.back().id = HeadphoneDevice::appDeviceKey(uuid(random));
+    headphones.back().modelName = "AirPods Max";
+    const DeviceArtwork photo = largePhoto(random);
+    for (auto _ : state) {
+        MacHeadphoneStore store(*defaults, events, Clock::deviceSync(), "UTC");
+        (void)store.journal();
+        std::expected<void, StoreError> saved;
+        const Stall save = measured(
+            [&] { saved = store.setPreferences(HeadphonePreferences{.customArtwork = photo}, headphones.back(), std::nullopt); },
+            [&] { return !store.isStoring(); });
+        if (!saved) state.SkipWithError("the photo was not stored");
+        report(state, "photo_10", save);
+        state.counters["photo_journal_bytes"] =
+            static_cast<double>(defaults->dataValue(MacHeadphoneStore::journalKey).value_or(Bytes{}).size());
+        state.SetIterationTime(save.wholeMs / 1000);
+    }
 }
 
 // The window's preview flow over a phone history of a million records: a preparation (a light one,
@@ -644,6 +758,8 @@ BENCHMARK(presentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(phone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(update)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(firstVisits)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(settingsDuringSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(photoSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace hushtally::bench

@@ -351,27 +351,20 @@ private:
     std::jthread thread_;
 };
 
-}  // namespace
-
-struct UserDefaults::Connection {
+// A connection and its prepared lookup, used by one thread at a time.
+struct ReadingConnection {
     sqlite3* database = nullptr;
-    mutable std::mutex mutex;
-    std::function<void()> beforeCommit;
-    bool failsWrites = false;
     // Reads are frequent (every localised text reads the language setting): prepared once.
     std::unique_ptr<Statement> selectValue;
-    std::unique_ptr<LogCheckpointer> checkpointer;
 
-    Connection() = default;
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    ~Connection() {
-        checkpointer.reset();
+    ReadingConnection() = default;
+    ReadingConnection(const ReadingConnection&) = delete;
+    ReadingConnection& operator=(const ReadingConnection&) = delete;
+    ~ReadingConnection() {
         selectValue.reset();
         sqlite3_close_v2(database);
     }
 
-    // Call with the mutex held.
     std::optional<DefaultsValue> read(std::string_view key) {
         if (!selectValue) selectValue = std::make_unique<Statement>(database, "SELECT type, value FROM defaults WHERE key = ?1");
         if (!selectValue->isValid()) return std::nullopt;
@@ -380,6 +373,102 @@ struct UserDefaults::Connection {
         if (selectValue->step() == SQLITE_ROW) value = rowValue(selectValue->get());
         selectValue->reset();
         return value;
+    }
+
+    std::vector<std::string> keys() {
+        Statement select(database, "SELECT key FROM defaults ORDER BY key");
+        std::vector<std::string> keys;
+        while (select.isValid() && select.step() == SQLITE_ROW) keys.push_back(columnText(select.get(), 0));
+        return keys;
+    }
+};
+
+// The connections a file store reads with, apart from the one it writes with. With write-ahead
+// logging a connection reads the last committed state while another one writes, so a read (the
+// language behind every translated text) never waits for a write in this process, however large the
+// value being written; nor for a read on another thread. Connections are opened as readers need them
+// and kept for the next read.
+class Readers {
+public:
+    explicit Readers(QByteArray path) : path_(std::move(path)) {}
+
+    // A connection no other thread uses until it is given back; none when no connection can be opened.
+    std::unique_ptr<ReadingConnection> take() {
+        {
+            const std::lock_guard lock(mutex_);
+            if (!idle_.empty()) {
+                auto reader = std::move(idle_.back());
+                idle_.pop_back();
+                return reader;
+            }
+        }
+        return opened();
+    }
+
+    void giveBack(std::unique_ptr<ReadingConnection> reader) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (idle_.size() < keptIdle) {
+                idle_.push_back(std::move(reader));
+                return;
+            }
+        }
+        // Closed outside the lock.
+    }
+
+private:
+    // More threads than this seldom read at once; a connection beyond them is closed after its read.
+    static constexpr std::size_t keptIdle = 4;
+
+    std::unique_ptr<ReadingConnection> opened() const {
+        auto reader = std::make_unique<ReadingConnection>();
+        if (sqlite3_open_v2(path_.constData(), &reader->database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK) {
+            return nullptr;
+        }
+        sqlite3_busy_timeout(reader->database, busyTimeoutMilliseconds);
+        execute(reader->database, "PRAGMA query_only=1");
+        execute(reader->database, "PRAGMA mmap_size=268435456");
+        return reader;
+    }
+
+    QByteArray path_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<ReadingConnection>> idle_;
+};
+
+}  // namespace
+
+struct UserDefaults::Connection {
+    // Writes, and the reads of a store without `readers`, under `mutex`.
+    ReadingConnection main;
+    mutable std::mutex mutex;
+    std::function<void()> beforeCommit;
+    bool failsWrites = false;
+    std::unique_ptr<LogCheckpointer> checkpointer;
+    // A file store's reads; none for a store in memory (a second connection would not see its
+    // values) and a read-only one (no writer in this process to wait for).
+    std::unique_ptr<Readers> readers;
+
+    // The writing connection closes last, after the checkpointer and the readers: the last one to
+    // close copies the log into the file.
+    ~Connection() {
+        checkpointer.reset();
+        readers.reset();
+    }
+
+    // Runs `read` on a reading connection of its own, else on the main one under the mutex.
+    template <class Read>
+    auto reading(Read read) {
+        if (readers) {
+            if (auto reader = readers->take()) {
+                auto result = read(*reader);
+                readers->giveBack(std::move(reader));
+                return result;
+            }
+        }
+        const std::lock_guard lock(mutex);
+        return read(main);
     }
 };
 
@@ -518,13 +607,14 @@ std::expected<std::unique_ptr<UserDefaults>, DefaultsError> UserDefaults::open(c
     if (auto created = createStoreFile(path); !created) return std::unexpected(created.error());
     auto connection = std::make_unique<Connection>();
     const QByteArray nativePath = path.toUtf8();
-    if (sqlite3_open_v2(nativePath.constData(), &connection->database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
+    if (sqlite3_open_v2(nativePath.constData(), &connection->main.database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
-        return std::unexpected(failure(Kind::cannotOpen, connection->database, "cannot open " + nativePath.toStdString()));
+        return std::unexpected(failure(Kind::cannotOpen, connection->main.database, "cannot open " + nativePath.toStdString()));
     }
-    if (auto schema = prepareSchema(connection->database, true); !schema) return std::unexpected(schema.error());
+    if (auto schema = prepareSchema(connection->main.database, true); !schema) return std::unexpected(schema.error());
     connection->checkpointer = LogCheckpointer::start(nativePath);
-    if (connection->checkpointer) execute(connection->database, "PRAGMA wal_autocheckpoint=0");
+    if (connection->checkpointer) execute(connection->main.database, "PRAGMA wal_autocheckpoint=0");
+    connection->readers = std::make_unique<Readers>(nativePath);
     return std::unique_ptr<UserDefaults>(new UserDefaults(std::move(connection)));
 }
 
@@ -539,12 +629,12 @@ std::expected<std::unique_ptr<UserDefaults>, DefaultsError> UserDefaults::openRe
     QByteArray uri = "file:" + QUrl::toPercentEncoding(info.absoluteFilePath(), "/") + "?mode=ro";
     if (!logged) uri += "&immutable=1";
     auto connection = std::make_unique<Connection>();
-    if (sqlite3_open_v2(uri.constData(), &connection->database, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX,
+    if (sqlite3_open_v2(uri.constData(), &connection->main.database, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
-        return std::unexpected(failure(Kind::cannotOpen, connection->database, "cannot open " + path.toStdString()));
+        return std::unexpected(failure(Kind::cannotOpen, connection->main.database, "cannot open " + path.toStdString()));
     }
-    sqlite3_busy_timeout(connection->database, busyTimeoutMilliseconds);
-    const auto version = readVersion(connection->database);
+    sqlite3_busy_timeout(connection->main.database, busyTimeoutMilliseconds);
+    const auto version = readVersion(connection->main.database);
     if (!version || *version != storeVersion) {
         return std::unexpected(DefaultsError{Kind::unreadable, "not a defaults store of this version"});
     }
@@ -554,9 +644,9 @@ std::expected<std::unique_ptr<UserDefaults>, DefaultsError> UserDefaults::openRe
 
 std::unique_ptr<UserDefaults> UserDefaults::inMemory() {
     auto connection = std::make_unique<Connection>();
-    sqlite3_open_v2(":memory:", &connection->database,
+    sqlite3_open_v2(":memory:", &connection->main.database,
                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    prepareSchema(connection->database, false);
+    prepareSchema(connection->main.database, false);
     return std::unique_ptr<UserDefaults>(new UserDefaults(std::move(connection)));
 }
 
@@ -565,16 +655,11 @@ UserDefaults::UserDefaults(std::unique_ptr<Connection> connection) : connection_
 UserDefaults::~UserDefaults() = default;
 
 std::optional<DefaultsValue> UserDefaults::value(std::string_view key) const {
-    const std::lock_guard lock(connection_->mutex);
-    return connection_->read(key);
+    return connection_->reading([key](ReadingConnection& reader) { return reader.read(key); });
 }
 
 std::vector<std::string> UserDefaults::keys() const {
-    const std::lock_guard lock(connection_->mutex);
-    Statement select(connection_->database, "SELECT key FROM defaults ORDER BY key");
-    std::vector<std::string> keys;
-    while (select.isValid() && select.step() == SQLITE_ROW) keys.push_back(columnText(select.get(), 0));
-    return keys;
+    return connection_->reading([](ReadingConnection& reader) { return reader.keys(); });
 }
 
 std::expected<void, DefaultsError> UserDefaults::set(std::string_view key, const DefaultsValue& value) {
@@ -613,7 +698,7 @@ std::expected<void, DefaultsError> UserDefaults::write(std::string_view key, con
     bool changed = false;
     {
         const std::lock_guard lock(connection_->mutex);
-        sqlite3* database = connection_->database;
+        sqlite3* database = connection_->main.database;
         if (connection_->failsWrites) return std::unexpected(DefaultsError{Kind::writeFailed, "writes are switched off"});
         if (!execute(database, "BEGIN IMMEDIATE")) return std::unexpected(failure(Kind::writeFailed, database, "cannot begin"));
         const auto rollback = [database](DefaultsError error) {

@@ -150,6 +150,68 @@ std::map<Field, Bytes> preferencePayloads(const HeadphonePreferences& preference
 
 namespace {
 
+// What a JSON number takes, as a date's seconds usually do.
+constexpr std::size_t numberBytes = 18;
+
+std::size_t base64Bytes(std::size_t bytes) { return (bytes + 2) / 3 * 4; }
+
+// Adds up the encoded sizes of the journal's parts until they reach a limit.
+class EncodedSize {
+public:
+    explicit EncodedSize(std::size_t limit) : limit_(limit) {}
+
+    bool reached() const { return total_ >= limit_; }
+    void add(std::size_t bytes) { total_ += bytes; }
+
+    void add(const SyncEntries& entries) {
+        for (auto item = entries.begin(); item != entries.end() && !reached(); ++item) {
+            const auto& [id, entry] = *item;
+            // "id":{"field":"…","key":"…","modified":…,"revision":"…","payload":"…"},
+            add(64 + numberBytes + id.size() + DeviceSyncEntry::rawValue(entry.field).size() + entry.key.size() +
+                entry.revision.size() + (entry.payload ? base64Bytes(entry.payload->size()) : 0));
+        }
+    }
+
+    template <class Value>
+    void add(const std::optional<std::map<std::string, Value>>& map) {
+        if (map) add(*map);
+    }
+
+    template <class Value>
+    void add(const std::map<std::string, Value>& map) {
+        add(24);
+        for (auto item = map.begin(); item != map.end() && !reached(); ++item) {
+            // "key":"text", or "key":number,
+            if constexpr (std::is_same_v<Value, std::string>) {
+                add(6 + item->first.size() + item->second.size());
+            } else {
+                add(4 + item->first.size() + numberBytes);
+            }
+        }
+    }
+
+private:
+    std::size_t limit_;
+    std::size_t total_ = 0;
+};
+
+}  // namespace
+
+bool encodesToAtLeast(const HeadphoneJournal& journal, std::size_t bytes) {
+    EncodedSize size(bytes);
+    size.add(64);
+    size.add(journal.pending.entries);
+    size.add(journal.remote.entries);
+    size.add(journal.links);
+    size.add(journal.queuedOutputEnds);
+    size.add(journal.removedHeadphones);
+    size.add(journal.removedHeadphoneNames);
+    size.add(journal.artworkSelections);
+    return size.reached();
+}
+
+namespace {
+
 // Whether the entries of the duration fields differ, comparing them in place.
 bool durationEntriesDiffer(const DeviceSyncState& before, const DeviceSyncState& after) {
     return std::ranges::any_of(durationFields(), [&](Field field) {

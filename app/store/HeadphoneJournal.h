@@ -114,6 +114,11 @@ std::optional<Bytes> encodePayload(const T& value) {
 // artwork selection never appear). The history start is stored as midnight UTC of its day in `zone`.
 std::map<Field, Bytes> preferencePayloads(const HeadphonePreferences& preferences, std::string_view zone);
 
+// Whether the journal's JSON text has at least `bytes` bytes, told from the sizes of its parts (to
+// within a few percent) without encoding it, and walking only as far as it takes to reach them: a
+// journal of ten photos and one of a million entries are both told in a moment.
+bool encodesToAtLeast(const HeadphoneJournal& journal, std::size_t bytes);
+
 // What a change from `before` to `after` means for the two revision counters.
 struct Change {
     bool durations = false;

@@ -162,9 +162,8 @@ std::expected<void, StoreError> MacHeadphoneStore::persist(Journal journal) {
     if (journal == current) return {};
     const auto change = journal::change(current, journal);
     auto changed = std::make_shared<const Journal>(std::move(journal));
-    const std::size_t entries = changed->pending.entries.size() + changed->remote.entries.size();
     // A write under way finishes first either way, so that the newest state is stored last.
-    if (entries < backgroundWriteEntries_ && writer_->isIdle()) {
+    if (writer_->isIdle() && !journal::encodesToAtLeast(*changed, backgroundWriteBytes_)) {
         if (auto stored = storeNow(*changed); !stored) return stored;
         writer_->forgetFailure();
     } else {

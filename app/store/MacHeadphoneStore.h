@@ -60,8 +60,9 @@ struct StoreError {
 // read and decoded on a worker from creation on (the first read waits for that), and a changed
 // journal is in force at once while a writer thread encodes and stores it, one state at a time and
 // the newest last. A change copies only the part of the journal it touches (its entries share storage
-// with the previous state), and the writer reads the state it stores without copying it. A small
-// journal, when no write is under way, is stored at once, so that its caller learns of a failed write.
+// with the previous state), and the writer reads the state it stores without copying it. A journal
+// small in bytes, when no write is under way, is stored at once, so that its caller learns of a failed
+// write.
 class MacHeadphoneStore : public QObject, public DeviceCloudSyncStore {
     Q_OBJECT
 
@@ -89,9 +90,11 @@ public:
     }
     // Whether the stored journal is still being read; reading the journal meanwhile waits for it.
     bool isLoading() const;
-    // Journals of at least this many entries are encoded and stored by the writer thread.
-    static constexpr std::size_t backgroundWriteEntries = 20000;
-    void setBackgroundWriteEntries(std::size_t entries) { backgroundWriteEntries_ = entries; }
+    // Journals whose JSON text reaches this size are encoded and stored by the writer thread, whatever
+    // their number of entries (ten photos make a hundred megabytes). A smaller one takes about a
+    // millisecond to encode and store: well within a frame.
+    static constexpr std::size_t backgroundWriteBytes = 256 * 1024;
+    void setBackgroundWriteBytes(std::size_t bytes) { backgroundWriteBytes_ = bytes; }
     // Blocks until every change made so far is stored or has failed; tells why the newest write that
     // ended failed (as storeError). For quitting and tests.
     std::expected<void, StoreError> waitUntilStored();
@@ -216,7 +219,7 @@ private:
     // by the first reader.
     mutable QFuture<Decoded> loading_;
     mutable bool loadTaken_ = false;
-    std::size_t backgroundWriteEntries_ = backgroundWriteEntries;
+    std::size_t backgroundWriteBytes_ = backgroundWriteBytes;
     std::unique_ptr<JournalWriter> writer_;
     // Read by every removal and alias question; built on first use after each change of the journal.
     mutable std::optional<std::map<std::string, std::string>> resolvedMerges_;

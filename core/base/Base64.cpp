@@ -25,13 +25,18 @@ constexpr auto reverse = makeReverse();
 std::string encoded(const Bytes& bytes) {
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
+    // Whole groups are written in place: a photo is megabytes, and appending one character at a time
+    // costs several times as much.
+    out.resize(bytes.size() / 3 * 4);
+    char* at = out.data();
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         const std::uint32_t group = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
-        out.push_back(alphabet[(group >> 18) & 63]);
-        out.push_back(alphabet[(group >> 12) & 63]);
-        out.push_back(alphabet[(group >> 6) & 63]);
-        out.push_back(alphabet[group & 63]);
+        at[0] = alphabet[(group >> 18) & 63];
+        at[1] = alphabet[(group >> 12) & 63];
+        at[2] = alphabet[(group >> 6) & 63];
+        at[3] = alphabet[group & 63];
+        at += 4;
     }
     const std::size_t rest = bytes.size() - i;
     if (rest == 1) {

@@ -8,12 +8,47 @@ namespace {
 // Runs of about this many entries: a copy then shares a thousand runs per 256 000 entries, and a
 // change copies at most twice this many.
 constexpr std::size_t runTarget = 256;
+// Runs hold about this many payload bytes at most, past a single entry: a headphone's photo is
+// megabytes, and a few of them in one run would make changing any entry of it copy them all.
+constexpr std::size_t runPayloadTarget = 1 << 20;
+
+std::size_t payloadBytes(const DeviceSyncEntry& entry) { return entry.payload ? entry.payload->size() : 0; }
+
+std::size_t payloadBytes(const auto& run) {
+    std::size_t bytes = 0;
+    for (const auto& [id, entry] : run.entries) bytes += payloadBytes(entry);
+    return bytes;
+}
 
 // Finds a run's latest date again after a change that may have removed the latest entry.
 constexpr auto findLatest = [](auto& run) {
     run.latest = Date::distantPast();
     for (const auto& [id, entry] : run.entries) run.latest = later(run.latest, entry.modified);
 };
+
+// Moves the second half of the run at `index` into a new run after it.
+template <class Runs>
+void splitInHalf(Runs& runs, std::size_t index) {
+    auto& run = *runs[index];
+    auto second = std::make_shared<typename Runs::value_type::element_type>();
+    while (run.entries.size() > second->entries.size()) {
+        second->entries.insert(second->entries.begin(), run.entries.extract(std::prev(run.entries.end())));
+    }
+    findLatest(run);
+    findLatest(*second);
+    runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(second));
+}
+
+// Halves the run at `index` while it holds more than one entry and more payload bytes than a run
+// should, each half again, until every large entry has a run of its own.
+template <class Runs>
+void splitForBytes(Runs& runs, std::size_t index) {
+    const auto& run = *runs[index];
+    if (run.entries.size() < 2 || payloadBytes(run) <= runPayloadTarget) return;
+    splitInHalf(runs, index);
+    splitForBytes(runs, index + 1);
+    splitForBytes(runs, index);
+}
 
 }  // namespace
 
@@ -34,8 +69,11 @@ SyncEntries::SyncEntries(std::map<std::string, DeviceSyncEntry> entries) {
     // Already in order: each run takes the next nodes as they are.
     while (!entries.empty()) {
         auto run = std::make_shared<Run>();
-        while (!entries.empty() && run->entries.size() < runTarget) {
+        std::size_t bytes = 0;
+        while (!entries.empty() && run->entries.size() < runTarget &&
+               (run->entries.empty() || bytes + payloadBytes(entries.begin()->second) <= runPayloadTarget)) {
             auto node = entries.extract(entries.begin());
+            bytes += payloadBytes(node.mapped());
             run->latest = later(run->latest, node.mapped().modified);
             run->entries.insert(run->entries.end(), std::move(node));
         }
@@ -86,15 +124,7 @@ SyncEntries::Run& SyncEntries::ownRun(std::size_t index) {
 }
 
 void SyncEntries::splitIfLarge(std::size_t index) {
-    Run& run = *runs_[index];
-    if (run.entries.size() < 2 * runTarget) return;
-    auto second = std::make_shared<Run>();
-    while (run.entries.size() > second->entries.size()) {
-        second->entries.insert(second->entries.begin(), run.entries.extract(std::prev(run.entries.end())));
-    }
-    findLatest(run);
-    findLatest(*second);
-    runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(second));
+    if (runs_[index]->entries.size() >= 2 * runTarget) splitInHalf(runs_, index);
 }
 
 std::pair<SyncEntries::const_iterator, bool> SyncEntries::insert_or_assign(std::string id, DeviceSyncEntry entry) {
@@ -109,6 +139,8 @@ std::pair<SyncEntries::const_iterator, bool> SyncEntries::insert_or_assign(std::
     const std::size_t index = runFor(id);
     Run& run = ownRun(index);
     const Date modified = entry.modified;
+    // Only a large payload can make a run large in bytes: smaller ones are not added up.
+    const bool largePayload = payloadBytes(entry) > runPayloadTarget / runTarget;
     const auto [stored, inserted] = run.entries.insert_or_assign(id, std::move(entry));
     if (inserted) {
         ++size_;
@@ -118,6 +150,7 @@ std::pair<SyncEntries::const_iterator, bool> SyncEntries::insert_or_assign(std::
         findLatest(run);
     }
     splitIfLarge(index);
+    if (largePayload) splitForBytes(runs_, runFor(id));
     return {find(id), inserted};
 }
 

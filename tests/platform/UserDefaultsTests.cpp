@@ -6,8 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace hushtally {
 namespace {
@@ -265,6 +272,83 @@ TEST_F(UserDefaultsTest, AWriterKilledInsideItsTransactionLeavesTheOldValue) {
     EXPECT_EQ(reopened->stringValue("mac.headphoneSyncJournal"), "old");
     EXPECT_TRUE(reopened->set("mac.headphoneSyncJournal", "after"));
     EXPECT_EQ(store->stringValue("mac.headphoneSyncJournal"), "after");
+}
+
+// The same within the process: while a write of this store on another thread is held inside its
+// transaction (as the headphone journal's is while its megabytes go in), reads on the main thread
+// return at once with the last committed values, and see the new value after the commit.
+TEST_F(UserDefaultsTest, AWriteInsideItsTransactionHoldsUpNoReaderOfTheSameStore) {
+    auto store = openStore();
+    ASSERT_TRUE(store->set("appLanguage", "de"));
+    ASSERT_TRUE(store->set("mac.headphoneSyncJournal", "old"));
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool inTransaction = false;
+    bool released = false;
+    store->setBeforeCommitHook([&] {
+        std::unique_lock lock(mutex);
+        inTransaction = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+    });
+    const Bytes large(3 << 20, 7);
+    std::thread writer([&] { EXPECT_TRUE(store->set("mac.headphoneSyncJournal", large)); });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return inTransaction; });
+    }
+    // Lets the write go should the reads be held, so that the test fails instead of hanging.
+    bool readsDone = false;
+    bool heldReads = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!changed.wait_for(lock, std::chrono::seconds(10), [&] { return readsDone; })) heldReads = released = true;
+        changed.notify_all();
+    });
+    EXPECT_EQ(store->stringValue("appLanguage"), "de");
+    EXPECT_EQ(store->stringValue("mac.headphoneSyncJournal"), "old");
+    EXPECT_EQ(store->keys(), (std::vector<std::string>{"appLanguage", "mac.headphoneSyncJournal"}));
+    {
+        const std::lock_guard lock(mutex);
+        readsDone = released = true;
+    }
+    changed.notify_all();
+    watchdog.join();
+    writer.join();
+    EXPECT_FALSE(heldReads);
+    store->setBeforeCommitHook({});
+    EXPECT_EQ(store->dataValue("mac.headphoneSyncJournal"), large);
+}
+
+// Readers on many threads at once, more than the store keeps connections for, while one thread
+// writes: every read is one whole committed value, never a mix of two writes.
+TEST_F(UserDefaultsTest, ReadersOnManyThreadsSeeWholeValuesWhileAThreadWrites) {
+    auto store = openStore();
+    constexpr int writes = 40;
+    const auto filled = [](int round) { return Bytes(64 * 1024, static_cast<std::uint8_t>(round)); };
+    ASSERT_TRUE(store->set("value", filled(0)));
+    std::atomic<bool> writing = true;
+    std::atomic<int> reads = 0;
+    std::atomic<int> mixed = 0;
+    std::vector<std::thread> readers;
+    for (int thread = 0; thread < 8; ++thread) {
+        readers.emplace_back([&] {
+            do {
+                const auto value = store->dataValue("value");
+                if (!value || value->size() != filled(0).size() ||
+                    std::ranges::count(*value, value->front()) != static_cast<std::ptrdiff_t>(value->size())) {
+                    ++mixed;
+                }
+                ++reads;
+            } while (writing);
+        });
+    }
+    for (int round = 1; round <= writes; ++round) EXPECT_TRUE(store->set("value", filled(round)));
+    writing = false;
+    for (auto& reader : readers) reader.join();
+    EXPECT_EQ(mixed, 0);
+    EXPECT_GE(reads, 8);
+    EXPECT_EQ(store->dataValue("value"), filled(writes));
 }
 
 TEST(UserDefaultsInMemory, WorksLikeTheFileStore) {

@@ -1,5 +1,6 @@
 // Storing the journal on the writer thread: the same stored bytes, journal and counters as storing it
-// at once, the newest state stored last, and quitting while a write runs leaves the newest state.
+// at once, the newest state stored last, quitting while a write runs leaves the newest state, and
+// large journals (photos) are never encoded or written on the calling thread.
 #include "support/StoreSupport.h"
 
 #include <QCoreApplication>
@@ -8,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -48,7 +53,7 @@ const std::vector<std::pair<const char*, std::function<std::expected<void, Store
 TEST(JournalWriting, InTheBackgroundStoresWhatStoringAtOnceStores) {
     StoreFixture atOnce;
     StoreFixture background;
-    background.store().setBackgroundWriteEntries(0);
+    background.store().setBackgroundWriteBytes(0);
     QSignalSpy atOnceChanges(&atOnce.store(), &MacHeadphoneStore::journalChanged);
     QSignalSpy backgroundChanges(&background.store(), &MacHeadphoneStore::journalChanged);
     for (const auto& [name, step] : steps()) {
@@ -68,20 +73,24 @@ TEST(JournalWriting, InTheBackgroundStoresWhatStoringAtOnceStores) {
     }
 }
 
-// Holds every defaults write before its commit until the test lets it go, and counts the writes.
+// Holds every defaults write made off the test's thread before its commit until the test lets it go,
+// and counts the writes and tells the threads they ran on. A write on the test's own thread goes
+// through: held, it would hold the test for good.
 class WriteGate {
 public:
     explicit WriteGate(UserDefaults& defaults) {
         defaults.setBeforeCommitHook([this] {
             std::unique_lock lock(mutex_);
             ++writes_;
+            threads_.push_back(std::this_thread::get_id());
             changed_.notify_all();
-            changed_.wait(lock, [this] { return open_; });
+            if (std::this_thread::get_id() != test_) changed_.wait(lock, [this] { return open_; });
         });
     }
-    void waitForWrites(int count) {
+    // False when they have not come within ten seconds.
+    bool waitForWrites(int count) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return writes_ >= count; });
+        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return writes_ >= count; });
     }
     void open() {
         std::lock_guard lock(mutex_);
@@ -92,21 +101,27 @@ public:
         std::lock_guard lock(mutex_);
         return writes_;
     }
+    bool wroteOnTheTestsThread() {
+        std::lock_guard lock(mutex_);
+        return std::ranges::find(threads_, test_) != threads_.end();
+    }
 
 private:
+    const std::thread::id test_ = std::this_thread::get_id();
     std::mutex mutex_;
     std::condition_variable changed_;
     int writes_ = 0;
+    std::vector<std::thread::id> threads_;
     bool open_ = false;
 };
 
 TEST(JournalWriting, TheNewestStateIsStoredLastAndStatesInBetweenAreSkipped) {
     StoreFixture fixture;
     auto& store = fixture.store();
-    store.setBackgroundWriteEntries(0);
+    store.setBackgroundWriteBytes(0);
     WriteGate gate(*fixture.defaults);
     ASSERT_TRUE(store.setPreferences({.displayName = "First"}, desk, std::nullopt));
-    gate.waitForWrites(1);
+    ASSERT_TRUE(gate.waitForWrites(1));
     // While the first write is held, three more states arrive; only the newest needs writing.
     for (const char* name : {"Second", "Third", "Fourth"}) {
         ASSERT_TRUE(store.setPreferences({.displayName = name}, desk, std::nullopt)) << name;
@@ -119,14 +134,27 @@ TEST(JournalWriting, TheNewestStateIsStoredLastAndStatesInBetweenAreSkipped) {
     fixture.defaults->setBeforeCommitHook({});
 }
 
+// A headphone's own photo, cut-out and original, as the editor stores it: a few of them make a
+// journal of megabytes and a handful of entries.
+DeviceArtwork photo(int seed) {
+    constexpr std::size_t bytes = 160 * 1024;
+    std::mt19937 random(static_cast<std::uint32_t>(seed));
+    Bytes cutOut(bytes);
+    for (auto& byte : cutOut) byte = static_cast<std::uint8_t>(random());
+    Bytes original(cutOut.rbegin(), cutOut.rend());
+    return DeviceArtwork{std::move(cutOut), std::move(original), true, 1};
+}
+
 TEST(JournalWriting, QuittingWhileWritingLeavesTheNewestStateWhole) {
     struct Case {
         const char* name;
         int changes;
         bool quitWhileHeld;  // the store goes away while its first write runs and newer states wait
+        bool photos;  // each change saves a photo too, with the store's own choice of where to write
     };
-    for (const Case& testCase : {Case{"one change", 1, false}, Case{"many changes", 40, false},
-                                 Case{"quit while the first write still runs", 5, true}}) {
+    for (const Case& testCase : {Case{"one change", 1, false, false}, Case{"many changes", 40, false, false},
+                                 Case{"quit while the first write still runs", 5, true, false},
+                                 Case{"quit while a photo save runs", 3, true, true}}) {
         auto defaults = UserDefaults::inMemory();
         EventHub events;
         std::string newest;
@@ -134,11 +162,15 @@ TEST(JournalWriting, QuittingWhileWritingLeavesTheNewestStateWhole) {
         std::optional<WriteGate> gate;
         {
             MacHeadphoneStore store(*defaults, events, fixedClock(), "UTC");
-            store.setBackgroundWriteEntries(0);
+            if (!testCase.photos) store.setBackgroundWriteBytes(0);
             if (testCase.quitWhileHeld) gate.emplace(*defaults);
             for (int i = 0; i < testCase.changes; ++i) {
-                ASSERT_TRUE(store.setPreferences({.displayName = "Name " + std::to_string(i)}, desk, std::nullopt));
-                if (gate && i == 0) gate->waitForWrites(1);
+                HeadphonePreferences change{.displayName = "Name " + std::to_string(i)};
+                if (testCase.photos) change.customArtwork = photo(i);
+                ASSERT_TRUE(store.setPreferences(change, desk, std::nullopt));
+                if (gate && i == 0) {
+                    ASSERT_TRUE(gate->waitForWrites(1));
+                }
             }
             newest = Json::encode(store.journal()).value();
             if (gate) gate->open();
@@ -151,13 +183,77 @@ TEST(JournalWriting, QuittingWhileWritingLeavesTheNewestStateWhole) {
         EXPECT_FALSE(reopened.loadError()) << testCase.name;
         EXPECT_EQ(reopened.preferences(desk, std::nullopt).displayName, "Name " + std::to_string(testCase.changes - 1))
             << testCase.name;
+        if (testCase.photos) {
+            EXPECT_EQ(reopened.preferences(desk, std::nullopt).customArtwork, photo(testCase.changes - 1)) << testCase.name;
+        }
+    }
+}
+
+// Where a save is written is decided by the journal's size in bytes, not its number of entries: with
+// photos stored, a photo save and a rename alike are encoded and written by the writer thread, and the
+// caller goes on while that write is still held before its commit. Each change is in force at once.
+TEST(JournalWriting, SavesOfAJournalWithPhotosAreWrittenOffTheCallingThread) {
+    StoreFixture fixture;
+    auto& store = fixture.store();
+    WriteGate gate(*fixture.defaults);
+    const PreviewHeadphone second{.id = "hushtally-headphone:B", .modelName = "AirPods Max"};
+    const std::vector<std::pair<const char*, std::function<std::expected<void, StoreError>()>>> saves{
+        {"first photo", [&] { return store.setPreferences({.customArtwork = photo(1)}, desk, std::nullopt); }},
+        {"second photo", [&] { return store.setPreferences({.customArtwork = photo(2)}, second, std::nullopt); }},
+        {"rename", [&] { return store.setPlaybackDeviceName("Phone", "k"); }},
+    };
+    for (const auto& [name, save] : saves) {
+        ASSERT_TRUE(save()) << name;
+        EXPECT_TRUE(store.isStoring()) << name;
+        ASSERT_TRUE(gate.waitForWrites(1)) << name;
+    }
+    EXPECT_LT(store.journal().pending.entries.size(), 10u);
+    EXPECT_EQ(store.preferences(second, std::nullopt).customArtwork, photo(2));
+    EXPECT_EQ(store.playbackDeviceName("k"), "Phone");
+    gate.open();
+    ASSERT_TRUE(store.waitUntilStored());
+    fixture.defaults->setBeforeCommitHook({});
+    EXPECT_FALSE(gate.wroteOnTheTestsThread());
+    EXPECT_EQ(gate.writes(), 2);
+    EXPECT_EQ(fixture.storedJournal(), Json::encode(store.journal()).value());
+}
+
+// The size the choice is made by, told without encoding, against the encoded text.
+TEST(JournalWriting, TellsAJournalsEncodedSizeWithoutEncodingIt) {
+    const auto many = [] {
+        HeadphoneJournal journal;
+        for (int i = 0; i < 5000; ++i) {
+            journal.remote.merge(entry(Field::macOutput, "output-" + std::to_string(i), 7e8 + i * 3600.5,
+                                       "3F2504E0-4F89-11D3-9A0C-0305E82C" + std::to_string(1000 + i),
+                                       R"({"start":700000000,"end":700001800})"));
+        }
+        journal.queuedOutputEnds.emplace();
+        for (int i = 0; i < 2000; ++i) (*journal.queuedOutputEnds)["record-" + std::to_string(i)] = Date{7e8 + i};
+        return journal;
+    };
+    const auto photos = [] {
+        HeadphoneJournal journal;
+        for (int i = 0; i < 3; ++i) {
+            journal.pending.merge(DeviceSyncEntry{Field::artwork, "hushtally-headphone:" + std::to_string(i), Date{8e8},
+                                                  "r", journal::encodePayload(photo(i))});
+        }
+        journal.links = {{"hkdevice:1", "hushtally-headphone:0"}};
+        journal.artworkSelections = std::map<std::string, std::string>{{"hkdevice:1", "custom"}};
+        return journal;
+    };
+    const std::vector<std::pair<const char*, HeadphoneJournal>> journals{
+        {"empty", HeadphoneJournal{}}, {"many small entries", many()}, {"photos", photos()}};
+    for (const auto& [name, journal] : journals) {
+        const double encoded = static_cast<double>(Json::encode(journal).value().size());
+        EXPECT_TRUE(journal::encodesToAtLeast(journal, static_cast<std::size_t>(encoded * 0.9))) << name;
+        EXPECT_FALSE(journal::encodesToAtLeast(journal, static_cast<std::size_t>(encoded * 1.1) + 1)) << name;
     }
 }
 
 TEST(JournalWriting, AFailedBackgroundWriteKeepsTheChangeForTheNextWrite) {
     StoreFixture fixture;
     auto& store = fixture.store();
-    store.setBackgroundWriteEntries(0);
+    store.setBackgroundWriteBytes(0);
     fixture.defaults->setFailsWrites(true);
     ASSERT_TRUE(store.setPreferences({.displayName = "Lost for now"}, desk, std::nullopt));
     store.waitUntilStored();
@@ -175,12 +271,12 @@ TEST(JournalWriting, AFailedBackgroundWriteKeepsTheChangeForTheNextWrite) {
 TEST(JournalWriting, AFailedBackgroundWriteIsReportedUntilALaterWriteIsStored) {
     struct Case {
         const char* name;
-        std::size_t backgroundWriteEntries;  // for the write after the failure
+        std::size_t backgroundWriteBytes;  // for the write after the failure
     };
-    for (const Case& testCase : {Case{"next in the background", 0}, Case{"next at once", 1000}}) {
+    for (const Case& testCase : {Case{"next in the background", 0}, Case{"next at once", MacHeadphoneStore::backgroundWriteBytes}}) {
         StoreFixture fixture;
         auto& store = fixture.store();
-        store.setBackgroundWriteEntries(0);
+        store.setBackgroundWriteBytes(0);
         std::vector<std::pair<QString, QThread*>> told;
         QObject::connect(&store, &MacHeadphoneStore::journalStoreFailed, &store,
                          [&](const QString& message) { told.emplace_back(message, QThread::currentThread()); });
@@ -196,7 +292,7 @@ TEST(JournalWriting, AFailedBackgroundWriteIsReportedUntilALaterWriteIsStored) {
         EXPECT_EQ(told[0].second, store.thread()) << testCase.name;
 
         fixture.defaults->setFailsWrites(false);
-        store.setBackgroundWriteEntries(testCase.backgroundWriteEntries);
+        store.setBackgroundWriteBytes(testCase.backgroundWriteBytes);
         ASSERT_TRUE(store.setPlaybackDeviceName("Phone", "k")) << testCase.name;
         EXPECT_TRUE(store.waitUntilStored()) << testCase.name;
         EXPECT_EQ(store.storeError(), std::nullopt) << testCase.name;

@@ -124,6 +124,36 @@ TEST(SyncEntries, ComparesCopiesByWhatChanged) {
     }
 }
 
+// Entries with large payloads (a headphone's photos, megabytes each) do not share their storage with
+// one another: replacing one in a copy leaves every other photo's bytes shared with the original,
+// whether the entries were read back from the journal's text or grew one save at a time.
+TEST(SyncEntries, AChangedLargeEntryCopiesNoOtherLargeEntry) {
+    const auto photoEntry = [](int number, std::uint8_t fill) {
+        return DeviceSyncEntry{Field::artwork, "headphone-" + std::to_string(number), Date{1.0 * number}, "r",
+                               Bytes(600 * 1024, fill)};
+    };
+    const auto small = [](int number) { return entry("small-" + std::to_string(number), number); };
+    Reference reference;
+    for (int number = 0; number < 8; ++number) {
+        reference.emplace("artwork:headphone-" + std::to_string(number), photoEntry(number, 1));
+        reference.emplace("macOutput:small-" + std::to_string(number), small(number));
+    }
+    SyncEntries grown;
+    for (const auto& [id, held] : reference) grown.insert_or_assign(id, held);
+    const std::vector<std::pair<const char*, SyncEntries>> built{{"read back", SyncEntries(reference)}, {"grown", grown}};
+    for (const auto& [name, original] : built) {
+        expectSame(original, reference, name);
+        SyncEntries copy = original;
+        copy.insert_or_assign("artwork:headphone-3", photoEntry(3, 2));
+        for (int number = 0; number < 8; ++number) {
+            if (number == 3) continue;
+            const std::string id = "artwork:headphone-" + std::to_string(number);
+            EXPECT_EQ(copy.at(id).payload->data(), original.at(id).payload->data()) << name << " " << id;
+        }
+        expectSame(original, reference, name);
+    }
+}
+
 TEST(SyncEntries, AtThrowsForAMissingId) {
     SyncEntries entries{{"name:a", entry("a", 1)}};
     EXPECT_EQ(entries.at("name:a").key, "a");
