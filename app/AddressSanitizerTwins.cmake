@@ -44,8 +44,11 @@ function(hushtally_add_asan_twin target)
   add_library(${target}Asan STATIC ${sources})
   _hushtally_asan_copy_properties(${target} ${target}Asan AUTOMOC POSITION_INDEPENDENT_CODE
     INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES COMPILE_DEFINITIONS INTERFACE_COMPILE_DEFINITIONS
-    COMPILE_OPTIONS INTERFACE_COMPILE_OPTIONS LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
-  target_compile_options(${target}Asan PUBLIC -fsanitize=address -fno-omit-frame-pointer)
+    COMPILE_OPTIONS INTERFACE_COMPILE_OPTIONS LINK_LIBRARIES INTERFACE_LINK_LIBRARIES PRECOMPILE_HEADERS)
+  target_compile_options(${target}Asan PUBLIC -fsanitize=address -fno-omit-frame-pointer
+    # The sanitizer's own advice, and line tables for its stacks: reports as sound, in a shorter compile
+    # than the release's settings.
+    PRIVATE -O1 -g1)
   target_link_options(${target}Asan PUBLIC -fsanitize=address)
 endfunction()
 
