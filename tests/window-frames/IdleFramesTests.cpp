@@ -135,9 +135,10 @@ int idleFrames(const FrameCounter& counter) {
     return counter.frames() - before;
 }
 
-// Off until the second frame per aura step is found: on a quiet display the moving aura draws two
-// frames for each of its steps (30 a second, not 15), and one more frame follows a minimise. Under a
-// loaded machine the pairs merge and it passes, which is why it went unnoticed.
+// Off until the aura draws one frame per step: on a quiet display it draws two (30 a second, not 15),
+// and one more frame follows a minimise. The second frame comes from the layers the changing aura is
+// drawn into (the surface's own and the backdrop's fading mask): with both layers off, the test passes.
+// Under a loaded machine the pairs merge and it passes too, which is why it went unnoticed.
 TEST(IdleFrames, DISABLED_OnlyTheMovingAuraDrawsAndOnlyWhileItMoves) {
     DemoWindow demo;
     ASSERT_TRUE(demo.quick());
