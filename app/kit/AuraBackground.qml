@@ -55,17 +55,21 @@ Item {
                 PathLine { x: 0; y: 0 }
             }
         }
+    }
 
-        Loader {
-            objectName: "auraSurfaceLoader"
-            anchors.fill: parent
-            active: backdrop.hasShaders && backdrop.showsAura
-            sourceComponent: AuraSurface {
-                objectName: "auraSurface"
-                opacity: 0.56
-                tone: backdrop.tone
-                animates: backdrop.surfaceAnimates
-            }
+    // Beside the glow's masked layer, not in it: it fades itself, so no layer is drawn again for each
+    // of its steps.
+    Loader {
+        objectName: "auraSurfaceLoader"
+        width: aura.width
+        height: aura.height
+        visible: backdrop.showsAura
+        active: backdrop.hasShaders && backdrop.showsAura
+        sourceComponent: AuraSurface {
+            objectName: "auraSurface"
+            opacity: 0.56
+            tone: backdrop.tone
+            animates: backdrop.surfaceAnimates
         }
     }
 }

@@ -23,9 +23,6 @@ ShaderEffect {
 
     vertexShader: vertexShaderSource
     fragmentShader: fragmentShaderSource
-    layer.enabled: true
-    layer.textureSize: auraRenderer.drawableSize
-    layer.smooth: true
 
     onStatusChanged: if (status === ShaderEffect.Error) auraRenderer.reportPipelineFailure(log)
 

@@ -135,11 +135,7 @@ int idleFrames(const FrameCounter& counter) {
     return counter.frames() - before;
 }
 
-// Off until the aura draws one frame per step: on a quiet display it draws two (30 a second, not 15),
-// and one more frame follows a minimise. The second frame comes from the layers the changing aura is
-// drawn into (the surface's own and the backdrop's fading mask): with both layers off, the test passes.
-// Under a loaded machine the pairs merge and it passes too, which is why it went unnoticed.
-TEST(IdleFrames, DISABLED_OnlyTheMovingAuraDrawsAndOnlyWhileItMoves) {
+TEST(IdleFrames, OnlyTheMovingAuraDrawsAndOnlyWhileItMoves) {
     DemoWindow demo;
     ASSERT_TRUE(demo.quick());
     ASSERT_TRUE(QTest::qWaitForWindowActive(demo.quick(), 5000));

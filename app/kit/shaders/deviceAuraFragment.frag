@@ -1,6 +1,8 @@
 #version 440
 // The aura: three soft light fields drifting slowly over the tone's dark colour, brighter towards the
-// top. Everything comes from the palette, the drawable size and the time.
+// top, and faded out downwards as the backdrop's glow is. Everything comes from the palette, the
+// drawable size and the time. It fades itself rather than being drawn into a masked layer: a layer
+// over an item that changes every step asks for a second frame per step.
 layout(location = 0) in vec2 coord;
 layout(location = 0) out vec4 fragColor;
 
@@ -21,6 +23,12 @@ float field(vec2 point, vec2 centre, float radius) {
     return exp(-d * d);
 }
 
+// Fully at the top, 78 % at 35 % of the height, nothing at the bottom (the glow's mask).
+float fade(float y) {
+    if (y < 0.35) return mix(1.0, 0.78, y / 0.35);
+    return mix(0.78, 0.0, (y - 0.35) / 0.65);
+}
+
 void main() {
     vec2 pixel = coord * size;
     float scale = max(min(size.x, size.y), 1.0);
@@ -38,5 +46,5 @@ void main() {
     colour = mix(colour, pale.rgb, clamp(fb * 0.45, 0.0, 1.0));
     float top = 1.0 - smoothstep(0.0, 1.0, coord.y);
     float alpha = clamp(0.55 + 0.45 * top, 0.0, 1.0);
-    fragColor = vec4(colour * alpha, alpha) * qt_Opacity;
+    fragColor = vec4(colour * alpha, alpha) * fade(coord.y) * qt_Opacity;
 }
