@@ -472,7 +472,7 @@ TEST_F(HeadphoneEditorArtwork, ImportFailures) {
 }
 
 TEST_F(HeadphoneEditorArtwork, CutoutSwitch) {
-    const Bytes photo = testing::pngBytes(testing::markedPicture(200, 100));
+    const Bytes photo = testing::encodedPng(testing::markedPicture(200, 100));
     PreviewHeadphone headphone = headphoneNamed("AirPods Pro");
     headphone.preferences.customArtwork = DeviceArtwork{photo, nullopt, false, nullopt};
     EditorSheet sheet(headphone);
@@ -505,8 +505,8 @@ TEST_F(HeadphoneEditorArtwork, CutoutSwitch) {
 }
 
 TEST_F(HeadphoneEditorArtwork, Rotation) {
-    const Bytes wide = testing::pngBytes(testing::markedPicture(120, 80));
-    const Bytes other = testing::pngBytes(testing::markedPicture(60, 20));
+    const Bytes wide = testing::encodedPng(testing::markedPicture(120, 80));
+    const Bytes other = testing::encodedPng(testing::markedPicture(60, 20));
     struct Case {
         const char* label;
         std::optional<Bytes> original;

@@ -64,7 +64,7 @@ inline QImage markedPicture(int width = 120, int height = 80) {
     return picture;
 }
 
-inline Bytes pngBytes(const QImage& picture) { return HeadphoneArtworkJobs::bytes(*HeadphoneCutout::pngData(picture)); }
+inline Bytes encodedPng(const QImage& picture) { return HeadphoneArtworkJobs::bytes(*HeadphoneCutout::pngData(picture)); }
 
 inline QImage decoded(const Bytes& png) { return QImage::fromData(HeadphoneArtworkJobs::byteArray(png), "PNG"); }
 
