@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -24,31 +25,25 @@ TEST(DeviceCarouselLayout, SizesFollowTheAreaTheCountAndTheCompactCaps) {
         bool compact;
         DeviceCarouselLayout expected;
     };
-    // The card's height where neighbours must fit: (h/2 + 0.19·h) + 2·s·(h/2 − 15) = height/2, s the
-    // scale one slot away.
-    const double s = 0.55 + 0.45 * std::exp(-0.31);
-    const auto fitting = [s](double height) { return (height / 2 + 30 * s) / (0.69 + s); };
-    const auto spacing = [s](double cardHeight) { return 0.69 * cardHeight + s * (cardHeight / 2 - 15); };
+    // With neighbours the card is as high as lets them show their durations (the test below);
+    // without, it keeps its cap.
     const Case cases[] = {
-        {"five in the wide column: one neighbour each side", 270, 500, 5, false,
-         {222, fitting(500), spacing(fitting(500)), 0, 1, 1}},
-        {"none", 270, 500, 0, false, {222, 178, spacing(178), 0, 0, 0}},
-        {"one: the full card", 270, 500, 1, false, {222, 178, spacing(178), 0, 0, 0}},
-        {"two: one slot each side, never wrapped", 270, 500, 2, false, {222, fitting(500), spacing(fitting(500)), 0, 1, 1}},
-        {"four in a taller column: the full card", 270, 600, 4, false, {222, 178, spacing(178), 0, 1, 1}},
-        {"five in a tall column: two each side", 270, 900, 5, false, {222, 178, spacing(178), 0, 2, 2}},
-        {"four in a tall column: the extra slot above", 270, 900, 4, false,
-         {222, 178, spacing(178), spacing(178) / 2, 2, 1}},
-        {"compact", 306, 300, 5, true, {258, fitting(300), spacing(fitting(300)), 0, 1, 1}},
-        {"compact and tall: the compact cap", 306, 700, 5, true, {258, 150, spacing(150), spacing(150) / 2, 2, 1}},
-        {"one in a low sliver: the height's share", 40, 60, 1, false, {0, 43.2, spacing(43.2), 0, 0, 0}},
+        {"five in the wide column: one neighbour each side", 270, 500, 5, false, {222, 162.21, 170.10, 0, 1, 1}},
+        {"none", 270, 500, 0, false, {222, 178, 187.94, 0, 0, 0}},
+        {"one: the full card", 270, 500, 1, false, {222, 178, 187.94, 0, 0, 0}},
+        {"two: one slot each side, never wrapped", 270, 500, 2, false, {222, 162.21, 170.10, 0, 1, 1}},
+        {"four in a taller column: the full card", 270, 600, 4, false, {222, 178, 187.94, 0, 1, 1}},
+        {"five in a tall column: the extra slot above", 270, 900, 5, false, {222, 178, 187.94, 93.97, 2, 1}},
+        {"compact", 306, 300, 5, true, {258, 94.84, 93.97, 0, 1, 1}},
+        {"compact and tall: the compact cap", 306, 700, 5, true, {258, 150, 156.30, 78.15, 2, 1}},
+        {"one in a low sliver: the height's share", 40, 60, 1, false, {0, 43.2, 35.62, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         const auto layout = DeviceCarouselLayout::make(c.width, c.height, c.count, c.compact);
         EXPECT_DOUBLE_EQ(layout.cardWidth, c.expected.cardWidth) << c.name;
-        EXPECT_DOUBLE_EQ(layout.cardHeight, c.expected.cardHeight) << c.name;
-        EXPECT_NEAR(layout.spacing, c.expected.spacing, 1e-9) << c.name;
-        EXPECT_DOUBLE_EQ(layout.centerOffset, c.expected.centerOffset) << c.name;
+        EXPECT_NEAR(layout.cardHeight, c.expected.cardHeight, 0.01) << c.name;
+        EXPECT_NEAR(layout.spacing, c.expected.spacing, 0.01) << c.name;
+        EXPECT_NEAR(layout.centerOffset, c.expected.centerOffset, 0.01) << c.name;
         EXPECT_EQ(layout.slotsAbove, c.expected.slotsAbove) << c.name;
         EXPECT_EQ(layout.slotsBelow, c.expected.slotsBelow) << c.name;
     }
@@ -145,8 +140,16 @@ TEST(DeviceCarouselTrack, NeighboursShowTheirDurations) {
                                           std::to_string(count) + " at " + std::to_string(position);
                 if (count == 2 && position > 1) continue;
                 const auto layout = DeviceCarouselLayout::make(c.width, c.height, count, c.compact);
+                // The lower edge of the duration line at its start and 90 further right, turned
+                // with the card: the lower of the two.
                 const auto durationBottom = [&](const DeviceCarouselPlacement& card) {
-                    return card.y + card.scale * (layout.cardHeight / 2 - 15);
+                    const double below = layout.cardHeight / 2 - 15;
+                    double lowest = -1e9;
+                    for (const double along : {15.0, 105.0}) {
+                        const double x = along - layout.cardWidth / 2;
+                        lowest = std::max(lowest, x * std::sin(card.tilt) + below * std::cos(card.tilt));
+                    }
+                    return card.y + card.scale * lowest;
                 };
                 std::optional<DeviceCarouselPlacement> front;
                 std::optional<DeviceCarouselPlacement> above;
