@@ -22,14 +22,18 @@
 #include "shell/MainWindow.h"
 #include "shell/PreviewFlow.h"
 #include "shell/StatsPageFactory.h"
+#include "shell/TrayMenu.h"
 #include "shell/TodayPageFactory.h"
 #include "shell/settings/MacSettingsPage.h"
 #include "shell/settings/SettingsPageFactory.h"
+#include "support/IdleRecorder.h"
 #include "support/QuickItems.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMenu>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QThreadPool>
@@ -208,6 +212,8 @@ TEST(RuntimeTranslations, DISABLED_ScreensInEveryLanguage) {
                 flickable->setProperty("contentY", 0);
                 settle(50);
             };
+            // The pointer away from the window: no hover readout in the pictures.
+            QCursor::setPos(4000, 4000);
             walk(demo, [&](const QString& screen) {
                 QQuickWindow* window = demo.window.window();
                 if (window->size() != size) {
@@ -239,6 +245,14 @@ TEST(RuntimeTranslations, DISABLED_ScreensInEveryLanguage) {
                 }
             });
         }
+        // The tray's menu on a desktop without a colour preference, in the window's dark look.
+        const testing::LanguageFixture fixture("zh-Hans-US", "US", language.code);
+        testing::IdleRecorder idle;
+        const FixedColorSchemeSettings scheme(ColorScheme::noPreference);
+        TrayMenu tray(idle.recorder, TrayMenu::Actions{[] {}, [] {}, [] {}}, scheme);
+        tray.menu().adjustSize();
+        tray.menu().grab().save(
+            QDir(folder).filePath(QStringLiteral("%1-menu-tray.png").arg(QString::fromLatin1(language.name))));
     }
 }
 
