@@ -237,7 +237,25 @@ TEST(RuntimeTranslations, DISABLED_ScreensInEveryLanguage) {
                 } else if (screen == QStringLiteral("devices-0")) {
                     grabScrolled(screen, findItem(content, QStringLiteral("devices-page")));
                 } else if (screen == QStringLiteral("editor")) {
-                    grabScrolled(screen, findItem(content, QStringLiteral("headphoneEditorSheet")));
+                    QQuickItem* sheet = findItem(content, QStringLiteral("headphoneEditorSheet"));
+                    grabScrolled(screen, sheet);
+                    // Qt's own dialogs as the sheet opens them, drawn inside the window.
+                    const auto grabDialog = [&](QObject* dialog, const QString& name) {
+                        if (!dialog) return;
+                        QMetaObject::invokeMethod(dialog, "open");
+                        settle(400);
+                        save(name);
+                        QMetaObject::invokeMethod(dialog, "reject");
+                        settle(200);
+                    };
+                    if (sheet) {
+                        grabDialog(sheet->findChild<QObject*>(QStringLiteral("artworkImporter")), QStringLiteral("dialog-file"));
+                        QObject* colours = nullptr;
+                        for (QObject* child : sheet->findChildren<QObject*>()) {
+                            if (child->inherits("QQuickColorDialog")) colours = child;
+                        }
+                        grabDialog(colours, QStringLiteral("dialog-colour"));
+                    }
                 } else if (screen == QStringLiteral("settings")) {
                     grabScrolled(screen, content);
                 } else {
