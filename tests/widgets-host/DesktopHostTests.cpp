@@ -1,4 +1,7 @@
 #include "host/DesktopHost.h"
+#include "host/WidgetCommands.h"
+#include "platform/LanguagePreferences.h"
+#include "platform/UserDefaults.h"
 #include "support/PrivateBus.h"
 #include "widgetstorage/WidgetAppGroupStorage.h"
 #include "widgetstorage/WidgetAuraCache.h"
@@ -296,6 +299,13 @@ TEST_F(DesktopHostTest, DISABLED_WidgetMenuInEveryLanguage) {
     for (const auto& [code, name] : languages) {
         reads_.setLanguage(code);
         host_.reset();
+        {
+            // The language the application writes into the shared suite, which the host reads.
+            ASSERT_TRUE(QDir().mkpath(paths_.sharedContainer + QStringLiteral("/Preferences")));
+            auto suite = UserDefaults::open(WidgetCommands::suiteFile(paths_.sharedContainer));
+            ASSERT_TRUE(suite.has_value());
+            ASSERT_TRUE((*suite)->set(LanguagePreferences::storageKey, DefaultsValue(std::string(code))).has_value());
+        }
         auto& host = startHost({{1, WidgetKind::today, WidgetFamily::medium, QPoint(10, 10), {}}});
         ASSERT_TRUE(eventually([&] { return host.passesEnded() == 1; }));
         QQuickView* shown = nullptr;
@@ -307,7 +317,7 @@ TEST_F(DesktopHostTest, DISABLED_WidgetMenuInEveryLanguage) {
         }));
         QObject* menu = shown->rootObject()->findChild<QObject*>(QStringLiteral("widgetMenu"));
         ASSERT_TRUE(menu);
-        ASSERT_TRUE(QMetaObject::invokeMethod(menu, "popup", Q_ARG(QPointF, QPointF(8, 8))));
+        ASSERT_TRUE(QMetaObject::invokeMethod(menu, "open"));
         idle(400);
         shown->grabWindow().save(QDir(folder).filePath(QStringLiteral("%1-menu-widget.png").arg(QLatin1String(name))));
     }
