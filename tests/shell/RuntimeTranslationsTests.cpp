@@ -21,6 +21,7 @@
 #include "shell/MacWindowModel.h"
 #include "shell/MainWindow.h"
 #include "shell/PreviewFlow.h"
+#include "shell/QtTranslations.h"
 #include "shell/StatsPageFactory.h"
 #include "shell/TrayMenu.h"
 #include "shell/TodayPageFactory.h"
@@ -189,6 +190,9 @@ TEST(RuntimeTranslations, DISABLED_ScreensInEveryLanguage) {
         for (const QSize size : {QSize(1120, 800), QSize(740, 570)}) {
             // The system's region is the United States: a 12-hour clock wherever the language allows it.
             const testing::LanguageFixture fixture("zh-Hans-US", "US", language.code);
+            // Qt's own texts and dates, as the application applies them with the language.
+            QtTranslations qtTexts;
+            qtTexts.apply(language.code);
             DemoWindow demo(language.language);
             const auto save = [&](const QString& screen) {
                 demo.window.window()->grabWindow().save(QDir(folder).filePath(QStringLiteral("%1-%2x%3-%4.png")
