@@ -208,7 +208,7 @@ TEST(RuntimeTranslations, DISABLED_ScreensInEveryLanguage) {
                 if (!flickable) return;
                 const double end = flickable->property("contentHeight").toDouble() - flickable->height();
                 int part = 1;
-                for (double y = 0.85 * flickable->height(); part < 6 && y < end + 0.85 * flickable->height(); y += 0.85 * flickable->height()) {
+                for (double y = 0.85 * flickable->height(); part < 12 && y < end + 0.85 * flickable->height(); y += 0.85 * flickable->height()) {
                     flickable->setProperty("contentY", std::min(y, end));
                     settle(150);
                     save(QStringLiteral("%1-%2").arg(screen).arg(++part));
