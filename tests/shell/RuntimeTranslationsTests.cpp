@@ -240,6 +240,14 @@ TEST(RuntimeTranslations, DISABLED_ScreensInEveryLanguage) {
                     grabScrolled(screen, findItem(content, QStringLiteral("stats-page")));
                 } else if (screen == QStringLiteral("devices-0")) {
                     grabScrolled(screen, findItem(content, QStringLiteral("devices-page")));
+                    // A tooltip: the pointer rests on the carousel's next button.
+                    if (QQuickItem* next = findItem(content, QStringLiteral("device-carousel-next"), true)) {
+                        QCursor::setPos(next->mapToGlobal(QPointF(next->width() / 2, next->height() / 2)).toPoint());
+                        settle(1200);
+                        save(QStringLiteral("tooltip"));
+                        QCursor::setPos(4000, 4000);
+                        settle(200);
+                    }
                 } else if (screen == QStringLiteral("editor")) {
                     QQuickItem* sheet = findItem(content, QStringLiteral("headphoneEditorSheet"));
                     grabScrolled(screen, sheet);
