@@ -248,6 +248,12 @@ TEST(RuntimeTranslations, DISABLED_ScreensInEveryLanguage) {
                         QCursor::setPos(4000, 4000);
                         settle(200);
                     }
+                    // The keyboard in the carousel's controls: its focus ring.
+                    if (QQuickItem* controls = findItem(content, QStringLiteral("device-carousel-controls"), true)) {
+                        controls->forceActiveFocus(Qt::TabFocusReason);
+                        settle(200);
+                        save(QStringLiteral("focus"));
+                    }
                 } else if (screen == QStringLiteral("editor")) {
                     QQuickItem* sheet = findItem(content, QStringLiteral("headphoneEditorSheet"));
                     grabScrolled(screen, sheet);
