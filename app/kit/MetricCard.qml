@@ -52,8 +52,11 @@ CardSurface {
         }
 
         Text {
+            objectName: "metric-detail"
             width: parent.width
-            height: 2 * fontMetrics.lineSpacing
+            // Room for two lines in every tile, so that tiles of a row line up; at least what two
+            // lines of this text take, or Qt elides the first line of a detail that wraps.
+            height: Math.max(2 * fontMetrics.lineSpacing, implicitHeight)
             text: card.detail
             textFormat: Text.PlainText
             wrapMode: Text.Wrap

@@ -70,13 +70,19 @@ CardSurface {
             font.pointSize: Theme.pointSize(Theme.pixelSize("body"))
         }
 
-        Row {
+        // The two figures side by side, the second under the first where the card is too narrow
+        // for both (German at the smallest window); each wraps on its own past the card's width.
+        Flow {
+            objectName: "sound-reduction-summary"
             visible: card.model.state === "report"
+            width: parent.width
             spacing: 16
             Repeater {
                 model: [card.model.averageText, card.model.durationText].filter(t => t.length > 0)
                 Text {
                     required property string modelData
+                    width: Math.min(implicitWidth, parent.width)
+                    wrapMode: Text.Wrap
                     text: modelData
                     textFormat: Text.PlainText
                     color: card.MacData.hasTextColor ? card.MacData.resolvedTextColor : Theme.frost

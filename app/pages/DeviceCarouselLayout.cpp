@@ -8,18 +8,54 @@
 
 namespace hushtally {
 
+namespace {
+
+// The card's picture rises this share of the card's height above its upper edge.
+constexpr double artworkRise = 0.19;
+// The lower edge of the card's duration line above the card's lower edge, and its start from the
+// card's left edge (the caption's margins).
+constexpr double captionInset = 15;
+// The tilt of the outermost cards, in radians.
+constexpr double fullTilt = 0.29;
+
+// A card one slot away from the middle, at its scale.
+double neighbourScale() { return 0.55 + 0.45 * std::exp(-0.31); }
+
+// How far the neighbour above reaches down with its duration line from its centre, untilted (its
+// tilt lifts the line's start; counting without it keeps the line clear at any tilt).
+double reachAbove(double cardHeight) { return neighbourScale() * std::max(0.0, cardHeight / 2 - captionInset); }
+
+// How far the neighbour below reaches down with the start of its duration line from its centre: its
+// tilt (the full tilt at most) lowers the line's start.
+double reachBelow(double cardWidth, double cardHeight) {
+    return neighbourScale() * (std::max(0.0, cardWidth / 2 - captionInset) * std::sin(fullTilt) +
+                               std::max(0.0, cardHeight / 2 - captionInset) * std::cos(fullTilt));
+}
+
+}  // namespace
+
 DeviceCarouselLayout DeviceCarouselLayout::make(double width, double height, int count, bool compact) {
     DeviceCarouselLayout layout;
     layout.cardWidth = std::max(0.0, width - 48);
-    layout.cardHeight = std::min(0.72 * height, compact ? 150.0 : 178.0);
-    const double cap = compact ? 104 : 124;
-    const double divisor = count <= 2 ? 1 : 2;
-    layout.spacing = std::min(cap, std::max(0.72 * cap, (height - 0.8 * layout.cardHeight) / divisor));
-    const int visibleSlots = static_cast<int>(std::floor(std::max(0.0, height - 0.6 * layout.cardHeight) / layout.spacing)) + 1;
+    const double cap = compact ? 150.0 : 178.0;
+    // With neighbours, the card is small enough that the neighbour above shows its duration over the
+    // picture of the card in front of it, and the neighbour below shows its own inside the track:
+    // (1/2 + rise)·h + reachAbove(h) + reachBelow(w, h) ≤ height / 2, solved for h.
+    const double s = neighbourScale();
+    const double fixed = s * captionInset * (1 + std::cos(fullTilt)) -
+                         s * std::max(0.0, layout.cardWidth / 2 - captionInset) * std::sin(fullTilt);
+    const double fitting = (height / 2 + fixed) / (0.5 + artworkRise + s / 2 * (1 + std::cos(fullTilt)));
+    layout.cardHeight = std::max(0.0, std::min({0.72 * height, cap, count >= 2 ? fitting : cap}));
+    // Neighbouring slots stand apart by the picture's top above the middle card's centre and the
+    // neighbour's duration below its own.
+    layout.spacing = std::max(1.0, (0.5 + artworkRise) * layout.cardHeight + reachAbove(layout.cardHeight));
     if (count < 3) {
         layout.slotsAbove = layout.slotsBelow = count == 2 ? 1 : 0;
         return layout;
     }
+    // As many slots as keep the lowest card's duration inside the track.
+    const double span = std::max(0.0, height - 2 * reachBelow(layout.cardWidth, layout.cardHeight));
+    const int visibleSlots = static_cast<int>(std::floor(span / layout.spacing + 1e-9)) + 1;
     const int shown = std::min(visibleSlots, count);
     layout.slotsAbove = shown / 2;
     layout.slotsBelow = (shown - 1) / 2;

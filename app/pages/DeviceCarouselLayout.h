@@ -6,6 +6,8 @@ namespace hushtally {
 
 // The carousel's geometry for the size it is given: card size, the distance between neighbouring
 // slots, and how many slots show above and below the middle card. Computed again on every layout.
+// Every card shown keeps its duration in view: the neighbour above stands clear of the picture that
+// rises from the card in front of it, and the outermost cards' durations stay inside the area.
 struct DeviceCarouselLayout {
     double cardWidth = 0;
     double cardHeight = 0;

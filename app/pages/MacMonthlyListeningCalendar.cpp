@@ -13,6 +13,12 @@
 
 namespace hushtally {
 
+CalendarEmojiLine CalendarEmojiLine::around(const QString& line, const QString& emoji) {
+    const qsizetype at = emoji.isEmpty() ? -1 : line.indexOf(emoji);
+    if (at < 0) return {line, {}, {}};
+    return {line.left(at), emoji, line.mid(at + emoji.size())};
+}
+
 namespace CalendarRules {
 
 std::optional<DateInterval> monthInterval(const Calendar& calendar, Date date) {
@@ -186,8 +192,8 @@ CalendarDayDetail dayDetail(const ListeningPreview& preview, Date day, const Cal
     CalendarDayDetail detail;
     detail.date = dayLabels(preview.calendar()).string(day);
     if (const auto mood = preview.mood(day)) {
-        const std::string_view emoji = ListeningMoods::rawValue(*mood);
-        detail.moodLine = L10n::format("心情 · %@ %@", emoji, ListeningMoods::title(*mood));
+        const QString emoji = QString::fromUtf8(ListeningMoods::rawValue(*mood));
+        detail.moodLine = CalendarEmojiLine::around(L10n::format("心情 · %@ %@", emoji, ListeningMoods::title(*mood)), emoji);
     }
     const StatsAnalysis::Bucket* bucket = nullptr;
     if (state.isReady()) {
@@ -491,7 +497,18 @@ QString MacMonthlyListeningCalendar::statusLine() const {
 }
 
 QString MacMonthlyListeningCalendar::selectionDate() const { return detail_ ? detail_->date : QString(); }
-QString MacMonthlyListeningCalendar::moodLine() const { return detail_ ? detail_->moodLine.value_or(QString()) : QString(); }
+QString MacMonthlyListeningCalendar::moodLine() const {
+    return detail_ && detail_->moodLine ? detail_->moodLine->text() : QString();
+}
+QString MacMonthlyListeningCalendar::moodBefore() const {
+    return detail_ && detail_->moodLine ? detail_->moodLine->before : QString();
+}
+QString MacMonthlyListeningCalendar::moodEmoji() const {
+    return detail_ && detail_->moodLine ? detail_->moodLine->emoji : QString();
+}
+QString MacMonthlyListeningCalendar::moodAfter() const {
+    return detail_ && detail_->moodLine ? detail_->moodLine->after : QString();
+}
 QString MacMonthlyListeningCalendar::dayStatus() const { return detail_ ? detail_->status.value_or(QString()) : QString(); }
 bool MacMonthlyListeningCalendar::hasDayDuration() const { return detail_ && detail_->duration; }
 double MacMonthlyListeningCalendar::dayDuration() const { return hasDayDuration() ? *detail_->duration : 0; }

@@ -77,10 +77,25 @@ struct CalendarDayRow {
     friend bool operator==(const CalendarDayRow&, const CalendarDayRow&) = default;
 };
 
+// A line with one emoji in it, in three pieces in the order the language's format puts them: the
+// emoji is drawn in the emoji font (the text font has only an outline of most moods), the words
+// around it in the text font.
+struct CalendarEmojiLine {
+    QString before;
+    QString emoji;
+    QString after;
+
+    // The emoji found in a filled format; all of it before the emoji when the emoji is not in it.
+    static CalendarEmojiLine around(const QString& line, const QString& emoji);
+    QString text() const { return before + emoji + after; }
+
+    friend bool operator==(const CalendarEmojiLine&, const CalendarEmojiLine&) = default;
+};
+
 // The panel under the grid: the day's date and mood, then a status line or the day's figures.
 struct CalendarDayDetail {
     QString date;
-    std::optional<QString> moodLine;
+    std::optional<CalendarEmojiLine> moodLine;
     std::optional<QString> status;  // without listening
     std::optional<double> duration;
     QString summary;
@@ -153,6 +168,9 @@ class MacMonthlyListeningCalendar : public QObject {
     Q_PROPERTY(QVariantList cells READ cellList NOTIFY changed)
     Q_PROPERTY(QString selectionDate READ selectionDate NOTIFY changed)
     Q_PROPERTY(QString moodLine READ moodLine NOTIFY changed)
+    Q_PROPERTY(QString moodBefore READ moodBefore NOTIFY changed)
+    Q_PROPERTY(QString moodEmoji READ moodEmoji NOTIFY changed)
+    Q_PROPERTY(QString moodAfter READ moodAfter NOTIFY changed)
     Q_PROPERTY(QString dayStatus READ dayStatus NOTIFY changed)
     Q_PROPERTY(bool hasDayDuration READ hasDayDuration NOTIFY changed)
     Q_PROPERTY(double dayDuration READ dayDuration NOTIFY changed)
@@ -226,7 +244,11 @@ public:
     QStringList weekdays() const { return weekdays_; }
     QVariantList cellList() const { return cellList_; }
     QString selectionDate() const;
+    // The whole line (for accessibility) and its pieces (for drawing).
     QString moodLine() const;
+    QString moodBefore() const;
+    QString moodEmoji() const;
+    QString moodAfter() const;
     QString dayStatus() const;
     bool hasDayDuration() const;
     double dayDuration() const;

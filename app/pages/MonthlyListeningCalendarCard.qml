@@ -167,12 +167,30 @@ CardSurface {
                     font.weight: Font.Medium
                     font.pointSize: Theme.pointSize(Theme.pixelSize("subheadline"))
                 }
-                Text {
-                    visible: text !== ""
-                    text: card.model.moodLine
-                    textFormat: Text.PlainText
-                    color: card.hasTextColor ? card.textColor : Theme.frost
-                    font.pointSize: Theme.pointSize(Theme.pixelSize("subheadline"))
+                // The mood's emoji in the emoji font, its words in the text font around it.
+                Row {
+                    objectName: "calendar-selection-mood"
+                    visible: card.model.moodLine !== ""
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: card.model.moodLine
+                    Repeater {
+                        model: [
+                            { text: card.model.moodBefore, emoji: false },
+                            { text: card.model.moodEmoji, emoji: true },
+                            { text: card.model.moodAfter, emoji: false }
+                        ]
+                        Text {
+                            required property var modelData
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: text !== ""
+                            text: modelData.text
+                            textFormat: Text.PlainText
+                            color: card.hasTextColor ? card.textColor : Theme.frost
+                            font.family: modelData.emoji ? Theme.emojiFamily : Qt.application.font.family
+                            font.pointSize: Theme.pointSize(Theme.pixelSize("subheadline"))
+                            Accessible.ignored: true
+                        }
+                    }
                 }
                 Text {
                     objectName: "calendar-day-status"

@@ -230,7 +230,11 @@ LocalizedDateFormatter L10n::dateFormatter(std::string_view dateTemplate, const 
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString pattern = toIcu(dateTemplate);
     if (icu::DateTimePatternGenerator* generator = patternGenerator(locale)) {
-        const icu::UnicodeString best = generator->getBestPattern(pattern, status);
+        // A template that writes its hour with two letters ("HHmm") keeps two digits where the
+        // locale's own pattern has one (Japanese "H:mm"): chart axes line their hours up.
+        const bool twoDigitHour = dateTemplate.find("HH") != std::string_view::npos;
+        const icu::UnicodeString best = generator->getBestPattern(
+            pattern, twoDigitHour ? UDATPG_MATCH_HOUR_FIELD_LENGTH : UDATPG_MATCH_NO_OPTIONS, status);
         if (U_SUCCESS(status)) pattern = best;
     }
     status = U_ZERO_ERROR;

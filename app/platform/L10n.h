@@ -87,7 +87,8 @@ public:
     static QString compactDurationText(double seconds);
 
     // A formatter with the best pattern for the ICU skeleton `dateTemplate` (such as "MMMd" or "Hm")
-    // in the application's locale, with the calendar's time zone and week rules.
+    // in the application's locale, with the calendar's time zone and week rules. A two-letter hour
+    // ("HHmm") is kept two digits long.
     static LocalizedDateFormatter dateFormatter(std::string_view dateTemplate, const Calendar& calendar);
     // The same in a locale of the caller's (the widget host's language has its own).
     static LocalizedDateFormatter dateFormatter(std::string_view dateTemplate, const Calendar& calendar,

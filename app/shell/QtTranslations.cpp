@@ -41,6 +41,16 @@ private:
     std::map<std::pair<std::string_view, std::string_view>, QString> texts_;
 };
 
+QLocale qtDefaultLocale(const QLocale& chosen) {
+    // Qt 6.4's data for Traditional Chinese writes its times with a day-period letter Qt cannot
+    // fill ("2026/3/7 B20:05"); the Hong Kong Traditional-script data of Cantonese writes the same
+    // dates in the same order with a day period Qt knows ("2026/3/7 下午8:05").
+    if (chosen.script() == QLocale::TraditionalChineseScript && chosen.timeFormat(QLocale::ShortFormat).startsWith(u'B')) {
+        return QLocale(QLocale::Cantonese, QLocale::TraditionalChineseScript, QLocale::HongKong);
+    }
+    return chosen;
+}
+
 QString qtTranslationSuffix(std::string_view languageCode) {
     if (languageCode == "zh-Hans") return QStringLiteral("zh_CN");
     if (languageCode == "zh-Hant") return QStringLiteral("zh_TW");
@@ -52,6 +62,7 @@ QtTranslations::QtTranslations(QString folder)
       dialogTexts_(std::make_unique<DialogTexts>()) {}
 
 QtTranslations::~QtTranslations() {
+    QLocale::setDefault(systemDefault_);
     removeInstalled();
     QCoreApplication::removeTranslator(dialogTexts_.get());
 }
@@ -77,6 +88,7 @@ QStringList QtTranslations::apply(std::string_view languageCode) {
         installed_.push_back(std::move(translator));
     }
     QCoreApplication::installTranslator(dialogTexts_.get());
+    QLocale::setDefault(qtDefaultLocale(L10n::locale()));
     return loaded;
 }
 

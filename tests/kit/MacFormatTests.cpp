@@ -103,9 +103,8 @@ TEST(MacFormatTime, NeverAmbiguousInAnyLanguageAndRegion) {
             const bool counts24 = L10n::dateFormatter("jmm", calendar).pattern().contains(u'H');
             EXPECT_EQ(late.contains(QStringLiteral("20")), counts24) << where << " " << late.toStdString();
             EXPECT_EQ(MacFormat::time(evening, calendar, MacFormat::ClockStyle::axis), QStringLiteral("20:17")) << where;
-            // Japanese writes the early hours with one digit.
-            const QString axisMorning = MacFormat::time(morning, calendar, MacFormat::ClockStyle::axis);
-            EXPECT_TRUE(axisMorning == QStringLiteral("08:17") || axisMorning == QStringLiteral("8:17")) << where;
+            // Two-digit hours on every axis, Japanese too (whose own pattern has one digit).
+            EXPECT_EQ(MacFormat::time(morning, calendar, MacFormat::ClockStyle::axis), QStringLiteral("08:17")) << where;
             for (const Named& n : named) {
                 if (std::string_view(n.language) == language && std::string_view(n.region) == region) {
                     EXPECT_EQ(late, n.evening) << where;
@@ -143,6 +142,8 @@ TEST(MacFormatTime, MinutesOfTheDay) {
         {"zh-Hans", "CN", marked, 1440, QStringLiteral("24:00")},
         {"zh-Hans", "US", marked, 21 * 60, QStringLiteral("下午9:00")},
         {"ja", "JP", axis, 1440, QStringLiteral("24:00")},
+        {"ja", "JP", axis, 6 * 60, QStringLiteral("06:00")},
+        {"ja", "US", axis, 0, QStringLiteral("00:00")},
         {"fr", "FR", axis, -5, QStringLiteral("00:00")},
         {"fr", "FR", axis, 5000, QStringLiteral("24:00")},
     };

@@ -108,9 +108,9 @@ TEST(DeviceCarouselRender, CompactAndBetweenTwoPlaces) {
     const testing::LanguageFixture chinese("zh-Hans-CN", "CN");
     const WarningsFail warnings;
     const auto headphones = ListeningPreview::demo().headphones();
-    const Shown compact(headphones, demoDurations(headphones), headphones[1].id, 306, 360, true);
+    const Shown compact(headphones, demoDurations(headphones), headphones[1].id, 306, 700, true);
     keep(compact.grab(), QStringLiteral("device-carousel-compact"));
-    EXPECT_NEAR(compact.frameOf(headphones[1].id).height(), 150, 0.5);
+    EXPECT_NEAR(compact.frameOf(headphones[1].id).height(), 150, 0.5) << "the compact cap where the height allows";
 
     const Shown moving(headphones, demoDurations(headphones), headphones[0].id, 270, 500, false, 0.5);
     const QImage image = moving.grab();
@@ -121,6 +121,42 @@ TEST(DeviceCarouselRender, CompactAndBetweenTwoPlaces) {
     EXPECT_NEAR(moving.drawnWidth(headphones[0].id), moving.drawnWidth(headphones[1].id), 0.5)
         << "both half a slot from the middle";
     EXPECT_LT(leaving.center().x(), coming.center().x()) << "they swing to opposite sides";
+}
+
+// Where the carousel is low, the cards give way so that every neighbour's duration shows as drawn:
+// the one above clear of the front card's picture, the one below inside the track; at the size of
+// the smallest window (compact) and of the default one (wide).
+TEST(DeviceCarouselRender, NeighboursShowTheirDurations) {
+    const testing::LanguageFixture chinese("zh-Hans-CN", "CN");
+    const WarningsFail warnings;
+    const auto headphones = ListeningPreview::demo().headphones();
+    ASSERT_GE(headphones.size(), 3u);
+    struct Case {
+        const char* name;
+        int width, height;
+        bool compact;
+    };
+    for (const Case& c : {Case{"device-carousel-compact-low", 306, 366, true}, Case{"device-carousel-wide-default", 270, 610, false}}) {
+        SCOPED_TRACE(c.name);
+        const Shown shown(headphones, demoDurations(headphones), headphones[1].id, c.width, c.height, c.compact);
+        keep(shown.grab(), QString::fromLatin1(c.name));
+        const QQuickItem* track = shown.item("device-carousel-track");
+        ASSERT_TRUE(track);
+        const QRectF trackFrame = track->mapRectToScene(QRectF(0, 0, track->width(), track->height()));
+        const auto durationOf = [&](const std::string& id) {
+            const QQuickItem* found = testing::findItem(shown.card(id), QStringLiteral("device-card-duration"));
+            return found ? found->mapRectToScene(QRectF(0, 0, found->implicitWidth(), found->height())) : QRectF();
+        };
+        for (std::size_t index = 0; index < 3; ++index) {
+            const QRectF duration = durationOf(headphones[index].id);
+            ASSERT_FALSE(duration.isEmpty()) << index;
+            EXPECT_TRUE(trackFrame.contains(duration)) << index;
+        }
+        const QQuickItem* artwork = testing::findItem(shown.card(headphones[1].id), QStringLiteral("device-card-artwork"));
+        ASSERT_TRUE(artwork);
+        const QRectF picture = artwork->mapRectToScene(QRectF(0, 0, artwork->width(), artwork->height()));
+        EXPECT_LE(durationOf(headphones[0].id).bottom(), picture.top() + 0.5) << "the card above shows its duration";
+    }
 }
 
 // Pictures for a person to look at.

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,21 +25,25 @@ TEST(DeviceCarouselLayout, SizesFollowTheAreaTheCountAndTheCompactCaps) {
         bool compact;
         DeviceCarouselLayout expected;
     };
+    // With neighbours the card is as high as lets them show their durations (the test below);
+    // without, it keeps its cap.
     const Case cases[] = {
-        {"five in the wide column", 270, 500, 5, false, {222, 178, 124, 62, 2, 1}},
-        {"none", 270, 500, 0, false, {222, 178, 124, 0, 0, 0}},
-        {"one", 270, 500, 1, false, {222, 178, 124, 0, 0, 0}},
-        {"two: one slot each side, never wrapped", 270, 500, 2, false, {222, 178, 124, 0, 1, 1}},
-        {"four in a tall column: the extra slot above", 270, 600, 4, false, {222, 178, 124, 62, 2, 1}},
-        {"three of five fit the compact height", 306, 300, 5, true, {258, 150, 90, 0, 1, 1}},
-        {"a sliver: only the middle slot", 40, 100, 5, false, {0, 72, 89.28, 0, 0, 0}},
+        {"five in the wide column: one neighbour each side", 270, 500, 5, false, {222, 162.21, 170.10, 0, 1, 1}},
+        {"none", 270, 500, 0, false, {222, 178, 187.94, 0, 0, 0}},
+        {"one: the full card", 270, 500, 1, false, {222, 178, 187.94, 0, 0, 0}},
+        {"two: one slot each side, never wrapped", 270, 500, 2, false, {222, 162.21, 170.10, 0, 1, 1}},
+        {"four in a taller column: the full card", 270, 600, 4, false, {222, 178, 187.94, 0, 1, 1}},
+        {"five in a tall column: the extra slot above", 270, 900, 5, false, {222, 178, 187.94, 93.97, 2, 1}},
+        {"compact", 306, 300, 5, true, {258, 94.84, 93.97, 0, 1, 1}},
+        {"compact and tall: the compact cap", 306, 700, 5, true, {258, 150, 156.30, 78.15, 2, 1}},
+        {"one in a low sliver: the height's share", 40, 60, 1, false, {0, 43.2, 35.62, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         const auto layout = DeviceCarouselLayout::make(c.width, c.height, c.count, c.compact);
         EXPECT_DOUBLE_EQ(layout.cardWidth, c.expected.cardWidth) << c.name;
-        EXPECT_DOUBLE_EQ(layout.cardHeight, c.expected.cardHeight) << c.name;
-        EXPECT_NEAR(layout.spacing, c.expected.spacing, 1e-9) << c.name;
-        EXPECT_DOUBLE_EQ(layout.centerOffset, c.expected.centerOffset) << c.name;
+        EXPECT_NEAR(layout.cardHeight, c.expected.cardHeight, 0.01) << c.name;
+        EXPECT_NEAR(layout.spacing, c.expected.spacing, 0.01) << c.name;
+        EXPECT_NEAR(layout.centerOffset, c.expected.centerOffset, 0.01) << c.name;
         EXPECT_EQ(layout.slotsAbove, c.expected.slotsAbove) << c.name;
         EXPECT_EQ(layout.slotsBelow, c.expected.slotsBelow) << c.name;
     }
@@ -78,7 +84,7 @@ TEST(DeviceCarouselTrack, WrappedOffsetTakesTheNearestEquivalentIndex) {
 }
 
 TEST(DeviceCarouselTrack, PlacementOfCardsAroundTheMiddle) {
-    const auto layout = DeviceCarouselLayout::make(270, 500, 5, false);  // two slots above, one below
+    const DeviceCarouselLayout layout{222, 178, 124, 62, 2, 1};  // two slots above, one below
     struct Case {
         const char* name;
         double position;
@@ -114,6 +120,56 @@ TEST(DeviceCarouselTrack, PlacementOfCardsAroundTheMiddle) {
     }
     EXPECT_FALSE(DeviceCarouselTrack::placement(layout, 0, 2, 5)) << "two below has no slot";
     EXPECT_FALSE(DeviceCarouselTrack::placement(layout, -0.3, 2, 5));
+}
+
+// A neighbour's duration line (15 above its lower edge, scaled with the card) is never hidden: the
+// neighbour above shows it over the picture of the card in front (which rises 0.19 of the card's
+// height above that card), and every card that takes clicks shows it inside the track, at the sizes
+// the Devices page gives the carousel in the smallest and the default window and beyond.
+TEST(DeviceCarouselTrack, NeighboursShowTheirDurations) {
+    struct Case {
+        double width, height;
+        bool compact;
+    };
+    const Case cases[] = {{270, 610, false}, {270, 420, false}, {270, 900, false}, {306, 336, true}, {306, 300, true},
+                          {306, 700, true}};
+    for (const Case& c : cases) {
+        for (const int count : {2, 3, 4, 5, 8}) {
+            for (const double position : {0.0, 1.0, 2.0}) {
+                const std::string where = std::to_string(c.width) + "x" + std::to_string(c.height) + ", " +
+                                          std::to_string(count) + " at " + std::to_string(position);
+                if (count == 2 && position > 1) continue;
+                const auto layout = DeviceCarouselLayout::make(c.width, c.height, count, c.compact);
+                // The lower edge of the duration line at its start and 90 further right, turned
+                // with the card: the lower of the two.
+                const auto durationBottom = [&](const DeviceCarouselPlacement& card) {
+                    const double below = layout.cardHeight / 2 - 15;
+                    double lowest = -1e9;
+                    for (const double along : {15.0, 105.0}) {
+                        const double x = along - layout.cardWidth / 2;
+                        lowest = std::max(lowest, x * std::sin(card.tilt) + below * std::cos(card.tilt));
+                    }
+                    return card.y + card.scale * lowest;
+                };
+                std::optional<DeviceCarouselPlacement> front;
+                std::optional<DeviceCarouselPlacement> above;
+                for (int index = 0; index < count; ++index) {
+                    const auto card = DeviceCarouselTrack::placement(layout, position, index, count);
+                    if (!card || !card->interactive()) continue;
+                    EXPECT_LE(durationBottom(*card), c.height / 2 + 1e-9) << where << ", card " << index;
+                    EXPECT_GE(durationBottom(*card) - card->scale * 16, -c.height / 2) << where << ", card " << index;
+                    if (card->offset == 0) front = card;
+                    if (card->offset == -1) above = card;
+                }
+                ASSERT_TRUE(front) << where;
+                if (above) {
+                    EXPECT_LE(durationBottom(*above), front->y - (0.5 + 0.19) * layout.cardHeight + 1e-9) << where;
+                } else {
+                    EXPECT_EQ(position, 0) << where << ": only two, the first chosen";
+                }
+            }
+        }
+    }
 }
 
 TEST(DeviceCarouselTrack, OnlyTheRoundedCardTakesClicks) {

@@ -6,6 +6,7 @@
 #include "platform/support/LanguageFixture.h"
 #include "support/QuickItems.h"
 
+#include <QImage>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -44,6 +45,7 @@ public:
     }
 
     QQuickItem* item(const QString& name) const { return window_ ? findItem(window_->contentItem(), name) : nullptr; }
+    QImage grab() const { return window_ ? window_->grabWindow() : QImage(); }
 
     void click(const QString& name) const {
         QQuickItem* target = item(name);
@@ -85,6 +87,31 @@ TEST(MonthlyCalendarCard, ClicksSelectDaysAndStepMonths) {
     ASSERT_TRUE(testing::settled(calendar));
     // Blanks carry no name and no day.
     EXPECT_FALSE(scene.item(QStringLiteral("calendar-day-31")));
+}
+
+// The day's mood line draws its emoji in colour (the emoji font), its words around it: today's calm
+// face in the demo.
+TEST(MonthlyCalendarCard, MoodLineDrawsItsEmojiInColour) {
+    const testing::LanguageFixture chinese("zh-Hans-CN", "CN");
+    const testing::QtWarningsFail warnings;
+    MacMonthlyListeningCalendar calendar;
+    calendar.setPreview(ListeningPreview::demo());
+    ASSERT_TRUE(testing::settled(calendar));
+    const CardScene scene(calendar);
+    QQuickItem* mood = scene.item(QStringLiteral("calendar-selection-mood"));
+    ASSERT_TRUE(mood);
+    EXPECT_EQ(calendar.moodLine(), "心情 · 😌 平静");
+    const QImage image = scene.grab();
+    const QRect line = mood->mapRectToScene(QRectF(0, 0, mood->width(), mood->height())).toAlignedRect();
+    ASSERT_FALSE(line.isEmpty());
+    int coloured = 0;
+    for (int y = line.top(); y <= line.bottom(); ++y) {
+        for (int x = line.left(); x <= line.right(); ++x) {
+            const QColor colour = image.pixelColor(QPoint(x, y) * image.devicePixelRatio());
+            if (colour.hsvSaturation() > 90 && colour.value() > 120 && colour.hue() >= 30 && colour.hue() <= 60) ++coloured;
+        }
+    }
+    EXPECT_GT(coloured, 30) << "a yellow face, not an outline";
 }
 
 QColor colorOf(const QQuickItem* item) { return item ? item->property("color").value<QColor>() : QColor(); }

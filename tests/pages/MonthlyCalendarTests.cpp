@@ -441,10 +441,34 @@ TEST(SelectedDayDetail, StatusLines) {
         const auto preview = fixturePreview(day, day.at(15, 0), *c.sources);
         const auto detail = CalendarRules::dayDetail(preview, day.start(), c.state);
         EXPECT_EQ(detail.date, "11月12日星期三");
-        EXPECT_EQ(detail.moodLine, "心情 · 😌 平静");
+        ASSERT_TRUE(detail.moodLine);
+        EXPECT_EQ(detail.moodLine->text(), "心情 · 😌 平静");
         EXPECT_EQ(detail.status, QString::fromUtf8(c.status));
         EXPECT_FALSE(detail.duration);
     }
+}
+
+// The mood line's emoji comes apart from its words, wherever the language's format puts it, so that
+// it is drawn in the emoji font.
+TEST(SelectedDayDetail, MoodLineGivesItsEmojiApart) {
+    const FixtureDay day("Europe/Berlin", 2025, 11, 12);
+    const FixtureSources sources{{}, {}, {}, {{ListeningMoods::dayKey(day.start(), day.calendar()), ListeningMood::calm}}};
+    struct Case {
+        const char* language;
+        CalendarEmojiLine expected;
+    };
+    const Case cases[] = {
+        {"zh-Hans", {"心情 · ", "😌", " 平静"}},
+        {"en", {"Mood · ", "😌", " Calm"}},
+        {"ja", {"気分 · ", "😌", " 穏やか"}},
+    };
+    for (const Case& c : cases) {
+        const LanguageFixture language("zh-Hans-CN", "CN", c.language);
+        const auto preview = fixturePreview(day, day.at(15, 0), sources);
+        const auto detail = CalendarRules::dayDetail(preview, day.start(), CalendarLoadingState{});
+        EXPECT_EQ(detail.moodLine, c.expected) << c.language;
+    }
+    EXPECT_EQ(CalendarEmojiLine::around("Mood: none", "😌"), (CalendarEmojiLine{"Mood: none", "", ""}));
 }
 
 TEST(SelectedDayDetail, RowsNamesAndWording) {

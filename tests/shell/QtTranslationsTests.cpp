@@ -2,7 +2,9 @@
 #include "shell/QtTranslations.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@ QString qt(const char* context, const char* text) { return QCoreApplication::tra
 // For each shipped language, Qt's own files are installed (Debian's qt6-translations-l10n) and the
 // texts of Qt's dialogs and standard buttons come out in it: the buttons from Qt's files, "Filter"
 // and "Hex" (which Qt's files leave in English) from ours.
+// Qt's dates (the file dialog's "Date Modified") are written in the language too.
 TEST(QtTranslations, QtsOwnTextsInTheChosenLanguage) {
     struct Case {
         const char* language;
@@ -22,14 +25,15 @@ TEST(QtTranslations, QtsOwnTextsInTheChosenLanguage) {
         const char* open;
         const char* filter;
         const char* hex;
+        const char* modified;  // a file's date as Qt's file dialog writes it
     };
     const Case cases[] = {
-        {"zh-Hans", "zh_CN", "取消", "打开", "筛选", "十六进制"},
-        {"zh-Hant", "zh_TW", "取消", "開啟", "篩選", "十六進位"},
-        {"de", "de", "Abbrechen", "Öffnen", "Filter", "Hex"},
-        {"ja", "ja", "キャンセル", "開く", "フィルタ", "16進数"},
-        {"fr", "fr", "Annuler", "Ouvrir", "Filtre", "Hex"},
-        {"en", "en", "Cancel", "Open", "Filter", "Hex"},
+        {"zh-Hans", "zh_CN", "取消", "打开", "筛选", "十六进制", "2026/3/7 20:05"},
+        {"zh-Hant", "zh_TW", "取消", "開啟", "篩選", "十六進位", "2026/3/7 下午8:05"},
+        {"de", "de", "Abbrechen", "Öffnen", "Filter", "Hex", "07.03.26 20:05"},
+        {"ja", "ja", "キャンセル", "開く", "フィルタ", "16進数", "2026/03/07 20:05"},
+        {"fr", "fr", "Annuler", "Ouvrir", "Filtre", "Hex", "07/03/2026 20:05"},
+        {"en", "en", "Cancel", "Open", "Filter", "Hex", "3/7/26 8:05 PM"},
     };
     QtTranslations translations;
     for (const Case& c : cases) {
@@ -47,6 +51,8 @@ TEST(QtTranslations, QtsOwnTextsInTheChosenLanguage) {
         EXPECT_EQ(qt("FileDialog", "Filter"), QString::fromUtf8(c.filter));
         EXPECT_EQ(qt("ColorInputs", "Hex"), QString::fromUtf8(c.hex));
         EXPECT_EQ(qt("ColorInputs", "RGB"), QStringLiteral("RGB")) << "what neither knows stays as Qt wrote it";
+        const QDateTime modified(QDate(2026, 3, 7), QTime(20, 5));
+        EXPECT_EQ(QLocale().toString(modified, QLocale::ShortFormat), QString::fromUtf8(c.modified));
     }
 }
 

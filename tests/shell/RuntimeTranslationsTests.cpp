@@ -21,21 +21,27 @@
 #include "shell/MacWindowModel.h"
 #include "shell/MainWindow.h"
 #include "shell/PreviewFlow.h"
+#include "shell/QtTranslations.h"
 #include "shell/StatsPageFactory.h"
+#include "shell/TrayMenu.h"
 #include "shell/TodayPageFactory.h"
 #include "shell/settings/MacSettingsPage.h"
 #include "shell/settings/SettingsPageFactory.h"
+#include "support/IdleRecorder.h"
 #include "support/QuickItems.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMenu>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace hushtally {
@@ -139,34 +145,150 @@ TEST(RuntimeTranslations, EveryTextTheWindowShowsHasAFinishedTranslationInEveryT
     EXPECT_EQ(tables.untranslated(), std::set<std::string>{});
 }
 
+// The Flickable that scrolls the most content below `root`, among those that show.
+QQuickItem* mainFlickable(QQuickItem* root) {
+    QQuickItem* best = nullptr;
+    double bestExtent = 0;
+    const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        if (!item->isVisible()) return;
+        if (item->inherits("QQuickFlickable")) {
+            const double extent = item->property("contentHeight").toDouble() - item->height();
+            if (extent > bestExtent) {
+                best = item;
+                bestExtent = extent;
+            }
+        }
+        for (QQuickItem* child : item->childItems()) visit(child);
+    };
+    if (root) visit(root);
+    return best;
+}
+
+// Where the pictures go: $HUSHTALLY_GRABS, else screenshots/screens in the build folder.
+QString grabFolder() {
+    const QString chosen = qEnvironmentVariable("HUSHTALLY_GRABS");
+    return chosen.isEmpty() ? QDir(QStringLiteral(HUSHTALLY_SCREENSHOTS)).filePath(QStringLiteral("screens")) : chosen;
+}
+
 TEST(RuntimeTranslations, DISABLED_ScreensInEveryLanguage) {
-    const QString folder = QDir(QStringLiteral(HUSHTALLY_SCREENSHOTS)).filePath(QStringLiteral("screens"));
+    const QString folder = grabFolder();
     QDir().mkpath(folder);
     struct Language {
         const char* code;
+        const char* name;  // in the pictures' file names
         AppLanguage language;
     };
-    const Language languages[] = {{"zh-Hans", AppLanguage::simplifiedChinese}, {"zh-Hant", AppLanguage::traditionalChinese},
-                                  {"en", AppLanguage::english},             {"de", AppLanguage::german},
-                                  {"ja", AppLanguage::japanese},            {"fr", AppLanguage::french}};
+    const Language languages[] = {{"zh-Hans", "zh_CN", AppLanguage::simplifiedChinese},
+                                  {"zh-Hant", "zh_TW", AppLanguage::traditionalChinese},
+                                  {"en", "en", AppLanguage::english},
+                                  {"de", "de", AppLanguage::german},
+                                  {"ja", "ja", AppLanguage::japanese},
+                                  {"fr", "fr", AppLanguage::french}};
+    const QString only = qEnvironmentVariable("HUSHTALLY_GRAB_LANGUAGES");
     for (const Language& language : languages) {
+        if (!only.isEmpty() && !only.split(u',').contains(QString::fromLatin1(language.name))) continue;
         for (const QSize size : {QSize(1120, 800), QSize(740, 570)}) {
             // The system's region is the United States: a 12-hour clock wherever the language allows it.
             const testing::LanguageFixture fixture("zh-Hans-US", "US", language.code);
+            // Qt's own texts and dates, as the application applies them with the language.
+            QtTranslations qtTexts;
+            qtTexts.apply(language.code);
             DemoWindow demo(language.language);
+            const auto save = [&](const QString& screen) {
+                demo.window.window()->grabWindow().save(QDir(folder).filePath(QStringLiteral("%1-%2x%3-%4.png")
+                                                                                  .arg(QString::fromLatin1(language.name))
+                                                                                  .arg(size.width())
+                                                                                  .arg(size.height())
+                                                                                  .arg(screen)));
+            };
+            // The screen, then the rest of its page a window's height at a time.
+            const auto grabScrolled = [&](const QString& screen, QQuickItem* root) {
+                save(screen);
+                QQuickItem* flickable = mainFlickable(root);
+                if (!flickable) return;
+                const double end = flickable->property("contentHeight").toDouble() - flickable->height();
+                int part = 1;
+                for (double y = 0.85 * flickable->height(); part < 12 && y < end + 0.85 * flickable->height(); y += 0.85 * flickable->height()) {
+                    flickable->setProperty("contentY", std::min(y, end));
+                    settle(150);
+                    save(QStringLiteral("%1-%2").arg(screen).arg(++part));
+                }
+                flickable->setProperty("contentY", 0);
+                settle(50);
+            };
+            // The pointer away from the window: no hover readout in the pictures.
+            QCursor::setPos(4000, 4000);
             walk(demo, [&](const QString& screen) {
                 QQuickWindow* window = demo.window.window();
                 if (window->size() != size) {
                     window->resize(size);
                     settle(300);
                 }
-                window->grabWindow().save(QDir(folder).filePath(QStringLiteral("%1-%2x%3-%4.png")
-                                                                     .arg(QString::fromLatin1(language.code))
-                                                                     .arg(size.width())
-                                                                     .arg(size.height())
-                                                                     .arg(screen)));
+                QQuickItem* content = window->contentItem();
+                if (screen == QStringLiteral("today")) {
+                    grabScrolled(screen, findItem(content, QStringLiteral("today-page")));
+                } else if (screen == QStringLiteral("stats-0")) {
+                    grabScrolled(screen, findItem(content, QStringLiteral("stats-page")));
+                } else if (screen == QStringLiteral("stats-2")) {
+                    // The month: a day of the calendar chosen, its detail under the grid.
+                    QObject* stats = demo.pageModel("stats-page", "stats");
+                    QObject* calendar = stats ? stats->property("calendar").value<QObject*>() : nullptr;
+                    if (calendar) {
+                        QMetaObject::invokeMethod(calendar, "selectDay", Q_ARG(int, 9));
+                        settle(300);
+                    }
+                    grabScrolled(screen, findItem(content, QStringLiteral("stats-page")));
+                } else if (screen == QStringLiteral("devices-0")) {
+                    grabScrolled(screen, findItem(content, QStringLiteral("devices-page")));
+                    // A tooltip: the pointer rests on the carousel's next button.
+                    if (QQuickItem* next = findItem(content, QStringLiteral("device-carousel-next"), true)) {
+                        QCursor::setPos(next->mapToGlobal(QPointF(next->width() / 2, next->height() / 2)).toPoint());
+                        settle(1200);
+                        save(QStringLiteral("tooltip"));
+                        QCursor::setPos(4000, 4000);
+                        settle(200);
+                    }
+                    // The keyboard in the carousel's controls: its focus ring.
+                    if (QQuickItem* controls = findItem(content, QStringLiteral("device-carousel-controls"), true)) {
+                        controls->forceActiveFocus(Qt::TabFocusReason);
+                        settle(200);
+                        save(QStringLiteral("focus"));
+                    }
+                } else if (screen == QStringLiteral("editor")) {
+                    QQuickItem* sheet = findItem(content, QStringLiteral("headphoneEditorSheet"));
+                    grabScrolled(screen, sheet);
+                    // Qt's own dialogs as the sheet opens them, drawn inside the window.
+                    const auto grabDialog = [&](QObject* dialog, const QString& name) {
+                        if (!dialog) return;
+                        QMetaObject::invokeMethod(dialog, "open");
+                        settle(400);
+                        save(name);
+                        QMetaObject::invokeMethod(dialog, "reject");
+                        settle(200);
+                    };
+                    if (sheet) {
+                        grabDialog(sheet->findChild<QObject*>(QStringLiteral("artworkImporter")), QStringLiteral("dialog-file"));
+                        QObject* colours = nullptr;
+                        for (QObject* child : sheet->findChildren<QObject*>()) {
+                            if (child->inherits("QQuickColorDialog")) colours = child;
+                        }
+                        grabDialog(colours, QStringLiteral("dialog-colour"));
+                    }
+                } else if (screen == QStringLiteral("settings")) {
+                    grabScrolled(screen, content);
+                } else {
+                    save(screen);
+                }
             });
         }
+        // The tray's menu on a desktop without a colour preference, in the window's dark look.
+        const testing::LanguageFixture fixture("zh-Hans-US", "US", language.code);
+        testing::IdleRecorder idle;
+        const FixedColorSchemeSettings scheme(ColorScheme::noPreference);
+        TrayMenu tray(idle.recorder, TrayMenu::Actions{[] {}, [] {}, [] {}}, scheme);
+        tray.menu().adjustSize();
+        tray.menu().grab().save(
+            QDir(folder).filePath(QStringLiteral("%1-menu-tray.png").arg(QString::fromLatin1(language.name))));
     }
 }
 

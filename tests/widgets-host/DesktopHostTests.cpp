@@ -1,4 +1,7 @@
 #include "host/DesktopHost.h"
+#include "host/WidgetCommands.h"
+#include "platform/LanguagePreferences.h"
+#include "platform/UserDefaults.h"
 #include "support/PrivateBus.h"
 #include "widgetstorage/WidgetAppGroupStorage.h"
 #include "widgetstorage/WidgetAuraCache.h"
@@ -45,7 +48,7 @@ public:
                 state->released.wait(lock, [&] { return !state->holding; });
                 if (fails) throw std::runtime_error("the container cannot be read");
                 // One headphone in the archive: the archive widgets select its pictures.
-                return WidgetSnapshot{Date::fromUnixSeconds(1.7e9), "zh-Hans", {},
+                return WidgetSnapshot{Date::fromUnixSeconds(1.7e9), state->language, {},
                                       std::vector{WidgetSnapshot::ArchiveDevice{.key = "k1", .name = "Studio", .accentHex = 0x112233}}};
             },
             .readArchive = [state = state_](const std::optional<QString>&, const WidgetArchiveAssets::Selection&)
@@ -70,6 +73,11 @@ public:
     int onWindowThread() const {
         std::lock_guard lock(state_->mutex);
         return state_->onWindowThread;
+    }
+    // The language the snapshot names, which the widgets and their menus follow.
+    void setLanguage(std::string language) {
+        std::lock_guard lock(state_->mutex);
+        state_->language = std::move(language);
     }
     void failNext(int reads) {
         std::lock_guard lock(state_->mutex);
@@ -96,6 +104,7 @@ private:
         int onWindowThread = 0;
         int failures = 0;
         bool holding = false;
+        std::string language = "zh-Hans";
     };
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
@@ -279,6 +288,39 @@ TEST_F(DesktopHostTest, APassReadsEachFileOnceForAllItsWidgets) {
     EXPECT_EQ(reads_.count(), 2);
     EXPECT_EQ(reads_.archiveCount(), 2);
     EXPECT_EQ(reads_.onWindowThread(), 0);
+}
+
+// Run by hand (--gtest_also_run_disabled_tests, under xvfb-run with QT_QPA_PLATFORM=xcb): a medium
+// widget's menu opened in each language, kept as <language>-menu-widget.png in $HUSHTALLY_GRABS.
+TEST_F(DesktopHostTest, DISABLED_WidgetMenuInEveryLanguage) {
+    const QString folder = qEnvironmentVariable("HUSHTALLY_GRABS", QDir::tempPath());
+    const std::pair<const char*, const char*> languages[] = {{"zh-Hans", "zh_CN"}, {"zh-Hant", "zh_TW"}, {"en", "en"},
+                                                             {"de", "de"},           {"fr", "fr"},           {"ja", "ja"}};
+    for (const auto& [code, name] : languages) {
+        reads_.setLanguage(code);
+        host_.reset();
+        {
+            // The language the application writes into the shared suite, which the host reads.
+            ASSERT_TRUE(QDir().mkpath(paths_.sharedContainer + QStringLiteral("/Preferences")));
+            auto suite = UserDefaults::open(WidgetCommands::suiteFile(paths_.sharedContainer));
+            ASSERT_TRUE(suite.has_value());
+            ASSERT_TRUE((*suite)->set(LanguagePreferences::storageKey, DefaultsValue(std::string(code))).has_value());
+        }
+        auto& host = startHost({{1, WidgetKind::today, WidgetFamily::medium, QPoint(10, 10), {}}});
+        ASSERT_TRUE(eventually([&] { return host.passesEnded() == 1; }));
+        QQuickView* shown = nullptr;
+        ASSERT_TRUE(eventually([&] {
+            for (QWindow* window : QGuiApplication::topLevelWindows()) {
+                if (auto* view = qobject_cast<QQuickView*>(window); view && view->isVisible() && view->rootObject()) shown = view;
+            }
+            return shown != nullptr;
+        }));
+        QObject* menu = shown->rootObject()->findChild<QObject*>(QStringLiteral("widgetMenu"));
+        ASSERT_TRUE(menu);
+        ASSERT_TRUE(QMetaObject::invokeMethod(menu, "open"));
+        idle(400);
+        shown->grabWindow().save(QDir(folder).filePath(QStringLiteral("%1-menu-widget.png").arg(QLatin1String(name))));
+    }
 }
 
 // The states of the widgets' windows on the desktop.
