@@ -3,6 +3,7 @@
 #include "models/DeviceLabels.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace hushtally {
 
@@ -79,14 +80,19 @@ DeviceNames deviceNames(const PhoneHistorySnapshot* snapshot, std::vector<Listen
 std::shared_ptr<const std::set<std::string>> recordDeviceKeys(const SharedRecords& records) {
     auto keys = std::make_shared<std::set<std::string>>();
     if (!records) return keys;
+    // Decoding shares one description among the records that repeat it: each stored description is
+    // keyed once, and the walk over years of records only compares addresses.
+    std::unordered_set<const void*> described;
+    const void* previous = nullptr;
     ListeningRecord::DeviceKeys known;
-    std::string previous;
     for (const auto& record : *records) {
-        const std::string_view key = known.keyFor(record);
-        // Consecutive records mostly share their headphones.
-        if (!keys->empty() && key == previous) continue;
-        previous.assign(key);
-        keys->emplace(previous);
+        const void* description = record.deviceInfo ? static_cast<const void*>(&*record.deviceInfo)
+                                  : record.device   ? static_cast<const void*>(&*record.device)
+                                                    : nullptr;
+        if (description == previous && !keys->empty()) continue;
+        previous = description;
+        if (!described.insert(description).second) continue;
+        keys->insert(std::string(known.keyFor(record)));
     }
     return keys;
 }
