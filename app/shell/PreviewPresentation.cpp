@@ -3,7 +3,6 @@
 #include "models/DeviceLabels.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace hushtally {
 
@@ -77,24 +76,9 @@ DeviceNames deviceNames(const PhoneHistorySnapshot* snapshot, std::vector<Listen
     return names;
 }
 
-std::shared_ptr<const std::set<std::string>> recordDeviceKeys(const SharedRecords& records) {
-    auto keys = std::make_shared<std::set<std::string>>();
-    if (!records) return keys;
-    // Decoding shares one description among the records that repeat it: each stored description is
-    // keyed once, and the walk over years of records only compares addresses.
-    std::unordered_set<const void*> described;
-    const void* previous = nullptr;
-    ListeningRecord::DeviceKeys known;
-    for (const auto& record : *records) {
-        const void* description = record.deviceInfo ? static_cast<const void*>(&*record.deviceInfo)
-                                  : record.device   ? static_cast<const void*>(&*record.device)
-                                                    : nullptr;
-        if (description == previous && !keys->empty()) continue;
-        previous = description;
-        if (!described.insert(description).second) continue;
-        keys->insert(std::string(known.keyFor(record)));
-    }
-    return keys;
+std::shared_ptr<const std::set<std::string, std::less<>>> recordDeviceKeys(const SharedRecords& records) {
+    if (!records) return std::make_shared<const std::set<std::string, std::less<>>>();
+    return std::make_shared<const std::set<std::string, std::less<>>>(deviceKeysOf(*records));
 }
 
 ListeningPreview presentation(const ListeningPreview& prepared, const PresentationState& state,
