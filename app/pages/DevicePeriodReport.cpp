@@ -26,53 +26,38 @@ std::map<std::string, std::vector<ListeningSession>, std::less<>> sessionsByDevi
 
 namespace {
 
-constexpr std::size_t keyPassStride = 2048;
-
-// One memo for the whole pass: consecutive records of one device cost a comparison, not a new key.
-std::set<std::string, std::less<>> recordedKeys(std::span<const ListeningRecord> records,
-                                                const CancellationPredicate& cancellation) {
-    std::set<std::string, std::less<>> keys;
-    ListeningRecord::DeviceKeys memo;
-    std::string_view previous;
-    bool hasPrevious = false;
-    for (std::size_t index = 0; index < records.size(); ++index) {
-        throwIfCancelledAt(index, keyPassStride, cancellation);
-        const std::string_view key = memo.keyFor(records[index]);
-        // The set is only touched when the key changes: runs of one device are the common case.
-        if (hasPrevious && key == previous) continue;
-        const auto inserted = keys.emplace(key).first;
-        previous = *inserted;
-        hasPrevious = true;
-    }
-    return keys;
-}
-
 // The merge with devices separated and playback sources, each session going straight to its device's
 // list: the same lists as grouping the merged sessions, without holding and moving them twice.
-std::map<std::string, std::vector<ListeningSession>, std::less<>> groupedSessions(
-    std::span<const ListeningRecord> fitted) {
-    std::map<std::string, std::vector<ListeningSession>, std::less<>> grouped;
-    // Consecutive sessions of one device are common: its list is looked up once for the run.
-    std::vector<ListeningSession>* last = nullptr;
-    std::string_view lastKey;
-    const auto keep = [&](ListeningSession&& session) {
-        if (!last || lastKey != session.deviceKey) {
-            const auto slot = grouped.try_emplace(session.deviceKey).first;
-            last = &slot->second;
-            lastKey = slot->first;
-        }
-        last->push_back(std::move(session));
-    };
-    SessionBuilder::SessionAccumulator accumulator{.includingPlaybackSources = true,
-                                                   .boundaries = {.separatingDevices = true}};
-    for (const ListeningRecord& record : fitted) {
-        if (auto closed = accumulator.add(record)) keep(std::move(*closed));
+class GroupedSessions {
+public:
+    void add(const ListeningRecord& record, std::optional<double> power) {
+        if (auto closed = accumulator_.add(record, power)) keep(std::move(*closed));
     }
-    if (auto open = accumulator.current()) keep(std::move(*open));
+
     // Built oldest first; each list is read newest first.
-    for (auto& [key, list] : grouped) std::ranges::reverse(list);
-    return grouped;
-}
+    std::map<std::string, std::vector<ListeningSession>, std::less<>> take() && {
+        if (auto open = accumulator_.current()) keep(std::move(*open));
+        for (auto& [key, list] : grouped_) std::ranges::reverse(list);
+        return std::move(grouped_);
+    }
+
+private:
+    // Consecutive sessions of one device are common: its list is looked up once for the run.
+    void keep(ListeningSession&& session) {
+        if (!last_ || lastKey_ != session.deviceKey) {
+            const auto slot = grouped_.try_emplace(session.deviceKey).first;
+            last_ = &slot->second;
+            lastKey_ = slot->first;
+        }
+        last_->push_back(std::move(session));
+    }
+
+    SessionBuilder::SessionAccumulator accumulator_{.includingPlaybackSources = true,
+                                                    .boundaries = {.separatingDevices = true}};
+    std::map<std::string, std::vector<ListeningSession>, std::less<>> grouped_;
+    std::vector<ListeningSession>* last_ = nullptr;
+    std::string_view lastKey_;
+};
 
 // The preview's records as one list: its own when it holds them in one (no copy of years of
 // records), else joined.
@@ -111,15 +96,26 @@ DevicePeriodReport makePeriodReport(const ListeningPreview& preview, DevicePerio
     const std::span<const ListeningRecord> records = all.records();
     // Which devices ever recorded does not depend on the period: that pass runs beside the fitting,
     // uncancelled (it is short; a cancelled report waits for it and drops it).
-    auto keys = std::async(std::launch::async, [records] { return recordedKeys(records, Cancellation::never()); });
+    auto keys = std::async(std::launch::async, [records] { return deviceKeysOf(records); });
     const DateInterval range = interval(period, preview);
-    const std::vector<ListeningRecord> fitted = SessionBuilder::fittedIntervals(
-        records, range, Date::distantFuture(), cancellation, SessionBuilder::FittedIds::omitted);
+    // The fitted records are summed and merged as the fitting hands them over, never held as a list:
+    // a list of years of fragments would only be written, read twice and freed.
+    RecordMath::SummaryAccumulator summary;
+    GroupedSessions sessions;
+    const bool finished = SessionBuilder::forEachFittedInterval(
+        records, range, Date::distantFuture(), cancellation,
+        [&](ListeningRecord&& fitted) {
+            const auto power = RecordMath::power(fitted);
+            summary.add(fitted, power);
+            sessions.add(fitted, power);
+        },
+        SessionBuilder::FittedIds::omitted);
+    if (!finished) throw CancellationError();
     throwIfCancelled(cancellation);
     DevicePeriodReport report{
         .scope = analysis,
-        .summary = RecordMath::summarize(fitted),
-        .sessions = groupedSessions(fitted),
+        .summary = summary.summary(),
+        .sessions = std::move(sessions).take(),
         .recordedDeviceIDs = {},
     };
     report.recordedDeviceIDs = keys.get();

@@ -33,8 +33,7 @@ std::map<std::string, std::vector<ListeningSession>, std::less<>> sessionsByDevi
     std::vector<ListeningSession> sessions);
 
 // Builds the report on the caller's thread (a worker). Throws CancellationError when `cancellation`
-// answers yes: at the first record and every 2048th of the key pass, inside the fitting, and once
-// after it; nothing partial is returned.
+// answers yes: inside the fitting and once after it; nothing partial is returned.
 [[nodiscard]] DevicePeriodReport makePeriodReport(const ListeningPreview& preview, DevicePeriod period,
                                                   const ListeningPreview::AnalysisScope& analysis,
                                                   const CancellationPredicate& cancellation);

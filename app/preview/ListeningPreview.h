@@ -102,8 +102,10 @@ public:
     std::optional<Date> cachedHistoryStart() const { return cachedHistoryStart_; }
     // The device keys of the phone's records, found once on the worker that prepared the preview, so
     // that presenting it never walks the phone's history; none when the preparer did not find them.
-    const std::set<std::string>* phoneDeviceKeys() const { return phoneDeviceKeys_.get(); }
-    void setPhoneDeviceKeys(std::shared_ptr<const std::set<std::string>> keys) { phoneDeviceKeys_ = std::move(keys); }
+    const std::set<std::string, std::less<>>* phoneDeviceKeys() const { return phoneDeviceKeys_.get(); }
+    void setPhoneDeviceKeys(std::shared_ptr<const std::set<std::string, std::less<>>> keys) {
+        phoneDeviceKeys_ = std::move(keys);
+    }
 
     void setHeadphones(std::vector<PreviewHeadphone> headphones) { headphones_ = std::move(headphones); }
     void setSoundReduction(SharedSoundReduction samples) { soundReduction_ = std::move(samples); }
@@ -145,7 +147,7 @@ private:
     std::map<std::string, ListeningMood> syncedMoods_;
     std::int64_t revision_ = 0;
     bool isDemo_ = false;
-    std::shared_ptr<const std::set<std::string>> phoneDeviceKeys_;
+    std::shared_ptr<const std::set<std::string, std::less<>>> phoneDeviceKeys_;
     // Filled once by preparation and never changed afterwards, so sharing them between threads is safe.
     std::shared_ptr<const PreviewDay> cachedDay_;
     std::optional<Date> cachedHistoryStart_;

@@ -4,6 +4,8 @@
 #include "shell/PreviewPresentation.h"
 #include "shell/PreviewSources.h"
 
+#include <future>
+
 namespace hushtally {
 
 namespace {
@@ -74,8 +76,12 @@ void PreviewFlow::prepare(const PreviewRequest& request) {
         request,
         [inputs = std::move(inputs), prepare = prepareFunction_](std::stop_token stop) -> std::optional<ListeningPreview> {
             try {
+                // The phone's device keys do not depend on the preparation: found beside it, so that a
+                // preview waits for the longer of the two walks over the phone's history, not both.
+                auto phoneKeys = std::async(std::launch::async,
+                                            [records = inputs.phoneRecords] { return recordDeviceKeys(records); });
                 ListeningPreview preview = prepare(inputs, [stop] { return stop.stop_requested(); });
-                preview.setPhoneDeviceKeys(recordDeviceKeys(inputs.phoneRecords));
+                preview.setPhoneDeviceKeys(phoneKeys.get());
                 return preview;
             } catch (const CancellationError&) {
                 return std::nullopt;

@@ -76,19 +76,9 @@ DeviceNames deviceNames(const PhoneHistorySnapshot* snapshot, std::vector<Listen
     return names;
 }
 
-std::shared_ptr<const std::set<std::string>> recordDeviceKeys(const SharedRecords& records) {
-    auto keys = std::make_shared<std::set<std::string>>();
-    if (!records) return keys;
-    ListeningRecord::DeviceKeys known;
-    std::string previous;
-    for (const auto& record : *records) {
-        const std::string_view key = known.keyFor(record);
-        // Consecutive records mostly share their headphones.
-        if (!keys->empty() && key == previous) continue;
-        previous.assign(key);
-        keys->emplace(previous);
-    }
-    return keys;
+std::shared_ptr<const std::set<std::string, std::less<>>> recordDeviceKeys(const SharedRecords& records) {
+    if (!records) return std::make_shared<const std::set<std::string, std::less<>>>();
+    return std::make_shared<const std::set<std::string, std::less<>>>(deviceKeysOf(*records));
 }
 
 ListeningPreview presentation(const ListeningPreview& prepared, const PresentationState& state,

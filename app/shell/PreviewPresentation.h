@@ -59,7 +59,7 @@ struct PresentationState {
 
 // Every device key of the records (none: no keys). The preparation finds the phone's once, on its
 // worker, so that presenting never walks the phone's history.
-std::shared_ptr<const std::set<std::string>> recordDeviceKeys(const SharedRecords& records);
+std::shared_ptr<const std::set<std::string, std::less<>>> recordDeviceKeys(const SharedRecords& records);
 
 // The preview the pages show: this computer's headphones that are still known and not merged away,
 // then the synced headphones this computer does not already list, with synced moods and every

@@ -2,6 +2,8 @@
 
 #include "base/Text.h"
 
+#include <unordered_set>
+
 namespace hushtally {
 namespace {
 
@@ -70,6 +72,27 @@ std::string_view ListeningRecord::DeviceKeys::keyFor(const ListeningRecord& reco
     slot.info = record.deviceInfo;
     slot.key = slot.info->id();
     return slot.key;
+}
+
+std::set<std::string, std::less<>> deviceKeysOf(std::span<const ListeningRecord> records) {
+    std::set<std::string, std::less<>> keys;
+    std::unordered_set<const void*> described;
+    const void* previous = nullptr;
+    ListeningRecord::DeviceKeys memo;
+    for (const auto& record : records) {
+        // A record without a description has the address of nothing, and the unknown key.
+        const void* description = record.deviceInfo ? static_cast<const void*>(&*record.deviceInfo)
+                                  : record.device   ? static_cast<const void*>(&*record.device)
+                                                    : nullptr;
+        if (description == previous && !keys.empty()) {
+            continue;
+        }
+        previous = description;
+        if (described.insert(description).second) {
+            keys.emplace(memo.keyFor(record));
+        }
+    }
+    return keys;
 }
 
 namespace Json {

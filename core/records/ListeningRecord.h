@@ -7,7 +7,10 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -72,6 +75,10 @@ struct ListeningRecord {
 
     friend bool operator==(const ListeningRecord&, const ListeningRecord&) = default;
 };
+
+// Every device key among the records. Decoding shares one description among the records that repeat
+// it, so each stored description is keyed once and a pass over years of records compares addresses.
+std::set<std::string, std::less<>> deviceKeysOf(std::span<const ListeningRecord> records);
 
 namespace Json {
 template <>

@@ -42,7 +42,9 @@ void HourlyReading::add(double seconds, std::optional<double> power) {
 
 std::optional<double> HourlyReading::averageLevel() const { return energyMeanLevel(energy, levelDuration); }
 
-void SummaryAccumulator::add(const ListeningRecord& record) {
+void SummaryAccumulator::add(const ListeningRecord& record) { add(record, power(record)); }
+
+void SummaryAccumulator::add(const ListeningRecord& record, std::optional<double> recordPower) {
     // Runs continue only across records that touch exactly.
     if (!lastEnd || *lastEnd != record.start) {
         continuous = 0;
@@ -66,7 +68,7 @@ void SummaryAccumulator::add(const ListeningRecord& record) {
         return;
     }
     const double decibels = *record.decibels;
-    energy += seconds * *power(record);
+    energy += seconds * *recordPower;
     result.levelDuration += seconds;
     if (decibels < 65) {
         below65 += seconds;

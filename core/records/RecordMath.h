@@ -49,6 +49,8 @@ struct SummaryAccumulator {
     ListeningRecord::DeviceKeys deviceKeys;
 
     void add(const ListeningRecord& record);
+    // The same, with the record's `power` already known to the caller.
+    void add(const ListeningRecord& record, std::optional<double> power);
     ListeningSummary summary() const;
 };
 

@@ -38,6 +38,9 @@ bool SessionBoundaries::startsSession(const ListeningRecord& record) {
     const bool starts = !previousEnd || *previousEnd != record.start || !sameKey;
     if (!key) {
         previousKey.reset();
+    } else if (!sameKey && previousKey) {
+        // Devices that alternate change the key at most records: the text's room is reused.
+        previousKey->assign(*key);
     } else if (!sameKey) {
         previousKey.emplace(*key);
     }
@@ -46,6 +49,10 @@ bool SessionBoundaries::startsSession(const ListeningRecord& record) {
 }
 
 std::optional<ListeningSession> SessionAccumulator::add(const ListeningRecord& record) {
+    return add(record, RecordMath::power(record));
+}
+
+std::optional<ListeningSession> SessionAccumulator::add(const ListeningRecord& record, std::optional<double> power) {
     std::optional<ListeningSession> closed;
     if (boundaries.startsSession(record)) {
         if (start && end) {
@@ -64,7 +71,7 @@ std::optional<ListeningSession> SessionAccumulator::add(const ListeningRecord& r
         playbackSources.push_back({record.sourceProductType.optional(), record.sourceName.optional()});
     }
     end = record.end;
-    reading.add(record.end - record.start, RecordMath::power(record));
+    reading.add(record.end - record.start, power);
     return closed;
 }
 

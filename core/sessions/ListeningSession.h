@@ -77,6 +77,8 @@ struct SessionAccumulator {
 
     // The session that this record closed, if it starts a new one.
     std::optional<ListeningSession> add(const ListeningRecord& record);
+    // The same, with the record's `RecordMath::power` already known to the caller.
+    std::optional<ListeningSession> add(const ListeningRecord& record, std::optional<double> power);
     // The open session, absent before the first record.
     std::optional<ListeningSession> current() const;
 

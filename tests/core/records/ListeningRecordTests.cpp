@@ -87,6 +87,45 @@ TEST(DeviceKey, MemoBuildsTheKeyOfEachRecentDescriptionOnce) {
     EXPECT_EQ(memo.keyFor(a), "hkdevice:4:acme|2:x1");
 }
 
+TEST(DeviceKey, KeysOfRecordsAreEachRecordsKeyOnce) {
+    const auto described = [](const char* model, const char* local = nullptr) {
+        auto r = record("d", 0, 1);
+        r.deviceInfo = HeadphoneDevice{"Buds", "Acme", model, local ? std::optional<std::string>(local) : std::nullopt};
+        return r;
+    };
+    const auto plain = [](const char* device) {
+        auto r = record("p", 0, 1);
+        r.device = std::string(device);
+        return r;
+    };
+    const ListeningRecord x1 = described("X1");
+    // More descriptions than the key memo remembers, met again after all of them.
+    std::vector<ListeningRecord> many;
+    for (int i = 0; i < 12; ++i) many.push_back(described(("M" + std::to_string(i)).c_str()));
+    std::vector<ListeningRecord> manyTwice = many;
+    manyTwice.insert(manyTwice.end(), many.begin(), many.end());
+    manyTwice.push_back(many.front());
+    const struct {
+        const char* name;
+        std::vector<ListeningRecord> records;
+    } cases[] = {
+        {"no records", {}},
+        {"one stored description again and again", {x1, x1, x1}},
+        {"alternating with device texts and the unknown device",
+         {x1, plain("phone"), x1, record("u", 0, 1), plain("phone"), record("u", 0, 1), x1}},
+        {"equal descriptions stored apart", {x1, described("X1"), described("X1")}},
+        {"different descriptions with one key", {described("X1", "one"), described("X1", "two")}},
+        {"a device text that reads as the unknown device", {plain("未知设备"), record("u", 0, 1)}},
+        {"more descriptions than are remembered", manyTwice},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::set<std::string, std::less<>> expected;
+        for (const auto& r : c.records) expected.insert(r.deviceKey());
+        EXPECT_EQ(deviceKeysOf(c.records), expected);
+    }
+}
+
 TEST(DeviceKey, DateComparisonsWithNaN) {
     const Date a{10};
     const Date nan{std::nan("")};
