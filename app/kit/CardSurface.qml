@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Hushtally.Kit
 
 // The surface a card is drawn on; put the padded content inside it. Without a backdrop blur the glass
@@ -36,22 +35,11 @@ Item {
         radius: layers.cornerRadius
         color: layers.fill
     }
-    Shape {
-        id: glow
+    CardGlow {
         anchors.fill: parent
         visible: layers.hasGlow
-        layer.enabled: visible
-        layer.samples: 4
-        GlowPath {
-            width: glow.width; height: glow.height
-            centerX: glow.width * 0.68; centerY: glow.height * 1.08; reach: 205
-            color: layers.glowTint
-        }
-        GlowPath {
-            width: glow.width; height: glow.height
-            centerX: glow.width * 0.62; centerY: glow.height * 1.17; reach: 80
-            color: layers.glowHighlight
-        }
+        tint: layers.glowTint
+        highlight: layers.glowHighlight
     }
     Item {
         id: holder

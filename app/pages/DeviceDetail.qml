@@ -122,6 +122,8 @@ Column {
         id: historyLoader
         objectName: "device-history"
         width: detail.width
+        // Made beside the window's frames, not in the turn that brings the analysis.
+        asynchronous: true
         active: detail.devices.showsDetail
         property string headphone: detail.devices.shownID
         onHeadphoneChanged: if (active) { active = false; active = Qt.binding(() => detail.devices.showsDetail) }
@@ -155,6 +157,7 @@ Column {
     Loader {
         id: sessionsLoader
         width: detail.width
+        asynchronous: true
         active: detail.devices.showsDetail
         sourceComponent: DeviceSessionList { width: detail.width; devices: detail.devices }
     }

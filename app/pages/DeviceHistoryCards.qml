@@ -13,6 +13,7 @@ Column {
 
     spacing: Theme.cardSpacing
 
+    // Each card is made on its own, so that no one turn of the window's thread makes them all.
     MacCardGrid {
         objectName: "device-history-tiles"
         width: cards.width
@@ -34,86 +35,95 @@ Column {
         }
     }
 
-    CardSurface {
-        id: trendCard
-        objectName: "device-trend"
-        width: cards.width
-        style: "panel"
-        tint: cards.pale
-        implicitHeight: trendColumn.implicitHeight + 2 * Theme.cardPadding
-        Column {
-            id: trendColumn
-            x: Theme.cardPadding; y: Theme.cardPadding
-            width: trendCard.width - 2 * Theme.cardPadding
-            spacing: 12
-            CardHeading {
-                title: L10n.string("近 30 天聆听趋势")
-                symbol: cards.devices.icon("chart.line.uptrend.xyaxis")
-                tint: cards.pale
-                height: 17
+    Loader {
+        asynchronous: true
+        sourceComponent: CardSurface {
+            id: trendCard
+            objectName: "device-trend"
+            width: cards.width
+            style: "panel"
+            tint: cards.pale
+            implicitHeight: trendColumn.implicitHeight + 2 * Theme.cardPadding
+            Column {
+                id: trendColumn
+                x: Theme.cardPadding; y: Theme.cardPadding
+                width: trendCard.width - 2 * Theme.cardPadding
+                spacing: 12
+                CardHeading {
+                    title: L10n.string("近 30 天聆听趋势")
+                    symbol: cards.devices.icon("chart.line.uptrend.xyaxis")
+                    tint: cards.pale
+                    height: 17
+                }
+                TrendChart { width: parent.width; height: 125; model: cards.devices.trend; tint: cards.pale }
             }
-            TrendChart { width: parent.width; height: 125; model: cards.devices.trend; tint: cards.pale }
         }
     }
 
-    HourlyDistributionCard { width: cards.width; model: cards.devices.hourly }
+    Loader {
+        asynchronous: true
+        sourceComponent: HourlyDistributionCard { width: cards.width; model: cards.devices.hourly }
+    }
 
-    CardSurface {
-        id: rankingCard
-        objectName: "device-ranking"
+    Loader {
+        asynchronous: true
         visible: cards.devices.rankingRows.length > 0
-        width: cards.width
-        style: "panel"
-        tint: cards.pale
-        implicitHeight: visible ? rankingColumn.implicitHeight + 2 * Theme.cardPadding : 0
-        height: implicitHeight
-        Column {
-            id: rankingColumn
-            x: Theme.cardPadding; y: Theme.cardPadding
-            width: rankingCard.width - 2 * Theme.cardPadding
-            spacing: 10
-            CardHeading {
-                title: L10n.string("播放设备排行")
-                symbol: cards.devices.icon("laptopcomputer.and.iphone")
-                tint: cards.pale
-                height: 17
-            }
-            Repeater {
-                model: cards.devices.rankingRows
-                Item {
-                    id: rankingRow
-                    required property var modelData
-                    width: rankingColumn.width
-                    height: Math.max(share.implicitHeight, 36)
-                    UsageShareRow {
-                        id: share
-                        width: parent.width - pencil.width - 10
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: rankingRow.modelData.name
-                        durationText: rankingRow.modelData.durationText
-                        percentText: rankingRow.modelData.percentText
-                        share: rankingRow.modelData.share
-                        iconName: rankingRow.modelData.iconName
-                        tint: cards.pale
-                    }
+        sourceComponent: CardSurface {
+            id: rankingCard
+            objectName: "device-ranking"
+            width: cards.width
+            style: "panel"
+            tint: cards.pale
+            implicitHeight: visible ? rankingColumn.implicitHeight + 2 * Theme.cardPadding : 0
+            height: implicitHeight
+            Column {
+                id: rankingColumn
+                x: Theme.cardPadding; y: Theme.cardPadding
+                width: rankingCard.width - 2 * Theme.cardPadding
+                spacing: 10
+                CardHeading {
+                    title: L10n.string("播放设备排行")
+                    symbol: cards.devices.icon("laptopcomputer.and.iphone")
+                    tint: cards.pale
+                    height: 17
+                }
+                Repeater {
+                    model: cards.devices.rankingRows
                     Item {
-                        id: pencil
-                        objectName: "renamePlaybackDevice"
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 27; height: 27
-                        Accessible.role: Accessible.Button
-                        Accessible.name: rankingRow.modelData.accessibleName
-                        Accessible.onPressAction: cards.devices.editPlaybackDevice(rankingRow.modelData.key)
-                        SymbolImage {
-                            anchors.centerIn: parent
-                            iconName: cards.devices.icon("pencil")
-                            tint: Theme.secondaryLabel
-                            size: 12
+                        id: rankingRow
+                        required property var modelData
+                        width: rankingColumn.width
+                        height: Math.max(share.implicitHeight, 36)
+                        UsageShareRow {
+                            id: share
+                            width: parent.width - pencil.width - 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: rankingRow.modelData.name
+                            durationText: rankingRow.modelData.durationText
+                            percentText: rankingRow.modelData.percentText
+                            share: rankingRow.modelData.share
+                            iconName: rankingRow.modelData.iconName
+                            tint: cards.pale
                         }
-                        TapHandler { onTapped: cards.devices.editPlaybackDevice(rankingRow.modelData.key) }
-                        HoverHandler { id: pencilHover }
-                        PlainToolTip { visible: pencilHover.hovered; text: rankingRow.modelData.tooltip }
+                        Item {
+                            id: pencil
+                            objectName: "renamePlaybackDevice"
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 27; height: 27
+                            Accessible.role: Accessible.Button
+                            Accessible.name: rankingRow.modelData.accessibleName
+                            Accessible.onPressAction: cards.devices.editPlaybackDevice(rankingRow.modelData.key)
+                            SymbolImage {
+                                anchors.centerIn: parent
+                                iconName: cards.devices.icon("pencil")
+                                tint: Theme.secondaryLabel
+                                size: 12
+                            }
+                            TapHandler { onTapped: cards.devices.editPlaybackDevice(rankingRow.modelData.key) }
+                            HoverHandler { id: pencilHover }
+                            PlainToolTip { visible: pencilHover.hovered; text: rankingRow.modelData.tooltip }
+                        }
                     }
                 }
             }

@@ -36,6 +36,14 @@ MacPage {
             property alias calendarSection: calendarSection
             spacing: 24
 
+            // The header and the report area come with the page; each section below them a frame
+            // later than the one before, so that no turn of the window's thread makes the whole page.
+            PageStages {
+                id: stages
+                visible: false
+                count: 9
+            }
+
             StatsHeader {
                 objectName: "stats-header"
                 width: page.columnWidth
@@ -80,42 +88,47 @@ MacPage {
                 }
             }
 
-            StatsHighlightsSection {
+            Loader {
+                asynchronous: true
+                active: stages.stage >= 2
                 visible: page.stats.hasHighlights
-                width: page.columnWidth
-                stats: page.stats
+                sourceComponent: StatsHighlightsSection {
+                    width: page.columnWidth
+                    stats: page.stats
+                }
             }
 
             // The chart cards start afresh (hover and pins dropped) when the range on screen changes.
             Repeater {
                 model: page.reportShown ? [page.chartsKey] : []
-                Item {
+                Loader {
                     required property var modelData
-                    width: page.columnWidth
-                    height: hourly.height
-                    HourlyDistributionCard { id: hourly; objectName: "stats-hourly"; width: parent.width; model: page.stats.hourly }
+                    asynchronous: true
+                    active: stages.stage >= 3
+                    sourceComponent: HourlyDistributionCard { objectName: "stats-hourly"; width: page.columnWidth; model: page.stats.hourly }
                 }
             }
             Loader {
-                active: page.reportShown
+                asynchronous: true
+                active: page.reportShown && stages.stage >= 4
                 visible: active
                 sourceComponent: DeviceUsageCard { objectName: "stats-usage"; width: page.columnWidth; model: page.stats.usage }
             }
             Loader {
-                active: page.reportShown
+                asynchronous: true
+                active: page.reportShown && stages.stage >= 5
                 visible: active
                 sourceComponent: VolumeDistributionCard { objectName: "stats-volume"; width: page.columnWidth; model: page.stats.volume }
             }
             Repeater {
                 model: page.reportShown && page.volumeTrendShown ? [page.chartsKey] : []
-                Item {
+                Loader {
                     required property var modelData
-                    width: page.columnWidth
-                    height: trend.height
-                    StatsTrendCard {
-                        id: trend
+                    asynchronous: true
+                    active: stages.stage >= 6
+                    sourceComponent: StatsTrendCard {
                         objectName: "stats-volume-trend"
-                        width: parent.width
+                        width: page.columnWidth
                         model: page.stats.volumeTrend
                         title: page.stats.texts.volumeTrend
                         symbol: page.stats.texts.volumeIcon
@@ -125,14 +138,13 @@ MacPage {
             }
             Repeater {
                 model: page.reportShown ? [page.chartsKey] : []
-                Item {
+                Loader {
                     required property var modelData
-                    width: page.columnWidth
-                    height: trend.height
-                    StatsTrendCard {
-                        id: trend
+                    asynchronous: true
+                    active: stages.stage >= 7
+                    sourceComponent: StatsTrendCard {
                         objectName: "stats-cumulative"
-                        width: parent.width
+                        width: page.columnWidth
                         model: page.stats.cumulative
                         title: page.stats.texts.cumulative
                         symbol: page.stats.texts.cumulativeIcon
@@ -140,9 +152,13 @@ MacPage {
                 }
             }
 
-            SoundReductionCard {
-                width: page.columnWidth
-                model: page.stats.soundReduction
+            Loader {
+                asynchronous: true
+                active: stages.stage >= 8
+                sourceComponent: SoundReductionCard {
+                    width: page.columnWidth
+                    model: page.stats.soundReduction
+                }
             }
 
             // The monthly listening calendar card, when the page has one.
@@ -154,7 +170,8 @@ MacPage {
 
                 Loader {
                     width: parent.width
-                    active: page.stats.calendar !== null
+                    asynchronous: true
+                    active: page.stats.calendar !== null && stages.stage >= 9
                     sourceComponent: MonthlyListeningCalendarCard {
                         width: page.columnWidth
                         model: page.stats.calendar

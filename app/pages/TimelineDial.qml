@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Hushtally.Kit
 import Hushtally.Pages
 
@@ -15,51 +14,17 @@ Item {
     implicitWidth: 169
     implicitHeight: 160
 
-    Item {
+    DialRing {
         id: ring
         objectName: "timeline-ring"
-        // A 108-point circle whose stroke reaches 3 points beyond it on each side: the layer keeps it all.
-        readonly property real radius: 54
-        readonly property real centre: radius + 3
-        width: 2 * centre; height: 2 * centre
+        // A 108-point circle whose stroke reaches 3 points beyond it on each side: the item keeps it all.
+        width: 2 * (radius + 3); height: width
         anchors.centerIn: parent
         Accessible.ignored: true
-        layer.enabled: true
-        layer.samples: 4
-
-        Shape {
-            anchors.fill: parent
-            ShapePath {
-                strokeColor: Qt.rgba(dial.model.trackColor.r, dial.model.trackColor.g, dial.model.trackColor.b, 0.16)
-                strokeWidth: 6
-                fillColor: "transparent"
-                capStyle: ShapePath.FlatCap
-                PathAngleArc {
-                    centerX: ring.centre; centerY: ring.centre
-                    radiusX: ring.radius; radiusY: ring.radius
-                    startAngle: 0; sweepAngle: 360
-                }
-            }
-        }
-        Repeater {
-            model: dial.model.arcs
-            Shape {
-                required property var modelData
-                anchors.fill: parent
-                ShapePath {
-                    strokeColor: modelData.color
-                    strokeWidth: 6
-                    fillColor: "transparent"
-                    capStyle: ShapePath.RoundCap
-                    PathAngleArc {
-                        centerX: ring.centre; centerY: ring.centre
-                        radiusX: ring.radius; radiusY: ring.radius
-                        startAngle: -90 + modelData.from * 360
-                        sweepAngle: (modelData.to - modelData.from) * 360
-                    }
-                }
-            }
-        }
+        radius: 54
+        strokeWidth: 6
+        trackColor: Qt.rgba(dial.model.trackColor.r, dial.model.trackColor.g, dial.model.trackColor.b, 0.16)
+        arcs: dial.model.arcs
     }
 
     Repeater {

@@ -25,6 +25,14 @@ MacPage {
         sourceComponent: Column {
             spacing: 24
 
+            // The headline and the timeline come with the page; each card below them a frame later
+            // than the one before, so that no turn of the window's thread makes the whole page.
+            PageStages {
+                id: stages
+                visible: false
+                count: 6
+            }
+
             TodayHeadline {
                 width: page.columnWidth
                 today: page.today
@@ -35,86 +43,107 @@ MacPage {
                 model: page.today.timeline
             }
 
-            Column {
-                width: page.columnWidth
-                spacing: 11
-                Text {
-                    text: page.today.overviewTitle
-                    textFormat: Text.PlainText
-                    color: page.MacData.hasTextColor ? page.MacData.resolvedTextColor : "white"
-                    font.pointSize: Theme.pointSize(Theme.pixelSize("body") + 3)
-                    font.weight: Font.Bold
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
-                }
-                MacCardGrid {
-                    objectName: "today-tiles"
-                    width: parent.width
-                    columns: [4, 2, 1]
-                    Repeater {
-                        model: page.today.tiles
-                        MetricCard {
-                            required property var modelData
-                            title: modelData.title
-                            symbol: modelData.iconName
-                            isDuration: modelData.isDuration
-                            seconds: modelData.seconds
-                            value: modelData.value
-                            unit: modelData.unit
-                            detail: modelData.detail
-                            tint: modelData.tint
-                            bars: modelData.bars
+            Loader {
+                asynchronous: true
+                active: stages.stage >= 2
+                sourceComponent: Column {
+                    width: page.columnWidth
+                    spacing: 11
+                    Text {
+                        text: page.today.overviewTitle
+                        textFormat: Text.PlainText
+                        color: page.MacData.hasTextColor ? page.MacData.resolvedTextColor : "white"
+                        font.pointSize: Theme.pointSize(Theme.pixelSize("body") + 3)
+                        font.weight: Font.Bold
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                    }
+                    MacCardGrid {
+                        objectName: "today-tiles"
+                        width: parent.width
+                        columns: [4, 2, 1]
+                        Repeater {
+                            model: page.today.tiles
+                            MetricCard {
+                                required property var modelData
+                                title: modelData.title
+                                symbol: modelData.iconName
+                                isDuration: modelData.isDuration
+                                seconds: modelData.seconds
+                                value: modelData.value
+                                unit: modelData.unit
+                                detail: modelData.detail
+                                tint: modelData.tint
+                                bars: modelData.bars
+                            }
                         }
                     }
                 }
             }
 
-            MacCardGrid {
-                width: page.columnWidth
-                columns: [2, 1]
-                minimumWidth: 265
-                DeviceUsageCard { objectName: "today-usage"; model: page.today.usage }
-                VolumeDistributionCard { objectName: "today-volume"; model: page.today.volume }
-            }
-
-            SoundReductionCard {
-                width: page.columnWidth
-                model: page.today.soundReduction
-            }
-
-            CardSurface {
-                id: cumulativeCard
-                objectName: "today-cumulative"
-                width: page.columnWidth
-                style: "panel"
-                tint: Theme.ice
-                implicitHeight: cumulative.implicitHeight + 2 * Theme.cardPadding
-                Column {
-                    id: cumulative
-                    x: Theme.cardPadding; y: Theme.cardPadding
-                    width: cumulativeCard.width - 2 * Theme.cardPadding
-                    spacing: 12
-                    CardHeading { title: page.today.cumulativeTitle; symbol: page.today.cumulativeIcon; tint: Theme.ice; height: 17 }
-                    TrendChart { width: parent.width; height: 135; model: page.today.cumulative; tint: Theme.ice }
+            Loader {
+                asynchronous: true
+                active: stages.stage >= 3
+                sourceComponent: MacCardGrid {
+                    width: page.columnWidth
+                    columns: [2, 1]
+                    minimumWidth: 265
+                    DeviceUsageCard { objectName: "today-usage"; model: page.today.usage }
+                    VolumeDistributionCard { objectName: "today-volume"; model: page.today.volume }
                 }
             }
 
-            Row {
-                objectName: "today-footer"
+            Loader {
+                asynchronous: true
+                active: stages.stage >= 4
+                sourceComponent: SoundReductionCard {
+                    width: page.columnWidth
+                    model: page.today.soundReduction
+                }
+            }
+
+            Loader {
+                asynchronous: true
+                active: stages.stage >= 5
+                sourceComponent: CardSurface {
+                    id: cumulativeCard
+                    objectName: "today-cumulative"
+                    width: page.columnWidth
+                    style: "panel"
+                    tint: Theme.ice
+                    implicitHeight: cumulative.implicitHeight + 2 * Theme.cardPadding
+                    Column {
+                        id: cumulative
+                        x: Theme.cardPadding; y: Theme.cardPadding
+                        width: cumulativeCard.width - 2 * Theme.cardPadding
+                        spacing: 12
+                        CardHeading { title: page.today.cumulativeTitle; symbol: page.today.cumulativeIcon; tint: Theme.ice; height: 17 }
+                        TrendChart { width: parent.width; height: 135; model: page.today.cumulative; tint: Theme.ice }
+                    }
+                }
+            }
+
+            Loader {
+                asynchronous: true
+                active: stages.stage >= 6
+                // A loader without its row takes no room in the column.
                 visible: page.today.hasFooter
-                spacing: 5
-                SymbolImage {
-                    anchors.verticalCenter: parent.verticalCenter
-                    iconName: page.today.footerIcon
-                    tint: page.footerColor
-                    size: 12
-                }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: page.today.footerText
-                    textFormat: Text.PlainText
-                    color: page.footerColor
-                    font.pointSize: Theme.pointSize(Theme.pixelSize("caption"))
+                sourceComponent: Row {
+                    objectName: "today-footer"
+                    spacing: 5
+                    SymbolImage {
+                        anchors.verticalCenter: parent.verticalCenter
+                        iconName: page.today.footerIcon
+                        tint: page.footerColor
+                        size: 12
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: page.today.footerText
+                        textFormat: Text.PlainText
+                        color: page.footerColor
+                        font.pointSize: Theme.pointSize(Theme.pixelSize("caption"))
+                    }
                 }
             }
         }

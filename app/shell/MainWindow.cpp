@@ -51,6 +51,9 @@ void MainWindow::open(bool activate) {
             parts_.reset();
             return;
         }
+        // Loaders marked asynchronous make their items between the window's frames only with the
+        // window's incubation controller; without one the engine makes them in the turn that asks.
+        engine_->setIncubationController(window_->incubationController());
         // Keeping the window off the task list is the stand-in for a hidden Dock icon.
         if (keepOffTaskList_) window_->setFlag(Qt::Tool, true);
         connect(window_, &QQuickWindow::visibleChanged, this, [this](bool visible) {

@@ -212,8 +212,10 @@ MacWindow {
                             objectName: "page-" + modelData
                             Accessible.ignored: !current
 
+                            // A data page is made beside the window's frames, not in the turn of the click.
                             Loader {
                                 anchors.fill: parent
+                                asynchronous: modelData !== "settings"
                                 Component.onCompleted: {
                                     if (modelData === "settings" && root.settingsPage)
                                         setSource("qrc:/shell/settings/SettingsPage.qml", {"page": root.settingsPage})

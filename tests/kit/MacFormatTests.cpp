@@ -165,5 +165,30 @@ TEST(MacFormatLanguage, EnglishAppOnAChineseSystem) {
     EXPECT_EQ(MacFormat::date(*calendar.date(at(19, 40)), "MMMd", calendar), QStringLiteral("Mar 14"));
 }
 
+// Formatters are kept between calls: a later language or zone must still reach the text, whatever
+// was formatted before it on the same thread.
+TEST(MacFormatLanguage, DatesFollowLanguageAndZoneChanges) {
+    const Calendar utc = Calendar::gregorianUTC();
+    const Calendar tokyo = *Calendar::gregorian("Asia/Tokyo");
+    const Date evening = *utc.date(at(19, 40));
+    struct Case {
+        const char* language;
+        const Calendar& calendar;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"en", utc, "Mar 14, 19:40"},
+        {"zh-Hans", utc, "3月14日 19:40"},
+        {"en", utc, "Mar 14, 19:40"},
+        {"en", tokyo, "Mar 15, 04:40"},
+        {"en", utc, "Mar 14, 19:40"},
+    };
+    for (const Case& c : cases) {
+        const LanguageFixture fixture("zh-Hans-CN", "CN", c.language);
+        EXPECT_EQ(MacFormat::date(evening, "MMMdHHmm", c.calendar), QString::fromUtf8(c.text))
+            << c.language << " " << c.calendar.timeZoneIdentifier();
+    }
+}
+
 }  // namespace
 }  // namespace hushtally

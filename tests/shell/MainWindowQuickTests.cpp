@@ -32,6 +32,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace hushtally {
 namespace {
@@ -114,7 +115,8 @@ TEST(MacWindowModel, QuickStatsPageRunsOnlyWhileShown) {
     EXPECT_TRUE(f.stats->isEnabled());
     EXPECT_TRUE(calendar->isEnabled());
     ASSERT_TRUE(f.item("stats-calendar-section"));
-    EXPECT_TRUE(f.find(f.item("stats-calendar-section"), QStringLiteral("calendar-card")));
+    // The calendar at the page's foot is made a few frames after the page.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.find(f.item("stats-calendar-section"), QStringLiteral("calendar-card")); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->loadingState().isReady(); }, 10000));
     f.window.model()->selectSidebar("today");
     QCoreApplication::processEvents();
@@ -124,6 +126,28 @@ TEST(MacWindowModel, QuickStatsPageRunsOnlyWhileShown) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(f.stats->isEnabled());
     EXPECT_TRUE(calendar->isEnabled());
+}
+
+// A first visit makes the page's top at once and its lower sections over the following frames, so
+// that no one turn of the window's thread makes the whole page: the calendar at the page's foot
+// comes frames after the header.
+TEST(MacWindowModel, QuickStatsPageMakesItsLowerSectionsAfterItsFirstFrames) {
+    QuickWindowFixture f(true, true);
+    int frames = 0;
+    QObject::connect(f.window.window(), &QQuickWindow::frameSwapped, f.window.window(), [&] { ++frames; },
+                     Qt::QueuedConnection);
+    f.window.model()->selectSidebar("stats");
+    std::optional<int> headerAt;
+    std::optional<int> calendarAt;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!headerAt && f.item("stats-header")) headerAt = frames;
+            if (!calendarAt && f.item("calendar-card")) calendarAt = frames;
+            return calendarAt.has_value();
+        },
+        10000));
+    ASSERT_TRUE(headerAt);
+    EXPECT_GE(*calendarAt - *headerAt, 2) << "the calendar was made with the header";
 }
 
 TEST(MacWindowModel, QuickLoadingIndicatorAndFooter) {

@@ -16,4 +16,15 @@ inline QQuickItem* findItem(QQuickItem* root, const QString& name, bool visibleO
     return nullptr;
 }
 
+// Whether a loader below `root` is still making its item (Loader.Loading): a page made over several
+// frames is whole only once none is.
+inline bool isStillLoading(const QQuickItem* root) {
+    if (!root) return false;
+    if (root->inherits("QQuickLoader") && root->property("status").toInt() == 2) return true;
+    for (const QQuickItem* child : root->childItems()) {
+        if (isStillLoading(child)) return true;
+    }
+    return false;
+}
+
 }  // namespace hushtally::testing

@@ -145,12 +145,14 @@ TEST(IdleFrames, OnlyTheMovingAuraDrawsAndOnlyWhileItMoves) {
 
     // Active, the aura moving: no frame beyond the aura's own, at most 15 a second.
     ASSERT_TRUE(aura->animates());
-    // The Devices page's history is in (its figures are real changes to draw).
+    // The Devices page's history is in and every page is made whole (its figures and its cards are
+    // real changes to draw).
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             QQuickItem* content = demo.quick()->contentItem();
             return testing::findItem(content, QStringLiteral("device-sessions")) &&
-                   !testing::findItem(content, QStringLiteral("device-history-progress"));
+                   !testing::findItem(content, QStringLiteral("device-history-progress")) &&
+                   !testing::isStillLoading(content);
         },
         10000));
     QTest::qWait(500);
