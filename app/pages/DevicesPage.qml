@@ -60,7 +60,7 @@ Item {
                     color: "white"
                     font.pointSize: Theme.pointSize(26)
                     font.weight: Font.Bold
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                     width: parent.width
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
@@ -71,7 +71,7 @@ Item {
                     textFormat: Text.PlainText
                     color: Theme.secondaryLabel
                     font.pointSize: Theme.pointSize(Theme.pixelSize("subheadline"))
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                     width: parent.width
                 }
             }
