@@ -57,18 +57,18 @@ void PageStages::openWithinBudget() {
     const QQmlEngine* engine = qmlEngine(this);
     QQmlIncubationController* incubation = engine ? engine->incubationController() : nullptr;
     if (stage_ >= count_ || !incubation) return;
+    // The next stage waits until the items of the last are made, so the page fills in from the top.
+    // The controller makes them in steps, each followed by a frame that brings this back here; a
+    // frame asked for meanwhile would only keep the render thread busy when a step wants it.
+    if (incubation->incubatingObjectCount() > 0) return;
     QElapsedTimer spent;
     spent.start();
-    // Each opened stage's loaders are made here rather than between later frames, so the next stage
-    // opens only once they are done; what the budget leaves undone is made between the next frames.
-    for (;;) {
+    // A stage whose parts are made at once leaves nothing to wait for: the next opens in this turn
+    // while the budget lasts.
+    do {
         ++stage_;
         emit stageChanged();
-        const qint64 left = budget_ - spent.elapsed();
-        if (stage_ >= count_ || left <= 0) break;
-        incubation->incubateFor(static_cast<int>(left));
-        if (incubation->incubatingObjectCount() > 0 || spent.elapsed() >= budget_) break;
-    }
+    } while (stage_ < count_ && incubation->incubatingObjectCount() == 0 && spent.elapsed() < budget_);
     finishOrAskForFrame();
 }
 

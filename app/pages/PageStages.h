@@ -7,9 +7,10 @@
 namespace hushtally {
 
 // Lets a page make its parts over several frames instead of in one long turn of the event loop: the
-// first stage opens as soon as the item is in a window; after each frame the window draws, further
-// stages open and their asynchronous loaders are made while the turn has spent less than `budget`
-// milliseconds, the rest wait for the next frame. A page binds each part's loader to `stage`; once
+// first stage opens as soon as the item is in a window; after each frame the window draws, once the
+// engine has made every item the open stages asked for, the next stage opens (and the ones after it
+// while nothing waits to be made and the turn has spent less than `budget` milliseconds). The
+// engine's incubation controller makes the asynchronous loaders' items between frames. A page binds each part's loader to `stage`; once
 // the last stage is open the item asks for no frame and watches the window no more, so an idle page
 // draws nothing.
 // Where the engine makes every item in the turn that asks for it (no incubation controller, as in a
@@ -28,8 +29,8 @@ public:
     void setCount(int count);
     // How many stages are open: 0 before the item is in a window, `count` once all are.
     int stage() const { return stage_; }
-    // Milliseconds of a turn after a frame that opening and making stages may take: well below the
-    // longest turn the window may spend, so the page fills in few frames without a stall.
+    // Milliseconds of a turn after a frame that opening stages may take: well below the longest turn
+    // the window may spend.
     int budget() const { return budget_; }
     void setBudget(int budget);
 

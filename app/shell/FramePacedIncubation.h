@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlIncubationController>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdint>
+
+class QQuickWindow;
+
+namespace hushtally {
+
+// Makes a window's asynchronous loaders' items in steps paced by its frames: a step of at most
+// `budget` milliseconds, then a frame is asked for, and the next step waits until that frame (the
+// first synchronised after the step) is swapped. Qt's own controller steps on a timer whatever the
+// render thread is doing; with a slow renderer (software OpenGL) each step's change then asks for a
+// frame while the last is still being drawn, and the window's thread waits for the render thread:
+// a stall of about a frame per step. Waiting for any swap is not enough either: the swap of the
+// frame before the step's own arrives while that one is being drawn, and the stall stays.
+// Example (25 ms frames): step 8 ms, frame synchronised, 25 ms drawn, swapped, next step.
+// A frame that never comes (the window hidden or minimised) is waited for `frameWait` at most.
+class FramePacedIncubation final : public QObject, public QQmlIncubationController {
+    Q_OBJECT
+
+public:
+    explicit FramePacedIncubation(QQuickWindow& window, int budgetMs = 8, int frameWaitMs = 100);
+
+    // How many steps it has taken, for tests and diagnostics.
+    int steps() const { return steps_; }
+
+protected:
+    void incubatingObjectCountChanged(int count) override;
+
+private:
+    void swapped(std::uint64_t frame);
+    void stopWaiting();
+    void postStep();
+    void step();
+
+    QPointer<QQuickWindow> window_;
+    int budgetMs_;
+    // Frames synchronised so far, counted on the render thread.
+    std::atomic<std::uint64_t> synchronised_{0};
+    // The frame whose swap the next step waits for; 0 while no step waits.
+    std::uint64_t awaited_ = 0;
+    bool stepPosted_ = false;
+    int steps_ = 0;
+    QTimer frameWait_;
+};
+
+}  // namespace hushtally
