@@ -45,11 +45,12 @@ CardSurface {
                     x: 5; y: 0
                     color: "white"
                 }
-                // Only while it can be seen: the card often waits below the fold.
-                RotationAnimator on rotation {
+                // Only while it can be seen: the card often waits below the fold. Turned in twelve
+                // steps a second, so it asks for twelve frames a second and no more.
+                rotation: turns.phase * 30
+                StepClock {
+                    id: turns
                     running: spinner.OnScreen.shown
-                    from: 0; to: 360; duration: 1000
-                    loops: Animation.Infinite
                 }
             }
             Text {

@@ -330,7 +330,7 @@ FocusScope {
                                     visible: sheet.editor.isBusy
                                     radius: 8
                                     color: Qt.rgba(0.16, 0.17, 0.2, 0.92)
-                                    BusyIndicator {
+                                    ProgressSpinner {
                                         anchors.centerIn: parent
                                         width: 28
                                         height: 28

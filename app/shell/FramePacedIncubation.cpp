@@ -9,13 +9,18 @@ FramePacedIncubation::FramePacedIncubation(QQuickWindow& window, int budgetMs, i
     frameWait_.setSingleShot(true);
     frameWait_.setInterval(frameWaitMs);
     connect(&frameWait_, &QTimer::timeout, this, &FramePacedIncubation::stopWaiting);
-    // Both on the render thread, which synchronises, draws and swaps one frame after the other: the
-    // count at a swap is the number of the frame swapped. The window stops its render thread before
-    // its children (this controller) go.
-    connect(&window, &QQuickWindow::afterSynchronizing, this, [this] { ++synchronised_; }, Qt::DirectConnection);
-    connect(&window, &QQuickWindow::frameSwapped, this, [this] {
-        const std::uint64_t frame = synchronised_.load();
-        QMetaObject::invokeMethod(this, [this, frame] { swapped(frame); }, Qt::QueuedConnection);
+    // A timer of its own rather than a posted call: the step does not run in the same turn as the
+    // posted events before it (the frame's hand-over among them), so neither adds to the other.
+    stepSoon_.setSingleShot(true);
+    stepSoon_.setInterval(0);
+    connect(&stepSoon_, &QTimer::timeout, this, [this] {
+        if (awaited_ == 0) step();
+    });
+    // On the render thread, the window's thread waiting: the count is the number of the frame just
+    // synchronised. The window stops its render thread before its children (this controller) go.
+    connect(&window, &QQuickWindow::afterSynchronizing, this, [this] {
+        const std::uint64_t frame = ++synchronised_;
+        QMetaObject::invokeMethod(this, [this, frame] { synchronisedFrame(frame); }, Qt::QueuedConnection);
     }, Qt::DirectConnection);
 }
 
@@ -23,23 +28,18 @@ void FramePacedIncubation::incubatingObjectCountChanged(int count) {
     if (count > 0 && awaited_ == 0) postStep();
 }
 
-void FramePacedIncubation::swapped(std::uint64_t frame) {
+void FramePacedIncubation::synchronisedFrame(std::uint64_t frame) {
     if (awaited_ != 0 && frame >= awaited_) stopWaiting();
 }
 
 void FramePacedIncubation::stopWaiting() {
     awaited_ = 0;
     frameWait_.stop();
-    step();
+    postStep();
 }
 
 void FramePacedIncubation::postStep() {
-    if (stepPosted_) return;
-    stepPosted_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        stepPosted_ = false;
-        if (awaited_ == 0) step();
-    }, Qt::QueuedConnection);
+    if (!stepSoon_.isActive()) stepSoon_.start();
 }
 
 void FramePacedIncubation::step() {
@@ -47,7 +47,8 @@ void FramePacedIncubation::step() {
     ++steps_;
     incubateFor(budgetMs_);
     // No frame is being synchronised while this thread runs the step, so the next one to be is the
-    // first to show it. Asked for even when the step changed nothing drawn: its swap is the signal.
+    // first to show it. Asked for even when the step changed nothing drawn: its synchronisation is the
+    // signal.
     awaited_ = synchronised_.load() + 1;
     frameWait_.start();
     window_->update();

@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 
+#include "shell/FrameGate.h"
 #include "shell/FramePacedIncubation.h"
 #include "shell/MacWindowModel.h"
 #include "shell/PreviewFlow.h"
@@ -55,6 +56,7 @@ void MainWindow::open(bool activate) {
         // Loaders marked asynchronous make their items between the window's frames only with an
         // incubation controller; without one the engine makes them in the turn that asks.
         engine_->setIncubationController(new FramePacedIncubation(*window_));
+        new FrameGate(*window_);
         // Keeping the window off the task list is the stand-in for a hidden Dock icon.
         if (keepOffTaskList_) window_->setFlag(Qt::Tool, true);
         connect(window_, &QQuickWindow::visibleChanged, this, [this](bool visible) {

@@ -75,12 +75,12 @@ def brightness(png, x, y, w, h):
     return float(text.strip())
 
 
-def grab_when_drawn(path):
+def grab_when_drawn(path, filled=lambda shot: True):
     """A root screenshot once the window's sidebar is drawn (Qt Quick's first frames under llvmpipe take
-    a few seconds)."""
+    a few seconds) and `filled` holds of it: a page makes its parts over several frames."""
     def drawn():
         subprocess.check_call(['import', '-window', 'root', path])
-        return pixel(path, 90, 400) == 'srgb(27,29,34)'
+        return pixel(path, 90, 400) == 'srgb(27,29,34)' and filled(path)
     wait_until('the window to be drawn', drawn, seconds=60)
     return path
 
@@ -258,7 +258,10 @@ def main():
 
         wait_until('the window', lambda: '"Hushtally"' in window_names())
         os.makedirs(SCREENSHOTS, exist_ok=True)
-        shot = grab_when_drawn(os.path.join(SCREENSHOTS, 'main-window.png'))
+        # The Today page's big total figure, below the date line, is in its first part.
+        def total_drawn(path):
+            return brightness(path, 210, 150, 150, 50) > 0.7
+        shot = grab_when_drawn(os.path.join(SCREENSHOTS, 'main-window.png'), total_drawn)
         # The sidebar, the detail column and the selected row: the window's own colours at known places.
         expect(pixel(shot, 90, 400) == 'srgb(27,29,34)', 'sidebar colour: ' + pixel(shot, 90, 400))
         # Behind the Today page the aura: the theme's background in the lower 30 % (in the margin beside

@@ -1,6 +1,7 @@
 #include "kit-render/RenderSupport.h"
 
 #include <QFontInfo>
+#include <QTest>
 #include <QSGRendererInterface>
 
 namespace hushtally {
@@ -124,6 +125,63 @@ Window {
         for (int x = heading.left(); x <= heading.right(); ++x) ink += qGray(image.pixel(x, y)) > 128;
     }
     EXPECT_GT(ink, 150);
+}
+
+}  // namespace
+}  // namespace hushtally
+
+namespace hushtally {
+namespace {
+
+// Light pixels in a square of the picture: the spokes on the dark background.
+int lightPixels(const QImage& image, QRect area) {
+    int light = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(image.pixel(x, y)) > 110) ++light;
+        }
+    }
+    return light;
+}
+
+// The stepped busy indicator: its brightest spoke moves on with each step, one spoke a twelfth of a
+// turn; standing, it draws nothing.
+TEST(KitRendering, TheSpinnerStepsItsBrightestSpokeRound) {
+    const testing::WarningsFail warnings;
+    testing::Scene scene(R"(
+import QtQuick
+import Hushtally.Kit
+Window {
+    width: 120; height: 120; color: backgroundColor
+    ProgressSpinner { objectName: "spinner"; x: 20; y: 20; width: 80; height: 80 }
+}
+)");
+    QQuickItem* spinner = scene.item("spinner");
+    ASSERT_TRUE(spinner);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spinner->property("spins").toBool(); }, 5000));
+    // The top spoke (phase 0 before the first step) against the one a quarter turn on, clockwise.
+    const QRect top(55, 22, 10, 18);
+    const QRect right(80, 55, 18, 10);
+    const auto brightness = [](const QImage& image, QRect area) {
+        long sum = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) sum += qGray(image.pixel(x, y));
+        }
+        return sum;
+    };
+    QImage first = scene.grab();
+    testing::keep(first, QStringLiteral("progress-spinner"));
+    EXPECT_GT(lightPixels(first, QRect(20, 20, 80, 80)), 60) << "spokes are drawn";
+    // Three steps on, the quarter turn's spoke is the brightest; the top one has faded.
+    QImage later;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        later = scene.grab();
+        return brightness(later, right) > brightness(later, top);
+    }, 3000)) << "the brightest spoke did not move on";
+
+    spinner->setProperty("running", false);
+    QTest::qWait(100);
+    EXPECT_EQ(lightPixels(scene.grab(), QRect(20, 20, 80, 80)), 0) << "a standing spinner draws nothing";
 }
 
 }  // namespace

@@ -27,4 +27,16 @@ inline bool isStillLoading(const QQuickItem* root) {
     return false;
 }
 
+// Whether every page below `root` that makes its parts in stages has opened its last stage.
+inline bool allStagesOpen(const QQuickItem* root) {
+    if (!root) return true;
+    if (root->inherits("hushtally::PageStages") && root->property("stage").toInt() < root->property("count").toInt()) {
+        return false;
+    }
+    for (const QQuickItem* child : root->childItems()) {
+        if (!allStagesOpen(child)) return false;
+    }
+    return true;
+}
+
 }  // namespace hushtally::testing

@@ -1,6 +1,6 @@
 // The window's incubation controller under the test display (OpenGL through llvmpipe, where a frame
-// takes tens of milliseconds): a page made by an asynchronous loader is made in steps, one per frame
-// drawn, finishes in a hidden window too, and leaves the window idle once made.
+// takes tens of milliseconds): a page made by an asynchronous loader is made in steps, one per
+// frame, finishes in a hidden window too, and leaves the window idle once made.
 #include "shell/FramePacedIncubation.h"
 
 #include <QQmlComponent>
@@ -65,17 +65,17 @@ struct PacedWindow {
     QQuickItem* loader = nullptr;
 };
 
-TEST(FramePacedIncubation, MakesAPageOneStepPerDrawnFrameAndThenDrawsNoMore) {
+TEST(FramePacedIncubation, MakesAPageOneStepPerFrameAndThenDrawsNoMore) {
     PacedWindow paced;
     ASSERT_TRUE(paced.window && paced.loader);
-    // The steps taken when each frame was swapped, noted on this thread in the order of the swaps.
-    std::vector<int> stepsAtSwap;
+    // The steps taken when each frame was synchronised, noted on this thread in order.
+    std::vector<int> stepsAtSync;
     std::atomic<int> frames = 0;
     QObject::connect(paced.window.get(), &QQuickWindow::frameSwapped, paced.window.get(), [&] { ++frames; },
                      Qt::DirectConnection);
-    // Connected before the controller is made, so each swap is noted before it can lead to a step.
-    QObject::connect(paced.window.get(), &QQuickWindow::frameSwapped, paced.window.get(), [&] {
-        if (paced.incubation) stepsAtSwap.push_back(paced.incubation->steps());
+    // Connected before the controller is made, so each frame is noted before it can lead to a step.
+    QObject::connect(paced.window.get(), &QQuickWindow::afterSynchronizing, paced.window.get(), [&] {
+        if (paced.incubation) stepsAtSync.push_back(paced.incubation->steps());
     }, Qt::QueuedConnection);
     paced.window->show();
     QTRY_VERIFY_WITH_TIMEOUT(frames > 0, 20000);
@@ -83,9 +83,9 @@ TEST(FramePacedIncubation, MakesAPageOneStepPerDrawnFrameAndThenDrawsNoMore) {
     QTRY_VERIFY_WITH_TIMEOUT(paced.made(), 20000);
 
     EXPECT_GT(paced.incubation->steps(), 2) << "the page takes several steps";
-    // A step waits for the frame drawn after the step before it: never two steps between two swaps.
-    for (std::size_t k = 1; k < stepsAtSwap.size(); ++k) {
-        EXPECT_LE(stepsAtSwap[k] - stepsAtSwap[k - 1], 1) << "between swaps " << k - 1 << " and " << k;
+    // A step waits for the frame that takes over the step before it: never two steps to a frame.
+    for (std::size_t k = 1; k < stepsAtSync.size(); ++k) {
+        EXPECT_LE(stepsAtSync[k] - stepsAtSync[k - 1], 1) << "between frames " << k - 1 << " and " << k;
     }
 
     QTest::qWait(300);  // the last step's frame

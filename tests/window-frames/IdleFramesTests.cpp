@@ -20,6 +20,8 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -145,14 +147,17 @@ TEST(IdleFrames, OnlyTheMovingAuraDrawsAndOnlyWhileItMoves) {
 
     // Active, the aura moving: no frame beyond the aura's own, at most 15 a second.
     ASSERT_TRUE(aura->animates());
-    // The Devices page's history is in and every page is made whole (its figures and its cards are
-    // real changes to draw).
+    // The Devices page's history is in and every page is made whole, down to the last list row the
+    // engine makes between frames (its figures and its cards are real changes to draw).
+    const QQmlIncubationController* incubation = qmlEngine(demo.quick()->contentItem())->incubationController();
+    ASSERT_TRUE(incubation);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             QQuickItem* content = demo.quick()->contentItem();
             return testing::findItem(content, QStringLiteral("device-sessions")) &&
                    !testing::findItem(content, QStringLiteral("device-history-progress")) &&
-                   !testing::isStillLoading(content);
+                   !testing::isStillLoading(content) && testing::allStagesOpen(content) &&
+                   incubation->incubatingObjectCount() == 0;
         },
         10000));
     QTest::qWait(500);

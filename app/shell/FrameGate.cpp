@@ -1,0 +1,50 @@
+#include "shell/FrameGate.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QQuickWindow>
+
+namespace hushtally {
+
+FrameGate::FrameGate(QQuickWindow& window, int longestHoldMs) : QObject(&window), window_(&window) {
+    longestHold_.setSingleShot(true);
+    longestHold_.setInterval(longestHoldMs);
+    connect(&longestHold_, &QTimer::timeout, this, &FrameGate::release);
+    // On the render thread; the window stops it before its children (this gate) go.
+    // A frame the render thread draws on its own (an animator's step) is not synchronised first.
+    connect(&window, &QQuickWindow::afterSynchronizing, this, [this] { drawing_ = true; }, Qt::DirectConnection);
+    connect(&window, &QQuickWindow::beforeRendering, this, [this] { drawing_ = true; }, Qt::DirectConnection);
+    connect(&window, &QQuickWindow::frameSwapped, this, [this] {
+        drawing_ = false;
+        QMetaObject::invokeMethod(this, &FrameGate::swapped, Qt::QueuedConnection);
+    }, Qt::DirectConnection);
+    window.installEventFilter(this);
+}
+
+bool FrameGate::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::UpdateRequest || watched != window_ || releasing_) return false;
+    if (!drawing_) return false;
+    if (!holding_) {
+        holding_ = true;
+        ++held_;
+        longestHold_.start();
+    }
+    return true;
+}
+
+void FrameGate::swapped() {
+    if (holding_) release();
+}
+
+void FrameGate::release() {
+    if (!holding_ || !window_) return;
+    holding_ = false;
+    longestHold_.stop();
+    // Handed over at once: asking for it again would wait out the platform's request delay.
+    releasing_ = true;
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(window_, &request);
+    releasing_ = false;
+}
+
+}  // namespace hushtally
