@@ -26,7 +26,7 @@ class FramePacedIncubation final : public QObject, public QQmlIncubationControll
     Q_OBJECT
 
 public:
-    explicit FramePacedIncubation(QQuickWindow& window, int budgetMs = 6, int frameWaitMs = 100);
+    explicit FramePacedIncubation(QQuickWindow& window, int budgetMs = 4, int frameWaitMs = 100);
 
     // How many steps it has taken, for tests and diagnostics.
     int steps() const { return steps_; }

@@ -114,8 +114,8 @@ TEST(MacWindowModel, QuickStatsPageRunsOnlyWhileShown) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.shown("stats-page") && f.stats->hasReport(); }, 10000));
     EXPECT_TRUE(f.stats->isEnabled());
     EXPECT_TRUE(calendar->isEnabled());
-    ASSERT_TRUE(f.item("stats-calendar-section"));
-    // The calendar at the page's foot is made a few frames after the page.
+    // The calendar's section at the page's foot, and the calendar in it, are made frames after the page.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.item("stats-calendar-section"); }, 10000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.find(f.item("stats-calendar-section"), QStringLiteral("calendar-card")); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->loadingState().isReady(); }, 10000));
     f.window.model()->selectSidebar("today");
