@@ -82,7 +82,8 @@ CardSurface {
                 model: [card.model.averageText, card.model.durationText].filter(t => t.length > 0)
                 Text {
                     required property string modelData
-                    width: Math.min(implicitWidth, parent.width)
+                    // A delegate made between frames gets its parent only after its bindings run.
+                    width: parent ? Math.min(implicitWidth, parent.width) : implicitWidth
                     wrapMode: Text.Wrap
                     text: modelData
                     textFormat: Text.PlainText

@@ -124,6 +124,8 @@ Column {
         width: detail.width
         // Made beside the window's frames, not in the turn that brings the analysis.
         asynchronous: true
+        // Its item is drawn once made: half made between frames, its parts are not laid out yet.
+        opacity: status === Loader.Ready ? 1 : 0
         active: detail.devices.showsDetail
         property string headphone: detail.devices.shownID
         onHeadphoneChanged: if (active) { active = false; active = Qt.binding(() => detail.devices.showsDetail) }
@@ -158,6 +160,7 @@ Column {
         id: sessionsLoader
         width: detail.width
         asynchronous: true
+        opacity: status === Loader.Ready ? 1 : 0
         active: detail.devices.showsDetail
         sourceComponent: DeviceSessionList { width: detail.width; devices: detail.devices }
     }

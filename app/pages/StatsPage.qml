@@ -90,6 +90,8 @@ MacPage {
 
             Loader {
                 asynchronous: true
+                // Its item is drawn once made: half made between frames, its parts are not laid out yet.
+                opacity: status === Loader.Ready ? 1 : 0
                 active: stages.stage >= 2
                 visible: page.stats.hasHighlights
                 sourceComponent: StatsHighlightsSection {
@@ -104,18 +106,21 @@ MacPage {
                 Loader {
                     required property var modelData
                     asynchronous: true
+                    opacity: status === Loader.Ready ? 1 : 0
                     active: stages.stage >= 3
                     sourceComponent: HourlyDistributionCard { objectName: "stats-hourly"; width: page.columnWidth; model: page.stats.hourly }
                 }
             }
             Loader {
                 asynchronous: true
+                opacity: status === Loader.Ready ? 1 : 0
                 active: page.reportShown && stages.stage >= 4
                 visible: active
                 sourceComponent: DeviceUsageCard { objectName: "stats-usage"; width: page.columnWidth; model: page.stats.usage }
             }
             Loader {
                 asynchronous: true
+                opacity: status === Loader.Ready ? 1 : 0
                 active: page.reportShown && stages.stage >= 5
                 visible: active
                 sourceComponent: VolumeDistributionCard { objectName: "stats-volume"; width: page.columnWidth; model: page.stats.volume }
@@ -125,6 +130,7 @@ MacPage {
                 Loader {
                     required property var modelData
                     asynchronous: true
+                    opacity: status === Loader.Ready ? 1 : 0
                     active: stages.stage >= 6
                     sourceComponent: StatsTrendCard {
                         objectName: "stats-volume-trend"
@@ -141,6 +147,7 @@ MacPage {
                 Loader {
                     required property var modelData
                     asynchronous: true
+                    opacity: status === Loader.Ready ? 1 : 0
                     active: stages.stage >= 7
                     sourceComponent: StatsTrendCard {
                         objectName: "stats-cumulative"
@@ -154,6 +161,7 @@ MacPage {
 
             Loader {
                 asynchronous: true
+                opacity: status === Loader.Ready ? 1 : 0
                 active: stages.stage >= 8
                 sourceComponent: SoundReductionCard {
                     width: page.columnWidth
@@ -171,6 +179,7 @@ MacPage {
                 Loader {
                     width: parent.width
                     asynchronous: true
+                    opacity: status === Loader.Ready ? 1 : 0
                     active: page.stats.calendar !== null && stages.stage >= 9
                     sourceComponent: MonthlyListeningCalendarCard {
                         width: page.columnWidth

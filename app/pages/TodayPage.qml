@@ -45,6 +45,8 @@ MacPage {
 
             Loader {
                 asynchronous: true
+                // Its item is drawn once made: half made between frames, its parts are not laid out yet.
+                opacity: status === Loader.Ready ? 1 : 0
                 active: stages.stage >= 2
                 sourceComponent: Column {
                     width: page.columnWidth
@@ -83,6 +85,7 @@ MacPage {
 
             Loader {
                 asynchronous: true
+                opacity: status === Loader.Ready ? 1 : 0
                 active: stages.stage >= 3
                 sourceComponent: MacCardGrid {
                     width: page.columnWidth
@@ -95,6 +98,7 @@ MacPage {
 
             Loader {
                 asynchronous: true
+                opacity: status === Loader.Ready ? 1 : 0
                 active: stages.stage >= 4
                 sourceComponent: SoundReductionCard {
                     width: page.columnWidth
@@ -104,6 +108,7 @@ MacPage {
 
             Loader {
                 asynchronous: true
+                opacity: status === Loader.Ready ? 1 : 0
                 active: stages.stage >= 5
                 sourceComponent: CardSurface {
                     id: cumulativeCard
@@ -125,6 +130,7 @@ MacPage {
 
             Loader {
                 asynchronous: true
+                opacity: status === Loader.Ready ? 1 : 0
                 active: stages.stage >= 6
                 // A loader without its row takes no room in the column.
                 visible: page.today.hasFooter
