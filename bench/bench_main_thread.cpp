@@ -41,6 +41,7 @@
 #include "support/FiveYearPreview.h"
 #include "support/LargestCatalog.h"
 #include "update/support/UpdateTestSupport.h"
+#include "support/QuickItems.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -57,7 +58,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -633,30 +633,8 @@ private:
     ListeningPreview preview_;
 };
 
-// Items below `root` in the visual tree (a loader's item hangs below it).
-void visitItems(QQuickItem* root, const std::function<void(QQuickItem*)>& visit) {
-    visit(root);
-    for (QQuickItem* child : root->childItems()) visitItems(child, visit);
-}
-
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    QQuickItem* found = nullptr;
-    visitItems(root, [&](QQuickItem* item) {
-        if (!found && item->objectName() == name) found = item;
-    });
-    return found;
-}
-
-// A loader of the page still making its item (Loader.Loading).
-bool isStillLoading(QQuickItem* page) {
-    bool loading = false;
-    visitItems(page, [&](QQuickItem* item) {
-        if (std::strcmp(item->metaObject()->className(), "QQuickLoader") == 0 && item->property("status").toInt() == 2) {
-            loading = true;
-        }
-    });
-    return loading;
-}
+using testing::findItem;
+using testing::isStillLoading;
 
 // The window as the application makes it, over the five years, opened on the settings page (which
 // here has no content) so that no page is built before its visit.

@@ -117,15 +117,12 @@ Column {
         }
     }
 
-    // Rebuilt for every headphone, so that no pinned chart value carries over to another one.
-    Loader {
+    // Rebuilt for every headphone, so that no pinned chart value carries over to another one; made
+    // beside the window's frames, not in the turn that brings the analysis.
+    PagePart {
         id: historyLoader
         objectName: "device-history"
         width: detail.width
-        // Made beside the window's frames, not in the turn that brings the analysis.
-        asynchronous: true
-        // Its item is drawn once made: half made between frames, its parts are not laid out yet.
-        opacity: status === Loader.Ready ? 1 : 0
         active: detail.devices.showsDetail
         property string headphone: detail.devices.shownID
         onHeadphoneChanged: if (active) { active = false; active = Qt.binding(() => detail.devices.showsDetail) }
@@ -156,11 +153,9 @@ Column {
         DeviceHistoryCards { width: detail.width; devices: detail.devices }
     }
 
-    Loader {
+    PagePart {
         id: sessionsLoader
         width: detail.width
-        asynchronous: true
-        opacity: status === Loader.Ready ? 1 : 0
         active: detail.devices.showsDetail
         sourceComponent: DeviceSessionList { width: detail.width; devices: detail.devices }
     }

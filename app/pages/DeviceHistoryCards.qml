@@ -35,10 +35,7 @@ Column {
         }
     }
 
-    Loader {
-        asynchronous: true
-        // Its item is drawn once made: half made between frames, its parts are not laid out yet.
-        opacity: status === Loader.Ready ? 1 : 0
+    PagePart {
         sourceComponent: CardSurface {
             id: trendCard
             objectName: "device-trend"
@@ -62,15 +59,11 @@ Column {
         }
     }
 
-    Loader {
-        asynchronous: true
-        opacity: status === Loader.Ready ? 1 : 0
+    PagePart {
         sourceComponent: HourlyDistributionCard { width: cards.width; model: cards.devices.hourly }
     }
 
-    Loader {
-        asynchronous: true
-        opacity: status === Loader.Ready ? 1 : 0
+    PagePart {
         visible: cards.devices.rankingRows.length > 0
         sourceComponent: CardSurface {
             id: rankingCard

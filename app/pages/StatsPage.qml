@@ -88,10 +88,7 @@ MacPage {
                 }
             }
 
-            Loader {
-                asynchronous: true
-                // Its item is drawn once made: half made between frames, its parts are not laid out yet.
-                opacity: status === Loader.Ready ? 1 : 0
+            PagePart {
                 active: stages.stage >= 2
                 visible: page.stats.hasHighlights
                 sourceComponent: StatsHighlightsSection {
@@ -103,34 +100,26 @@ MacPage {
             // The chart cards start afresh (hover and pins dropped) when the range on screen changes.
             Repeater {
                 model: page.reportShown ? [page.chartsKey] : []
-                Loader {
+                PagePart {
                     required property var modelData
-                    asynchronous: true
-                    opacity: status === Loader.Ready ? 1 : 0
                     active: stages.stage >= 3
                     sourceComponent: HourlyDistributionCard { objectName: "stats-hourly"; width: page.columnWidth; model: page.stats.hourly }
                 }
             }
-            Loader {
-                asynchronous: true
-                opacity: status === Loader.Ready ? 1 : 0
+            PagePart {
                 active: page.reportShown && stages.stage >= 4
                 visible: active
                 sourceComponent: DeviceUsageCard { objectName: "stats-usage"; width: page.columnWidth; model: page.stats.usage }
             }
-            Loader {
-                asynchronous: true
-                opacity: status === Loader.Ready ? 1 : 0
+            PagePart {
                 active: page.reportShown && stages.stage >= 5
                 visible: active
                 sourceComponent: VolumeDistributionCard { objectName: "stats-volume"; width: page.columnWidth; model: page.stats.volume }
             }
             Repeater {
                 model: page.reportShown && page.volumeTrendShown ? [page.chartsKey] : []
-                Loader {
+                PagePart {
                     required property var modelData
-                    asynchronous: true
-                    opacity: status === Loader.Ready ? 1 : 0
                     active: stages.stage >= 6
                     sourceComponent: StatsTrendCard {
                         objectName: "stats-volume-trend"
@@ -144,10 +133,8 @@ MacPage {
             }
             Repeater {
                 model: page.reportShown ? [page.chartsKey] : []
-                Loader {
+                PagePart {
                     required property var modelData
-                    asynchronous: true
-                    opacity: status === Loader.Ready ? 1 : 0
                     active: stages.stage >= 7
                     sourceComponent: StatsTrendCard {
                         objectName: "stats-cumulative"
@@ -159,9 +146,7 @@ MacPage {
                 }
             }
 
-            Loader {
-                asynchronous: true
-                opacity: status === Loader.Ready ? 1 : 0
+            PagePart {
                 active: stages.stage >= 8
                 sourceComponent: SoundReductionCard {
                     width: page.columnWidth
@@ -176,10 +161,8 @@ MacPage {
                 width: page.columnWidth
                 height: childrenRect.height
 
-                Loader {
+                PagePart {
                     width: parent.width
-                    asynchronous: true
-                    opacity: status === Loader.Ready ? 1 : 0
                     active: page.stats.calendar !== null && stages.stage >= 9
                     sourceComponent: MonthlyListeningCalendarCard {
                         width: page.columnWidth

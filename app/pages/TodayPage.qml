@@ -43,10 +43,7 @@ MacPage {
                 model: page.today.timeline
             }
 
-            Loader {
-                asynchronous: true
-                // Its item is drawn once made: half made between frames, its parts are not laid out yet.
-                opacity: status === Loader.Ready ? 1 : 0
+            PagePart {
                 active: stages.stage >= 2
                 sourceComponent: Column {
                     width: page.columnWidth
@@ -83,9 +80,7 @@ MacPage {
                 }
             }
 
-            Loader {
-                asynchronous: true
-                opacity: status === Loader.Ready ? 1 : 0
+            PagePart {
                 active: stages.stage >= 3
                 sourceComponent: MacCardGrid {
                     width: page.columnWidth
@@ -96,9 +91,7 @@ MacPage {
                 }
             }
 
-            Loader {
-                asynchronous: true
-                opacity: status === Loader.Ready ? 1 : 0
+            PagePart {
                 active: stages.stage >= 4
                 sourceComponent: SoundReductionCard {
                     width: page.columnWidth
@@ -106,9 +99,7 @@ MacPage {
                 }
             }
 
-            Loader {
-                asynchronous: true
-                opacity: status === Loader.Ready ? 1 : 0
+            PagePart {
                 active: stages.stage >= 5
                 sourceComponent: CardSurface {
                     id: cumulativeCard
@@ -128,9 +119,7 @@ MacPage {
                 }
             }
 
-            Loader {
-                asynchronous: true
-                opacity: status === Loader.Ready ? 1 : 0
+            PagePart {
                 active: stages.stage >= 6
                 // A loader without its row takes no room in the column.
                 visible: page.today.hasFooter
