@@ -67,23 +67,6 @@ std::int64_t wholeMinutes(double seconds) {
     return static_cast<std::int64_t>(minutes);
 }
 
-// Finding a skeleton's pattern and building its formatter costs far more than formatting, and a page
-// formats many dates with the same few skeletons. Each thread keeps the formatters it made (they are
-// not to be shared between threads), keyed by everything the text depends on besides the instant, so
-// a change of language or zone simply makes new ones. The bound only keeps a stream of zones from
-// growing the cache.
-const LocalizedDateFormatter& cachedFormatter(std::string_view skeleton, const Calendar& calendar) {
-    constexpr std::size_t largestCache = 32;
-    thread_local std::map<std::string, LocalizedDateFormatter, std::less<>> formatters;
-    const icu::Locale locale = L10n::formattingLocale();
-    std::string key = locale.getName();
-    key.append(1, '\n').append(skeleton).append(1, '\n').append(calendar.timeZoneIdentifier());
-    key.append(1, '\n').append(std::to_string(calendar.firstWeekday()) + std::to_string(calendar.minimumDaysInFirstWeek()));
-    if (const auto found = formatters.find(key); found != formatters.end()) return found->second;
-    if (formatters.size() >= largestCache) formatters.clear();
-    return formatters.emplace(std::move(key), L10n::dateFormatter(skeleton, calendar, locale)).first->second;
-}
-
 }  // namespace
 
 QString duration(double seconds) {
@@ -116,8 +99,25 @@ QString timeOfDay(int minutes, ClockStyle style) {
 TimeFormat::TimeFormat(const Calendar& calendar, ClockStyle style)
     : formatter_(L10n::dateFormatter(clockSkeleton(style), calendar)) {}
 
+// Finding a skeleton's pattern and building its formatter costs far more than formatting, and a page
+// formats many dates with the same few skeletons. Each thread keeps the formatters it made (they are
+// not to be shared between threads), keyed by everything the text depends on besides the instant, so
+// a change of language or zone simply makes new ones. The bound only keeps a stream of zones from
+// growing the cache.
+const LocalizedDateFormatter& dateFormatter(std::string_view skeleton, const Calendar& calendar) {
+    constexpr std::size_t largestCache = 32;
+    thread_local std::map<std::string, LocalizedDateFormatter, std::less<>> formatters;
+    const icu::Locale locale = L10n::formattingLocale();
+    std::string key = locale.getName();
+    key.append(1, '\n').append(skeleton).append(1, '\n').append(calendar.timeZoneIdentifier());
+    key.append(1, '\n').append(std::to_string(calendar.firstWeekday()) + std::to_string(calendar.minimumDaysInFirstWeek()));
+    if (const auto found = formatters.find(key); found != formatters.end()) return found->second;
+    if (formatters.size() >= largestCache) formatters.clear();
+    return formatters.emplace(std::move(key), L10n::dateFormatter(skeleton, calendar, locale)).first->second;
+}
+
 QString date(Date date, std::string_view skeleton, const Calendar& calendar) {
-    return cachedFormatter(skeleton, calendar).string(date);
+    return dateFormatter(skeleton, calendar).string(date);
 }
 
 QString decibels(std::optional<double> level) {

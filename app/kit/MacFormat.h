@@ -48,6 +48,10 @@ private:
     LocalizedDateFormatter formatter_;
 };
 
+// The formatter for the ICU skeleton in the application's locale, made once on each thread for each
+// language, zone and week rule and kept: making one costs far more than using it. The reference holds
+// until this thread next asks for a formatter it has not made yet.
+const LocalizedDateFormatter& dateFormatter(std::string_view skeleton, const Calendar& calendar);
 // The date in the best pattern for the ICU skeleton in the application's locale.
 QString date(Date date, std::string_view skeleton, const Calendar& calendar);
 

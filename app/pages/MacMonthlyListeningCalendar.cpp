@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <tuple>
 
 namespace hushtally {
 
@@ -137,26 +135,10 @@ QString deviceName(const ListeningPreview& preview, const StatsAnalysis::DailyDe
     return QString::fromStdString(device.artwork.name);
 }
 
-// Making an ICU formatter costs far more than using it, and a month step derives the card twice: the
-// formatters stay made while the language and the calendar stay the same. Kept per thread, since a
-// formatter must not be used by two at once; the few templates here bound the cache.
-const LocalizedDateFormatter& keptFormatter(std::string_view dateTemplate, const Calendar& calendar) {
-    using Key = std::tuple<std::string, std::string, std::string, int, int>;
-    thread_local std::map<Key, LocalizedDateFormatter> kept;
-    Key key{std::string(dateTemplate), L10n::localeIdentifier(), calendar.timeZoneIdentifier(), calendar.firstWeekday(),
-            calendar.minimumDaysInFirstWeek()};
-    if (const auto found = kept.find(key); found != kept.end()) return found->second;
-    // A language or zone change leaves the formatters of the old one unused.
-    if (kept.size() >= 8) kept.clear();
-    return kept.emplace(std::move(key), L10n::dateFormatter(dateTemplate, calendar)).first->second;
-}
-
 // Abbreviated month, day and wide weekday: the cells' labels and the panel's date.
-const LocalizedDateFormatter& dayLabels(const Calendar& calendar) { return keptFormatter("MMMdEEEE", calendar); }
+const LocalizedDateFormatter& dayLabels(const Calendar& calendar) { return MacFormat::dateFormatter("MMMdEEEE", calendar); }
 
 }  // namespace
-
-QString monthTitle(Date monthStart, const Calendar& calendar) { return keptFormatter("yMMM", calendar).string(monthStart); }
 
 std::vector<CalendarCell> cells(const ListeningPreview& preview, DateInterval month, const CalendarLoadingState& state,
                                 Date selectedDay) {
@@ -381,7 +363,7 @@ void MacMonthlyListeningCalendar::derive() {
     const Date day = CalendarRules::effectiveDay(selectedDay_, *preview_, *month);
     cells_ = CalendarRules::cells(*preview_, *month, state_, day);
     detail_ = CalendarRules::dayDetail(*preview_, day, state_);
-    monthTitle_ = CalendarRules::monthTitle(month->start, preview_->calendar());
+    monthTitle_ = MacFormat::date(month->start, "yMMM", preview_->calendar());
     // The initials change only with the language or the first weekday; reading ICU's symbols costs
     // more than all the rest of a redraw's texts.
     const std::pair<std::string, int> weekdaysKey{L10n::localeIdentifier(), preview_->calendar().firstWeekday()};

@@ -128,8 +128,6 @@ double tintOpacity(double intensity);
 QString dayStatus(const ListeningPreview& preview, CalendarLoadingState::Kind kind);
 // The very short standalone weekday names of the app's language, from the calendar's first weekday.
 QStringList weekdaySymbols(const Calendar& calendar);
-// The month's year and abbreviated name in the app's language.
-QString monthTitle(Date monthStart, const Calendar& calendar);
 
 // The analyzer over the whole month, one bucket per day, without comparison or trend hours.
 StatsAnalysis monthStatistics(const ListeningPreview& preview, DateInterval month, const CancellationPredicate& cancellation);
