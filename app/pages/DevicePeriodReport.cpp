@@ -5,57 +5,44 @@
 
 #include <algorithm>
 #include <array>
-
 #include <future>
 
 namespace hushtally {
 
-std::map<std::string, std::vector<ListeningSession>, std::less<>> sessionsByDevice(
-    std::vector<ListeningSession> sessions) {
-    // Counted first, so that each list is allocated once.
-    std::map<std::string_view, std::size_t> counts;
-    for (const ListeningSession& session : sessions) ++counts[session.deviceKey];
-    std::map<std::string, std::vector<ListeningSession>, std::less<>> grouped;
-    for (const auto& [key, count] : counts) grouped[std::string(key)].reserve(count);
-    for (ListeningSession& session : sessions) {
-        const auto found = grouped.find(std::string_view(session.deviceKey));
-        found->second.push_back(std::move(session));
-    }
-    return grouped;
-}
-
 namespace {
 
 // The merge with devices separated and playback sources, each session going straight to its device's
-// list: the same lists as grouping the merged sessions, without holding and moving them twice.
+// list as it closes, read from the accumulator in place.
 class GroupedSessions {
 public:
     void add(const ListeningRecord& record, std::optional<double> power) {
-        if (auto closed = accumulator_.add(record, power)) keep(std::move(*closed));
+        accumulator_.add(record, power, [this](const SessionBuilder::SessionAccumulator& closing) { keep(closing); });
     }
 
-    // Built oldest first; each list is read newest first.
-    std::map<std::string, std::vector<ListeningSession>, std::less<>> take() && {
-        if (auto open = accumulator_.current()) keep(std::move(*open));
-        for (auto& [key, list] : grouped_) std::ranges::reverse(list);
+    std::map<std::string, DeviceSessions, std::less<>> take() && {
+        if (accumulator_.isOpen()) keep(accumulator_);
         return std::move(grouped_);
     }
 
 private:
     // Consecutive sessions of one device are common: its list is looked up once for the run.
-    void keep(ListeningSession&& session) {
+    void keep(const SessionBuilder::SessionAccumulator& session) {
         if (!last_ || lastKey_ != session.deviceKey) {
-            const auto slot = grouped_.try_emplace(session.deviceKey).first;
+            auto slot = grouped_.find(session.deviceKey);
+            if (slot == grouped_.end()) {
+                slot = grouped_.emplace(session.deviceKey, DeviceSessions(session.deviceKey)).first;
+            }
             last_ = &slot->second;
             lastKey_ = slot->first;
         }
-        last_->push_back(std::move(session));
+        last_->appendNewest(*session.start, *session.end, session.reading.duration, session.reading.averageLevel(),
+                            session.playbackSources);
     }
 
     SessionBuilder::SessionAccumulator accumulator_{.includingPlaybackSources = true,
                                                     .boundaries = {.separatingDevices = true}};
-    std::map<std::string, std::vector<ListeningSession>, std::less<>> grouped_;
-    std::vector<ListeningSession>* last_ = nullptr;
+    std::map<std::string, DeviceSessions, std::less<>> grouped_;
+    DeviceSessions* last_ = nullptr;
     std::string_view lastKey_;
 };
 

@@ -2,13 +2,12 @@
 
 #include "base/Cancellation.h"
 #include "pages/DevicePeriod.h"
+#include "pages/DeviceSessions.h"
 #include "preview/ListeningPreview.h"
 #include "records/ListeningSummary.h"
-#include "sessions/ListeningSession.h"
 
 #include <map>
 #include <set>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -22,15 +21,11 @@ struct DevicePeriodReport {
     // Totals over the period's fitted records; `devices` gives seconds per device key.
     ListeningSummary summary;
     // Each device's sessions within the period, newest first.
-    std::map<std::string, std::vector<ListeningSession>, std::less<>> sessions;
+    std::map<std::string, DeviceSessions, std::less<>> sessions;
     // The device keys of every record of the preview, whatever its date: a headphone known only from
     // another machine's settings has no records here and so no history to analyse.
     std::set<std::string, std::less<>> recordedDeviceIDs;
 };
-
-// The sessions grouped by device key, each list in the order of the input.
-std::map<std::string, std::vector<ListeningSession>, std::less<>> sessionsByDevice(
-    std::vector<ListeningSession> sessions);
 
 // Builds the report on the caller's thread (a worker). Throws CancellationError when `cancellation`
 // answers yes: inside the fitting and once after it; nothing partial is returned.

@@ -412,8 +412,8 @@ bool DevicesView::showsDetail() const { return hasLocalHistory() == true; }
 
 namespace {
 
-const std::vector<ListeningSession>& noSessions() {
-    static const std::vector<ListeningSession> none;
+const DeviceSessions& noSessions() {
+    static const DeviceSessions none;
     return none;
 }
 
@@ -438,12 +438,12 @@ QVariantList DevicesView::sessionRows() const {
     const PreviewHeadphone* headphone = selectedHeadphone();
     if (!report || !headphone || !preview_) return rows;
     const auto found = report->sessions.find(headphone->id);
-    const std::vector<ListeningSession>& sessions = found == report->sessions.end() ? noSessions() : found->second;
+    const DeviceSessions& sessions = found == report->sessions.end() ? noSessions() : found->second;
     const SessionPaging paging = SessionPaging::of(sessions.size(), sessionPage_);
     const MacFormat::TimeFormat times(preview_->calendar());
     const PlaybackNameLookup lookup = [this](const std::string& key) { return customPlaybackDeviceName(key); };
     for (std::size_t index = paging.first; index < paging.end; ++index) {
-        const ListeningSession& session = sessions[index];
+        const ListeningSession session = sessions[index];
         QStringList names;
         for (const std::string& name : sessionPlaybackNames(session, lookup)) names.push_back(qs(name));
         rows.push_back(QVariantMap{

@@ -54,17 +54,19 @@ std::optional<ListeningSession> SessionAccumulator::add(const ListeningRecord& r
 
 std::optional<ListeningSession> SessionAccumulator::add(const ListeningRecord& record, std::optional<double> power) {
     std::optional<ListeningSession> closed;
-    if (boundaries.startsSession(record)) {
-        if (start && end) {
-            closed = takeCurrent();
-        }
-        // When devices are separated the boundaries have just built this record's key.
-        deviceKey.assign(boundaries.previousKey ? std::string_view(*boundaries.previousKey)
-                                                : deviceKeys.keyFor(record));
-        start = record.start;
-        reading = RecordMath::HourlyReading{};
-        playbackSources.clear();
-    }
+    add(record, power, [&](const SessionAccumulator&) { closed = takeCurrent(); });
+    return closed;
+}
+
+void SessionAccumulator::open(const ListeningRecord& record) {
+    // When devices are separated the boundaries have just built this record's key.
+    deviceKey.assign(boundaries.previousKey ? std::string_view(*boundaries.previousKey) : deviceKeys.keyFor(record));
+    start = record.start;
+    reading = RecordMath::HourlyReading{};
+    playbackSources.clear();
+}
+
+void SessionAccumulator::extend(const ListeningRecord& record, std::optional<double> power) {
     if (includingPlaybackSources && (record.sourceProductType || record.sourceName) &&
         std::none_of(playbackSources.begin(), playbackSources.end(),
                      [&](const auto& source) { return isSourceOf(source, record); })) {
@@ -72,11 +74,10 @@ std::optional<ListeningSession> SessionAccumulator::add(const ListeningRecord& r
     }
     end = record.end;
     reading.add(record.end - record.start, power);
-    return closed;
 }
 
 std::optional<ListeningSession> SessionAccumulator::current() const {
-    if (!start || !end) {
+    if (!isOpen()) {
         return std::nullopt;
     }
     return ListeningSession{

@@ -79,12 +79,26 @@ struct SessionAccumulator {
     std::optional<ListeningSession> add(const ListeningRecord& record);
     // The same, with the record's `RecordMath::power` already known to the caller.
     std::optional<ListeningSession> add(const ListeningRecord& record, std::optional<double> power);
+    // The same without building the closed session: `closing` reads it in place, from this
+    // accumulator, before the record opens the next one. Its key's and sources' room is then reused,
+    // so a pass that keeps sessions in a form of its own allocates nothing per session.
+    template <class Closing>
+    void add(const ListeningRecord& record, std::optional<double> power, Closing&& closing) {
+        if (boundaries.startsSession(record)) {
+            if (isOpen()) closing(static_cast<const SessionAccumulator&>(*this));
+            open(record);
+        }
+        extend(record, power);
+    }
     // The open session, absent before the first record.
     std::optional<ListeningSession> current() const;
+    bool isOpen() const { return start && end; }
 
 private:
     // The open session, its key and sources moved out: it is being replaced.
     ListeningSession takeCurrent();
+    void open(const ListeningRecord& record);
+    void extend(const ListeningRecord& record, std::optional<double> power);
 };
 
 // The sessions of fitted records in time order, newest first. The records are taken in the order

@@ -138,17 +138,32 @@ TEST(DevicesViewReport, ACancellationAtAnyCheckReturnsNothing) {
     }
 }
 
-TEST(DevicesViewReport, SessionsByDeviceKeepInputOrder) {
-    const auto session = [](const char* key, double start) {
-        return ListeningSession{.deviceKey = key, .start = Date{start}, .end = Date{start + 1}, .duration = 1};
-    };
-    const auto grouped = sessionsByDevice({session("a", 5), session("b", 4), session("a", 3), session("b", 1)});
-    ASSERT_EQ(grouped.size(), 2u);
-    EXPECT_EQ(grouped.at("a")[0].start, Date{5});
-    EXPECT_EQ(grouped.at("a")[1].start, Date{3});
-    EXPECT_EQ(grouped.at("b")[0].start, Date{4});
-    EXPECT_EQ(grouped.at("b")[1].start, Date{1});
-    EXPECT_TRUE(sessionsByDevice({}).empty());
+TEST(DevicesViewReport, DeviceSessionsReadNewestFirstEachWithItsOwnSources) {
+    using Source = ListeningSession::PlaybackSource;
+    const auto phone = [](int n) { return Source{.productType = "iPhone15," + std::to_string(n), .sourceName = {}}; };
+    // Twelve phones taking turns, more than are compared before a list is held again, then two at once
+    // and a session without a source.
+    std::vector<std::vector<Source>> lists;
+    for (int round = 0; round < 2; ++round) {
+        for (int n = 0; n < 12; ++n) lists.push_back({phone(n)});
+    }
+    lists.push_back({phone(1), phone(2)});
+    lists.push_back({});
+    DeviceSessions sessions("pro");
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        sessions.appendNewest(Date{i * 10.0}, Date{i * 10.0 + 5}, 5, i % 2 ? std::optional(60.0) : std::nullopt,
+                              lists[i]);
+    }
+    ASSERT_EQ(sessions.size(), lists.size());
+    for (std::size_t index = 0; index < sessions.size(); ++index) {
+        const std::size_t added = lists.size() - 1 - index;
+        const ListeningSession session = sessions[index];
+        EXPECT_EQ(session.deviceKey, "pro");
+        EXPECT_EQ(session.start, Date{added * 10.0}) << index;
+        EXPECT_EQ(session.level, added % 2 ? std::optional(60.0) : std::nullopt) << index;
+        EXPECT_EQ(session.playbackSources, lists[added].empty() ? std::nullopt : std::optional(lists[added])) << index;
+    }
+    EXPECT_TRUE(DeviceSessions().empty());
 }
 
 TEST(DevicesViewDerived, HistoryRequestAndLocalHistory) {
