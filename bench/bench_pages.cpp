@@ -7,7 +7,7 @@
 //
 // devices_ratio_to_fitting: the Devices page's report of the whole history (500,000 records: the key
 // pass, fitting, summary and sessions) ÷ fitting the same records into the same interval alone, same
-// run; the goal is at most 2.5.
+// run; the goal is at most 2.5. report_heap_mb: the heap the finished report holds.
 //
 // calendar_ratio_to_core: on a prepared five-year preview (500,000 records), a step of the monthly
 // calendar to the previous month until its analysis is back and every cell and the day's panel are
@@ -39,6 +39,8 @@
 #include <malloc.h>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <atomic>
 #include <limits>
@@ -111,9 +113,12 @@ void devices(benchmark::State& state) {
     for (auto _ : state) {
         // Both results are freed outside the timings.
         DevicePeriodReport report;
+        const auto heapBefore = mallinfo2().uordblks;
         fastestReport = std::min(fastestReport, secondsOf([&] {
             report = makePeriodReport(preview, DevicePeriod::all, scope, Cancellation::never());
         }));
+        state.counters["report_heap_mb"] =
+            (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore)) / 1e6;
         sessions = 0;
         for (const auto& [key, list] : report.sessions) sessions += list.size();
         std::vector<ListeningRecord> fitted;

@@ -16,34 +16,62 @@ namespace {
 class GroupedSessions {
 public:
     void add(const ListeningRecord& record, std::optional<double> power) {
-        accumulator_.add(record, power, [this](const SessionBuilder::SessionAccumulator& closing) { keep(closing); });
+        bool opens = open_ == nullptr;
+        accumulator_.add(record, power, [&](const SessionBuilder::SessionAccumulator& closing) {
+            keep(closing);
+            opens = true;
+        });
+        if (opens) open_ = &listOf(record);
     }
 
     std::map<std::string, DeviceSessions, std::less<>> take() && {
         if (accumulator_.isOpen()) keep(accumulator_);
+        for (auto& [key, sessions] : grouped_) sessions.shrinkToFit();
         return std::move(grouped_);
     }
 
 private:
-    // Consecutive sessions of one device are common: its list is looked up once for the run.
     void keep(const SessionBuilder::SessionAccumulator& session) {
-        if (!last_ || lastKey_ != session.deviceKey) {
-            auto slot = grouped_.find(session.deviceKey);
-            if (slot == grouped_.end()) {
-                slot = grouped_.emplace(session.deviceKey, DeviceSessions(session.deviceKey)).first;
-            }
-            last_ = &slot->second;
-            lastKey_ = slot->first;
-        }
-        last_->appendNewest(*session.start, *session.end, session.reading.duration, session.reading.averageLevel(),
+        open_->appendNewest(*session.start, *session.end, session.reading.duration, session.reading.averageLevel(),
                             session.playbackSources);
     }
+
+    // The list of the session the record has just opened. Decoding shares one description among the
+    // records that repeat it, so the shared description finds the list without comparing keys; another
+    // copy of an equal description is found by the key the accumulator has built. The remembered
+    // descriptions are held, so that no other can take their place in memory.
+    DeviceSessions& listOf(const ListeningRecord& record) {
+        for (const Remembered& entry : remembered_) {
+            if (entry.describes(record)) return *entry.list;
+        }
+        auto slot = grouped_.find(accumulator_.deviceKey);
+        if (slot == grouped_.end()) {
+            slot = grouped_.emplace(accumulator_.deviceKey, DeviceSessions(accumulator_.deviceKey)).first;
+        }
+        if (remembered_.size() == rememberedCount) remembered_.erase(remembered_.begin());
+        remembered_.push_back(
+            Remembered{record.deviceInfo, record.deviceInfo ? SharedText() : record.device, &slot->second});
+        return slot->second;
+    }
+
+    struct Remembered {
+        Shared<HeadphoneDevice> info;
+        SharedText device;
+        DeviceSessions* list;
+
+        // The record's key is its description's, else its device text's.
+        bool describes(const ListeningRecord& record) const {
+            return record.deviceInfo ? info.sharesStorageWith(record.deviceInfo)
+                                     : !info && device.sharesStorageWith(record.device);
+        }
+    };
+    static constexpr std::size_t rememberedCount = 16;
 
     SessionBuilder::SessionAccumulator accumulator_{.includingPlaybackSources = true,
                                                     .boundaries = {.separatingDevices = true}};
     std::map<std::string, DeviceSessions, std::less<>> grouped_;
-    DeviceSessions* last_ = nullptr;
-    std::string_view lastKey_;
+    std::vector<Remembered> remembered_;
+    DeviceSessions* open_ = nullptr;
 };
 
 // The preview's records as one list: its own when it holds them in one (no copy of years of

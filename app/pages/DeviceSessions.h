@@ -30,6 +30,8 @@ public:
     // the lists held.
     void appendNewest(Date start, Date end, double duration, std::optional<double> level,
                       std::span<const ListeningSession::PlaybackSource> sources);
+    // Gives back the room kept for more: a finished report is held for as long as its period is shown.
+    void shrinkToFit() { kept_.shrink_to_fit(); }
 
 private:
     static constexpr std::uint32_t noSources = UINT32_MAX;

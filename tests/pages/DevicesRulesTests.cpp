@@ -4,6 +4,7 @@
 #include "pages/DevicesRules.h"
 #include "pages/PlaybackDeviceRules.h"
 #include "pages/support/TodayFixtures.h"
+#include "sessions/SessionBuilder.h"
 #include "stats/PlaybackDeviceNames.h"
 
 #include <QFontMetricsF>
@@ -135,6 +136,41 @@ TEST(DevicesViewReport, ACancellationAtAnyCheckReturnsNothing) {
         EXPECT_THROW((void)makePeriodReport(preview, DevicePeriod::week, scope, [&] { return ++asked >= stopAt; }),
                      CancellationError)
             << "stopping at check " << stopAt;
+    }
+}
+
+// The report's lists are the merge's sessions grouped by device, whether the records share one stored
+// device text (as decoded ones do), repeat it in storage of their own, or alternate devices mid-run.
+TEST(DevicesViewReport, SessionsAreTheMergeGroupedByDevice) {
+    const FixtureDay day("UTC", 2025, 6, 10);
+    const ListeningRecord sharedPro = listened("", "pro", {}, {});
+    const ListeningRecord sharedMax = listened("", "max", {}, {});
+    std::vector<ListeningRecord> records;
+    for (int i = 0; i < 40; ++i) {
+        // Runs of touching records, a device change every third record, a gap every fifth.
+        ListeningRecord record = listened("r" + std::to_string(i), i % 3 == 2 ? "max" : "pro", day.at(1, 0, i * 60),
+                                          day.at(1, 0, i * 60 + (i % 5 == 4 ? 30 : 60)), 60 + i % 7);
+        if (i % 2) record.device = (i % 3 == 2 ? sharedMax : sharedPro).device;
+        record.sourceName = std::string(i % 4 ? "Phone A" : "Phone B");
+        records.push_back(std::move(record));
+    }
+    const auto preview = fixturePreview(day, day.at(23, 0), FixtureSources{.mac = records});
+    const auto report =
+        makePeriodReport(preview, DevicePeriod::week, DevicesRules::analysisScope(preview), Cancellation::never());
+
+    std::map<std::string, std::vector<ListeningSession>> expected;
+    const auto fitted = SessionBuilder::fittedIntervals(preview.allRecords(), interval(DevicePeriod::week, preview),
+                                                        Date::distantFuture(), Cancellation::never());
+    for (ListeningSession& session : SessionBuilder::merge(fitted, true, true)) {
+        expected[session.deviceKey].push_back(std::move(session));
+    }
+    ASSERT_EQ(report.sessions.size(), expected.size());
+    for (const auto& [key, sessions] : expected) {
+        const DeviceSessions& kept = report.sessions.at(key);
+        ASSERT_EQ(kept.size(), sessions.size()) << key;
+        for (std::size_t index = 0; index < sessions.size(); ++index) {
+            EXPECT_EQ(kept[index], sessions[index]) << key << " " << index;
+        }
     }
 }
 
