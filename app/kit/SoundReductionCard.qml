@@ -47,7 +47,7 @@ CardSurface {
                 }
                 // Only while it can be seen: the card often waits below the fold. Turned in twelve
                 // steps a second, so it asks for twelve frames a second and no more.
-                rotation: turns.phase * 30
+                rotation: turns.angle
                 StepClock {
                     id: turns
                     running: spinner.OnScreen.shown

@@ -17,18 +17,8 @@ void StepClock::setRunning(bool running) {
     emit runningChanged();
 }
 
-void StepClock::setCount(int count) {
-    if (count < 1 || count == count_) return;
-    count_ = count;
-    emit countChanged();
-    if (phase_ >= count_) {
-        phase_ = 0;
-        emit phaseChanged();
-    }
-}
-
 void StepClock::step() {
-    phase_ = (phase_ + 1) % count_;
+    phase_ = (phase_ + 1) % stepsPerTurn;
     emit phaseChanged();
 }
 

@@ -10,9 +10,9 @@ namespace hushtally {
 // first stage opens as soon as the item is in a window; after each frame the window draws, once the
 // engine has made every item the open stages asked for, the next stage opens (and the ones after it
 // while nothing waits to be made and the turn has spent less than `budget` milliseconds). The
-// engine's incubation controller makes the asynchronous loaders' items between frames. A page binds each part's loader to `stage`; once
-// the last stage is open the item asks for no frame and watches the window no more, so an idle page
-// draws nothing.
+// engine's incubation controller makes the asynchronous loaders' items between frames. A page binds
+// each part's loader to `stage`; once the last stage is open the item asks for no frame and watches
+// the window no more, so an idle page draws nothing.
 // Where the engine makes every item in the turn that asks for it (no incubation controller, as in a
 // scene made for a test), all stages open at once.
 class PageStages : public QQuickItem {

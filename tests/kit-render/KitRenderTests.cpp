@@ -4,6 +4,10 @@
 #include <QTest>
 #include <QSGRendererInterface>
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 namespace hushtally {
 namespace {
 
@@ -127,21 +131,24 @@ Window {
     EXPECT_GT(ink, 150);
 }
 
-}  // namespace
-}  // namespace hushtally
 
-namespace hushtally {
-namespace {
-
-// Light pixels in a square of the picture: the spokes on the dark background.
-int lightPixels(const QImage& image, QRect area) {
-    int light = 0;
+// The grey levels of a square of the picture.
+std::vector<int> greys(const QImage& image, QRect area) {
+    std::vector<int> levels;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (qGray(image.pixel(x, y)) > 110) ++light;
-        }
+        for (int x = area.left(); x <= area.right(); ++x) levels.push_back(qGray(image.pixel(x, y)));
     }
-    return light;
+    return levels;
+}
+
+// Light pixels: the spokes on the dark background.
+long lightPixels(const QImage& image, QRect area) {
+    return std::ranges::count_if(greys(image, area), [](int grey) { return grey > 110; });
+}
+
+long brightness(const QImage& image, QRect area) {
+    const std::vector<int> levels = greys(image, area);
+    return std::accumulate(levels.begin(), levels.end(), 0L);
 }
 
 // The stepped busy indicator: its brightest spoke moves on with each step, one spoke a twelfth of a
@@ -162,13 +169,6 @@ Window {
     // The top spoke (phase 0 before the first step) against the one a quarter turn on, clockwise.
     const QRect top(55, 22, 10, 18);
     const QRect right(80, 55, 18, 10);
-    const auto brightness = [](const QImage& image, QRect area) {
-        long sum = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            for (int x = area.left(); x <= area.right(); ++x) sum += qGray(image.pixel(x, y));
-        }
-        return sum;
-    };
     QImage first = scene.grab();
     testing::keep(first, QStringLiteral("progress-spinner"));
     EXPECT_GT(lightPixels(first, QRect(20, 20, 80, 80)), 60) << "spokes are drawn";
