@@ -40,8 +40,8 @@ struct ProgramRequest {
 };
 
 // `arguments` includes the program's own name first, as `argv` does. Qt's own options (a session
-// manager's "-session <id>", "-platform", "-style" and the like) are left for Qt. "--help-all", which
-// Qt's parser offers beside "--help", answers as "--help" does.
+// manager's "-session <id>", "-platform", "-style" and the like) are left for Qt. "--help-all" answers
+// as "--help" does and lists those options after it.
 ProgramRequest readProgramOptions(const QStringList& arguments, const ProgramDescription& program);
 
 }  // namespace hushtally

@@ -159,13 +159,15 @@ TEST(CommandLine, AnsweredBeforeAnythingStarts) {
         int status;
         const char* standardOutput;  // a line that must be there; empty: nothing printed
         const char* standardError;
+        const char* notInOutput = nullptr;
     };
     const std::vector<Case> cases{
-        {{"--help"}, false, 0, "--demo", ""},
+        {{"--help"}, false, 0, "--demo", "", "-platform <"},
         {{"-h"}, true, 0, "Usage: Hushtally [options]", ""},
-        // Listed by the help text: answered as "--help", never a start.
+        // Listed by the help text as the help with Qt's options: the options left to Qt follow ours.
         {{"--help-all"}, true, 0, "Usage: Hushtally [options]", ""},
         {{"--help-all"}, false, 0, "--demo", ""},
+        {{"--help-all"}, false, 0, "  -session <id>  ", ""},
         {{"--version"}, false, 0, "Hushtally ", ""},
         {{"-v"}, true, 0, "Hushtally ", ""},
         {{"--colour"}, true, 2, "", "Unknown option 'colour'"},
@@ -193,6 +195,9 @@ TEST(CommandLine, AnsweredBeforeAnythingStarts) {
             EXPECT_TRUE(output.isEmpty()) << output.toStdString();
         } else {
             EXPECT_TRUE(output.contains(QLatin1String(c.standardOutput))) << output.toStdString();
+        }
+        if (c.notInOutput) {
+            EXPECT_FALSE(output.contains(QLatin1String(c.notInOutput))) << output.toStdString();
         }
         if (*c.standardError == '\0') {
             EXPECT_TRUE(error.isEmpty()) << error.toStdString();

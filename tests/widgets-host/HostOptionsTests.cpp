@@ -21,6 +21,7 @@ TEST(WidgetHostOptions, AnsweredBeforeAnythingStarts) {
         {{"--help"}, 0, "Usage: HushtallyMacWidget [options]", ""},
         {{"-h"}, 0, "render, timeline, gallery", ""},
         {{"--help-all"}, 0, "Usage: HushtallyMacWidget [options]", ""},
+        {{"--help-all"}, 0, "  -platform <name[:options]>  ", ""},
         {{"--version"}, 0, "HushtallyMacWidget 1.", ""},
         {{"-v"}, 0, "HushtallyMacWidget 1.", ""},
         {{"--colour"}, 2, "", "Unknown option 'colour'"},
