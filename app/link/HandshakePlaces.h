@@ -10,9 +10,9 @@ namespace hushtally::LocalHistoryLink {
 
 // A connection that has not proved the key yet: nobody knows whether it is the phone.
 struct Unproven {
-    bool spoke = false;                // its peer has sent at least one byte
-    std::chrono::milliseconds heardAt; // when its peer last sent a byte, or when it was accepted if never
-    std::uint64_t opened = 0;          // the order of acceptance, smaller is older
+    bool spoke = false;                  // its peer has sent at least one byte
+    std::chrono::milliseconds heardAt{};  // when its peer last sent a byte, or when it was accepted if never
+    std::uint64_t opened = 0;            // the order of acceptance, smaller is older
     friend bool operator==(const Unproven&, const Unproven&) = default;
 };
 

@@ -37,8 +37,9 @@ Parameters parameters(const PairingKey& key);
 // handshake deadline counted from its acceptance, it waits in one of `places().waiting` places until
 // its client hello is in whole and then takes one of `places().handshakes`; a newcomer displaces the
 // connection that has come least far, never a handshake that is moving. So peers without the key,
-// from however many addresses, neither take the receiver's place nor hold the listener for long nor
-// keep the phone out.
+// from however many addresses, neither take the receiver's place nor hold the listener for long, and
+// by staying silent or trickling their hello they never keep the phone out (only handshakes begun
+// faster than the phone's can answer still can, while they go on).
 class LinkListener : public QObject {
     Q_OBJECT
 
