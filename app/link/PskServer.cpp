@@ -20,6 +20,8 @@ namespace {
 
 using std::chrono::milliseconds;
 
+constexpr milliseconds acceptRetry{250};
+
 milliseconds sinceStart(std::chrono::steady_clock::time_point time) {
     return std::chrono::duration_cast<milliseconds>(time.time_since_epoch());
 }
@@ -77,6 +79,13 @@ PskServer::PskServer(LocalHistoryLink::HandshakePlaces places, std::chrono::mill
     deadlines_.setSingleShot(true);
     deadlines_.setTimerType(Qt::PreciseTimer);
     connect(&deadlines_, &QTimer::timeout, this, &PskServer::closeExpired);
+    // An accept the system refuses (the process out of descriptors, say) makes the server stop
+    // accepting; left so, the phone could not come in again until the program restarts.
+    connect(this, &QTcpServer::acceptError, this, [this] {
+        QTimer::singleShot(acceptRetry, this, [this] {
+            if (isListening()) resumeAccepting();
+        });
+    });
 }
 
 PskServer::~PskServer() {

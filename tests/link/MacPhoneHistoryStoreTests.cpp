@@ -18,6 +18,9 @@
 
 #include <semaphore>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace hushtally {
@@ -769,6 +772,30 @@ TEST_F(MacPhoneHistoryStore, AFloodFromThePhonesOwnAddressLeavesItsAuthenticated
     const int connections = static_cast<int>(LinkListener::places().waiting) + 20;
     testing::KeylessFlood flood(port, {.connections = connections, .firstSource = "127.0.0.1", .lasting = 10s});
     ASSERT_TRUE(processEventsUntil([&] { return flood.closedByTheListener() > connections; }));
+    phone.send(framed(snapshotJson(phoneA)));
+    EXPECT_EQ(phone.finish(), QByteArray("\x01"));
+    EXPECT_EQ(store->revision(), 1);
+}
+
+// Every descriptor of the process in use when connections come: the system refuses to accept them
+// (and Qt's server stops accepting). Once descriptors are free again, the phone comes in.
+TEST_F(MacPhoneHistoryStore, TheListenerAcceptsAgainOnceDescriptorsAreFree) {
+    auto store = listeningStore();
+    const auto port = *store->listeningPort();
+    std::vector<std::unique_ptr<Attacker>> refused;
+    for (int i = 0; i < 3; ++i) refused.push_back(std::make_unique<Attacker>(port, Attacker::Kind::idle, otherMachine));
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    // The lowest free descriptor: any new one would be at least that.
+    const int lowestFree = ::dup(0);
+    ::close(lowestFree);
+    const rlimit full{static_cast<rlim_t>(lowestFree), limit.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &full), 0);
+    processEventsFor(300);  // the listener tries to accept them, and cannot
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    refused.clear();
+
+    OpensslPhone phone(port, *store->pairingCode());
     phone.send(framed(snapshotJson(phoneA)));
     EXPECT_EQ(phone.finish(), QByteArray("\x01"));
     EXPECT_EQ(store->revision(), 1);
