@@ -1,7 +1,8 @@
 // Checking a phone's snapshot at the size of the link's frame limit: its peak memory against the
 // size of the received bytes, and its time against decoding the same records as a plain history.
-// The paired phone (OpenSSL's client) sending while another machine floods the listener with
-// connections that have no key: how many tries are stored, and their time against tries without it.
+// The paired phone (OpenSSL's client) sending while other machines flood the listener with
+// connections that have no key: how many tries are stored, and their time against tries without it;
+// the listener's descriptors and resident size over a flood of 100,000 connections.
 #include "link/FrameReader.h"
 #include "link/MacPhoneHistoryStore.h"
 #include "link/PhoneHistorySnapshot.h"
@@ -12,8 +13,12 @@
 #include "support/PhoneHistoryFixture.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <benchmark/benchmark.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cmath>
@@ -113,8 +118,18 @@ Tries phoneTries(const MacPhoneHistoryStore& store, int count, double& capturedA
     return tries;
 }
 
-// The paired phone's 30 tries under a flood of `range(0)` connections (trickling when `range(1)`),
-// against 30 tries without it in the same run; the resident size before the flood and after it.
+testing::KeylessFlood::Shape floodOf(const benchmark::State& state) {
+    testing::KeylessFlood::Shape shape{.addresses = static_cast<int>(state.range(0)),
+                                       .connections = static_cast<int>(state.range(1)),
+                                       .sends = static_cast<testing::KeylessFlood::Sends>(state.range(2))};
+    if (state.range(3) > 0) shape.dropsAfter = std::chrono::milliseconds(state.range(3));
+    return shape;
+}
+
+// The paired phone's 30 tries under a flood from `addresses` addresses of `connections` each
+// (`sends`: 0 nothing, 1 a client hello a byte a second, 2 a whole first record of a hello that then
+// stalls; `drop_ms`: each dropped by the flood that long after it opened), against 30 tries without
+// it in the same run; the resident size before the flood and after it.
 void phoneUnderFlood(benchmark::State& state) {
     constexpr int tries = 30;
     testing::ListeningPhoneStore phones;
@@ -129,10 +144,9 @@ void phoneUnderFlood(benchmark::State& state) {
         trimHeap();
         const std::size_t before = residentBytes();
         Tries flooded;
-        int opened = 0;
+        long opened = 0;
         {
-            testing::KeylessFlood flood(*store.listeningPort(),
-                                        {.connections = static_cast<int>(state.range(0)), .trickles = state.range(1) != 0});
+            testing::KeylessFlood flood(*store.listeningPort(), floodOf(state));
             testing::processEventsFor(1000);  // the flood holds its places before the phone comes
             flooded = phoneTries(store, tries, capturedAt);
             opened = flood.opened();
@@ -150,22 +164,91 @@ void phoneUnderFlood(benchmark::State& state) {
         state.counters["try_ratio_to_quiet"] = flooded.secondsEach / quiet.secondsEach;
         state.counters["longest_try_ms_quiet"] = quiet.longestSeconds * 1000;
         state.counters["longest_try_ms_flooded"] = flooded.longestSeconds * 1000;
-        state.counters["flood_connections_opened"] = opened;
+        state.counters["flood_connections_opened"] = static_cast<double>(opened);
         state.counters["rss_before_mb"] = static_cast<double>(before) / (1 << 20);
         // Goal: flat, whatever the number of connections the flood opened.
         state.counters["rss_after_mb"] = static_cast<double>(after) / (1 << 20);
     }
 }
 
+// The floods of the goal: 1, 9, 39 and 100 addresses with one and two connections each, idle and
+// trickling; then the other shapes measured on the listener that let the phone in only sometimes, and
+// handshakes begun and stalled, which the listener cannot tell from the phone's until they stall.
 BENCHMARK(phoneUnderFlood)
-    ->ArgNames({"connections", "trickles"})
-    ->Args({8, 0})
-    ->Args({20, 0})
-    ->Args({100, 0})
-    ->Args({8, 1})
+    ->ArgNames({"addresses", "connections", "sends", "drop_ms"})
+    ->ArgsProduct({{1, 9, 39, 100}, {1, 2}, {0, 1}, {0}})
+    ->Args({1, 8, 0, 0})
+    ->Args({1, 39, 0, 0})
+    ->Args({5, 2, 0, 0})
+    ->Args({8, 1, 0, 0})
+    ->Args({39, 2, 0, 50})
+    ->Args({40, 25, 0, 0})
+    ->Args({39, 2, 2, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+std::vector<int> openDescriptors() {
+    const QDir folder(QStringLiteral("/proc/self/fd"));
+    std::vector<int> descriptors;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        descriptors.push_back(name.toInt());
+    }
+    return descriptors;
+}
+
+// The descriptors of sockets on the listener's side: those whose own port is the listener's.
+long listenerDescriptors(quint16 port) {
+    return std::ranges::count_if(openDescriptors(), [port](int descriptor) {
+        sockaddr_storage address{};
+        socklen_t length = sizeof(address);
+        if (::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0) return false;
+        return address.ss_family == AF_INET && ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port) == port;
+    });
+}
+
+// The process's descriptors and the resident size before and after a flood of 100,000 connections
+// from 40 addresses of 25 connections each, and the most descriptors the listener held meanwhile.
+void hundredThousandConnections(benchmark::State& state) {
+    constexpr long floodConnections = 100000;
+    testing::ListeningPhoneStore phones;
+    if (!phones.listen()) {
+        state.SkipWithError("the store did not listen");
+        return;
+    }
+    for (auto _ : state) {
+        trimHeap();
+        const std::size_t descriptorsBefore = openDescriptors().size();
+        const std::size_t residentBefore = residentBytes();
+        long listenerPeak = 0;
+        long opened = 0;
+        const double seconds = secondsOf([&] {
+            testing::KeylessFlood flood(*phones.store.listeningPort(),
+                                        {.addresses = 40, .connections = 25, .lasting = std::chrono::seconds(600),
+                                         .openedAtMost = floodConnections});
+            while (flood.isFlooding()) {
+                testing::processEventsFor(100);
+                listenerPeak = std::max(listenerPeak, listenerDescriptors(*phones.store.listeningPort()));
+            }
+            opened = flood.opened();
+        });
+        testing::processEventsFor(1000);  // the listener sees the flood's last connections end
+        trimHeap();
+        state.SetIterationTime(seconds);
+        state.counters["flood_connections_opened"] = static_cast<double>(opened);
+        state.counters["flood_seconds"] = seconds;
+        state.counters["descriptors_before"] = static_cast<double>(descriptorsBefore);
+        // Goal: as before.
+        state.counters["descriptors_after"] = static_cast<double>(openDescriptors().size());
+        // Goal: bounded by the listener's places, whatever the flood.
+        state.counters["listener_descriptors_most"] = static_cast<double>(listenerPeak);
+        state.counters["rss_before_mb"] = static_cast<double>(residentBefore) / (1 << 20);
+        // Goal: flat.
+        state.counters["rss_after_mb"] = static_cast<double>(residentBytes()) / (1 << 20);
+    }
+}
+
+BENCHMARK(hundredThousandConnections)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace hushtally::bench

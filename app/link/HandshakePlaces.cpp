@@ -1,36 +1,25 @@
 #include "link/HandshakePlaces.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace hushtally::LocalHistoryLink {
-namespace {
 
-std::size_t heldBy(std::span<const Handshake> underWay, std::string_view peer) {
-    return static_cast<std::size_t>(
-        std::ranges::count_if(underWay, [&](const Handshake& handshake) { return handshake.peer == peer; }));
+HandshakePlaces placesWithin(std::uint64_t descriptors) {
+    const HandshakePlaces most;
+    const std::uint64_t handshakes = std::clamp<std::uint64_t>(descriptors / 16, 1, most.handshakes);
+    const std::uint64_t quarter = descriptors / 4;
+    const std::uint64_t waiting = std::clamp<std::uint64_t>(quarter > handshakes ? quarter - handshakes : 0, 1, most.waiting);
+    return HandshakePlaces{.waiting = static_cast<std::size_t>(waiting), .handshakes = static_cast<std::size_t>(handshakes)};
 }
 
-// The oldest of the handshakes that `chosen` picks, or none.
-template <class Predicate>
-std::optional<std::size_t> oldest(std::span<const Handshake> underWay, Predicate chosen) {
-    std::optional<std::size_t> found;
-    for (std::size_t i = 0; i < underWay.size(); ++i) {
-        if (chosen(underWay[i]) && (!found || underWay[i].opened < underWay[*found].opened)) found = i;
-    }
-    return found;
-}
-
-}  // namespace
-
-std::optional<std::size_t> handshakeToClose(std::span<const Handshake> underWay, std::string_view peer,
-                                            HandshakePlaces places) {
-    if (heldBy(underWay, peer) >= places.perPeer) {
-        return oldest(underWay, [&](const Handshake& handshake) { return handshake.peer == peer; });
-    }
-    if (underWay.size() < places.total) return std::nullopt;
-    std::size_t most = 0;
-    for (const Handshake& handshake : underWay) most = std::max(most, heldBy(underWay, handshake.peer));
-    return oldest(underWay, [&](const Handshake& handshake) { return heldBy(underWay, handshake.peer) == most; });
+std::optional<std::size_t> connectionToClose(std::span<const Unproven> held, std::size_t places) {
+    if (held.size() < places || held.empty()) return std::nullopt;
+    // Never spoke, then heard from longest ago, then accepted first.
+    const auto sooner = [](const Unproven& a, const Unproven& b) {
+        return std::tuple(a.spoke, a.heardAt, a.opened) < std::tuple(b.spoke, b.heardAt, b.opened);
+    };
+    return static_cast<std::size_t>(std::ranges::min_element(held, sooner) - held.begin());
 }
 
 }  // namespace hushtally::LocalHistoryLink

@@ -1,33 +1,40 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
-#include <string_view>
 
 namespace hushtally::LocalHistoryLink {
 
-// A connection whose handshake is still under way: nobody knows yet whether it holds the key.
-struct Handshake {
-    std::string peer;       // the peer's address: one machine's share of the places
-    std::uint64_t opened;   // the order of acceptance, smaller is older
-    friend bool operator==(const Handshake&, const Handshake&) = default;
+// A connection that has not proved the key yet: nobody knows whether it is the phone.
+struct Unproven {
+    bool spoke = false;                  // its peer has sent at least one byte
+    std::chrono::milliseconds heardAt{};  // when its peer last sent a byte, or when it was accepted if never
+    std::uint64_t opened = 0;            // the order of acceptance, smaller is older
+    friend bool operator==(const Unproven&, const Unproven&) = default;
 };
 
-// How many handshakes may run at once, and how many of them one address may hold. The share keeps
-// one machine without the key from holding every place, so the phone always finds one.
+// How many unproven connections are kept, in two stages. A connection waits, costing a descriptor
+// and a few counters, until its first TLS record (the client hello) has arrived whole; only then
+// does it start a handshake, which costs a TLS session. A waiting connection never takes the place
+// of a handshake: a peer that sends nothing or trickles its hello never reaches one.
 struct HandshakePlaces {
-    std::size_t total = 8;
-    std::size_t perPeer = 2;
+    std::size_t waiting = 240;
+    std::size_t handshakes = 16;
+    friend bool operator==(const HandshakePlaces&, const HandshakePlaces&) = default;
 };
 
-// Which of the handshakes under way to close so that a new connection from `peer` gets a place: the
-// oldest of that address's own once it holds its share; else, when every place is taken, the oldest of
-// the address holding the most (between equal holders, the one whose oldest came first); else none.
-// A new connection is thus never turned away, and only a machine that floods loses its handshakes.
-[[nodiscard]] std::optional<std::size_t> handshakeToClose(std::span<const Handshake> underWay, std::string_view peer,
-                                                          HandshakePlaces places = {});
+// The places for a process allowed `descriptors` open files: together they stay within a quarter
+// (but one of each at least), so that a flood never leaves the rest of the program without
+// descriptors.
+[[nodiscard]] HandshakePlaces placesWithin(std::uint64_t descriptors);
+
+// Which of the connections `held` in one stage to close so that one more fits in its `places`:
+// none while a place is free; else one whose peer never spoke, the oldest first; else the one whose
+// peer has been silent longest (between equal silences, the oldest). A handshake that is moving
+// is thus never closed while one that stalled is held.
+[[nodiscard]] std::optional<std::size_t> connectionToClose(std::span<const Unproven> held, std::size_t places);
 
 }  // namespace hushtally::LocalHistoryLink

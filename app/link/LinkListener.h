@@ -33,17 +33,19 @@ Parameters parameters(const PairingKey& key);
 // The computer's side of the link: a TLS listener on a port the system picks, announced under the
 // key's identity. `ready` once it listens and the announcement is registered, `failed` when the
 // announcement fails. A connection is handed on as `newConnection` only once its handshake proved the
-// same identity and key. Until then it is the listener's alone: it ends at the handshake deadline, at
-// most `handshakePlaces.total` run at once and one address holds at most `handshakePlaces.perPeer` of
-// them. A new connection is never turned away: when its address holds its share, that address's oldest
-// handshake is closed; when every place is taken, the oldest of the address holding the most. So peers without the key
-// neither take the receiver's place nor hold the listener for long, and one machine's flood of them
-// never keeps the phone out.
+// same identity and key. Until then it is the listener's alone (see PskServer): it ends at the
+// handshake deadline counted from its acceptance, it waits in one of `places().waiting` places until
+// its client hello is in whole and then takes one of `places().handshakes`; a newcomer displaces the
+// connection that has come least far, never a handshake that is moving. So peers without the key,
+// from however many addresses, neither take the receiver's place nor hold the listener for long, and
+// by staying silent or trickling their hello they never keep the phone out (only handshakes begun
+// faster than the phone's can answer still can, while they go on).
 class LinkListener : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr LocalHistoryLink::HandshakePlaces handshakePlaces{};
+    // Within the process's limit of open descriptors.
+    static LocalHistoryLink::HandshakePlaces places();
 
     // Fails when the port cannot be opened.
     static std::expected<std::unique_ptr<LinkListener>, QString> create(const LocalHistoryLink::PairingKey& key,
@@ -62,7 +64,8 @@ signals:
     void newConnection(std::shared_ptr<hushtally::SslLinkConnection> connection);
 
 private:
-    LinkListener(LocalHistoryLink::Parameters parameters, std::unique_ptr<ServiceAnnouncer> announcer);
+    LinkListener(LocalHistoryLink::Parameters parameters, std::unique_ptr<ServiceAnnouncer> announcer,
+                 std::chrono::milliseconds handshakeDeadline);
 
     LocalHistoryLink::Parameters parameters_;
     std::unique_ptr<PskServer> server_;

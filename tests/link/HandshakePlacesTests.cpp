@@ -1,55 +1,81 @@
+#include "link/ClientHelloRecord.h"
 #include "link/HandshakePlaces.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace hushtally {
 namespace {
 
-using LocalHistoryLink::Handshake;
+using namespace std::chrono_literals;
 using LocalHistoryLink::HandshakePlaces;
-using LocalHistoryLink::handshakeToClose;
+using LocalHistoryLink::Unproven;
 
-TEST(HandshakePlaces, ANewConnectionTakesThePlaceOfTheOldestOfItsOwnAddressOrOfTheBusiestOne) {
+Unproven silent(std::chrono::milliseconds acceptedAt, std::uint64_t opened) { return {false, acceptedAt, opened}; }
+Unproven heard(std::chrono::milliseconds at, std::uint64_t opened) { return {true, at, opened}; }
+
+TEST(HandshakePlaces, ANewcomerDisplacesOneThatNeverSpokeElseTheOneSilentLongest) {
     struct Case {
         const char* what;
-        std::vector<Handshake> underWay;
-        std::string peer;
-        std::optional<std::size_t> closed;  // index into underWay
-        HandshakePlaces places = {};
+        std::vector<Unproven> held;
+        std::size_t places;
+        std::optional<std::size_t> closed;  // index into held
     };
     const Case cases[] = {
-        {"no handshakes", {}, "10.0.0.1", std::nullopt},
-        {"a free place within the address's share", {{"10.0.0.1", 1}, {"10.0.0.2", 2}}, "10.0.0.1", std::nullopt},
-        {"the address holds its share: its own oldest, by age not by position",
-         {{"10.0.0.1", 7}, {"10.0.0.2", 1}, {"10.0.0.1", 3}}, "10.0.0.1", 2},
-        {"every place taken by equal holders: the oldest of all",
-         {{"10.0.0.2", 5}, {"10.0.0.3", 6}, {"10.0.0.4", 7}, {"10.0.0.5", 8},
-          {"10.0.0.2", 9}, {"10.0.0.3", 2}, {"10.0.0.4", 10}, {"10.0.0.5", 11}},
-         "10.0.0.9", 5},
-        {"every place taken: the busiest address loses, though another's handshake is older",
-         {{"10.0.0.2", 1}, {"10.0.0.3", 2}, {"10.0.0.4", 3}, {"10.0.0.5", 4},
-          {"10.0.0.6", 8}, {"10.0.0.6", 6}, {"10.0.0.7", 7}, {"10.0.0.7", 5}},
-         "10.0.0.9", 7},
-        {"every place taken and the address holds its share: its own oldest",
-         {{"10.0.0.2", 1}, {"10.0.0.2", 2}, {"10.0.0.3", 3}, {"10.0.0.3", 4},
-          {"10.0.0.4", 5}, {"10.0.0.4", 6}, {"10.0.0.9", 8}, {"10.0.0.9", 7}},
-         "10.0.0.9", 7},
-        {"every place taken and the address among the busiest: the oldest of them, maybe its own",
-         {{"10.0.0.9", 1}, {"10.0.0.2", 2}, {"10.0.0.3", 3}},
-         "10.0.0.9", 0, HandshakePlaces{.total = 3, .perPeer = 2}},
-        {"a larger share: the busiest address below it still gives way once all are taken",
-         {{"10.0.0.2", 3}, {"10.0.0.2", 1}, {"10.0.0.3", 2}},
-         "10.0.0.4", 1, HandshakePlaces{.total = 3, .perPeer = 3}},
-        {"places left, each address within its share", {{"10.0.0.2", 1}, {"10.0.0.2", 2}}, "10.0.0.3", std::nullopt,
-         HandshakePlaces{.total = 3, .perPeer = 2}},
-        {"an unknown address is one address like any other", {{"", 1}, {"", 2}}, "", 0},
+        {"no places taken", {}, 3, std::nullopt},
+        {"a place left", {silent(1ms, 1), heard(2ms, 2)}, 3, std::nullopt},
+        {"all taken: of those that never spoke, the oldest, by age not by position",
+         {heard(1ms, 1), silent(9ms, 4), silent(5ms, 3), heard(2ms, 2)}, 4, 2},
+        {"one that never spoke goes before one silent much longer",
+         {heard(1ms, 1), heard(2ms, 2), silent(900ms, 9)}, 3, 2},
+        {"all spoke: the one silent longest, though it was accepted last",
+         {heard(500ms, 1), heard(300ms, 7), heard(800ms, 2)}, 3, 1},
+        {"equal silences: the oldest", {heard(300ms, 5), heard(300ms, 2), heard(400ms, 1)}, 3, 1},
+        {"more held than places (places shrank): still one", {heard(1ms, 1), heard(2ms, 2)}, 1, 0},
+        {"no places at all and nothing held", {}, 0, std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(handshakeToClose(c.underWay, c.peer, c.places), c.closed) << c.what;
+        EXPECT_EQ(LocalHistoryLink::connectionToClose(c.held, c.places), c.closed) << c.what;
+    }
+}
+
+TEST(HandshakePlaces, TheyStayWithinAQuarterOfTheDescriptorsAllowed) {
+    struct Case {
+        std::uint64_t descriptors;
+        HandshakePlaces places;
+    };
+    const Case cases[] = {
+        {1024, {240, 16}},
+        {1 << 20, {240, 16}},
+        {256, {48, 16}},
+        {64, {12, 4}},
+        {2, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LocalHistoryLink::placesWithin(c.descriptors), c.places) << c.descriptors;
+    }
+}
+
+TEST(HandshakePlaces, OnlyAHandshakeRecordOfAllowedLengthCanHoldAClientHello) {
+    struct Case {
+        const char* what;
+        std::array<std::uint8_t, LocalHistoryLink::recordHeaderSize> header;
+        std::optional<std::size_t> size;
+    };
+    const Case cases[] = {
+        {"a client hello", {0x16, 0x03, 0x01, 0x00, 0xc4}, 5 + 0xc4},
+        {"the longest content TLS allows", {0x16, 0x03, 0x03, 0x40, 0x00}, 5 + 0x4000},
+        {"longer", {0x16, 0x03, 0x03, 0x40, 0x01}, std::nullopt},
+        {"empty", {0x16, 0x03, 0x01, 0x00, 0x00}, std::nullopt},
+        {"not a handshake (an alert)", {0x15, 0x03, 0x01, 0x00, 0x02}, std::nullopt},
+        {"plain text", {'G', 'E', 'T', ' ', '/'}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LocalHistoryLink::clientHelloRecordSize(c.header), c.size) << c.what;
     }
 }
 

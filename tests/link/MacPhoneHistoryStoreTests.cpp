@@ -18,6 +18,9 @@
 
 #include <semaphore>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace hushtally {
@@ -647,7 +650,7 @@ TEST_F(MacPhoneHistoryStore, OpensslSecondPhoneIsCutOffWhileTheFirstIsServedAndA
     EXPECT_EQ(store->revision(), 1);
 }
 
-// Peers without the key: one that connects and says nothing, and one that starts a handshake and
+// Peers without the key: one that connects and says nothing, and one that begins a client hello and
 // then sends a byte of it now and then. Each comes from `source`: any address of 127/8 reaches the
 // listener, and stands in for another machine.
 class Attacker {
@@ -667,6 +670,7 @@ public:
         }
     }
 
+    void send(const QByteArray& bytes) { socket_.write(bytes); }
     bool isConnected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
     // Connected, or closed by the other side after it connected.
     bool hasBeenAccepted() const { return socket_.state() == QAbstractSocket::ConnectedState || wasClosed(); }
@@ -694,6 +698,7 @@ std::size_t connectedCount(const std::vector<std::unique_ptr<Attacker>>& attacke
 }
 
 const QHostAddress otherMachine(QStringLiteral("127.0.0.2"));
+const QByteArray stalledHello = QByteArray::fromStdString(std::string(testing::KeylessFlood::stalledHello));
 
 TEST_F(MacPhoneHistoryStore, PeersWithoutTheKeyNeitherTakeThePlaceNorDelayThePhone) {
     // Both deadlines far beyond the phone's own wait: the phone never waits for them to pass.
@@ -716,39 +721,46 @@ TEST_F(MacPhoneHistoryStore, PeersWithoutTheKeyNeitherTakeThePlaceNorDelayThePho
     EXPECT_EQ(store->snapshot()->capturedAt, Date{790000002});
 }
 
-TEST_F(MacPhoneHistoryStore, HandshakesEndAtTheirOwnDeadlineAndOnlyAFewRunAtOnce) {
-    auto store = listeningStore(60s, 1500ms);
+TEST_F(MacPhoneHistoryStore, ConnectionsWithoutTheKeyEndAtTheDeadlineCountedFromTheirAcceptance) {
+    auto store = listeningStore(60s, 3000ms);
     const auto port = *store->listeningPort();
-    const auto share = static_cast<int>(LinkListener::handshakePlaces.perPeer);
+    const auto helloless = attackers(port, 1, 1, otherMachine);
+    const auto stalled = attackers(port, 1, 0, QHostAddress(QStringLiteral("127.0.0.3")));
+    processEventsFor(1500);
+    for (const auto* peers : {&helloless, &stalled}) EXPECT_EQ(connectedCount(*peers), peers->size());
+    // Its hello in whole late: its handshake begins with the time that is left, not with a deadline of its own.
+    stalled.front()->send(stalledHello);
+    // All end near 3 s after they were accepted; a handshake counting its own deadline would end 1.5 s later.
+    EXPECT_TRUE(processEventsUntil([&] { return connectedCount(helloless) + connectedCount(stalled) == 0; }, 2300));
+    EXPECT_EQ(store->status(), L10n::string(waiting));  // they never reached the receiver
+}
 
-    // One address beyond its share: its oldest handshakes are closed at once, long before the deadline.
-    const auto flooding = attackers(port, share + 2, 1, otherMachine);
-    EXPECT_TRUE(processEventsUntil([&] { return connectedCount(flooding) == LinkListener::handshakePlaces.perPeer; }, 1000));
-    for (std::size_t i = 0; i + share < flooding.size(); ++i) EXPECT_TRUE(flooding[i]->wasClosed()) << i;
-    const Attacker& oldestKept = *flooding[flooding.size() - share];
-    const Attacker& newestKept = *flooding.back();
-
-    // Every place taken, each address within its share: a new address closes the oldest handshake of
-    // all, the first one left of the flooding address.
-    std::vector<std::unique_ptr<Attacker>> held;
-    for (int address = 3; held.size() + 2 * LinkListener::handshakePlaces.perPeer <= LinkListener::handshakePlaces.total;
-         ++address) {
-        for (auto& attacker : attackers(port, share, 0, QHostAddress(QStringLiteral("127.0.0.%1").arg(address)))) {
-            held.push_back(std::move(attacker));
+TEST_F(MacPhoneHistoryStore, AConnectionThatSentNothingMakesRoomBeforeOneThatSpokeAndNeverBeforeAHandshake) {
+    auto store = listeningStore(60s, 60s);
+    const auto port = *store->listeningPort();
+    const auto places = LinkListener::places();
+    const auto stalled = attackers(port, 1, 0, otherMachine);
+    stalled.front()->send(stalledHello);
+    const auto trickling = attackers(port, 0, 8, QHostAddress(QStringLiteral("127.0.0.3")));
+    // Every waiting place taken, and 20 more: the ones that sent nothing go, oldest first.
+    std::vector<std::unique_ptr<Attacker>> idle;
+    const std::size_t idleCount = places.waiting - trickling.size() + 20;
+    for (int address = 4; idle.size() < idleCount; ++address) {
+        const auto count = static_cast<int>(std::min<std::size_t>(20, idleCount - idle.size()));
+        for (auto& attacker : attackers(port, count, 0, QHostAddress(QStringLiteral("127.0.0.%1").arg(address)))) {
+            idle.push_back(std::move(attacker));
         }
     }
-    EXPECT_EQ(connectedCount(held) + connectedCount(flooding), LinkListener::handshakePlaces.total);
-    Attacker newcomer(port, Attacker::Kind::idle, QHostAddress(QStringLiteral("127.0.0.20")));
-    EXPECT_TRUE(processEventsUntil([&] { return oldestKept.wasClosed(); }, 1000));
-    EXPECT_TRUE(newcomer.isConnected());
-    EXPECT_TRUE(newestKept.isConnected());
-    EXPECT_EQ(connectedCount(held), held.size());
+    EXPECT_TRUE(processEventsUntil([&] { return connectedCount(idle) == idle.size() - 20; }, 2000));
+    for (std::size_t i = 0; i < idle.size(); ++i) EXPECT_EQ(idle[i]->wasClosed(), i < 20) << i;
+    EXPECT_EQ(connectedCount(trickling), trickling.size());
+    EXPECT_TRUE(stalled.front()->isConnected());
 
-    EXPECT_TRUE(processEventsUntil([&] { return connectedCount(held) + connectedCount(flooding) == 0 && !newcomer.isConnected(); }, 5000));
-    EXPECT_EQ(store->status(), L10n::string(waiting));  // they never reached the receiver
-    OpensslPhone phone(*store->listeningPort(), *store->pairingCode());
+    // The phone still comes in: its hello is in whole at once, and its handshake takes a place of its own.
+    OpensslPhone phone(port, *store->pairingCode());
     phone.send(framed(snapshotJson(phoneA)));
     EXPECT_EQ(phone.finish(), QByteArray("\x01"));
+    EXPECT_TRUE(stalled.front()->isConnected());
 }
 
 TEST_F(MacPhoneHistoryStore, AFloodFromThePhonesOwnAddressLeavesItsAuthenticatedExchangeAlone) {
@@ -756,26 +768,52 @@ TEST_F(MacPhoneHistoryStore, AFloodFromThePhonesOwnAddressLeavesItsAuthenticated
     const auto port = *store->listeningPort();
     OpensslPhone phone(port, *store->pairingCode());
     ASSERT_TRUE(waitForStatus(*store, "正在接收 iPhone 历史…"));
-    testing::KeylessFlood flood(port, {.connections = 20, .source = "127.0.0.1", .lasting = 10s});
-    ASSERT_TRUE(processEventsUntil([&] { return flood.closedByTheListener() > 20; }));
+    // More connections than the listener keeps: it closes some all the time.
+    const int connections = static_cast<int>(LinkListener::places().waiting) + 20;
+    testing::KeylessFlood flood(port, {.connections = connections, .firstSource = "127.0.0.1", .lasting = 10s});
+    ASSERT_TRUE(processEventsUntil([&] { return flood.closedByTheListener() > connections; }));
     phone.send(framed(snapshotJson(phoneA)));
     EXPECT_EQ(phone.finish(), QByteArray("\x01"));
     EXPECT_EQ(store->revision(), 1);
 }
 
-// Another machine without the key floods the listener from its own thread while the paired phone
-// (OpenSSL's client) sends from 127.0.0.1.
+// Every descriptor of the process in use when connections come: the system refuses to accept them
+// (and Qt's server stops accepting). Once descriptors are free again, the phone comes in.
+TEST_F(MacPhoneHistoryStore, TheListenerAcceptsAgainOnceDescriptorsAreFree) {
+    auto store = listeningStore();
+    const auto port = *store->listeningPort();
+    std::vector<std::unique_ptr<Attacker>> refused;
+    for (int i = 0; i < 3; ++i) refused.push_back(std::make_unique<Attacker>(port, Attacker::Kind::idle, otherMachine));
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    // The lowest free descriptor: any new one would be at least that.
+    const int lowestFree = ::dup(0);
+    ::close(lowestFree);
+    const rlimit full{static_cast<rlim_t>(lowestFree), limit.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &full), 0);
+    processEventsFor(300);  // the listener tries to accept them, and cannot
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    refused.clear();
+
+    OpensslPhone phone(port, *store->pairingCode());
+    phone.send(framed(snapshotJson(phoneA)));
+    EXPECT_EQ(phone.finish(), QByteArray("\x01"));
+    EXPECT_EQ(store->revision(), 1);
+}
+
+// Other machines without the key flood the listener from their own thread, each from an address of
+// its own, while the paired phone (OpenSSL's client) sends from 127.0.0.1.
 class PhoneUnderFlood : public MacPhoneHistoryStore, public ::testing::WithParamInterface<testing::KeylessFlood::Shape> {};
 
 TEST_P(PhoneUnderFlood, ThePairedPhoneIsStoredEveryTime) {
-    auto store = listeningStore();  // the usual handshake deadline, longer than the whole test
+    auto store = listeningStore();  // the usual handshake deadline
     const auto port = *store->listeningPort();
     auto shape = GetParam();
     shape.lasting = 10s;  // a listener held captive is let go well within the test's time
     testing::KeylessFlood flood(port, shape);
     // The flood holds its places before the phone comes.
-    ASSERT_TRUE(processEventsUntil([&] { return flood.opened() >= shape.connections; }));
-    processEventsFor(200);
+    ASSERT_TRUE(processEventsUntil([&] { return flood.opened() >= shape.addresses * shape.connections; }));
+    processEventsFor(300);
 
     constexpr int tries = 3;
     for (int attempt = 0; attempt < tries; ++attempt) {
@@ -786,19 +824,28 @@ TEST_P(PhoneUnderFlood, ThePairedPhoneIsStoredEveryTime) {
     EXPECT_EQ(store->revision(), tries);
     // Served while the flood went on: it never held the listener captive until it gave up.
     EXPECT_TRUE(flood.isFlooding());
-    // Its connections beyond the address's share were closed and opened again all along.
-    if (shape.connections > static_cast<int>(LinkListener::handshakePlaces.perPeer)) {
-        EXPECT_GT(flood.closedByTheListener(), shape.connections);
-    }
 }
 
+using Flood = testing::KeylessFlood::Shape;
+constexpr auto byteBySecond = testing::KeylessFlood::Sends::helloByteBySecond;
 INSTANTIATE_TEST_SUITE_P(, PhoneUnderFlood,
-                         ::testing::Values(testing::KeylessFlood::Shape{.connections = 8},
-                                           testing::KeylessFlood::Shape{.connections = 20},
-                                           testing::KeylessFlood::Shape{.connections = 100},
-                                           testing::KeylessFlood::Shape{.connections = 8, .trickles = true}),
-                         [](const ::testing::TestParamInfo<testing::KeylessFlood::Shape>& info) {
-                             return (info.param.trickles ? "Trickling" : "Idle") + std::to_string(info.param.connections);
+                         ::testing::Values(Flood{.addresses = 1, .connections = 8},
+                                           Flood{.addresses = 1, .connections = 39},
+                                           Flood{.addresses = 5, .connections = 2},
+                                           Flood{.addresses = 8, .connections = 1},
+                                           Flood{.addresses = 9, .connections = 1},
+                                           Flood{.addresses = 39, .connections = 1},
+                                           Flood{.addresses = 39, .connections = 2, .dropsAfter = 50ms},
+                                           Flood{.addresses = 40, .connections = 25},
+                                           Flood{.addresses = 100, .connections = 2},
+                                           Flood{.addresses = 1, .connections = 8, .sends = byteBySecond},
+                                           Flood{.addresses = 100, .connections = 2, .sends = byteBySecond}),
+                         [](const ::testing::TestParamInfo<Flood>& info) {
+                             const Flood& flood = info.param;
+                             return std::to_string(flood.addresses) + "x" + std::to_string(flood.connections) +
+                                    (flood.sends == testing::KeylessFlood::Sends::nothing ? "Idle" : "Trickling") +
+                                    (flood.dropsAfter ? "Dropped" + std::to_string(flood.dropsAfter->count()) + "ms"
+                                                      : "");
                          });
 
 }  // namespace store_tests

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "link/HandshakePlaces.h"
+
+#include <QPointer>
+#include <QSslServer>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QSocketNotifier;
+class QSslSocket;
+
+namespace hushtally {
+
+// A TLS server that keeps each connection it accepts in two bounded stages until its handshake proves
+// the key, and then hands it on (an authenticated exchange is never closed here). A connection first
+// waits, as a bare descriptor watched for bytes, until its first TLS record has arrived whole; only
+// then does it get a TLS socket and a handshake. Each stage closes the connection that has come least
+// far when a newcomer needs its place (see connectionToClose): one that sent nothing, else the one
+// silent longest. So peers that connect and wait, or trickle their hello, only ever displace each
+// other, and a phone whose hello arrives at once starts its handshake at once. Every connection ends
+// at the deadline counted from its acceptance, in whichever stage it is.
+class PskServer : public QSslServer {
+    Q_OBJECT
+
+public:
+    // The server counts handshakes under way as pending connections and stops accepting at its limit
+    // until one completes, which a flood of keyless connections would never let happen: the places
+    // bound the handshakes instead.
+    static constexpr int unlimited = std::numeric_limits<int>::max();
+
+    PskServer(LocalHistoryLink::HandshakePlaces places, std::chrono::milliseconds deadline);
+    ~PskServer() override;
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct NotifierDeleter {
+        void operator()(QSocketNotifier* notifier) const;
+    };
+    struct Waiting {
+        int descriptor = -1;
+        LocalHistoryLink::Unproven state;
+        Clock::time_point deadline;
+        std::size_t queued = 0;                 // bytes the peer sent so far (nothing is read yet)
+        std::optional<std::size_t> recordSize;  // of its first record, once its header is in
+        std::unique_ptr<QSocketNotifier, NotifierDeleter> notifier;
+    };
+    struct Handshake {
+        QPointer<QSslSocket> socket;
+        LocalHistoryLink::Unproven state;
+        Clock::time_point deadline;
+    };
+    enum class Heard { nothing, more, wholeRecord, ended };
+
+    void yieldAfterSomeAccepts();
+    Heard hear(Waiting& waiting) const;
+    void heardFrom(std::uint64_t opened);
+    void makeRoomToWait();
+    void closeWaiting(std::size_t index);
+    Waiting takeWaiting(std::size_t index);
+    void startHandshake(Waiting waiting);
+    void makeRoomForHandshake();
+    QSslSocket* socketOf(qintptr descriptor) const;
+    void forgetFinished();
+    void armDeadline(Clock::time_point deadline);
+    void closeExpired();
+
+    LocalHistoryLink::HandshakePlaces places_;
+    std::chrono::milliseconds deadline_;
+    std::vector<Waiting> waiting_;
+    std::vector<Handshake> handshakes_;
+    QTimer deadlines_;
+    std::uint64_t accepted_ = 0;
+    int acceptedThisTurn_ = 0;
+};
+
+}  // namespace hushtally
