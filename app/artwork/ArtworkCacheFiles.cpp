@@ -6,24 +6,15 @@
 #include "platform/Files.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 
 namespace hushtally::ArtworkCacheFiles {
 namespace {
 
 const QString imagesFolder = QStringLiteral("Images");
 
-// Our own files are small PNGs; anything past the download cap is not one of them.
-std::optional<QByteArray> fileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = file.read(static_cast<qint64>(maxImageBodyBytes) + 1);
-    if (static_cast<std::size_t>(bytes.size()) > maxImageBodyBytes) return std::nullopt;
-    return bytes;
-}
-
 std::optional<QImage> decodedFile(const QString& path) {
-    const auto bytes = fileBytes(path);
+    // Our own files are small PNGs; anything past the download cap is not one of them.
+    const auto bytes = Files::readWholeFile<QByteArray>(path, maxImageBodyBytes);
     if (!bytes) return std::nullopt;
     return ArtworkImageDecoder::decode(*bytes, ArtworkImageDecoder::pictureSide);
 }

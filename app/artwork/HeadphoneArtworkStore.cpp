@@ -15,13 +15,6 @@ namespace {
 
 const QString catalogFileName = QStringLiteral("catalog.json");
 
-std::optional<QByteArray> fileBytes(const QString& path, std::size_t limit) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    // One byte past the limit is enough for the catalog check to refuse it.
-    return file.read(static_cast<qint64>(limit) + 1);
-}
-
 std::string_view viewOf(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
 
 // The copy of the catalog kept in the cache folder, when it passes today's checks; never removed here.
@@ -29,9 +22,9 @@ std::optional<HeadphoneArtworkCatalog> cachedCatalog(const std::optional<QString
                                                      const std::optional<std::string>& host,
                                                      const ArtworkImageHosts& hosts) {
     if (!file) return std::nullopt;
-    const auto bytes = fileBytes(*file, HeadphoneArtworkCatalog::maxByteCount);
+    const auto bytes = Files::readWholeFile(*file, HeadphoneArtworkCatalog::maxByteCount);
     if (!bytes) return std::nullopt;
-    return HeadphoneArtworkCatalog::decode(viewOf(*bytes), host, hosts);
+    return HeadphoneArtworkCatalog::decode(*bytes, host, hosts);
 }
 
 // Background work hands back a value, never an exception: a picture that ran out of memory (or
@@ -58,9 +51,12 @@ void answerWaiters(std::map<std::string, std::vector<HeadphoneArtworkStore::Imag
 }  // namespace
 
 HeadphoneArtworkCatalog HeadphoneArtworkStore::shippedCatalog() {
-    const auto bytes = fileBytes(QStringLiteral(":/artwork/HeadphoneArtworkCatalog.json"), HeadphoneArtworkCatalog::maxByteCount);
-    if (!bytes) return HeadphoneArtworkCatalog::empty();
-    return HeadphoneArtworkCatalog::decode(viewOf(*bytes), std::nullopt).value_or(HeadphoneArtworkCatalog::empty());
+    // Built into the program: a resource, which only Qt's files can read.
+    QFile file(QStringLiteral(":/artwork/HeadphoneArtworkCatalog.json"));
+    if (!file.open(QIODevice::ReadOnly)) return HeadphoneArtworkCatalog::empty();
+    // One byte past the limit is enough for the catalog check to refuse it.
+    const QByteArray bytes = file.read(static_cast<qint64>(HeadphoneArtworkCatalog::maxByteCount) + 1);
+    return HeadphoneArtworkCatalog::decode(viewOf(bytes), std::nullopt).value_or(HeadphoneArtworkCatalog::empty());
 }
 
 std::optional<std::string> HeadphoneArtworkStore::configuredCatalogURL() {

@@ -2,9 +2,9 @@
 
 #include "artwork/ArtworkImageDecoder.h"
 #include "artwork/HeadphoneArtworkBounds.h"
+#include "platform/Files.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QTransform>
 
 #include <algorithm>
@@ -26,12 +26,10 @@ std::expected<QImage, CutoutFailure> decoded(const QByteArray& bytes) {
 }
 
 std::expected<QImage, CutoutFailure> decodedFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::unexpected(CutoutFailure::invalidPhoto);
     // No file larger than the largest decodable picture holds one we would decode.
-    const QByteArray bytes = file.read(ArtworkImageDecoder::maxDecodedBytes + 1);
-    if (bytes.size() > ArtworkImageDecoder::maxDecodedBytes) return std::unexpected(CutoutFailure::invalidPhoto);
-    return decoded(bytes);
+    const auto bytes = Files::readWholeFile<QByteArray>(path, static_cast<std::size_t>(ArtworkImageDecoder::maxDecodedBytes));
+    if (!bytes) return std::unexpected(CutoutFailure::invalidPhoto);
+    return decoded(*bytes);
 }
 
 // Turned upright first, so the size limit applies to the picture as it is seen.

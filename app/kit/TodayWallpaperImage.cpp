@@ -1,8 +1,9 @@
 #include "kit/TodayWallpaperImage.h"
 
+#include "platform/Files.h"
+
 #include <QBuffer>
 #include <QColorSpace>
-#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -13,7 +14,7 @@
 namespace hushtally::TodayWallpaperImage {
 namespace {
 
-constexpr qint64 maximumFileBytes = 512LL * 1024 * 1024;
+constexpr std::size_t maximumFileBytes = std::size_t{512} * 1024 * 1024;
 
 // Rounded rather than truncated, so 6000 × 4000 becomes 4096 × 2731 as a thumbnail would.
 QSize fitted(QSize size, int maximumSide) {
@@ -86,11 +87,9 @@ QSize outputSize(const QRectF& crop, double maximumPixelSize) {
 }
 
 std::optional<QByteArray> fileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumFileBytes) return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
-    return bytes;
+    auto bytes = Files::readWholeFile<QByteArray>(path, maximumFileBytes);
+    if (!bytes) return std::nullopt;
+    return std::move(*bytes);
 }
 
 QByteArray encodedJPEG(const QImage& image, int quality) {

@@ -51,11 +51,11 @@ FileReadError failure(FileReadError::Kind kind, const char* what, const QString&
 
 }  // namespace
 
-std::expected<std::string, FileReadError> Files::readWholeFile(const QString& path, std::optional<std::size_t> limit) {
+std::expected<FileDescriptor, FileReadError> Files::openRegularFile(const QString& path) {
     using Kind = FileReadError::Kind;
     // Without O_NONBLOCK, opening a named pipe waits for a writer, possibly for ever; the type is only
     // known once the file is open.
-    const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) {
         const int error = errno;
         return std::unexpected(
@@ -68,22 +68,35 @@ std::expected<std::string, FileReadError> Files::readWholeFile(const QString& pa
     if (!S_ISREG(status.st_mode)) {
         return std::unexpected(FileReadError{Kind::notAFile, path.toStdString() + " is not a regular file"});
     }
+    return file;
+}
+
+template <class Bytes>
+std::expected<Bytes, FileReadError> Files::readWholeFile(const QString& path, std::optional<std::size_t> limit) {
+    using Kind = FileReadError::Kind;
+    const auto file = openRegularFile(path);
+    if (!file) return std::unexpected(file.error());
+    struct stat status {};
+    if (::fstat(file->get(), &status) != 0) {
+        return std::unexpected(failure(Kind::readFailed, "cannot inspect", path, errno));
+    }
     const auto size = static_cast<std::size_t>(status.st_size);
     const std::size_t most = limit.value_or(std::numeric_limits<std::size_t>::max() - 1);
     const auto tooLarge = [&] { return FileReadError{Kind::tooLarge, path.toStdString() + " is larger than a reader takes in"}; };
     if (size > most) return std::unexpected(tooLarge());
-    std::string bytes;
+    using Size = typename Bytes::size_type;
+    Bytes bytes;
     // One byte more than measured, so that the read that finds the end needs no larger buffer: growing
     // it would copy a history of tens of megabytes into twice its size.
-    bytes.resize(size + 1);
+    bytes.resize(static_cast<Size>(size + 1));
     std::size_t filled = 0;
     for (;;) {
-        if (filled == bytes.size()) {
+        if (filled == static_cast<std::size_t>(bytes.size())) {
             // The file may have grown since it was measured; one byte past the limit shows that it did.
             if (filled > most) return std::unexpected(tooLarge());
-            bytes.resize(std::min(bytes.size() + 4096, most + 1));
+            bytes.resize(static_cast<Size>(std::min(filled + 4096, most + 1)));
         }
-        const ssize_t count = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+        const ssize_t count = ::read(file->get(), bytes.data() + filled, static_cast<std::size_t>(bytes.size()) - filled);
         if (count < 0) {
             if (errno == EINTR) continue;
             return std::unexpected(failure(Kind::readFailed, "cannot read", path, errno));
@@ -92,9 +105,12 @@ std::expected<std::string, FileReadError> Files::readWholeFile(const QString& pa
         filled += static_cast<std::size_t>(count);
     }
     if (filled > most) return std::unexpected(tooLarge());
-    bytes.resize(filled);
+    bytes.resize(static_cast<Size>(filled));
     return bytes;
 }
+
+template std::expected<std::string, FileReadError> Files::readWholeFile<std::string>(const QString&, std::optional<std::size_t>);
+template std::expected<QByteArray, FileReadError> Files::readWholeFile<QByteArray>(const QString&, std::optional<std::size_t>);
 
 std::expected<void, FileError> Files::ensureFolder(const QString& path) {
     const QString absolute = QDir(path).absolutePath();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -44,11 +46,16 @@ enum class FileProtection {
 
 namespace Files {
 
-// The bytes of a regular file, read whole. Opening never waits: a named pipe or a device at the path
-// (or a link to one) is refused as `notAFile` before anything is read from it. With a `limit`, a file
-// longer than that many bytes, also one that grows while it is read, is `tooLarge`.
-[[nodiscard]] std::expected<std::string, FileReadError> readWholeFile(const QString& path,
-                                                                     std::optional<std::size_t> limit = std::nullopt);
+// A regular file opened for reading. Opening never waits: a named pipe or a device at the path (or a
+// link to one) is refused as `notAFile` before anything is read from it.
+[[nodiscard]] std::expected<FileDescriptor, FileReadError> openRegularFile(const QString& path);
+
+// The bytes of a regular file, read whole, opened as `openRegularFile` does. With a `limit`, a file
+// longer than that many bytes, also one that grows while it is read, is `tooLarge`. `Bytes` is
+// std::string or QByteArray (for Qt's decoders, without a copy).
+template <class Bytes = std::string>
+[[nodiscard]] std::expected<Bytes, FileReadError> readWholeFile(const QString& path,
+                                                               std::optional<std::size_t> limit = std::nullopt);
 
 // Creates the folder and its missing parents; folders this creates get mode 0700.
 [[nodiscard]] std::expected<void, FileError> ensureFolder(const QString& path);

@@ -1,10 +1,9 @@
 #include "sync/CloudContainer.h"
 
+#include "platform/Files.h"
 #include "sync/PostgresCloudStorage.h"
 #include "sync/SQLiteCloudStorage.h"
 #include "sync/ThreadedCloudDatabase.h"
-
-#include <QFile>
 
 namespace hushtally {
 
@@ -16,16 +15,14 @@ struct Configuration {
 };
 
 CloudResult<Configuration> readConfiguration(const QString& path) {
-    QFile file(path);
-    if (!file.exists()) return Configuration{};
-    if (!file.open(QIODevice::ReadOnly)) {
+    const auto content = Files::readWholeFile(path, longestCloudConfiguration);
+    if (!content && content.error().kind == FileReadError::Kind::noSuchFile) return Configuration{};
+    if (!content) {
         return std::unexpected(CloudErrors::make(CloudErrorCode::badContainer,
                                                  "Cannot read the cloud database configuration",
-                                                 CloudUnderlyingError{"Files", 0, file.errorString().toStdString()}));
+                                                 CloudUnderlyingError{"Files", 0, content.error().message}));
     }
-    const QByteArray content = file.read(static_cast<qint64>(longestCloudConfiguration) + 1);
-    auto connectionString = connectionStringOfConfiguration(
-        std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
+    auto connectionString = connectionStringOfConfiguration(*content);
     if (!connectionString) return std::unexpected(connectionString.error());
     return Configuration{!connectionString->empty(), std::move(*connectionString)};
 }

@@ -8,7 +8,6 @@ whose tray host starts after the program: the item appears there and closing the
 
 Usage: program_end_to_end.py PROGRAM SCREENSHOT_FOLDER
 """
-import ctypes
 import json
 import os
 import shutil
@@ -21,6 +20,8 @@ import time
 import dbus
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support', 'python'))
+from programwindow import (brightness, close_window, grab_when_drawn, home_environment, pixel,  # noqa: E402
+                           window_id, window_names)
 from testwait import expect, wait_until  # noqa: E402
 
 PROGRAM, SCREENSHOTS = sys.argv[1], sys.argv[2]
@@ -38,16 +39,6 @@ def spawn(arguments, env=None, log=None):
     return child
 
 
-def home_environment(root, bus_address, pulse_server):
-    env = {k: v for k, v in os.environ.items() if k not in ('QT_QPA_PLATFORM', 'DBUS_SESSION_BUS_ADDRESS')}
-    for name in ('data', 'config', 'cache', 'runtime'):
-        os.makedirs(os.path.join(root, name), mode=0o700, exist_ok=True)
-    env.update(HOME=root, XDG_DATA_HOME=root + '/data', XDG_CONFIG_HOME=root + '/config',
-               XDG_CACHE_HOME=root + '/cache', XDG_RUNTIME_DIR=root + '/runtime', LANGUAGE='zh_CN',
-               LANG='C.UTF-8', DBUS_SESSION_BUS_ADDRESS=bus_address, PULSE_SERVER=pulse_server)
-    return env
-
-
 def menu_items(bus, service):
     menu = dbus.Interface(bus.get_object(service, '/MenuBar'), MENU)
     _, (_, _, children_) = menu.GetLayout(0, -1, dbus.Array([], signature='s'))
@@ -61,84 +52,6 @@ def menu_items(bus, service):
         else:
             items.append((int(item_id), str(properties.get('label', '')), bool(properties.get('enabled', True))))
     return menu, items
-
-
-def pixel(png, x, y):
-    text = subprocess.check_output(['convert', png, '-format', '%%[pixel:p{%d,%d}]' % (x, y), 'info:']).decode()
-    return text.strip()
-
-
-def brightness(png, x, y, w, h):
-    """The brightest grey level in a region, 0..1."""
-    text = subprocess.check_output(['convert', png, '-crop', '%dx%d+%d+%d' % (w, h, x, y), '-colorspace', 'Gray',
-                                    '-format', '%[fx:maxima]', 'info:']).decode()
-    return float(text.strip())
-
-
-def grab_when_drawn(path, filled=lambda shot: True):
-    """A root screenshot once the window's sidebar is drawn (Qt Quick's first frames under llvmpipe take
-    a few seconds) and `filled` holds of it: a page makes its parts over several frames."""
-    def drawn():
-        subprocess.check_call(['import', '-window', 'root', path])
-        return pixel(path, 90, 400) == 'srgb(27,29,34)' and filled(path)
-    wait_until('the window to be drawn', drawn, seconds=60)
-    return path
-
-
-def window_names():
-    return subprocess.run(['xwininfo', '-root', '-tree'], capture_output=True, text=True).stdout
-
-
-def window_id(name):
-    """The largest top-level window of that name; Qt's 1x1 helper windows do not count."""
-    best = None
-    for line in window_names().splitlines():
-        parts = line.split()
-        if len(parts) < 2 or not parts[0].startswith('0x') or ('"%s":' % name) not in line:
-            continue
-        size = next((p for p in parts if 'x' in p and '+' in p and not p.startswith('0x')), None)
-        if size is None:
-            continue
-        width, height = (int(v) for v in size.split('+')[0].split('x'))
-        if width < 50 or height < 50:
-            continue
-        if best is None or width * height > best[0]:
-            best = (width * height, int(parts[0], 16))
-    return best[1] if best else None
-
-
-def close_window(name):
-    """Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW)."""
-    window = window_id(name)
-    expect(window is not None, 'no window named ' + name)
-    x11 = ctypes.cdll.LoadLibrary('libX11.so.6')
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-
-    class ClientMessage(ctypes.Structure):
-        _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int),
-                    ('display', ctypes.c_void_p), ('window', ctypes.c_ulong), ('message_type', ctypes.c_ulong),
-                    ('format', ctypes.c_int), ('data', ctypes.c_long * 5)]
-
-    class Event(ctypes.Union):
-        _fields_ = [('xclient', ClientMessage), ('pad', ctypes.c_long * 24)]
-
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = x11.XOpenDisplay(None)
-    expect(display, 'cannot open the display')
-    event = Event()
-    event.xclient.type = 33  # ClientMessage
-    event.xclient.window = window
-    event.xclient.message_type = x11.XInternAtom(display, b'WM_PROTOCOLS', 0)
-    event.xclient.format = 32
-    event.xclient.data[0] = x11.XInternAtom(display, b'WM_DELETE_WINDOW', 0)
-    x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
-    x11.XFlush(display)
-    x11.XCloseDisplay(display)
 
 
 def check_history_closed(path):

@@ -158,10 +158,15 @@ TEST_F(FilesTest, ReadsAWholeFileAndTellsAMissingOneFromOneThatCannotBeRead) {
         SCOPED_TRACE(file.toStdString());
         const auto read = Files::readWholeFile(file);
         ASSERT_EQ(read.has_value(), expected.has_value());
+        // The read for Qt's decoders is the same read.
+        const auto bytes = Files::readWholeFile<QByteArray>(file);
+        ASSERT_EQ(bytes.has_value(), expected.has_value());
         if (read) {
             EXPECT_EQ(*read, *expected);
+            EXPECT_EQ(bytes->toStdString(), *expected);
         } else {
             EXPECT_EQ(read.error().kind, expected.error());
+            EXPECT_EQ(bytes.error().kind, expected.error());
             EXPECT_NE(read.error().message.find(file.toStdString()), std::string::npos);
         }
     }
@@ -191,9 +196,12 @@ TEST_F(FilesTest, AReadWithALimitRefusesALongerFile) {
     };
     for (const auto& [file, limit, read] : cases) {
         SCOPED_TRACE(file.toStdString() + " " + std::to_string(limit));
-        const auto bytes = Files::readWholeFile(file, limit);
+        const auto text = Files::readWholeFile(file, limit);
+        const auto bytes = Files::readWholeFile<QByteArray>(file, limit);
+        ASSERT_EQ(text.has_value(), read);
         ASSERT_EQ(bytes.has_value(), read);
         if (!read) {
+            EXPECT_EQ(text.error().kind, FileReadError::Kind::tooLarge);
             EXPECT_EQ(bytes.error().kind, FileReadError::Kind::tooLarge);
         }
     }

@@ -1,5 +1,6 @@
 // The SQLite backend: the file itself, other processes and the configuration that chooses a backend.
 #include "support/CloudTestSupport.h"
+#include "support/HangWatch.h"
 
 #include "sync/CloudContainer.h"
 
@@ -15,6 +16,8 @@
 #include <sqlite3.h>
 
 #include <sys/stat.h>
+
+#include <chrono>
 
 namespace hushtally {
 namespace {
@@ -161,6 +164,23 @@ TEST_F(CloudDatabaseFile, ConfigurationChoosesTheBackendAndItsChangeIsAnAccountC
     ASSERT_TRUE(QFile::remove(CloudContainer::configurationFile(paths)));
     EXPECT_TRUE(waitForChange(2));
     EXPECT_EQ(succeeded(CloudContainer::open(paths)->accountStatus()), CloudAccountStatus::available);
+}
+
+// A named pipe in the configuration's place: opening it for reading would wait for a writer, for ever
+// if none comes. It is an unreadable configuration, which counts as naming a server that cannot be
+// reached, and is left as it is.
+TEST_F(CloudDatabaseFile, APipeInPlaceOfTheConfigurationIsUnreadable) {
+    const AppPaths paths = AppPaths::under(folder_.path());
+    const QString configuration = CloudContainer::configurationFile(paths);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(configuration).path()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(configuration).constData(), 0600), 0);
+    const testing::HangWatch watch("the cloud database configuration read from a named pipe", std::chrono::seconds(10));
+    EXPECT_TRUE(CloudContainer::namesServer(paths));
+    const auto status = awaited(CloudContainer::open(paths)->accountStatus());
+    ASSERT_FALSE(status.has_value());
+    EXPECT_EQ(status.error().code, CloudErrorCode::badContainer);
+    EXPECT_FALSE(QFileInfo::exists(CloudContainer::databaseFile(paths)));
+    EXPECT_FALSE(QFileInfo(configuration).isFile());
 }
 
 }  // namespace

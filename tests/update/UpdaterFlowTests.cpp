@@ -3,6 +3,7 @@
 #include "platform/update/FeedUpdater.h"
 #include "platform/update/UpdateUserDriver.h"
 #include "update/support/UpdateTestSupport.h"
+#include "support/HangWatch.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,13 +16,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <thread>
 
 namespace hushtally {
 namespace {
@@ -244,6 +251,57 @@ TEST_F(UpdaterFlowTest, ADownloadThatCannotBeWrittenSaysSo) {
     EXPECT_EQ(driver_.events, std::vector<std::string>{"failure"});
     EXPECT_EQ(installed(), QStringList());
     EXPECT_EQ(log, std::vector<std::string>{std::string("Update check failed: cannot write the download: ") + std::strerror(EFBIG)});
+}
+
+// Empties a named pipe until it goes, as a program reading it would.
+class PipeReader {
+public:
+    explicit PipeReader(const QString& path)
+        : descriptor_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)),
+          thread_([this] {
+              char buffer[65536];
+              while (!stop_) {
+                  if (::read(descriptor_, buffer, sizeof buffer) <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+          }) {}
+    ~PipeReader() {
+        stop_ = true;
+        thread_.join();
+        ::close(descriptor_);
+    }
+    PipeReader(const PipeReader&) = delete;
+    PipeReader& operator=(const PipeReader&) = delete;
+
+private:
+    int descriptor_;
+    std::atomic<bool> stop_ = false;
+    std::thread thread_;
+};
+
+// A named pipe in the download's place: opening it waits for the other end, for ever if none comes.
+// Without a reader the download cannot be written; with one, the archive went into the pipe and cannot
+// be read back. Either way the check fails at once.
+TEST_F(UpdaterFlowTest, APipeInPlaceOfTheDownloadFailsTheCheck) {
+    using namespace std::chrono_literals;
+    serve("1.2");
+    const QString download = downloads_.path() + "/Updates/Hushtally-1.2.tar";
+    for (const bool read : {false, true}) {
+        SCOPED_TRACE(read ? "a program reads the pipe" : "nobody reads the pipe");
+        driver_.events.clear();
+        auto& subject = updater();
+        subject.start();
+        ASSERT_EQ(::mkfifo(QFile::encodeName(download).constData(), 0600), 0);
+        std::optional<PipeReader> reader;
+        if (read) reader.emplace(download);
+        const testing::HangWatch watch("an update check with a named pipe in place of its download", 30s);
+        subject.checkForUpdates();
+        waitForTheCheck();
+        EXPECT_EQ(driver_.events, std::vector<std::string>{"failure"});
+        EXPECT_EQ(installed(), QStringList());
+        updater_.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QFile::remove(download);
+    }
 }
 
 TEST_F(UpdaterFlowTest, ADeclinedOfferInstallsNothing) {

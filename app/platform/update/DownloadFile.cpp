@@ -1,5 +1,9 @@
 #include "platform/update/DownloadFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace hushtally {
 
 namespace {
@@ -17,15 +21,25 @@ std::optional<QString> writeFailure(QFile& file, const QByteArray& bytes) {
 }  // namespace
 
 std::shared_ptr<DownloadFile> DownloadFile::create(const QString& path, std::int64_t room) {
+    // Opening a named pipe for writing waits for a reader, possibly for ever: without one, this open
+    // fails at once instead. Writes block again afterwards, so a pipe that is read fills like a slow disk.
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (descriptor < 0) return nullptr;
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    // A file left from an earlier download keeps its mode through the open.
+    ::fchmod(descriptor, 0600);
     std::shared_ptr<DownloadFile> made(new DownloadFile(path, room));
     // Unbuffered, so that every chunk's write reports its own failure.
-    if (!made->file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) return nullptr;
-    made->file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!made->file_.open(descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return nullptr;
+    }
     made->thread_ = std::thread([raw = made.get()] { raw->run(); });
     return made;
 }
 
-DownloadFile::DownloadFile(const QString& path, std::int64_t room) : file_(path), room_(room) {}
+DownloadFile::DownloadFile(const QString& path, std::int64_t room) : path_(path), room_(room) {}
 
 DownloadFile::~DownloadFile() {
     {

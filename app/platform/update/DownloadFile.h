@@ -45,14 +45,15 @@ public:
     std::optional<QString> failure() const;
     // Blocks until every chunk handed in is written, then closes the file: for a worker.
     [[nodiscard]] std::optional<QString> finish();
-    QString path() const { return file_.fileName(); }
+    const QString& path() const { return path_; }
 
 private:
     DownloadFile(const QString& path, std::int64_t room);
     void run();
     bool idle() const { return waiting_.empty() && !writing_; }
 
-    QFile file_;
+    const QString path_;
+    QFile file_;  // opened from a descriptor, so without a name
     const std::int64_t room_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;

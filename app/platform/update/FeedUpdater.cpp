@@ -1,5 +1,6 @@
 #include "platform/update/FeedUpdater.h"
 
+#include "platform/Files.h"
 #include "platform/Logging.h"
 #include "platform/UserDefaults.h"
 #include "platform/update/DownloadFile.h"
@@ -30,7 +31,8 @@ namespace {
 // cached pages right there, tens of milliseconds of a held window: the file stays open until a worker
 // closes it, and the pages go with that close.
 void discardDownload(const QString& path) {
-    const int held = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a named pipe put in the download's place must not hold the window until a writer comes.
+    const int held = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     QFile::remove(path);
     if (held >= 0) QThreadPool::globalInstance()->start([held] { ::close(held); });
 }
@@ -52,11 +54,14 @@ void inBackground(QObject& owner, Work work, Deliver deliver) {
     watcher->setFuture(QtConcurrent::run(std::move(work)));
 }
 
-// The downloaded archive's bytes, mapped read-only, for one step on a worker.
+// The downloaded archive's bytes, mapped read-only, for one step on a worker; none unless it is a
+// regular file.
 template <class Use>
 auto withMappedArchive(const QString& path, Use use) -> std::invoke_result_t<Use&, std::span<const std::byte>> {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return use(std::span<const std::byte>());
+    auto opened = Files::openRegularFile(path);
+    if (!opened) return use(std::span<const std::byte>());
+    QFile file;
+    if (!file.open(opened->get(), QIODevice::ReadOnly)) return use(std::span<const std::byte>());
     const uchar* mapped = file.map(0, file.size());
     if (!mapped) return use(std::span<const std::byte>());
     return use(std::span<const std::byte>(reinterpret_cast<const std::byte*>(mapped), std::size_t(file.size())));
