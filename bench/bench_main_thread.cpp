@@ -6,8 +6,11 @@
 // work from the time the machine did not run the thread.
 //
 // first_visit_<page>: the first visit of the Today, Stats and Devices pages over five years of phone
-// history in the program's window (OpenGL in an Xvfb of the benchmark's own), from the click until a
-// drawn frame shows all the page's figures; its stall ratio's goal is at most 0.05.
+// history in the program's window (OpenGL through llvmpipe in an Xvfb of the benchmark's own), from the
+// click until a drawn frame shows all the page's figures; its stall ratio's goal is at most 0.05 and
+// its stall's under 50 ms. As on the program's first start, the caches of compiled shaders (Mesa's and
+// Qt's) start empty: every material's first use compiles its shaders on the render thread, for
+// hundreds of milliseconds under llvmpipe, which a cache kept from an earlier run would hide.
 #include "artwork/ArtworkDownloads.h"
 #include "artwork/HeadphoneArtworkStore.h"
 #include "artwork/support/TestImageServer.h"
@@ -744,6 +747,8 @@ BENCHMARK(photoSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations
 
 int main(int argc, char** argv) {
     const hushtally::bench::Display display;
+    const QTemporaryDir emptyCaches;
+    qputenv("XDG_CACHE_HOME", emptyCaches.path().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);

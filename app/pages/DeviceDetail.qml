@@ -76,6 +76,7 @@ Column {
                     }
                 }
                 Text {
+                    objectName: "device-hero-waiting"
                     visible: detail.devices.heroState === "waiting"
                     text: L10n.string("正在整理记录…")
                     textFormat: Text.PlainText
@@ -83,6 +84,7 @@ Column {
                     font.pointSize: Theme.pointSize(Theme.pixelSize("subheadline"))
                 }
                 Column {
+                    objectName: "device-hero-unsynced"
                     visible: detail.devices.heroState === "unsynced"
                     spacing: 4
                     Text {

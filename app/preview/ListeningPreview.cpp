@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <ranges>
 #include <unordered_map>
 #include <unordered_set>
@@ -53,7 +54,7 @@ public:
     bool changesNothing() const { return aliases_.empty() && removed_.empty(); }
 
     SharedRecords resolved(const SharedRecords& records) {
-        if (changesNothing()) {
+        if (changesNothing() || !changesAny(*records)) {
             return records;
         }
         ListeningRecord::DeviceKeys keys;
@@ -84,6 +85,27 @@ private:
     const std::map<std::string, std::string>& aliases_;
     const std::set<std::string>& removed_;
     std::unordered_map<std::string, SharedText> targetTexts_;
+
+    // Whether any record is dropped or re-keyed. Years of records whose devices all stay as they are
+    // stay shared: a copy would double the largest thing the program holds. The aliases and removals
+    // name this computer's outputs and merged headphones, often none of a phone's records.
+    bool changesAny(const std::vector<ListeningRecord>& records) const {
+        ListeningRecord::DeviceKeys keys;
+        std::optional<std::string> lastKey;
+        bool lastChanges = false;
+        for (const auto& record : records) {
+            const std::string_view key = keys.keyFor(record);
+            if (!lastKey || key != *lastKey) {
+                lastKey = std::string(key);
+                const auto alias = aliases_.find(*lastKey);
+                lastChanges = isRemovedWithAlias(key) || (alias != aliases_.end() && alias->second != key);
+            }
+            if (lastChanges) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     bool isRemoved(std::string_view key) const { return removed_.contains(std::string(key)); }
     bool isRemovedWithAlias(std::string_view key) const {

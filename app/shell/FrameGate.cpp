@@ -6,16 +6,21 @@
 
 namespace hushtally {
 
-FrameGate::FrameGate(QQuickWindow& window, int longestHoldMs) : QObject(&window), window_(&window) {
+FrameGate::FrameGate(QQuickWindow& window, int longestHoldMs, int longestDrawMs)
+    : QObject(&window), window_(&window), longestDrawMs_(longestDrawMs) {
     longestHold_.setSingleShot(true);
     longestHold_.setInterval(longestHoldMs);
-    connect(&longestHold_, &QTimer::timeout, this, &FrameGate::release);
+    connect(&longestHold_, &QTimer::timeout, this, &FrameGate::holdExpired);
     // On the render thread; the window stops it before its children (this gate) go.
     // A frame the render thread draws on its own (an animator's step) is not synchronised first.
     connect(&window, &QQuickWindow::afterSynchronizing, this, [this] { drawing_ = true; }, Qt::DirectConnection);
-    connect(&window, &QQuickWindow::beforeRendering, this, [this] { drawing_ = true; }, Qt::DirectConnection);
+    connect(&window, &QQuickWindow::beforeRendering, this, [this] {
+        drawing_ = true;
+        rendering_ = true;
+    }, Qt::DirectConnection);
     connect(&window, &QQuickWindow::frameSwapped, this, [this] {
         drawing_ = false;
+        rendering_ = false;
         QMetaObject::invokeMethod(this, &FrameGate::swapped, Qt::QueuedConnection);
     }, Qt::DirectConnection);
     window.installEventFilter(this);
@@ -27,9 +32,19 @@ bool FrameGate::eventFilter(QObject* watched, QEvent* event) {
     if (!holding_) {
         holding_ = true;
         ++held_;
+        heldFor_.start();
         longestHold_.start();
     }
     return true;
+}
+
+void FrameGate::holdExpired() {
+    // The frame being drawn will be swapped: asking now would only have this thread wait for it.
+    if (rendering_ && heldFor_.elapsed() < longestDrawMs_) {
+        longestHold_.start();
+        return;
+    }
+    release();
 }
 
 void FrameGate::swapped() {

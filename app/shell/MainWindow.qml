@@ -212,8 +212,9 @@ MacWindow {
                             objectName: "page-" + modelData
                             Accessible.ignored: !current
 
-                            // A data page is made beside the window's frames, not in the turn of the click.
-                            Loader {
+                            // A data page is made beside the window's frames, not in the turn of the click,
+                            // and drawn once made: its cards whole, never a name-less half of one.
+                            PagePart {
                                 anchors.fill: parent
                                 asynchronous: modelData !== "settings"
                                 Component.onCompleted: {

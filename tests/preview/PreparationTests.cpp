@@ -170,26 +170,40 @@ TEST(ListeningPreviewPreparation, EndsAtEachCancellationCheck) {
 }
 
 // Years of phone records with nothing to join them with or edit them by are the preview's lists as
-// they came: shared with the caller, never copied. Anything to join makes a list of its own.
+// they came: shared with the caller, never copied. Anything to join makes a list of its own; aliases
+// and removals copy the phone's list only when they change one of its records.
 TEST(ListeningPreviewPreparation, APhoneHistoryAloneIsSharedNotCopied) {
     const struct {
         const char* name;
         std::vector<ListeningRecord> mac;
         std::vector<WearEdit> edits;
-        bool shared;
+        std::map<std::string, std::string> aliases;
+        std::set<std::string> removed;
+        bool phoneShared;
+        bool combinedShared;
+        std::vector<Stretch> combined;
     } cases[] = {
-        {"phone alone", {}, {}, true},
-        {"with this computer's records", {record("m1", "max", 1, 2)}, {}, false},
-        {"with a listening edit", {}, {listening(7, 8, "pro")}, false},
+        {"phone alone", {}, {}, {}, {}, true, true, {{"pro", 3, 4}, {"max", 5, 6}}},
+        {"with this computer's records", {record("m1", "max", 1, 2)}, {}, {}, {}, true, false,
+         {{"max", 1, 2}, {"pro", 3, 4}, {"max", 5, 6}}},
+        {"with a listening edit", {}, {listening(7, 8, "pro")}, {}, {}, true, false,
+         {{"pro", 3, 4}, {"max", 5, 6}, {"pro", 7, 8}}},
+        {"aliases and removals of other devices", {}, {}, {{"mac-output:a", "cloud-a"}}, {"old"}, true, true,
+         {{"pro", 3, 4}, {"max", 5, 6}}},
+        {"an alias to itself", {}, {}, {{"pro", "pro"}}, {}, true, true, {{"pro", 3, 4}, {"max", 5, 6}}},
+        {"an alias of one of its devices", {}, {}, {{"max", "pro"}}, {}, false, false, {{"pro", 3, 4}, {"pro", 5, 6}}},
+        {"one of its devices removed", {}, {}, {}, {"max"}, false, false, {{"pro", 3, 4}}},
+        {"an alias to a removed device", {}, {}, {{"pro", "gone"}}, {"gone"}, false, false, {{"max", 5, 6}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto given = inputs(c.mac, {}, {record("p1", "pro", 3, 4), record("p2", "max", 5, 6)}, c.edits);
+        const auto given =
+            inputs(c.mac, {}, {record("p1", "pro", 3, 4), record("p2", "max", 5, 6)}, c.edits, c.aliases, c.removed);
         const auto preview = prepared(given);
         ASSERT_NE(preview.combinedRecords(), nullptr);
-        EXPECT_EQ(&preview.healthRecords(), given.phoneRecords.get());
-        EXPECT_EQ(preview.combinedRecords() == given.phoneRecords.get(), c.shared);
-        EXPECT_EQ(preview.cachedDay()->combined.duration, (c.mac.empty() ? 0 : 3600) + (c.edits.empty() ? 0 : 3600) + 7200);
+        EXPECT_EQ(&preview.healthRecords() == given.phoneRecords.get(), c.phoneShared);
+        EXPECT_EQ(preview.combinedRecords() == given.phoneRecords.get(), c.combinedShared);
+        EXPECT_EQ(coverage(*preview.combinedRecords()), c.combined);
     }
 }
 

@@ -3,20 +3,10 @@
 // the aura moving, every frame is one of its 15 a second; with the aura off, the application
 // inactive or the window minimised, no frame at all once what changed is drawn.
 #include "kit/AuraRenderer.h"
-#include "pages/DevicesView.h"
-#include "pages/StatsView.h"
-#include "pages/TodayView.h"
-#include "platform/EventHub.h"
 #include "platform/UserDefaults.h"
-#include "platform/support/LanguageFixture.h"
-#include "shell/AppState.h"
-#include "shell/DevicesPageFactory.h"
 #include "shell/MacWindowModel.h"
-#include "shell/MainWindow.h"
-#include "shell/PreviewFlow.h"
-#include "shell/StatsPageFactory.h"
-#include "shell/TodayPageFactory.h"
 #include "support/QuickItems.h"
+#include "window-frames/DemoWindow.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -83,36 +73,6 @@ private:
     xcb_window_t window_ = 0;
 };
 
-// The demo window as the application makes it, with its Today, Stats and Devices pages.
-struct DemoWindow {
-    const testing::LanguageFixture chinese{"zh-Hans-CN", "CN"};
-    std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
-    EventHub events;
-    AppState app{AppLanguage::simplifiedChinese};
-    MainWindow window{[this] {
-                          MainWindow::Parts parts;
-                          parts.model = std::make_unique<MacWindowModel>(
-                              MacWindowModel::Services{.app = app, .defaults = *defaults, .isDemo = true});
-                          const TodayPageSources pages{*parts.model, *defaults, events};
-                          parts.todayPage = makeTodayPage(pages);
-                          parts.statsPage = makeStatsPage(pages);
-                          parts.devicesPage = makeDevicesPage(DevicesPageSources{*parts.model, *defaults, events});
-                          return parts;
-                      },
-                      false};
-
-    // Opened on the Devices page, whose backdrop is always the aura, after visiting the others.
-    DemoWindow() {
-        window.open(true);
-        for (const char* section : {"today", "stats", "devices"}) {
-            window.model()->selectSidebar(QString::fromLatin1(section));
-            QTest::qWait(100);
-        }
-    }
-    QQuickWindow* quick() const { return window.window(); }
-    AuraRenderer* aura() const { return quick() ? quick()->findChild<AuraRenderer*>() : nullptr; }
-};
-
 // Waits until the window has drawn what changed: no frame for 300 ms (at most 10 s).
 void drawnOut(const FrameCounter& counter) {
     QElapsedTimer waited;
@@ -138,10 +98,12 @@ int idleFrames(const FrameCounter& counter) {
 }
 
 TEST(IdleFrames, OnlyTheMovingAuraDrawsAndOnlyWhileItMoves) {
-    DemoWindow demo;
+    // Opened on the Devices page, whose backdrop is always the aura, after visiting the others.
+    testing::DemoWindow demo;
+    demo.visit({"today", "stats", "devices"});
     ASSERT_TRUE(demo.quick());
     ASSERT_TRUE(QTest::qWaitForWindowActive(demo.quick(), 5000));
-    AuraRenderer* aura = demo.aura();
+    AuraRenderer* aura = demo.quick()->findChild<AuraRenderer*>();
     ASSERT_TRUE(aura) << "OpenGL draws the aura surface";
     FrameCounter counter(demo.quick());
 
