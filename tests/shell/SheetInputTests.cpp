@@ -1,5 +1,5 @@
-// The demo window on its Devices page with the headphone editor's sheet open, driven by wheel events
-// sent to the window, at the usual and the smallest size: what is in front takes the input,
+// The demo window on its Devices page with the headphone editor's sheet open, driven by wheel and key
+// events sent to the window, at the usual and the smallest size: what is in front takes the input,
 // the carousel and the page behind keep theirs.
 #include "pages/DevicesView.h"
 #include "pages/HeadphoneArtworkCatalogPicker.h"
@@ -24,6 +24,8 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace hushtally {
 namespace {
@@ -72,17 +74,28 @@ public:
         devices().carousel()->select(1, false);
         QCoreApplication::processEvents();
         model().editHeadphone();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return sheetItem("editorScroll") != nullptr; }, 5000));
-        QTest::qWait(100);  // the sheet's opening transition
+        QObject* sheet = popup("editorSheet");
+        EXPECT_TRUE(sheet && QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }, 5000));
     }
 
     // Opens the date picker of the history's start by its button, as the user does.
     QObject* openDatePicker() {
         editor()->setLimitsHistory(true);
-        QTest::qWait(100);
-        QQuickItem* startButton = sheetItem("historyStartButton");
+        // The start's row appears, is laid out and scrolled to: its place stands still in the form.
+        QQuickItem* form = sheetItem("editorScroll");
+        QQuickItem* startButton = nullptr;
+        QRectF last;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                QTest::qWait(50);
+                startButton = sheetItem("historyStartButton");
+                if (!startButton) return false;
+                const QRectF place = startButton->mapRectToScene(startButton->boundingRect());
+                return std::exchange(last, place) == place && form->mapRectToScene(form->boundingRect()).contains(place);
+            },
+            5000);
         QObject* picker = popup("historyDatePicker");
-        if (!startButton || !picker) return nullptr;
+        if (!shown || !picker) return nullptr;
         click(*startButton);
         return QTest::qWaitFor([&] { return picker->property("opened").toBool(); }, 2000) ? picker : nullptr;
     }
@@ -100,7 +113,6 @@ public:
 
     // The window as drawn now, kept under screenshots/ in the build folder for a person to look at.
     void keepPicture(const char* what, WindowSize size) const {
-        QTest::qWait(200);  // the popup's opening transition
         const QImage image = window().grabWindow();
         EXPECT_FALSE(image.isNull());
         const QDir folder(QStringLiteral(HUSHTALLY_SCREENSHOTS));
@@ -111,6 +123,10 @@ public:
     void click(const QQuickItem& target) {
         QTest::mouseClick(&window(), Qt::LeftButton, Qt::NoModifier,
                           target.mapToScene(target.boundingRect().center()).toPoint());
+        QCoreApplication::processEvents();
+    }
+    void key(Qt::Key key) {
+        QTest::keyClick(&window(), key);
         QCoreApplication::processEvents();
     }
 
@@ -165,6 +181,16 @@ std::vector<QPointF> across(const QQuickItem& item) {
 
 double contentY(const QQuickItem& flickable) { return flickable.property("contentY").toDouble(); }
 
+// Ends the glide a wheel flick started, so that nothing moves that the next events do not move.
+void stop(QQuickItem& flickable) { QMetaObject::invokeMethod(&flickable, "cancelFlick"); }
+
+bool holds(const QQuickItem& ancestor, const QQuickItem* item) {
+    for (; item; item = item->parentItem()) {
+        if (item == &ancestor) return true;
+    }
+    return false;
+}
+
 // The wheel over the sheet's form, the catalog picker's list and the date picker moves what the
 // pointer is over, anywhere over it, and never the carousel or the page behind the sheet.
 TEST(SheetInput, TheWheelMovesWhatIsInFrontOnly) {
@@ -181,11 +207,13 @@ TEST(SheetInput, TheWheelMovesWhatIsInFrontOnly) {
             ASSERT_GT(flickable.property("contentHeight").toDouble(), flickable.height()) << what << " has rows to scroll";
             for (const QPointF at : across(over)) {
                 SCOPED_TRACE(::testing::Message() << what << " at " << at.x() << "," << at.y());
+                stop(flickable);
                 flickable.setProperty("contentY", 0);
                 f.wheel(at);
-                EXPECT_TRUE(QTest::qWaitFor([&] { return contentY(flickable) > 0; }, 2000)) << what << " scrolls";
+                EXPECT_TRUE(QTest::qWaitFor([&] { return contentY(flickable) > 0; }, 5000)) << what << " scrolls";
                 EXPECT_EQ(f.behind(), before);
             }
+            stop(flickable);
         };
 
         QQuickItem* form = f.sheetItem("editorScroll");
@@ -218,6 +246,36 @@ TEST(SheetInput, TheWheelMovesWhatIsInFrontOnly) {
         }
         editor->cancel();
         QCoreApplication::processEvents();
+    }
+}
+
+// Escape closes the innermost open popup, then the sheet: the date picker first, also after a click
+// inside it, and the sheet with the next Escape.
+TEST(SheetInput, EscapeClosesTheDatePickerThenTheSheet) {
+    for (const WindowSize size : sizes) {
+        for (const bool clickInside : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height << (clickInside ? ", clicked inside" : ""));
+            DevicesWindow f(size);
+            f.edit();
+            QObject* datePicker = f.openDatePicker();
+            ASSERT_TRUE(datePicker);
+            if (clickInside) {
+                QQuickItem* title = f.sheetItem("historyMonthTitle");
+                ASSERT_TRUE(title);
+                f.click(*title);
+                ASSERT_TRUE(datePicker->property("visible").toBool()) << "a click inside keeps the picker";
+            }
+
+            f.key(Qt::Key_Escape);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !datePicker->property("visible").toBool(); }, 2000))
+                << "the first Escape closes the date picker";
+            EXPECT_TRUE(f.model().isEditingHeadphone()) << "and leaves the sheet open";
+            EXPECT_TRUE(holds(*f.sheetItem("headphoneEditorSheet"), f.window().activeFocusItem()))
+                << "the keys go to the sheet, not to the page behind it";
+
+            f.key(Qt::Key_Escape);
+            EXPECT_FALSE(f.model().isEditingHeadphone()) << "the second Escape closes the sheet";
+        }
     }
 }
 
