@@ -130,7 +130,8 @@ public:
         QCoreApplication::processEvents();
     }
 
-    // What lies behind the sheet: the headphone in front and how far the page's detail is scrolled.
+    // What lies behind the sheet: the headphone in front and how far the page's scroller (the detail
+    // beside the carousel, or the whole page at the smallest size) is scrolled.
     struct Behind {
         int selectedIndex;
         QString shownID;
@@ -142,9 +143,10 @@ public:
         }
     };
     Behind behind() const {
-        QQuickItem* detail = findItem(item("page-devices"), QStringLiteral("devices-detail-scroll"));
+        QQuickItem* page = findItem(item("page-devices"), QStringLiteral("devices-page"));
+        auto* scroller = page ? page->property("detailFlickable").value<QQuickItem*>() : nullptr;
         return {devices().carousel()->selectedIndex(), devices().shownID(),
-                detail ? detail->property("contentY").toDouble() : 0};
+                scroller ? scroller->property("contentY").toDouble() : -1};
     }
 
 private:
@@ -200,6 +202,7 @@ TEST(SheetInput, TheWheelMovesWhatIsInFrontOnly) {
         ASSERT_TRUE(f.devices().carousel()->count() >= 3) << "the demo has headphones to step through";
         f.edit();
         const DevicesWindow::Behind before = f.behind();
+        ASSERT_GE(before.detailY, 0) << "the page has its scroller";
         HeadphoneEditor* editor = f.editor();
         ASSERT_TRUE(editor);
         // Wheel notches from the left of `over` to its right each move `flickable` and nothing behind.
