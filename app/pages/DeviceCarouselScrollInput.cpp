@@ -47,13 +47,33 @@ bool DeviceCarouselScrollInput::eventFilter(QObject* watched, QEvent* event) {
     return handleWheel(static_cast<QWheelEvent&>(*event));
 }
 
-// The item's rectangle cut by every clipping ancestor (the page's scroller), in scene coordinates.
+namespace {
+
+// Popups, their dimmers and drawers stand in the window's overlay, in front of every page. The wheel
+// belongs to them where one of them is, and anywhere while a modal one is open, as it does in Qt's
+// own delivery; a popup's item has the popup as its parent.
+bool coveredByOverlay(const QQuickWindow& window, QPointF scenePoint) {
+    for (const QQuickItem* layer : window.contentItem()->childItems()) {
+        if (!layer->inherits("QQuickOverlay") || !layer->isVisible()) continue;
+        for (const QQuickItem* shown : layer->childItems()) {
+            if (!shown->isVisible()) continue;
+            if (shown->parent() && shown->parent()->property("modal").toBool()) return true;
+            if (shown->contains(shown->mapFromScene(scenePoint))) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// The item's rectangle cut by every clipping ancestor (the page's scroller), in scene coordinates,
+// where nothing stands in front of it.
 bool DeviceCarouselScrollInput::inActiveArea(QPointF scenePoint) const {
     QRectF area = mapRectToScene(QRectF(0, 0, width(), height()));
     for (const QQuickItem* ancestor = parentItem(); ancestor; ancestor = ancestor->parentItem()) {
         if (ancestor->clip()) area &= ancestor->mapRectToScene(ancestor->clipRect());
     }
-    return area.contains(scenePoint);
+    return area.contains(scenePoint) && !coveredByOverlay(*window(), scenePoint);
 }
 
 bool DeviceCarouselScrollInput::handleWheel(QWheelEvent& event) {

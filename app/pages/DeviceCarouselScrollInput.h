@@ -15,8 +15,9 @@ namespace hushtally {
 
 // Steps the carousel by mouse wheel and trackpad while the page around it keeps scrolling. It sits
 // behind the carousel and takes no buttons; it watches its window's wheel events before any item sees
-// them and consumes only those it used. An effectively disabled or hidden item (a hidden page stays in
-// place, disabled and transparent) lets everything pass.
+// them and consumes only those it used, never one meant for a popup in front of the page. An
+// effectively disabled or hidden item (a hidden page stays in place, disabled and transparent) lets
+// everything pass.
 class DeviceCarouselScrollInput : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT

@@ -18,6 +18,7 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <utility>
 
 namespace hushtally {
 namespace {
@@ -289,10 +290,11 @@ QObject* HeadphoneEditor::catalogPicker() const { return picker_; }
 
 void HeadphoneEditor::closeArtworkCatalog() {
     if (!picker_) return;
-    // The picker may be the caller: it goes once its call has returned.
-    picker_->deleteLater();
-    picker_ = nullptr;
+    HeadphoneArtworkCatalogPicker* closed = std::exchange(picker_, nullptr);
     emit catalogPickerChanged();
+    // The picker may be the caller: it goes once its call has returned. It goes after the view that
+    // shows it, dropped on the change above, whose list may still make rows that read it.
+    closed->deleteLater();
 }
 
 void HeadphoneEditor::selectCatalogArtwork(std::optional<std::string> id) {

@@ -13,6 +13,8 @@ Popup {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    // A popup hears Escape only while it has the focus; closing it hands the focus back to the sheet.
+    focus: true
     padding: 14
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: Rectangle { color: "#2a2d34"; radius: 10; border.color: Qt.rgba(1, 1, 1, 0.1) }

@@ -27,13 +27,18 @@ std::vector<PreviewHeadphone> headphones(int count) {
 }
 
 // A 400 × 400 scroller in a taller window: the carousel's lower 200 points are clipped off by it but
-// still lie inside the window. Key presses the carousel passes on land in `passedKeys`.
-QByteArray flickableScene(bool enabled) {
+// still lie inside the window. Key presses the carousel passes on land in `passedKeys`. `inFront` is
+// QML for what stands over the page, in the overlay of an application window like the program's, made
+// before the page as the program's sheets are (the carousel then sees the window's wheel events before
+// the overlay does, as in the program).
+QByteArray flickableScene(bool enabled, const char* inFront = "") {
     return QStringLiteral(R"(
 import QtQuick
+import QtQuick.Controls
 import Hushtally.Pages
-Window {
+ApplicationWindow {
     width: 400; height: 600; color: "black"
+    %2
     Flickable {
         objectName: "page"
         width: 400; height: 400
@@ -55,12 +60,12 @@ Window {
         }
     }
 }
-)").arg(enabled ? "true" : "false").toUtf8();
+)").arg(enabled ? "true" : "false", QString::fromUtf8(inFront)).toUtf8();
 }
 
 struct Fixture : testing::DeviceCarouselHost {
-    explicit Fixture(int count, bool enabled = true)
-        : DeviceCarouselHost(headphones(count), std::nullopt, "a", flickableScene(enabled)) {
+    explicit Fixture(int count, bool enabled = true, const char* inFront = "")
+        : DeviceCarouselHost(headphones(count), std::nullopt, "a", flickableScene(enabled, inFront)) {
         page = item("page");
         input = qobject_cast<DeviceCarouselScrollInput*>(item("device-carousel-scroll"));
     }
@@ -258,6 +263,30 @@ TEST(DeviceCarouselInput, StepsGlideAndKeysJump) {
     QTest::keyClick(f.scene->window(), Qt::Key_Up);
     EXPECT_EQ(view->property("position").toDouble(), -2.0) << "a key press moves at once";
     EXPECT_EQ(f.writes, (std::vector<std::string>{"e", "d"}));
+}
+
+// A popup over the page takes the wheel where it stands, and a modal one anywhere, dimmed or not.
+TEST(DeviceCarouselInput, APopupInFrontTakesTheWheel) {
+    const testing::LanguageFixture chinese("zh-Hans-CN", "CN");
+    const WarningsFail warnings;
+    const QPoint overPopup(100, 300);
+    struct Case {
+        const char* popup;
+        std::vector<std::string> stepsBesideIt;
+    };
+    const Case cases[] = {
+        {"Popup { parent: Overlay.overlay; visible: true; x: 0; y: 250; width: 150; height: 100 }", {"b"}},
+        {"Popup { parent: Overlay.overlay; visible: true; modal: true; x: 0; y: 250; width: 150; height: 100 }", {}},
+        {"Popup { parent: Overlay.overlay; visible: true; modal: true; dim: false; x: 0; y: 250; width: 150; height: 100 }", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.popup);
+        Fixture f(3, true, c.popup);
+        f.notch(overPopup);
+        EXPECT_TRUE(f.writes.empty()) << "over the popup";
+        f.notch(overCarousel);
+        EXPECT_EQ(f.writes, c.stepsBesideIt) << "beside it";
+    }
 }
 
 TEST(DeviceCarouselInput, TheInputWatchesOneWindowAtATime) {

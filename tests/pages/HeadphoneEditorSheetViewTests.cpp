@@ -1,5 +1,6 @@
 // The editor's sheet driven by keys and clicks: Return saves and Escape cancels, not while an input
-// method composes or a picture job runs; Escape in the catalog picker closes only the picker.
+// method composes or a picture job runs; Escape in the catalog picker closes only the picker, and
+// closing it leaves no row reading it.
 #include "kit/support/QtWarningsFail.h"
 #include "pages/HeadphoneArtworkCatalogPicker.h"
 #include "pages/PagesModule.h"
@@ -190,6 +191,24 @@ TEST_F(SheetView, EscapeInThePickerClosesOnlyThePicker) {
     EXPECT_EQ(editor_->picker(), nullptr);
     EXPECT_EQ(dismissals_, 0);
     EXPECT_TRUE(editor_->customArtwork()) << "cancelling keeps the own picture";
+}
+
+// A catalog list that still moves when the picker closes makes rows in the view being dropped; they
+// go with the view, before the picker, and none reads a picker that has gone.
+TEST_F(SheetView, RowsMadeAfterThePickerClosedReadNoGonePicker) {
+    open();
+    window_->setHeight(420);  // a short list, with rows out of view
+    editor_->showArtworkCatalog();
+    QCoreApplication::processEvents();
+    QQuickItem* rows = item("catalogRows");
+    ASSERT_TRUE(rows);
+    rows->setProperty("cacheBuffer", 0);  // no row is made before it comes into view
+    QCoreApplication::processEvents();
+    editor_->picker()->cancel();
+    // The list settles at its end after the view was dropped, and only then is what was dropped deleted.
+    rows->setProperty("contentY", rows->property("contentHeight").toDouble() - rows->height());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(editor_->picker(), nullptr);
 }
 
 }  // namespace
