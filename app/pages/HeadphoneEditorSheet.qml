@@ -521,6 +521,7 @@ FocusScope {
 
     ColorDialog {
         id: colorDialog
+        objectName: "cardColorDialog"
         title: L10n.string("卡片颜色")
         selectedColor: sheet.editor.cardColor
         onAccepted: sheet.editor.cardColor = selectedColor

@@ -16,6 +16,8 @@ Popup {
     width: 390
     padding: 22
     modal: true
+    // The keys stay in the sheet, also when its alert closes.
+    focus: true
     closePolicy: Popup.NoAutoClose
     visible: devices.isEditingName
     background: Rectangle { radius: 12; color: "#1f2228"; border.color: Qt.rgba(1, 1, 1, 0.08) }
@@ -92,6 +94,8 @@ Popup {
                 width: 300
                 padding: 18
                 modal: true
+                // Escape closes the alert, not the sheet behind it: a popup hears it only with the focus.
+                focus: true
                 closePolicy: Popup.CloseOnEscape
                 background: Rectangle { radius: 12; color: "#2a2d34"; border.color: Qt.rgba(1, 1, 1, 0.1) }
                 contentItem: Column {

@@ -1,23 +1,30 @@
-// The demo window on its Devices page with the headphone editor's sheet open, driven by wheel and key
-// events sent to the window, at the usual and the smallest size: what is in front takes the input,
-// the carousel and the page behind keep theirs.
+// The demo window on its Devices page with the headphone editor's sheet open, and on its settings page
+// with services that refuse, driven by wheel and key events sent to the window, at the usual and the
+// smallest size: what is in front takes the input, the carousel and the page behind keep theirs.
 #include "pages/DevicesView.h"
 #include "pages/HeadphoneArtworkCatalogPicker.h"
 #include "pages/HeadphoneEditor.h"
 #include "platform/EventHub.h"
 #include "platform/UserDefaults.h"
 #include "platform/support/LanguageFixture.h"
+#include "shell/AppIconStyle.h"
 #include "shell/AppState.h"
 #include "shell/DevicesPageFactory.h"
 #include "shell/EditorSheetFactory.h"
 #include "shell/MacWindowModel.h"
 #include "shell/MainWindow.h"
 #include "shell/PreviewFlow.h"
+#include "shell/settings/MacAppIconSettings.h"
+#include "shell/settings/MacPhoneHistorySettings.h"
+#include "shell/settings/MacRemovedDevicesSheet.h"
+#include "shell/settings/MacSettingsPage.h"
+#include "shell/settings/support/SettingsFakes.h"
 #include "support/QuickItems.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -25,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 
 namespace hushtally {
@@ -32,11 +40,28 @@ namespace {
 
 using testing::findItem;
 
+class NoIcon final : public AppIconTarget {
+public:
+    void setApplicationIcon(const std::optional<QImage>&) override {}
+};
+
 struct WindowSize {
     int width;
     int height;
 };
 const WindowSize sizes[] = {{1120, 800}, {740, 570}};
+
+QObject* findPopup(const QQuickItem* item, const QString& name) {
+    if (!item) return nullptr;
+    if (QObject* found = item->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return found;
+    for (const QQuickItem* child : item->childItems()) {
+        if (QObject* found = findPopup(child, name)) return found;
+    }
+    return nullptr;
+}
+
+// What a popup draws behind its content; its parent is the popup's own item.
+QQuickItem* frameOf(const QObject& popup) { return popup.property("background").value<QQuickItem*>(); }
 
 // The demo window as the application makes it, shown on its Devices page at `size`.
 class DevicesWindow {
@@ -57,15 +82,33 @@ public:
             10000));
     }
 
+    // Shows the window's page of that section, whole.
+    void show(const char* section) {
+        model().selectSidebar(QString::fromLatin1(section));
+        const QString name = QStringLiteral("page-%1").arg(QString::fromLatin1(section));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                QQuickItem* page = item(name.toLatin1().constData());
+                return page && page->isVisible() && !testing::isStillLoading(page) && testing::allStagesOpen(page);
+            },
+            10000));
+    }
+
     QQuickWindow& window() const { return *window_.window(); }
     MacWindowModel& model() const { return *window_.model(); }
     QQuickItem* item(const char* name) const { return findItem(window().contentItem(), QString::fromLatin1(name)); }
     DevicesView& devices() const { return *devicesPage_; }
+    MacSettingsPage& settings() const { return *settingsPage_; }
     // The items of the sheet and of the popups over it hang below the window's overlay.
     QQuickItem* sheetItem(const char* name) const {
         return findItem(window().contentItem(), QString::fromLatin1(name), true);
     }
-    QObject* popup(const char* name) const { return window().findChild<QObject*>(QString::fromLatin1(name)); }
+    // A popup by its name: one on a page hangs from an item of the page, which the window does not hold.
+    QObject* popup(const char* name) const {
+        const QString wanted = QString::fromLatin1(name);
+        if (QObject* found = window().findChild<QObject*>(wanted)) return found;
+        return findPopup(window().contentItem(), wanted);
+    }
     HeadphoneEditor* editor() const { return editorHost_ ? editorHost_->editor() : nullptr; }
 
     // Opens the editor on the headphone in front, the carousel's second one: stepping it back or
@@ -125,6 +168,13 @@ public:
                           target.mapToScene(target.boundingRect().center()).toPoint());
         QCoreApplication::processEvents();
     }
+    // A click at the top of a popup's frame, where nothing in it reacts.
+    void clickInside(const QObject& popup) {
+        const QQuickItem* frame = frameOf(popup);
+        if (!frame) return;
+        QTest::mouseClick(&window(), Qt::LeftButton, Qt::NoModifier, frame->mapToScene(QPointF(frame->width() / 2, 4)).toPoint());
+        QCoreApplication::processEvents();
+    }
     void key(Qt::Key key) {
         QTest::keyClick(&window(), key);
         QCoreApplication::processEvents();
@@ -150,12 +200,31 @@ public:
     }
 
 private:
+    // A settings page with a removed headphone that cannot be restored, a Dock switch that is refused
+    // and a phone's history on this computer.
+    std::unique_ptr<MacSettingsPage> makeSettings() {
+        dock_.refuses = true;
+        phoneHistory_.receiveHistory("Phone", Date::fromUnixSeconds(1'780'000'000));
+        MacSettingsPage::Cards cards;
+        cards.removedDevices = new MacRemovedDevicesSheet(
+            [] { return std::map<std::string, RemovedDeviceDetails>{{"removed-1", {"Studio Buds", std::nullopt}}}; },
+            [](const std::string&) -> std::expected<void, std::string> { return std::unexpected(std::string("refused")); });
+        cards.appIcon = new MacAppIconSettings(*defaults_, icon_);
+        cards.pairing = new MacPhoneHistorySettings(phoneHistory_);
+        return std::make_unique<MacSettingsPage>(
+            MacSettingsPage::Services{*defaults_, app_, [](AppLanguage) {}, &dock_, [] {}, false, nullptr}, cards);
+    }
+
     const testing::LanguageFixture chinese_{"zh-Hans-CN", "CN"};
     std::unique_ptr<UserDefaults> defaults_ = UserDefaults::inMemory();
     EventHub events_;
     AppState app_{AppLanguage::simplifiedChinese};
     DevicesView* devicesPage_ = nullptr;
     EditorSheetHost* editorHost_ = nullptr;
+    MacSettingsPage* settingsPage_ = nullptr;
+    testing::FakeDock dock_;
+    testing::FakePhoneHistory phoneHistory_;
+    NoIcon icon_;
     quint64 timestamp_ = 100000;
     MainWindow window_{[this] {
                            MainWindow::Parts parts;
@@ -167,6 +236,9 @@ private:
                            auto host = std::make_unique<EditorSheetHost>(EditorSheetSources{*parts.model, *defaults_, events_});
                            editorHost_ = host.get();
                            parts.editorSheet = std::move(host);
+                           auto settings = makeSettings();
+                           settingsPage_ = settings.get();
+                           parts.settingsPage = std::move(settings);
                            return parts;
                        },
                        false};
@@ -185,13 +257,6 @@ double contentY(const QQuickItem& flickable) { return flickable.property("conten
 
 // Ends the glide a wheel flick started, so that nothing moves that the next events do not move.
 void stop(QQuickItem& flickable) { QMetaObject::invokeMethod(&flickable, "cancelFlick"); }
-
-bool holds(const QQuickItem& ancestor, const QQuickItem* item) {
-    for (; item; item = item->parentItem()) {
-        if (item == &ancestor) return true;
-    }
-    return false;
-}
 
 // The wheel over the sheet's form, the catalog picker's list and the date picker moves what the
 // pointer is over, anywhere over it, and never the carousel or the page behind the sheet.
@@ -252,32 +317,173 @@ TEST(SheetInput, TheWheelMovesWhatIsInFrontOnly) {
     }
 }
 
-// Escape closes the innermost open popup, then the sheet: the date picker first, also after a click
-// inside it, and the sheet with the next Escape.
-TEST(SheetInput, EscapeClosesTheDatePickerThenTheSheet) {
+// Open once its opening transition ended; Qt's own file and colour dialogs have none.
+QObject* opened(QObject* popup) {
+    const auto isOpen = [&] {
+        const QVariant opened = popup->property("opened");
+        return opened.isValid() ? opened.toBool() : popup->property("visible").toBool();
+    };
+    return popup && QTest::qWaitFor(isOpen, 5000) ? popup : nullptr;
+}
+// A popup made by a loader goes with what it is in: gone, it shows nothing.
+bool isShown(const QPointer<QObject>& popup) { return popup && popup->property("visible").toBool(); }
+
+QObject* editorSheet(DevicesWindow& f) {
+    f.edit();
+    return opened(f.popup("editorSheet"));
+}
+QObject* renameSheet(DevicesWindow& f) {
+    // The devices the headphone played from are listed once the page's history is worked out.
+    QQuickItem* pencil = nullptr;
+    if (!QTest::qWaitFor([&] { return (pencil = f.sheetItem("renamePlaybackDevice")) != nullptr; }, 5000)) return nullptr;
+    f.devices().editPlaybackDevice(pencil->parentItem()->property("modelData").toMap().value("key").toString());
+    return opened(f.popup("playbackDeviceNameSheet"));
+}
+QObject* removedDevicesSheet(DevicesWindow& f) {
+    f.settings().showRemovedDevices();
+    return opened(f.popup("removedDevicesSheet"));
+}
+
+using Find = std::function<QObject*(DevicesWindow&)>;
+using Step = std::function<void(DevicesWindow&)>;
+
+Find named(const char* name) {
+    return [name](DevicesWindow& f) { return f.popup(name); };
+}
+// A pop-up menu button's list.
+Find listOf(const char* button) {
+    return [button](DevicesWindow& f) {
+        QQuickItem* item = f.sheetItem(button);
+        return item ? item->property("popup").value<QObject*>() : nullptr;
+    };
+}
+Step clickOn(const char* name) {
+    return [name](DevicesWindow& f) {
+        if (QQuickItem* target = f.sheetItem(name)) f.click(*target);
+    };
+}
+
+// A popup the table opens: the page it is on, what it opens over (none for one over the page; that
+// opener returns it once open), where to find it and how the user, or the failure that raises it,
+// opens it.
+struct EscapeCase {
+    const char* name;
+    const char* section;
+    QObject* (*under)(DevicesWindow&);
+    Find find;
+    Step open;
+    // Whether a click inside leaves it open: a click in a list picks a row, Qt's dialogs are all controls.
+    bool clickable = true;
+};
+
+const EscapeCase escapeCases[] = {
+    {"date picker", "devices", editorSheet, named("historyDatePicker"), [](DevicesWindow& f) { (void)f.openDatePicker(); }},
+    {"artwork alert", "devices", editorSheet, named("artworkErrorAlert"),
+     [](DevicesWindow& f) { f.editor()->handleImportedImage(QUrl(QStringLiteral("https://example.invalid/a.png"))); }},
+    {"save alert", "devices", editorSheet, named("saveErrorAlert"), [](DevicesWindow& f) { f.editor()->setSaveError(true); }},
+    {"removal question", "devices", editorSheet, named("removalAlert"), [](DevicesWindow& f) { f.editor()->requestRemoval(); }},
+    {"removal alert", "devices", editorSheet, named("removalErrorAlert"), [](DevicesWindow& f) { f.editor()->setRemovalError(true); }},
+    {"editor menu", "devices", editorSheet, listOf("historyLimitPicker"),
+     [](DevicesWindow& f) {
+         // The menu is in the form's last row: the form is scrolled to its end first.
+         QQuickItem* scroll = f.sheetItem("editorScroll");
+         auto* form = scroll ? scroll->property("contentItem").value<QQuickItem*>() : nullptr;
+         if (form) form->setProperty("contentY", form->property("contentHeight").toDouble() - form->height());
+         clickOn("historyLimitPicker")(f);
+     },
+     false},
+    {"photo chooser", "devices", editorSheet, named("artworkImporter"),
+     [](DevicesWindow& f) { f.editor()->setShowsArtworkImporter(true); }, false},
+    {"colour chooser", "devices", editorSheet, named("cardColorDialog"), clickOn("cardColorWell"), false},
+    {"rename sheet", "devices", nullptr, named("playbackDeviceNameSheet"), [](DevicesWindow& f) { (void)renameSheet(f); }},
+    // A demo run's names are never refused: the alert is opened as a refused save opens it.
+    {"rename alert", "devices", renameSheet, named("playbackDeviceNameAlert"),
+     [](DevicesWindow& f) { QMetaObject::invokeMethod(f.popup("playbackDeviceNameAlert"), "open"); }},
+    {"removed devices", "settings", nullptr, named("removedDevicesSheet"), [](DevicesWindow& f) { (void)removedDevicesSheet(f); }},
+    {"restore alert", "settings", removedDevicesSheet, named("restoreErrorAlert"), clickOn("restoreRemovedDevice")},
+    {"clear question", "settings", nullptr, named("clearHistoryAlert"),
+     [](DevicesWindow& f) { QMetaObject::invokeMethod(f.settings().pairing(), "askToClear"); }},
+    {"dock alert", "settings", nullptr, named("dockVisibilityError"), [](DevicesWindow& f) { f.settings().setDockIconHidden(true); }},
+    {"language menu", "settings", nullptr, listOf("settingsLanguage"), clickOn("settingsLanguage"), false},
+};
+
+// Whether an item is in a popup in front of the page, other than the one whose item is `under`.
+bool inFront(const QQuickItem* item, const QQuickItem* under) {
+    for (; item && item != under; item = item->parentItem()) {
+        if (item->inherits("QQuickOverlay")) return true;
+    }
+    return false;
+}
+
+// An item as a person reads the focus: its name, or its type in the nearest named item around it.
+std::string describe(const QQuickItem* item) {
+    if (!item) return "nothing";
+    if (!item->objectName().isEmpty()) return item->objectName().toStdString();
+    const std::string type = item->metaObject()->className();
+    for (const QQuickItem* around = item->parentItem(); around; around = around->parentItem()) {
+        if (!around->objectName().isEmpty()) return type + " in " + around->objectName().toStdString();
+    }
+    return type;
+}
+
+void expectFocusOn(const QQuickItem* expected, const QQuickWindow& window) {
+    EXPECT_TRUE(window.activeFocusItem() == expected)
+        << "the keys go to " << describe(window.activeFocusItem()) << ", not back to " << describe(expected);
+}
+
+// Escape closes the innermost open popup and only it, also after a click inside it, and the keys go
+// back to where they were before it opened; the next Escape closes what it was over.
+void escapeClosesOnlyIt(DevicesWindow& f, const EscapeCase& escape) {
+    f.show(escape.section);
+    const QPointer<QQuickItem> focusOnPage = f.window().activeFocusItem();
+    const QPointer<QObject> under = escape.under ? escape.under(f) : nullptr;
+    ASSERT_EQ(under != nullptr, escape.under != nullptr) << "what the popup opens over opens";
+    const QPointer<QObject> popup = escape.find(f);
+    ASSERT_TRUE(popup);
+    // Where the keys were when the popup opened, outside anything in front of what it opens over:
+    // opening it by a button moves them there first.
+    const QQuickItem* const underItem = under ? frameOf(*under)->parentItem() : nullptr;
+    QPointer<QQuickItem> focusBefore;
+    bool opening = false;
+    const QObject watch;
+    QObject::connect(&f.window(), &QQuickWindow::activeFocusItemChanged, &watch, [&] {
+        QQuickItem* focus = f.window().activeFocusItem();
+        if (opening && !inFront(focus, underItem)) focusBefore = focus;
+    });
+
+    for (const bool clickInside : {false, true}) {
+        if (clickInside && !escape.clickable) continue;
+        SCOPED_TRACE(clickInside ? "clicked inside" : "as opened");
+        focusBefore = f.window().activeFocusItem();
+        opening = true;
+        escape.open(f);
+        ASSERT_TRUE(popup && opened(popup)) << "it opens";
+        opening = false;
+        if (clickInside) {
+            f.clickInside(*popup);
+            ASSERT_TRUE(isShown(popup)) << "a click inside keeps it";
+        }
+        f.key(Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !isShown(popup); }, 2000)) << "Escape closes it";
+        if (under) {
+            ASSERT_TRUE(isShown(under)) << "and leaves what it was over";
+        }
+        expectFocusOn(focusBefore, f.window());
+    }
+    if (under) {
+        f.key(Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !isShown(under); }, 2000)) << "the next Escape closes what it was over";
+        expectFocusOn(focusOnPage, f.window());
+    }
+}
+
+TEST(SheetInput, EscapeClosesTheInnermostPopupOnly) {
     for (const WindowSize size : sizes) {
-        for (const bool clickInside : {false, true}) {
-            SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height << (clickInside ? ", clicked inside" : ""));
-            DevicesWindow f(size);
-            f.edit();
-            QObject* datePicker = f.openDatePicker();
-            ASSERT_TRUE(datePicker);
-            if (clickInside) {
-                QQuickItem* title = f.sheetItem("historyMonthTitle");
-                ASSERT_TRUE(title);
-                f.click(*title);
-                ASSERT_TRUE(datePicker->property("visible").toBool()) << "a click inside keeps the picker";
-            }
-
-            f.key(Qt::Key_Escape);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !datePicker->property("visible").toBool(); }, 2000))
-                << "the first Escape closes the date picker";
-            EXPECT_TRUE(f.model().isEditingHeadphone()) << "and leaves the sheet open";
-            EXPECT_TRUE(holds(*f.sheetItem("headphoneEditorSheet"), f.window().activeFocusItem()))
-                << "the keys go to the sheet, not to the page behind it";
-
-            f.key(Qt::Key_Escape);
-            EXPECT_FALSE(f.model().isEditingHeadphone()) << "the second Escape closes the sheet";
+        SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
+        DevicesWindow f(size);
+        for (const EscapeCase& escape : escapeCases) {
+            SCOPED_TRACE(escape.name);
+            escapeClosesOnlyIt(f, escape);
         }
     }
 }

@@ -66,6 +66,7 @@ ColumnLayout {
     }
 
     Dialog {
+        objectName: "clearHistoryAlert"
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true

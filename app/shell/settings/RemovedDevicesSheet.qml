@@ -15,6 +15,8 @@ Popup {
     width: 460
     height: sheetModel.sheetHeight
     modal: true
+    // A popup hears Escape only while it has the focus; closing it hands the focus back to the page.
+    focus: true
     padding: 0
     closePolicy: Popup.CloseOnEscape
     onOpened: sheetModel.reload()
@@ -131,6 +133,7 @@ Popup {
     }
 
     Dialog {
+        objectName: "restoreErrorAlert"
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
