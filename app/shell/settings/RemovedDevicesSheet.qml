@@ -137,6 +137,8 @@ Popup {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
+        // As wide as the editor's alerts: sized by its content alone, the title would wrap.
+        width: 320
         visible: sheet.sheetModel.restoreError
         title: sheet.sheetModel.texts.restoreError
         standardButtons: Dialog.NoButton
