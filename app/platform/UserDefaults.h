@@ -65,8 +65,8 @@ struct DefaultsError {
 // Reads and writes may come from any thread; valueChanged is emitted on the writing thread after the
 // commit, only when the stored value really changed. A file store reads on connections apart from the
 // one it writes with, so a read never waits for a write however large (it sees the last committed
-// value), and copies its write-ahead log back into the file on a thread of its own, so writers never
-// wait for that copy.
+// value), and copies its write-ahead log back into the file on a thread of its own, so writers do not
+// wait for that copy unless large writes have filled the log (it stays under a bound however many come).
 class UserDefaults : public QObject {
     Q_OBJECT
 

@@ -1,5 +1,5 @@
 // Files written by earlier versions of the store, files the store must refuse, and the write-ahead log
-// being copied back into the file while the store stays open.
+// being copied back into the file while the store stays open, within its bound.
 #include "platform/UserDefaults.h"
 #include "support/PlatformTestSupport.h"
 
@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace hushtally {
 namespace {
@@ -228,6 +231,74 @@ TEST_F(UserDefaultsFileTest, MakesHalfMadeFilesAgain) {
             EXPECT_EQ(QFileInfo(storePath()).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions{});
         }
     }
+}
+
+qint64 logBytes(const QString& storePath) { return QFileInfo(storePath + QStringLiteral("-wal")).size(); }
+
+// How large the log may be while writes go on: its bound and one value more (with room for the pages
+// around it), however many large values are written one after the other.
+constexpr int largeMegabytes = 8;
+constexpr qint64 largestLog = (64 << 20) + 2 * (qint64{largeMegabytes} << 20);
+
+// Back-to-back writes of large values (a journal with photos) with threads reading the value beside
+// them: the log stays within its bound while they go on, and is emptied once they end.
+TEST_F(UserDefaultsFileTest, TheLogStaysBoundedThroughABurstOfLargeWrites) {
+    auto store = UserDefaults::open(storePath());
+    ASSERT_TRUE(store.has_value()) << store.error().message;
+    constexpr int writes = 20;
+    const auto value = [](int round) { return std::string(std::size_t{largeMegabytes} << 20, static_cast<char>(round)); };
+    ASSERT_TRUE((*store)->setData("value", value(0)));
+    std::atomic<bool> writing = true;
+    std::atomic<int> mixed = 0;
+    std::vector<std::thread> readers;
+    for (int thread = 0; thread < 4; ++thread) {
+        readers.emplace_back([&] {
+            while (writing) {
+                const auto read = (*store)->dataValue("value");
+                if (!read || std::ranges::count(*read, read->front()) != static_cast<std::ptrdiff_t>(read->size())) ++mixed;
+            }
+        });
+    }
+    qint64 largest = 0;
+    for (int round = 1; round <= writes; ++round) {
+        ASSERT_TRUE((*store)->setData("value", value(round)));
+        largest = std::max(largest, logBytes(storePath()));
+    }
+    writing = false;
+    for (auto& reader : readers) reader.join();
+    EXPECT_EQ(mixed, 0);
+    EXPECT_LE(largest, largestLog);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return logBytes(storePath()) == 0; })) << logBytes(storePath());
+    const auto last = (*store)->dataValue("value");
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(std::ranges::count(*last, std::uint8_t{writes}), std::ptrdiff_t{largeMegabytes} << 20);
+}
+
+// A process killed in the middle of such a burst (threads of its own reading the value) leaves the last
+// value it stored, or the one it was storing, whole; and a log within its bound.
+TEST_F(UserDefaultsFileTest, AKillDuringABurstOfLargeWritesLeavesAWholeValue) {
+    QProcess helper;
+    helper.start(QStringLiteral(HUSHTALLY_TEST_HELPER), {QStringLiteral("write-large"), storePath(), QStringLiteral("value"),
+                                                         QString::number(largeMegabytes), QStringLiteral("20")});
+    QString output;
+    while (!output.contains(QStringLiteral("stored 14\n"))) {
+        ASSERT_TRUE(helper.waitForReadyRead(30000)) << output.toStdString();
+        output += QString::fromUtf8(helper.readAllStandardOutput());
+    }
+    testing::killHelper(helper);
+    EXPECT_LE(logBytes(storePath()), largestLog);
+    // What it printed before it died: the value is that one or the next.
+    output += QString::fromUtf8(helper.readAllStandardOutput());
+    const int announced = static_cast<int>(output.count(QStringLiteral("stored ")));
+
+    auto store = UserDefaults::open(storePath());
+    ASSERT_TRUE(store.has_value()) << store.error().message;
+    const auto value = (*store)->dataValue("value");
+    ASSERT_TRUE(value.has_value());
+    ASSERT_EQ(value->size(), std::size_t{largeMegabytes} << 20);
+    const std::uint8_t round = value->front();
+    EXPECT_TRUE(round == announced || round == announced + 1) << int{round};
+    EXPECT_EQ(std::ranges::count(*value, round), static_cast<std::ptrdiff_t>(value->size()));
 }
 
 }  // namespace
