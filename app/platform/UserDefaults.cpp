@@ -23,6 +23,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace hushtally {
@@ -294,8 +295,23 @@ std::optional<int> schemaObjectCount(sqlite3* database) {
 
 std::expected<void, DefaultsError> prepareSchema(sqlite3* database, bool onDisk);
 
-// Opens `path` a further time for copying the log back; none when it cannot. A connection finds the log
-// on its first read, before which a checkpoint has nothing to copy.
+// Which file a path names: a file moved over it by rename, or a folder moved over its folder, is
+// another file though the path stays the same.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+std::optional<FileIdentity> identityOf(const QByteArray& path) {
+    struct stat status {};
+    if (::stat(path.constData(), &status) != 0) return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino};
+}
+
+// Opens `path` a further time for reading or copying; none when it cannot. Its first read opens the log
+// beside the file too, so the connection keeps the log the others opened, whatever the path names later.
 sqlite3* openedAgain(const QByteArray& path) {
     sqlite3* database = nullptr;
     if (sqlite3_open_v2(path.constData(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
@@ -437,6 +453,7 @@ struct ReadingConnection {
     std::unique_ptr<Statement> selectValue;
 
     ReadingConnection() = default;
+    explicit ReadingConnection(sqlite3* opened) : database(opened) {}
     ReadingConnection(const ReadingConnection&) = delete;
     ReadingConnection& operator=(const ReadingConnection&) = delete;
     ~ReadingConnection() {
@@ -464,59 +481,54 @@ struct ReadingConnection {
     }
 };
 
-// The connections a file store reads with, apart from the one it writes with. With write-ahead
-// logging a connection reads the last committed state while another one writes, so a read (the
-// language behind every translated text) never waits for a write in this process, however large the
-// value being written; nor for a read on another thread. Connections are opened as readers need them
-// and kept for the next read.
+// The connections a file store reads with, apart from the one it writes with: a fixed few, opened with
+// the writer on the same file and kept until the store closes. With write-ahead logging a connection
+// reads the last committed state while another one writes, so a read (the language behind every
+// translated text) never waits for a write in this process, however large the value being written.
+// A thread that finds all of them in use waits for one: each is held for one statement and never
+// while waiting for anything else, so that wait is a few reads long at most.
 class Readers {
 public:
-    explicit Readers(QByteArray path) : path_(std::move(path)) {}
-
-    // A connection no other thread uses until it is given back; none when no connection can be opened.
-    std::unique_ptr<ReadingConnection> take() {
-        {
-            const std::lock_guard lock(mutex_);
-            if (!idle_.empty()) {
-                auto reader = std::move(idle_.back());
-                idle_.pop_back();
-                return reader;
-            }
+    // None when not one connection opens.
+    static std::unique_ptr<Readers> open(const QByteArray& path) {
+        auto readers = std::unique_ptr<Readers>(new Readers);
+        for (std::size_t index = 0; index < count; ++index) {
+            sqlite3* database = openedAgain(path);
+            if (database == nullptr) break;
+            execute(database, "PRAGMA query_only=1");
+            // Reads map the file. The writer does not: comparing a large value with the stored one would
+            // leave all of it mapped and resident in the process, for no gain.
+            execute(database, "PRAGMA mmap_size=268435456");
+            readers->idle_.push_back(std::make_unique<ReadingConnection>(database));
         }
-        return opened();
+        return readers->idle_.empty() ? nullptr : std::move(readers);
+    }
+
+    // A connection no other thread uses until it is given back.
+    std::unique_ptr<ReadingConnection> take() {
+        std::unique_lock lock(mutex_);
+        givenBack_.wait(lock, [this] { return !idle_.empty(); });
+        auto reader = std::move(idle_.back());
+        idle_.pop_back();
+        return reader;
     }
 
     void giveBack(std::unique_ptr<ReadingConnection> reader) {
         {
             const std::lock_guard lock(mutex_);
-            if (idle_.size() < keptIdle) {
-                idle_.push_back(std::move(reader));
-                return;
-            }
+            idle_.push_back(std::move(reader));
         }
-        // Closed outside the lock.
+        givenBack_.notify_one();
     }
 
 private:
-    // More threads than this seldom read at once; a connection beyond them is closed after its read.
-    static constexpr std::size_t keptIdle = 4;
+    // More threads than this seldom read at once.
+    static constexpr std::size_t count = 4;
 
-    std::unique_ptr<ReadingConnection> opened() const {
-        auto reader = std::make_unique<ReadingConnection>();
-        if (sqlite3_open_v2(path_.constData(), &reader->database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-            SQLITE_OK) {
-            return nullptr;
-        }
-        sqlite3_busy_timeout(reader->database, busyTimeoutMilliseconds);
-        execute(reader->database, "PRAGMA query_only=1");
-        // Reads map the file. The writer does not: comparing a large value with the stored one would
-        // leave all of it mapped and resident in the process, for no gain.
-        execute(reader->database, "PRAGMA mmap_size=268435456");
-        return reader;
-    }
+    Readers() = default;
 
-    QByteArray path_;
     std::mutex mutex_;
+    std::condition_variable givenBack_;
     std::vector<std::unique_ptr<ReadingConnection>> idle_;
 };
 
@@ -528,6 +540,9 @@ struct UserDefaults::Connection {
     mutable std::mutex mutex;
     std::function<void()> beforeCommit;
     bool failsWrites = false;
+    // A file store's path and the file every connection opened there; none for the others.
+    QByteArray path;
+    std::optional<FileIdentity> file;
     // The page size of the file, and the log's frames after the writer's last commit.
     std::int64_t pageBytes = 0;
     int loggedFrames = 0;
@@ -537,15 +552,21 @@ struct UserDefaults::Connection {
     std::unique_ptr<Readers> readers;
 
     // The writing connection closes last, after the checkpointer and the readers: the last one to
-    // close copies the log into the file.
+    // close copies the log into the file. SQLite does not when another file has been put in this one's
+    // place, and leaves the log (which, by its name, now belongs beside that file) as it is: it is cut
+    // to nothing first, so that the next start reads none of it into the file put there.
     ~Connection() {
         checkpointer.reset();
         readers.reset();
+        if (replaced()) sqlite3_wal_checkpoint_v2(main.database, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     }
 
-    // Opens the writer and the checkpointer on the file at `path`; the readers open as reads need them.
+    // Opens the writer, the checkpointer and the readers on the file at `path`; none when another file
+    // was put there meanwhile, as they might then not all have the same file.
     static std::expected<std::unique_ptr<Connection>, DefaultsError> openFile(const QByteArray& path) {
         auto connection = std::make_unique<Connection>();
+        connection->path = path;
+        connection->file = identityOf(path);
         sqlite3*& database = connection->main.database;
         if (sqlite3_open_v2(path.constData(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
             return std::unexpected(failure(DefaultsError::Kind::cannotOpen, database, "cannot open " + path.toStdString()));
@@ -559,7 +580,8 @@ struct UserDefaults::Connection {
             execute(database, "PRAGMA wal_autocheckpoint=0");
             sqlite3_wal_hook(database, &Connection::noteLog, connection.get());
         }
-        connection->readers = std::make_unique<Readers>(path);
+        connection->readers = Readers::open(path);
+        if (!connection->file || identityOf(path) != connection->file) return nullptr;
         return connection;
     }
 
@@ -568,17 +590,19 @@ struct UserDefaults::Connection {
         return SQLITE_OK;
     }
 
+    // Whether the path names another file than the one this store opened, or none.
+    bool replaced() const { return file && identityOf(path) != file; }
+
     std::int64_t logBytes() const { return 32 + std::int64_t{loggedFrames} * (pageBytes + 24); }
 
     // Runs `read` on a reading connection of its own, else on the main one under the mutex.
     template <class Read>
     auto reading(Read read) {
         if (readers) {
-            if (auto reader = readers->take()) {
-                auto result = read(*reader);
-                readers->giveBack(std::move(reader));
-                return result;
-            }
+            auto reader = readers->take();
+            auto result = read(*reader);
+            readers->giveBack(std::move(reader));
+            return result;
         }
         const std::lock_guard lock(mutex);
         return read(main);
@@ -717,10 +741,15 @@ std::expected<std::unique_ptr<UserDefaults>, DefaultsError> UserDefaults::open(c
         return std::unexpected(DefaultsError{Kind::cannotOpen, folder.error().message});
     }
     if (auto created = createStoreFile(path); !created) return std::unexpected(created.error());
-    const QByteArray nativePath = path.toUtf8();
-    auto connection = Connection::openFile(nativePath);
-    if (!connection) return std::unexpected(connection.error());
-    return std::unique_ptr<UserDefaults>(new UserDefaults(std::move(*connection)));
+    // Absolute, so that it names the same file for as long as the store is open.
+    const QByteArray nativePath = QFileInfo(path).absoluteFilePath().toUtf8();
+    // A file moved into place while the connections opened is opened again, all of them on it.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        auto connection = Connection::openFile(nativePath);
+        if (!connection) return std::unexpected(connection.error());
+        if (*connection) return std::unique_ptr<UserDefaults>(new UserDefaults(std::move(*connection)));
+    }
+    return std::unexpected(DefaultsError{Kind::cannotOpen, "the file was replaced while it was opened: " + nativePath.toStdString()});
 }
 
 std::expected<std::unique_ptr<UserDefaults>, DefaultsError> UserDefaults::openReadOnly(const QString& path) {
@@ -806,6 +835,12 @@ std::expected<void, DefaultsError> UserDefaults::write(std::string_view key, con
         const std::lock_guard lock(connection_->mutex);
         sqlite3* database = connection_->main.database;
         if (connection_->failsWrites) return std::unexpected(DefaultsError{Kind::writeFailed, "writes are switched off"});
+        // The next start reads the file now at the path, which would not have this write; nor is
+        // anything written beside that file into the log this store shares with it by name.
+        if (connection_->replaced()) {
+            return std::unexpected(DefaultsError{
+                Kind::writeFailed, "the file was replaced or removed while the store was open: " + connection_->path.toStdString()});
+        }
         if (!execute(database, "BEGIN IMMEDIATE")) return std::unexpected(failure(Kind::writeFailed, database, "cannot begin"));
         const auto rollback = [database](DefaultsError error) {
             execute(database, "ROLLBACK");
