@@ -10,8 +10,9 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <condition_variable>
@@ -22,6 +23,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace hushtally {
@@ -291,24 +293,54 @@ std::optional<int> schemaObjectCount(sqlite3* database) {
     return sqlite3_column_int(count.get(), 0);
 }
 
+std::expected<void, DefaultsError> prepareSchema(sqlite3* database, bool onDisk);
+
+// Which file a path names: a file moved over it by rename, or a folder moved over its folder, is
+// another file though the path stays the same.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+std::optional<FileIdentity> identityOf(const QByteArray& path) {
+    struct stat status {};
+    if (::stat(path.constData(), &status) != 0) return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino};
+}
+
+// Opens `path` a further time for reading or copying; none when it cannot. Its first read opens the log
+// beside the file too, so the connection keeps the log the others opened, whatever the path names later.
+sqlite3* openedAgain(const QByteArray& path) {
+    sqlite3* database = nullptr;
+    if (sqlite3_open_v2(path.constData(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(database, busyTimeoutMilliseconds);
+        if (schemaObjectCount(database)) return database;
+    }
+    sqlite3_close_v2(database);
+    return nullptr;
+}
+
+// How large the log may grow before writers wait for it to be copied back and emptied; also the size
+// SQLite cuts it back to when it starts it over.
+constexpr std::int64_t logLimitBytes = 64 << 20;
+
 // Copies the write-ahead log back into the file after each change, on a thread and a connection of its
-// own: a writer neither waits for that copy (several megabytes for the headphone journal) nor lets the
-// log grow, since the next write starts the log over once everything in it is copied.
+// own, and then empties the log, so that it takes no room on the disk while the store is idle.
+// Writers do not wait for that copy while the log stays under `logLimitBytes`. A write that takes it
+// past the limit (a journal with photos; a burst of them) makes the next writers wait until the log is
+// copied and emptied: the log never holds much more than the limit and one value, however long the
+// writes go on. Readers never wait for the copy; emptying the log waits for the reads that still look
+// into it, each one statement long.
 class LogCheckpointer {
 public:
     // None when the file cannot be opened a second time; the writers then copy the log themselves.
-    static std::unique_ptr<LogCheckpointer> start(const QByteArray& path) {
-        sqlite3* database = nullptr;
-        if (sqlite3_open_v2(path.constData(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-            sqlite3_close_v2(database);
-            return nullptr;
-        }
-        // A connection finds the log on its first read; before that a checkpoint has nothing to copy.
-        if (!schemaObjectCount(database)) {
-            sqlite3_close_v2(database);
-            return nullptr;
-        }
-        return std::unique_ptr<LogCheckpointer>(new LogCheckpointer(database));
+    // `storeMutex` is the lock the store's writes hold.
+    static std::unique_ptr<LogCheckpointer> start(const QByteArray& path, std::mutex& storeMutex) {
+        sqlite3* database = openedAgain(path);
+        if (database == nullptr) return nullptr;
+        return std::unique_ptr<LogCheckpointer>(new LogCheckpointer(database, storeMutex));
     }
 
     LogCheckpointer(const LogCheckpointer&) = delete;
@@ -320,34 +352,97 @@ public:
         sqlite3_close_v2(database_);
     }
 
-    void request() {
+    // Called by a writer before it takes the store's lock: returns at once unless a write took the log
+    // past its limit, and then once the log is emptied (or emptying it failed, to be tried again).
+    void waitForRoom() {
+        std::unique_lock lock(mutex_);
+        roomMade_.wait(lock, [this] { return !full_; });
+    }
+
+    // After a commit that left `logBytes` in the log.
+    void written(std::int64_t logBytes) {
         {
             const std::lock_guard lock(mutex_);
             requested_ = true;
+            full_ = full_ || logBytes > logLimitBytes;
         }
         wake_.notify_one();
     }
 
 private:
-    explicit LogCheckpointer(sqlite3* database)
-        : database_(database), thread_([this](std::stop_token stop) { run(stop); }) {}
+    LogCheckpointer(sqlite3* database, std::mutex& storeMutex)
+        : database_(database), storeMutex_(storeMutex), thread_([this](std::stop_token stop) { run(stop); }) {}
 
     void run(const std::stop_token& stop) {
+        int triesLeft = 0;
         while (true) {
+            bool full = false;
             {
                 std::unique_lock lock(mutex_);
-                if (!wake_.wait(lock, stop, [this] { return requested_; })) return;
+                const auto requested = [this] { return requested_; };
+                // A log not yet emptied is tried again a little later, the reads in it ended by then.
+                if (triesLeft > 0) {
+                    wake_.wait_for(lock, stop, retryDelay, requested);
+                } else {
+                    wake_.wait(lock, stop, requested);
+                }
+                if (stop.stop_requested()) return;
+                if (requested_) triesLeft = retries;
                 requested_ = false;
+                full = full_;
             }
             // Passive: copies what no reader still needs and never holds up readers or writers.
             sqlite3_wal_checkpoint_v2(database_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            triesLeft = emptyLog(full) ? 0 : triesLeft - 1;
+            if (full) {
+                {
+                    const std::lock_guard lock(mutex_);
+                    full_ = false;
+                }
+                roomMade_.notify_all();
+            }
         }
     }
 
+    // Copies what is left and cuts the log to nothing, once the reads still in it have ended. Under the
+    // store's lock, so no write of this process meets the log's lock and fails on it: when writers wait
+    // for room, whatever write is under way is waited for; otherwise a write under way is left alone and
+    // so are reads (the next try comes after `retryDelay`).
+    bool emptyLog(bool full) {
+        std::unique_lock store(storeMutex_, std::defer_lock);
+        if (full) {
+            store.lock();
+        } else if (!store.try_lock()) {
+            return false;
+        }
+        if (full) {
+            sqlite3_busy_handler(database_, &LogCheckpointer::awaitReaders, nullptr);
+        } else {
+            sqlite3_busy_timeout(database_, 0);
+        }
+        return sqlite3_wal_checkpoint_v2(database_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
+    }
+
+    // While writers wait, the reads still in the log are looked after every millisecond (SQLite's own
+    // wait grows to a tenth of a second between looks), for as long as a write would wait.
+    static int awaitReaders(void*, int tries) {
+        if (tries >= busyTimeoutMilliseconds) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 1;
+    }
+
+    // A reader of another process may keep to its snapshot longer: the log is then emptied after the
+    // next write.
+    static constexpr std::chrono::milliseconds retryDelay{50};
+    static constexpr int retries = 20;
+
     sqlite3* database_;
+    std::mutex& storeMutex_;
     std::mutex mutex_;
     std::condition_variable_any wake_;
+    std::condition_variable roomMade_;
     bool requested_ = false;
+    bool full_ = false;
     std::jthread thread_;
 };
 
@@ -358,6 +453,7 @@ struct ReadingConnection {
     std::unique_ptr<Statement> selectValue;
 
     ReadingConnection() = default;
+    explicit ReadingConnection(sqlite3* opened) : database(opened) {}
     ReadingConnection(const ReadingConnection&) = delete;
     ReadingConnection& operator=(const ReadingConnection&) = delete;
     ~ReadingConnection() {
@@ -365,6 +461,8 @@ struct ReadingConnection {
         sqlite3_close_v2(database);
     }
 
+    // Each statement is reset when it is done: between reads the connection holds no snapshot that
+    // would keep the log from being copied back and emptied.
     std::optional<DefaultsValue> read(std::string_view key) {
         if (!selectValue) selectValue = std::make_unique<Statement>(database, "SELECT type, value FROM defaults WHERE key = ?1");
         if (!selectValue->isValid()) return std::nullopt;
@@ -383,57 +481,54 @@ struct ReadingConnection {
     }
 };
 
-// The connections a file store reads with, apart from the one it writes with. With write-ahead
-// logging a connection reads the last committed state while another one writes, so a read (the
-// language behind every translated text) never waits for a write in this process, however large the
-// value being written; nor for a read on another thread. Connections are opened as readers need them
-// and kept for the next read.
+// The connections a file store reads with, apart from the one it writes with: a fixed few, opened with
+// the writer on the same file and kept until the store closes. With write-ahead logging a connection
+// reads the last committed state while another one writes, so a read (the language behind every
+// translated text) never waits for a write in this process, however large the value being written.
+// A thread that finds all of them in use waits for one: each is held for one statement and never
+// while waiting for anything else, so that wait is a few reads long at most.
 class Readers {
 public:
-    explicit Readers(QByteArray path) : path_(std::move(path)) {}
-
-    // A connection no other thread uses until it is given back; none when no connection can be opened.
-    std::unique_ptr<ReadingConnection> take() {
-        {
-            const std::lock_guard lock(mutex_);
-            if (!idle_.empty()) {
-                auto reader = std::move(idle_.back());
-                idle_.pop_back();
-                return reader;
-            }
+    // None when not one connection opens.
+    static std::unique_ptr<Readers> open(const QByteArray& path) {
+        auto readers = std::unique_ptr<Readers>(new Readers);
+        for (std::size_t index = 0; index < count; ++index) {
+            sqlite3* database = openedAgain(path);
+            if (database == nullptr) break;
+            execute(database, "PRAGMA query_only=1");
+            // Reads map the file. The writer does not: comparing a large value with the stored one would
+            // leave all of it mapped and resident in the process, for no gain.
+            execute(database, "PRAGMA mmap_size=268435456");
+            readers->idle_.push_back(std::make_unique<ReadingConnection>(database));
         }
-        return opened();
+        return readers->idle_.empty() ? nullptr : std::move(readers);
+    }
+
+    // A connection no other thread uses until it is given back.
+    std::unique_ptr<ReadingConnection> take() {
+        std::unique_lock lock(mutex_);
+        givenBack_.wait(lock, [this] { return !idle_.empty(); });
+        auto reader = std::move(idle_.back());
+        idle_.pop_back();
+        return reader;
     }
 
     void giveBack(std::unique_ptr<ReadingConnection> reader) {
         {
             const std::lock_guard lock(mutex_);
-            if (idle_.size() < keptIdle) {
-                idle_.push_back(std::move(reader));
-                return;
-            }
+            idle_.push_back(std::move(reader));
         }
-        // Closed outside the lock.
+        givenBack_.notify_one();
     }
 
 private:
-    // More threads than this seldom read at once; a connection beyond them is closed after its read.
-    static constexpr std::size_t keptIdle = 4;
+    // More threads than this seldom read at once.
+    static constexpr std::size_t count = 4;
 
-    std::unique_ptr<ReadingConnection> opened() const {
-        auto reader = std::make_unique<ReadingConnection>();
-        if (sqlite3_open_v2(path_.constData(), &reader->database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-            SQLITE_OK) {
-            return nullptr;
-        }
-        sqlite3_busy_timeout(reader->database, busyTimeoutMilliseconds);
-        execute(reader->database, "PRAGMA query_only=1");
-        execute(reader->database, "PRAGMA mmap_size=268435456");
-        return reader;
-    }
+    Readers() = default;
 
-    QByteArray path_;
     std::mutex mutex_;
+    std::condition_variable givenBack_;
     std::vector<std::unique_ptr<ReadingConnection>> idle_;
 };
 
@@ -445,27 +540,69 @@ struct UserDefaults::Connection {
     mutable std::mutex mutex;
     std::function<void()> beforeCommit;
     bool failsWrites = false;
+    // A file store's path and the file every connection opened there; none for the others.
+    QByteArray path;
+    std::optional<FileIdentity> file;
+    // The page size of the file, and the log's frames after the writer's last commit.
+    std::int64_t pageBytes = 0;
+    int loggedFrames = 0;
     std::unique_ptr<LogCheckpointer> checkpointer;
     // A file store's reads; none for a store in memory (a second connection would not see its
     // values) and a read-only one (no writer in this process to wait for).
     std::unique_ptr<Readers> readers;
 
     // The writing connection closes last, after the checkpointer and the readers: the last one to
-    // close copies the log into the file.
+    // close copies the log into the file. SQLite does not when another file has been put in this one's
+    // place, and leaves the log (which, by its name, now belongs beside that file) as it is: it is cut
+    // to nothing first, so that the next start reads none of it into the file put there.
     ~Connection() {
         checkpointer.reset();
         readers.reset();
+        if (replaced()) sqlite3_wal_checkpoint_v2(main.database, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     }
+
+    // Opens the writer, the checkpointer and the readers on the file at `path`; none when another file
+    // was put there meanwhile, as they might then not all have the same file.
+    static std::expected<std::unique_ptr<Connection>, DefaultsError> openFile(const QByteArray& path) {
+        auto connection = std::make_unique<Connection>();
+        connection->path = path;
+        connection->file = identityOf(path);
+        sqlite3*& database = connection->main.database;
+        if (sqlite3_open_v2(path.constData(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+            return std::unexpected(failure(DefaultsError::Kind::cannotOpen, database, "cannot open " + path.toStdString()));
+        }
+        if (auto schema = prepareSchema(database, true); !schema) return std::unexpected(schema.error());
+        execute(database, ("PRAGMA journal_size_limit=" + std::to_string(logLimitBytes)).c_str());
+        Statement pageSize(database, "PRAGMA page_size");
+        if (pageSize.isValid() && pageSize.step() == SQLITE_ROW) connection->pageBytes = sqlite3_column_int64(pageSize.get(), 0);
+        connection->checkpointer = LogCheckpointer::start(path, connection->mutex);
+        if (connection->checkpointer) {
+            execute(database, "PRAGMA wal_autocheckpoint=0");
+            sqlite3_wal_hook(database, &Connection::noteLog, connection.get());
+        }
+        connection->readers = Readers::open(path);
+        if (!connection->file || identityOf(path) != connection->file) return nullptr;
+        return connection;
+    }
+
+    static int noteLog(void* connection, sqlite3*, const char*, int frames) {
+        static_cast<Connection*>(connection)->loggedFrames = frames;
+        return SQLITE_OK;
+    }
+
+    // Whether the path names another file than the one this store opened, or none.
+    bool replaced() const { return file && identityOf(path) != file; }
+
+    std::int64_t logBytes() const { return 32 + std::int64_t{loggedFrames} * (pageBytes + 24); }
 
     // Runs `read` on a reading connection of its own, else on the main one under the mutex.
     template <class Read>
     auto reading(Read read) {
         if (readers) {
-            if (auto reader = readers->take()) {
-                auto result = read(*reader);
-                readers->giveBack(std::move(reader));
-                return result;
-            }
+            auto reader = readers->take();
+            auto result = read(*reader);
+            readers->giveBack(std::move(reader));
+            return result;
         }
         const std::lock_guard lock(mutex);
         return read(main);
@@ -550,7 +687,6 @@ std::expected<void, DefaultsError> prepareSchema(sqlite3* database, bool onDisk)
     // program loses nothing, a power cut at worst the last writes, never the file's consistency: as
     // the defaults of a desktop program are expected to behave, and a save stays off the disk's latency.
     execute(database, "PRAGMA synchronous=NORMAL");
-    execute(database, "PRAGMA mmap_size=268435456");
     // A write of a large value keeps its pages in memory until the commit instead of writing them to
     // the log twice; the cache shrinks back afterwards.
     execute(database, "PRAGMA cache_spill=OFF");
@@ -605,17 +741,15 @@ std::expected<std::unique_ptr<UserDefaults>, DefaultsError> UserDefaults::open(c
         return std::unexpected(DefaultsError{Kind::cannotOpen, folder.error().message});
     }
     if (auto created = createStoreFile(path); !created) return std::unexpected(created.error());
-    auto connection = std::make_unique<Connection>();
-    const QByteArray nativePath = path.toUtf8();
-    if (sqlite3_open_v2(nativePath.constData(), &connection->main.database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        return std::unexpected(failure(Kind::cannotOpen, connection->main.database, "cannot open " + nativePath.toStdString()));
+    // Absolute, so that it names the same file for as long as the store is open.
+    const QByteArray nativePath = QFileInfo(path).absoluteFilePath().toUtf8();
+    // A file moved into place while the connections opened is opened again, all of them on it.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        auto connection = Connection::openFile(nativePath);
+        if (!connection) return std::unexpected(connection.error());
+        if (*connection) return std::unique_ptr<UserDefaults>(new UserDefaults(std::move(*connection)));
     }
-    if (auto schema = prepareSchema(connection->main.database, true); !schema) return std::unexpected(schema.error());
-    connection->checkpointer = LogCheckpointer::start(nativePath);
-    if (connection->checkpointer) execute(connection->main.database, "PRAGMA wal_autocheckpoint=0");
-    connection->readers = std::make_unique<Readers>(nativePath);
-    return std::unique_ptr<UserDefaults>(new UserDefaults(std::move(connection)));
+    return std::unexpected(DefaultsError{Kind::cannotOpen, "the file was replaced while it was opened: " + nativePath.toStdString()});
 }
 
 std::expected<std::unique_ptr<UserDefaults>, DefaultsError> UserDefaults::openReadOnly(const QString& path) {
@@ -696,10 +830,17 @@ std::expected<void, DefaultsError> UserDefaults::write(std::string_view key, con
     }
     const RowToStore* const toStore = row ? &*row : nullptr;
     bool changed = false;
+    if (connection_->checkpointer) connection_->checkpointer->waitForRoom();
     {
         const std::lock_guard lock(connection_->mutex);
         sqlite3* database = connection_->main.database;
         if (connection_->failsWrites) return std::unexpected(DefaultsError{Kind::writeFailed, "writes are switched off"});
+        // The next start reads the file now at the path, which would not have this write; nor is
+        // anything written beside that file into the log this store shares with it by name.
+        if (connection_->replaced()) {
+            return std::unexpected(DefaultsError{
+                Kind::writeFailed, "the file was replaced or removed while the store was open: " + connection_->path.toStdString()});
+        }
         if (!execute(database, "BEGIN IMMEDIATE")) return std::unexpected(failure(Kind::writeFailed, database, "cannot begin"));
         const auto rollback = [database](DefaultsError error) {
             execute(database, "ROLLBACK");
@@ -731,7 +872,7 @@ std::expected<void, DefaultsError> UserDefaults::write(std::string_view key, con
             if (connection_->beforeCommit) connection_->beforeCommit();
         }
         if (!execute(database, "COMMIT")) return rollback(failure(Kind::writeFailed, database, "cannot commit"));
-        if (changed && connection_->checkpointer) connection_->checkpointer->request();
+        if (changed && connection_->checkpointer) connection_->checkpointer->written(connection_->logBytes());
     }
     if (changed) emit valueChanged(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
     return {};

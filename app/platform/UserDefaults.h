@@ -63,10 +63,13 @@ struct DefaultsError {
 // with the widget host. Keys are any text. Every write is one transaction, so a crash leaves either the
 // old or the new value; other processes that open the same file read committed values at once.
 // Reads and writes may come from any thread; valueChanged is emitted on the writing thread after the
-// commit, only when the stored value really changed. A file store reads on connections apart from the
-// one it writes with, so a read never waits for a write however large (it sees the last committed
-// value), and copies its write-ahead log back into the file on a thread of its own, so writers never
-// wait for that copy.
+// commit, only when the stored value really changed. A file store reads on a few connections apart from
+// the one it writes with, so a read never waits for a write however large (it sees the last committed
+// value), and copies its write-ahead log back into the file on a thread of its own, so writers do not
+// wait for that copy unless large writes have filled the log (it stays under a bound however many come).
+// All its connections open one file when the store opens and keep it: should another file be moved to
+// its path (a restore, a sync tool) or the file be removed, reads keep coming from the file opened and
+// writes fail, so that nothing is reported stored that the next start would not find.
 class UserDefaults : public QObject {
     Q_OBJECT
 

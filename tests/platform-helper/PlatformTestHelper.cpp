@@ -2,6 +2,9 @@
 //   set <store> <key> <text>            stores a text and exits
 //   get <store> <key>                   prints the stored text (nothing when absent)
 //   write-many <store> <prefix> <n>     stores <prefix>0 … <prefix>n-1 = their index, one write each
+//   write-large <store> <key> <mb> <n>  stores n values of <mb> MiB under <key>, the i-th (from 1) all
+//                                       bytes i, printing "stored <i>" after each, while four threads
+//                                       read the value
 //   hang-in-write <store> <key> <text>  prints "in-transaction" inside the write and waits to be killed
 //   hang-in-file-write <path> <text>    writes half of the text atomically, prints "writing", waits
 //   claim <folder> <name>               claims the single instance; prints "primary" or "secondary"
@@ -13,8 +16,12 @@
 #include <QCoreApplication>
 #include <QIODevice>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
 #include <unistd.h>
 
 using namespace hushtally;
@@ -52,6 +59,24 @@ int run(int argc, char** argv) {
             if (!store->set(argv[3] + std::to_string(index), std::int64_t{index})) return 1;
         }
         return 0;
+    }
+    if (command == "write-large" && argc == 6) {
+        auto store = openStore(argv[2]);
+        std::atomic<bool> writing = true;
+        std::vector<std::jthread> readers;
+        for (int thread = 0; thread < 4; ++thread) {
+            readers.emplace_back([&] {
+                while (writing) (void)store->dataValue(argv[3]);
+            });
+        }
+        bool stored = true;
+        for (int round = 1; stored && round <= std::atoi(argv[5]); ++round) {
+            const std::string value(static_cast<std::size_t>(std::atoi(argv[4])) << 20, static_cast<char>(round));
+            stored = store->setData(argv[3], value).has_value();
+            if (stored) announce(("stored " + std::to_string(round)).c_str());
+        }
+        writing = false;
+        return stored ? 0 : 1;
     }
     if (command == "hang-in-write" && argc == 5) {
         auto store = openStore(argv[2]);

@@ -1,5 +1,6 @@
-// Files written by earlier versions of the store, files the store must refuse, and the write-ahead log
-// being copied back into the file while the store stays open.
+// Files written by earlier versions of the store, files the store must refuse, the write-ahead log
+// being copied back into the file while the store stays open, a file replaced under an open store, and
+// the descriptors the store holds.
 #include "platform/UserDefaults.h"
 #include "support/PlatformTestSupport.h"
 
@@ -11,9 +12,16 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <latch>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace hushtally {
 namespace {
@@ -26,7 +34,12 @@ public:
     }
     RawDatabase(const RawDatabase&) = delete;
     RawDatabase& operator=(const RawDatabase&) = delete;
-    ~RawDatabase() { sqlite3_close_v2(database_); }
+    ~RawDatabase() { close(); }
+
+    void close() {
+        sqlite3_close_v2(database_);
+        database_ = nullptr;
+    }
 
     void execute(const char* sql) { ASSERT_EQ(sqlite3_exec(database_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
 
@@ -228,6 +241,227 @@ TEST_F(UserDefaultsFileTest, MakesHalfMadeFilesAgain) {
             EXPECT_EQ(QFileInfo(storePath()).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions{});
         }
     }
+}
+
+// The descriptors this process holds on the store's file, its log and its shared memory.
+int descriptorsOn(const QString& storePath) {
+    const std::string file = QFileInfo(storePath).canonicalFilePath().toStdString();
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error).string().starts_with(file)) ++count;
+    }
+    return count;
+}
+
+qint64 logBytes(const QString& storePath) { return QFileInfo(storePath + QStringLiteral("-wal")).size(); }
+
+// Moves `from` (and, when `withLog`, its log and shared memory) over `to`, as a restore or a sync tool
+// does: by rename.
+void moveStoreOver(const QString& from, const QString& to, bool withLog) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        if (!withLog && *suffix != '\0') break;
+        ASSERT_EQ(std::rename(QFile::encodeName(from + suffix).constData(), QFile::encodeName(to + suffix).constData()), 0)
+            << suffix;
+    }
+}
+
+// Another store moved over the open one while threads write and read: a backup of the file alone, or a
+// copy of a running store whose values are still in its log. Reads agree with the writes that
+// succeeded, also once the log is copied back (when readers stop looking into it); writes made after
+// the move are refused, since the next start reads the store moved there and would not find them. That
+// store, its log included, stays as it came.
+TEST_F(UserDefaultsFileTest, AStoreMovedOverTheOpenOneIsNeitherReadNorWritten) {
+    const QString staged = folder_.filePath(QStringLiteral("staged.sqlite"));
+    const auto backupOfTheFile = [&] {
+        auto backup = UserDefaults::open(staged);
+        ASSERT_TRUE(backup.has_value()) << backup.error().message;
+        ASSERT_TRUE((*backup)->set("count", 2));
+        ASSERT_TRUE((*backup)->set("restored", true));
+    };
+    const auto copyOfARunningStore = [&] {
+        const QString running = folder_.filePath(QStringLiteral("running.sqlite"));
+        RawDatabase database(running);
+        database.execute("PRAGMA page_size=65536; PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                         "CREATE TABLE defaults (key TEXT NOT NULL UNIQUE, type TEXT NOT NULL, value);"
+                         "INSERT INTO defaults VALUES ('count', 'integer', 2), ('restored', 'bool', 1);"
+                         "PRAGMA user_version=2");
+        for (const char* suffix : {"", "-wal", "-shm"}) ASSERT_TRUE(QFile::copy(running + suffix, staged + suffix)) << suffix;
+    };
+    struct Fixture {
+        const char* name;
+        std::function<void()> stage;
+        bool withLog;
+    };
+    for (const auto& fixture : {Fixture{"a backup of the file", backupOfTheFile, false},
+                                Fixture{"a copy of a running store", copyOfARunningStore, true}}) {
+        SCOPED_TRACE(fixture.name);
+        for (const QString& name : QDir(folder_.path()).entryList(QDir::Files)) QFile::remove(folder_.filePath(name));
+        auto store = UserDefaults::open(storePath());
+        ASSERT_TRUE(store.has_value()) << store.error().message;
+        constexpr int threads = 6;
+        const auto threadKey = [](int thread) { return "thread." + std::to_string(thread); };
+        ASSERT_TRUE((*store)->set("count", 1));
+        for (int thread = 0; thread < threads; ++thread) ASSERT_TRUE((*store)->set(threadKey(thread), 0));
+        fixture.stage();
+        moveStoreOver(staged, storePath(), fixture.withLog);
+
+        std::atomic<int> stored = 0;
+        std::atomic<int> disagreeing = 0;
+        std::vector<std::thread> writers;
+        for (int thread = 0; thread < threads; ++thread) {
+            writers.emplace_back([&, key = threadKey(thread)] {
+                std::int64_t last = 0;
+                const auto readBack = [&] {
+                    if ((*store)->integerValue(key) != last || (*store)->integerValue("count") != 1) ++disagreeing;
+                };
+                for (int round = 1; round <= 100; ++round) {
+                    if (auto written = (*store)->set(key, round)) {
+                        last = round;
+                        ++stored;
+                    } else {
+                        EXPECT_EQ(written.error().kind, DefaultsError::Kind::writeFailed);
+                    }
+                    readBack();
+                }
+                for (int round = 0; round < 20; ++round) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    readBack();
+                }
+            });
+        }
+        for (auto& writer : writers) writer.join();
+        EXPECT_EQ(disagreeing, 0);
+        EXPECT_EQ(stored, 0);
+        store->reset();
+
+        auto reopened = UserDefaults::open(storePath());
+        ASSERT_TRUE(reopened.has_value()) << reopened.error().message;
+        EXPECT_EQ((*reopened)->integerValue("count"), 2);
+        EXPECT_EQ((*reopened)->boolValue("restored"), true);
+        EXPECT_EQ((*reopened)->keys(), (std::vector<std::string>{"count", "restored"}));
+    }
+}
+
+// A value written just before the move is still in the log (another process wrote it; the store copies
+// the log back after its own writes), and the log now lies beside the moved file under its name:
+// closing the store leaves none of it there for the next start to read into that file.
+TEST_F(UserDefaultsFileTest, ClosingAfterAMoveLeavesNoLogBesideTheMovedFile) {
+    auto store = UserDefaults::open(storePath());
+    ASSERT_TRUE(store.has_value()) << store.error().message;
+    ASSERT_TRUE((*store)->set("count", 1));
+    const QString backup = folder_.filePath(QStringLiteral("backup.sqlite"));
+    {
+        auto restored = UserDefaults::open(backup);
+        ASSERT_TRUE(restored.has_value()) << restored.error().message;
+        ASSERT_TRUE((*restored)->set("count", 2));
+    }
+    ASSERT_TRUE(testing::processEventsUntil([&] { return logBytes(storePath()) == 0; }));
+    RawDatabase otherProcess(storePath());
+    otherProcess.execute("INSERT INTO defaults VALUES ('other', 'integer', 7)");
+    moveStoreOver(backup, storePath(), false);
+    store->reset();
+    otherProcess.close();
+
+    auto reopened = UserDefaults::open(storePath());
+    ASSERT_TRUE(reopened.has_value()) << reopened.error().message;
+    EXPECT_EQ((*reopened)->keys(), std::vector<std::string>{"count"});
+    EXPECT_EQ((*reopened)->integerValue("count"), 2);
+}
+
+// Bursts of many threads reading at once share the store's few connections: they leave no descriptor
+// behind, and closing the store closes every one.
+TEST_F(UserDefaultsFileTest, BurstsOfReadersLeaveNoDescriptorsBehind) {
+    auto store = UserDefaults::open(storePath());
+    ASSERT_TRUE(store.has_value()) << store.error().message;
+    ASSERT_TRUE((*store)->set("appLanguage", "de"));
+    const int whenOpened = descriptorsOn(storePath());
+    EXPECT_GT(whenOpened, 0);
+    std::atomic<int> wrong = 0;
+    for (int burst = 0; burst < 4; ++burst) {
+        constexpr int threads = 128;
+        std::latch start(threads);
+        std::vector<std::thread> readers;
+        for (int thread = 0; thread < threads; ++thread) {
+            readers.emplace_back([&] {
+                start.arrive_and_wait();
+                for (int read = 0; read < 4; ++read) {
+                    if ((*store)->stringValue("appLanguage") != "de") ++wrong;
+                }
+            });
+        }
+        for (auto& reader : readers) reader.join();
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_LE(descriptorsOn(storePath()), whenOpened);
+    store->reset();
+    EXPECT_EQ(descriptorsOn(storePath()), 0);
+}
+
+// How large the log may be while writes go on: its bound and one value more (with room for the pages
+// around it), however many large values are written one after the other.
+constexpr int largeMegabytes = 8;
+constexpr qint64 largestLog = (64 << 20) + 2 * (qint64{largeMegabytes} << 20);
+
+// Back-to-back writes of large values (a journal with photos) with threads reading the value beside
+// them: the log stays within its bound while they go on, and is emptied once they end.
+TEST_F(UserDefaultsFileTest, TheLogStaysBoundedThroughABurstOfLargeWrites) {
+    auto store = UserDefaults::open(storePath());
+    ASSERT_TRUE(store.has_value()) << store.error().message;
+    constexpr int writes = 20;
+    const auto value = [](int round) { return std::string(std::size_t{largeMegabytes} << 20, static_cast<char>(round)); };
+    ASSERT_TRUE((*store)->setData("value", value(0)));
+    std::atomic<bool> writing = true;
+    std::atomic<int> mixed = 0;
+    std::vector<std::thread> readers;
+    for (int thread = 0; thread < 4; ++thread) {
+        readers.emplace_back([&] {
+            while (writing) {
+                const auto read = (*store)->dataValue("value");
+                if (!read || std::ranges::count(*read, read->front()) != static_cast<std::ptrdiff_t>(read->size())) ++mixed;
+            }
+        });
+    }
+    qint64 largest = 0;
+    for (int round = 1; round <= writes; ++round) {
+        ASSERT_TRUE((*store)->setData("value", value(round)));
+        largest = std::max(largest, logBytes(storePath()));
+    }
+    writing = false;
+    for (auto& reader : readers) reader.join();
+    EXPECT_EQ(mixed, 0);
+    EXPECT_LE(largest, largestLog);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return logBytes(storePath()) == 0; })) << logBytes(storePath());
+    const auto last = (*store)->dataValue("value");
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(std::ranges::count(*last, std::uint8_t{writes}), std::ptrdiff_t{largeMegabytes} << 20);
+}
+
+// A process killed in the middle of such a burst (threads of its own reading the value) leaves the last
+// value it stored, or the one it was storing, whole; and a log within its bound.
+TEST_F(UserDefaultsFileTest, AKillDuringABurstOfLargeWritesLeavesAWholeValue) {
+    QProcess helper;
+    helper.start(QStringLiteral(HUSHTALLY_TEST_HELPER), {QStringLiteral("write-large"), storePath(), QStringLiteral("value"),
+                                                         QString::number(largeMegabytes), QStringLiteral("20")});
+    QString output;
+    while (!output.contains(QStringLiteral("stored 14\n"))) {
+        ASSERT_TRUE(helper.waitForReadyRead(30000)) << output.toStdString();
+        output += QString::fromUtf8(helper.readAllStandardOutput());
+    }
+    testing::killHelper(helper);
+    EXPECT_LE(logBytes(storePath()), largestLog);
+    // What it printed before it died: the value is that one or the next.
+    output += QString::fromUtf8(helper.readAllStandardOutput());
+    const int announced = static_cast<int>(output.count(QStringLiteral("stored ")));
+
+    auto store = UserDefaults::open(storePath());
+    ASSERT_TRUE(store.has_value()) << store.error().message;
+    const auto value = (*store)->dataValue("value");
+    ASSERT_TRUE(value.has_value());
+    ASSERT_EQ(value->size(), std::size_t{largeMegabytes} << 20);
+    const std::uint8_t round = value->front();
+    EXPECT_TRUE(round == announced || round == announced + 1) << int{round};
+    EXPECT_EQ(std::ranges::count(*value, round), static_cast<std::ptrdiff_t>(value->size()));
 }
 
 }  // namespace
