@@ -4,15 +4,17 @@ import Hushtally.Kit
 
 // The page background with, over its upper 70 %, the tone's glow from the top-right corner and the
 // moving aura, fading out downwards. It takes no input and is hidden from accessibility. The aura
-// moves only while the window is shown (not minimised) and the application active, and never with reduced motion.
-// Without a GPU scene graph (the software renderer) the aura is left out and the glow stays.
+// moves only while the window is shown (not minimised) and the application active, and never with
+// reduced motion or where the scene is rasterized in software (it then stands still, as with reduced
+// motion). Without a GPU scene graph (Qt's software backend) the aura is left out and the glow stays.
 Item {
     id: backdrop
 
     property int tone: 0
     property bool showsAura: true
     property bool animates: true
-    readonly property bool surfaceAnimates: BackdropRules.auraAnimates(animates, KitSettings.reduceMotion, Window.visibility,
+    readonly property bool surfaceAnimates: BackdropRules.auraAnimates(animates, KitSettings.reduceMotion, SceneRenderer.software,
+                                                                       Window.visibility,
                                                                        Qt.application.state === Qt.ApplicationActive)
     readonly property bool hasShaders: GraphicsInfo.api !== GraphicsInfo.Software
                                        && GraphicsInfo.api !== GraphicsInfo.Unknown
