@@ -34,13 +34,24 @@ Item {
         visible: backdrop.showsAura
         width: backdrop.width
         height: 0.7 * backdrop.height
-        layer.enabled: backdrop.hasShaders && visible
-        layer.effect: ShaderEffect {
-            fragmentShader: "qrc:/Hushtally/Kit/shaders/auraMask.frag.qsb"
+
+        // The glow fades itself downwards, as the surface does: no masked layer is drawn first (a
+        // texture as large as the aura, which a software rasterizer makes and clears before the
+        // window's first frame).
+        ShaderEffect {
+            readonly property color glowColor: BackdropRules.glowColor(backdrop.tone)
+            property vector2d size: Qt.vector2d(width, height)
+            property vector4d glow: Qt.vector4d(glowColor.r * glowColor.a, glowColor.g * glowColor.a,
+                                                glowColor.b * glowColor.a, glowColor.a)
+            anchors.fill: parent
+            visible: backdrop.hasShaders
+            fragmentShader: "qrc:/Hushtally/Kit/shaders/auraGlow.frag.qsb"
         }
 
+        // Qt's software backend draws no shaders: the glow itself, unfaded.
         Shape {
             anchors.fill: parent
+            visible: !backdrop.hasShaders
             ShapePath {
                 strokeWidth: -1
                 strokeColor: "transparent"
@@ -59,8 +70,7 @@ Item {
         }
     }
 
-    // Beside the glow's masked layer, not in it: it fades itself, so no layer is drawn again for each
-    // of its steps.
+    // Beside the glow: it fades itself too.
     Loader {
         objectName: "auraSurfaceLoader"
         width: aura.width
