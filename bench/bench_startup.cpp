@@ -35,6 +35,7 @@
 #include "preview/ListeningPreview.h"
 #include "shell/MacWindowModel.h"
 #include "shell/MainWindow.h"
+#include "shell/SceneGraphDefaults.h"
 #include "shell/ShellApplication.h"
 #include "shell/StoredHistoryReads.h"
 #include "support/BenchDisplay.h"
@@ -139,6 +140,7 @@ void measureIdle(QQuickWindow& window, Figures& figures) {
 // page is whole and drawn over the first preview (with the history, where there is one); then, with
 // the history, the floor in the same process.
 int runProgram(int argc, char* argv[], double spawnedAt, StartKind kind) {
+    applySceneGraphDefaults();
     QApplication application(argc, argv);
     Figures figures{{"application", monotonicSeconds() - spawnedAt}};
     QApplication::setApplicationName(QStringLiteral("Hushtally"));
