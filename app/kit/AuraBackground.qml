@@ -13,7 +13,9 @@ Item {
     property int tone: 0
     property bool showsAura: true
     property bool animates: true
-    readonly property bool surfaceAnimates: BackdropRules.auraAnimates(animates, KitSettings.reduceMotion, SceneRenderer.software,
+    // Until the window's first frame tells what draws it, the aura stands still as in software.
+    readonly property bool drawnByGpu: SceneRenderer.known && !SceneRenderer.software
+    readonly property bool surfaceAnimates: BackdropRules.auraAnimates(animates, KitSettings.reduceMotion, !drawnByGpu,
                                                                        Window.visibility,
                                                                        Qt.application.state === Qt.ApplicationActive)
     readonly property bool hasShaders: GraphicsInfo.api !== GraphicsInfo.Software
@@ -82,6 +84,12 @@ Item {
             opacity: 0.56
             tone: backdrop.tone
             animates: backdrop.surfaceAnimates
+            // Rasterized in software, the aura stands still: after the first frame it is worked out
+            // once more at a quarter of its size and stretched, which its soft field does not show,
+            // and every frame after (a spinner's step, a part of a page) only copies that picture.
+            layer.enabled: SceneRenderer.software
+            layer.textureSize: Qt.size(Math.ceil(width / 4), Math.ceil(height / 4))
+            layer.smooth: true
         }
     }
 }

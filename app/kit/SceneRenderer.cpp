@@ -62,16 +62,11 @@ SceneRendererAttached::SceneRendererAttached(QObject* owner) : QObject(owner) {
 
 void SceneRendererAttached::followWindow(QQuickWindow* window) {
     disconnect(changes_);
+    const bool wasKnown = known();
+    const bool wasSoftware = software();
     renderer_ = window ? &WindowRenderer::of(*window) : nullptr;
-    if (renderer_) changes_ = connect(renderer_, &WindowRenderer::changed, this, &SceneRendererAttached::look);
-    look();
-}
-
-void SceneRendererAttached::look() {
-    const bool software = !renderer_ || !renderer_->known() || renderer_->software();
-    if (software == software_) return;
-    software_ = software;
-    emit softwareChanged();
+    if (renderer_) changes_ = connect(renderer_, &WindowRenderer::changed, this, &SceneRendererAttached::changed);
+    if (known() != wasKnown || software() != wasSoftware) emit changed();
 }
 
 }  // namespace hushtally

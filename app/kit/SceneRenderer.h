@@ -47,34 +47,35 @@ private:
     bool software_ = false;
 };
 
-// `SceneRenderer.software` on an item: whether its window's scene is drawn in software. It holds until
-// the window's first frame is rendered and tells otherwise: what moves by itself starts only once it is
-// known to be drawn by a GPU, and a start never waits on a software rasterizer drawing motion.
+// `SceneRenderer.known` and `SceneRenderer.software` on an item: whether what draws its window's scene
+// is known yet (from the window's first frame on) and whether it is known to rasterize in software.
+// What moves by itself waits until the scene is known to be drawn by a GPU, so that a start never
+// waits on a software rasterizer drawing motion.
 class SceneRendererAttached : public QObject {
     Q_OBJECT
-    Q_PROPERTY(bool software READ software NOTIFY softwareChanged)
+    Q_PROPERTY(bool known READ known NOTIFY changed)
+    Q_PROPERTY(bool software READ software NOTIFY changed)
 
 public:
     explicit SceneRendererAttached(QObject* owner);
 
-    bool software() const { return software_; }
+    bool known() const { return renderer_ && renderer_->known(); }
+    bool software() const { return known() && renderer_->software(); }
 
 signals:
-    void softwareChanged();
+    void changed();
 
 private:
     void followWindow(QQuickWindow* window);
-    void look();
 
     QPointer<WindowRenderer> renderer_;
     QMetaObject::Connection changes_;
-    bool software_ = true;
 };
 
 class SceneRenderer : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("SceneRenderer only carries the attached software flag")
+    QML_UNCREATABLE("SceneRenderer only carries the attached renderer flags")
     QML_ATTACHED(SceneRendererAttached)
 
 public:
