@@ -49,6 +49,15 @@ FileReadError failure(FileReadError::Kind kind, const char* what, const QString&
     return FileReadError{kind, std::string(what) + " " + path.toStdString() + ": " + std::strerror(error)};
 }
 
+// Makes room for `size` bytes without clearing what it adds: for a history of tens of megabytes that
+// costs as much as reading it, and the read writes over it at once. A QByteArray leaves added bytes
+// as they are anyway.
+void growUncleared(std::string& bytes, std::size_t size) {
+    bytes.resize_and_overwrite(size, [](char*, std::size_t length) { return length; });
+}
+
+void growUncleared(QByteArray& bytes, std::size_t size) { bytes.resize(static_cast<qsizetype>(size)); }
+
 }  // namespace
 
 std::expected<FileDescriptor, FileReadError> Files::openRegularFile(const QString& path) {
@@ -88,13 +97,13 @@ std::expected<Bytes, FileReadError> Files::readWholeFile(const QString& path, st
     Bytes bytes;
     // One byte more than measured, so that the read that finds the end needs no larger buffer: growing
     // it would copy a history of tens of megabytes into twice its size.
-    bytes.resize(static_cast<Size>(size + 1));
+    growUncleared(bytes, size + 1);
     std::size_t filled = 0;
     for (;;) {
         if (filled == static_cast<std::size_t>(bytes.size())) {
             // The file may have grown since it was measured; one byte past the limit shows that it did.
             if (filled > most) return std::unexpected(tooLarge());
-            bytes.resize(static_cast<Size>(std::min(filled + 4096, most + 1)));
+            growUncleared(bytes, std::min(filled + 4096, most + 1));
         }
         const ssize_t count = ::read(file->get(), bytes.data() + filled, static_cast<std::size_t>(bytes.size()) - filled);
         if (count < 0) {
