@@ -178,6 +178,7 @@ int runProgram(int argc, char* argv[], double spawnedAt, StartKind kind) {
     const auto whole = [&](double at) {
         if (figures.contains("whole_page")) return;
         figures["whole_page"] = at;
+        figures["whole_page_processor_ms"] = processorSeconds() * 1000;
         QObject::disconnect(frames);
         nothingLeft.stop();
         QCoreApplication::quit();
