@@ -360,6 +360,8 @@ void start(benchmark::State& state) {
         rounds.add("idle_window_active", demo->at("idle_window_active"));
         rounds.add("history_whole_page_s", history->at("whole_page"));
         rounds.add("whole_page_ratio", history->at("whole_page") / demo->at("whole_page"));
+        rounds.add("demo_whole_page_processor_ms", demo->at("whole_page_processor_ms"));
+        rounds.add("history_whole_page_processor_ms", history->at("whole_page_processor_ms"));
         rounds.add("first_preview_s", history->at("first_preview"));
         rounds.add("floor_s", history->at("floor"));
         rounds.add("ratio_to_floor", history->at("first_preview") / history->at("floor"));
