@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +60,18 @@ void growUncleared(std::string& bytes, std::size_t size) {
 
 void growUncleared(QByteArray& bytes, std::size_t size) { bytes.resize(static_cast<qsizetype>(size)); }
 
+// Asks for huge pages behind the larger part of a large room, where the system offers them: each
+// 4 KiB page a process touches for the first time costs a fault, which on a virtual machine takes
+// tens of microseconds, and a history of 60 MB is 15,000 of them.
+void preferHugePages(char* data, std::size_t length) {
+    constexpr std::uintptr_t huge = 2 << 20;
+    if (length < 4 * huge) return;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + length) & ~(huge - 1);
+    // Only a hint: where it is not taken, the pages are the usual ones.
+    if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 std::expected<FileDescriptor, FileReadError> Files::openRegularFile(const QString& path) {
@@ -98,6 +112,7 @@ std::expected<Bytes, FileReadError> Files::readWholeFile(const QString& path, st
     // One byte more than measured, so that the read that finds the end needs no larger buffer: growing
     // it would copy a history of tens of megabytes into twice its size.
     growUncleared(bytes, size + 1);
+    preferHugePages(bytes.data(), size + 1);
     std::size_t filled = 0;
     for (;;) {
         if (filled == static_cast<std::size_t>(bytes.size())) {
