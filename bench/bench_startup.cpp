@@ -17,7 +17,7 @@
 // Every ratio is taken within one round (one start of each kind) and the median over the rounds is
 // reported, so that a machine busy with other work weighs on both sides alike. A first round, not
 // counted, fills the shader caches in the home as any earlier start of the program does; its first
-// frames are reported apart (`cold_…`).
+// frames and stalls are reported apart (`cold_…`).
 //
 // Each start also reports where its first frame's time went: until the application object exists
 // (loading, Qt's set-up), until the window's QML is made, until the render thread synchronises the
@@ -340,6 +340,7 @@ void start(benchmark::State& state) {
         const auto figures = run(kind);
         if (!figures) return;
         rounds.add(std::string("cold_first_frame_") + labelOf(kind), figures->at("first_frame"));
+        rounds.add(std::string("cold_stall_ms_") + labelOf(kind), figures->at("stall_ms"));
     }
     for (auto _ : state) {
         const auto minimal = run(StartKind::minimal);
