@@ -31,7 +31,6 @@
 #include "link/MacPhoneHistoryStore.h"
 #include "link/PhoneHistorySnapshot.h"
 #include "platform/AppPaths.h"
-#include "platform/StallProbe.h"
 #include "preview/ListeningPreview.h"
 #include "shell/MacWindowModel.h"
 #include "shell/MainWindow.h"
