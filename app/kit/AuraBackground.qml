@@ -4,15 +4,19 @@ import Hushtally.Kit
 
 // The page background with, over its upper 70 %, the tone's glow from the top-right corner and the
 // moving aura, fading out downwards. It takes no input and is hidden from accessibility. The aura
-// moves only while the window is shown (not minimised) and the application active, and never with reduced motion.
-// Without a GPU scene graph (the software renderer) the aura is left out and the glow stays.
+// moves only while the window is shown (not minimised) and the application active, and never with
+// reduced motion or where the scene is rasterized in software (it then stands still, as with reduced
+// motion). Without a GPU scene graph (Qt's software backend) the aura is left out and the glow stays.
 Item {
     id: backdrop
 
     property int tone: 0
     property bool showsAura: true
     property bool animates: true
-    readonly property bool surfaceAnimates: BackdropRules.auraAnimates(animates, KitSettings.reduceMotion, Window.visibility,
+    // Until the window's first frame tells what draws it, the aura stands still as in software.
+    readonly property bool drawnByGpu: SceneRenderer.known && !SceneRenderer.software
+    readonly property bool surfaceAnimates: BackdropRules.auraAnimates(animates, KitSettings.reduceMotion, !drawnByGpu,
+                                                                       Window.visibility,
                                                                        Qt.application.state === Qt.ApplicationActive)
     readonly property bool hasShaders: GraphicsInfo.api !== GraphicsInfo.Software
                                        && GraphicsInfo.api !== GraphicsInfo.Unknown
@@ -32,13 +36,24 @@ Item {
         visible: backdrop.showsAura
         width: backdrop.width
         height: 0.7 * backdrop.height
-        layer.enabled: backdrop.hasShaders && visible
-        layer.effect: ShaderEffect {
-            fragmentShader: "qrc:/Hushtally/Kit/shaders/auraMask.frag.qsb"
+
+        // The glow fades itself downwards, as the surface does: no masked layer is drawn first (a
+        // texture as large as the aura, which a software rasterizer makes and clears before the
+        // window's first frame).
+        ShaderEffect {
+            readonly property color glowColor: BackdropRules.glowColor(backdrop.tone)
+            property vector2d size: Qt.vector2d(width, height)
+            property vector4d glow: Qt.vector4d(glowColor.r * glowColor.a, glowColor.g * glowColor.a,
+                                                glowColor.b * glowColor.a, glowColor.a)
+            anchors.fill: parent
+            visible: backdrop.hasShaders
+            fragmentShader: "qrc:/Hushtally/Kit/shaders/auraGlow.frag.qsb"
         }
 
+        // Qt's software backend draws no shaders: the glow itself, unfaded.
         Shape {
             anchors.fill: parent
+            visible: !backdrop.hasShaders
             ShapePath {
                 strokeWidth: -1
                 strokeColor: "transparent"
@@ -57,8 +72,7 @@ Item {
         }
     }
 
-    // Beside the glow's masked layer, not in it: it fades itself, so no layer is drawn again for each
-    // of its steps.
+    // Beside the glow: it fades itself too.
     Loader {
         objectName: "auraSurfaceLoader"
         width: aura.width
@@ -70,6 +84,12 @@ Item {
             opacity: 0.56
             tone: backdrop.tone
             animates: backdrop.surfaceAnimates
+            // Rasterized in software, the aura stands still: after the first frame it is worked out
+            // once more at a quarter of its size and stretched, which its soft field does not show,
+            // and every frame after (a spinner's step, a part of a page) only copies that picture.
+            layer.enabled: SceneRenderer.software
+            layer.textureSize: Qt.size(Math.ceil(width / 4), Math.ceil(height / 4))
+            layer.smooth: true
         }
     }
 }

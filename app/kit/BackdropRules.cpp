@@ -35,9 +35,10 @@ QColor BackdropRules::glowColor(int tone) const {
     return colour;
 }
 
-bool BackdropRules::auraAnimates(bool animates, bool reduceMotion, int windowVisibility, bool applicationActive) const {
+bool BackdropRules::auraAnimates(bool animates, bool reduceMotion, bool drawnInSoftware, int windowVisibility,
+                                 bool applicationActive) const {
     const bool seen = windowVisibility != QWindow::Hidden && windowVisibility != QWindow::Minimized;
-    return animates && !reduceMotion && seen && applicationActive;
+    return animates && !reduceMotion && !drawnInSoftware && seen && applicationActive;
 }
 
 }  // namespace hushtally

@@ -36,10 +36,12 @@ public:
     Q_INVOKABLE qreal scrimOpacity(bool reduceTransparency) const;
     // The aura's glow: the tone's accent colour at 40 %.
     Q_INVOKABLE QColor glowColor(int tone) const;
-    // The aura moves only where it is animated, motion is not reduced and its window can be seen
+    // The aura moves only where it is animated, motion is not reduced, the scene is drawn by a GPU
+    // (a software rasterizer would spend most of a core on its steps) and its window can be seen
     // (`windowVisibility`, a QWindow::Visibility) in the active application; otherwise it stands
-    // still and asks for no frames.
-    Q_INVOKABLE bool auraAnimates(bool animates, bool reduceMotion, int windowVisibility, bool applicationActive) const;
+    // still, as with reduced motion, and asks for no frames.
+    Q_INVOKABLE bool auraAnimates(bool animates, bool reduceMotion, bool drawnInSoftware, int windowVisibility,
+                                  bool applicationActive) const;
 };
 
 }  // namespace hushtally

@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +49,27 @@ namespace {
 
 FileReadError failure(FileReadError::Kind kind, const char* what, const QString& path, int error) {
     return FileReadError{kind, std::string(what) + " " + path.toStdString() + ": " + std::strerror(error)};
+}
+
+// Makes room for `size` bytes without clearing what it adds: for a history of tens of megabytes that
+// costs as much as reading it, and the read writes over it at once. A QByteArray leaves added bytes
+// as they are anyway.
+void growUncleared(std::string& bytes, std::size_t size) {
+    bytes.resize_and_overwrite(size, [](char*, std::size_t length) { return length; });
+}
+
+void growUncleared(QByteArray& bytes, std::size_t size) { bytes.resize(static_cast<qsizetype>(size)); }
+
+// Asks for huge pages behind the larger part of a large room, where the system offers them: each
+// 4 KiB page a process touches for the first time costs a fault, which on a virtual machine takes
+// tens of microseconds, and a history of 60 MB is 15,000 of them.
+void preferHugePages(char* data, std::size_t length) {
+    constexpr std::uintptr_t huge = 2 << 20;
+    if (length < 4 * huge) return;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + length) & ~(huge - 1);
+    // Only a hint: where it is not taken, the pages are the usual ones.
+    if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 }  // namespace
@@ -88,13 +111,14 @@ std::expected<Bytes, FileReadError> Files::readWholeFile(const QString& path, st
     Bytes bytes;
     // One byte more than measured, so that the read that finds the end needs no larger buffer: growing
     // it would copy a history of tens of megabytes into twice its size.
-    bytes.resize(static_cast<Size>(size + 1));
+    growUncleared(bytes, size + 1);
+    preferHugePages(bytes.data(), size + 1);
     std::size_t filled = 0;
     for (;;) {
         if (filled == static_cast<std::size_t>(bytes.size())) {
             // The file may have grown since it was measured; one byte past the limit shows that it did.
             if (filled > most) return std::unexpected(tooLarge());
-            bytes.resize(static_cast<Size>(std::min(filled + 4096, most + 1)));
+            growUncleared(bytes, std::min(filled + 4096, most + 1));
         }
         const ssize_t count = ::read(file->get(), bytes.data() + filled, static_cast<std::size_t>(bytes.size()) - filled);
         if (count < 0) {

@@ -5,6 +5,7 @@
 #include "shell/DemoMode.h"
 #include "shell/MainWindow.h"
 #include "shell/PlatformTheme.h"
+#include "shell/SceneGraphDefaults.h"
 #include "shell/ShellApplication.h"
 #include "shell/SignalPipe.h"
 #include "shell/StoredHistoryReads.h"
@@ -43,6 +44,7 @@ int main(int argc, char* argv[]) {
     if (const auto theme = platformThemeToRequest(QProcessEnvironment::systemEnvironment())) {
         qputenv("QT_QPA_PLATFORMTHEME", *theme);
     }
+    applySceneGraphDefaults();
     QApplication application(argc, argv);
     signals_.listen();
     QObject::connect(&signals_, &SignalPipe::received, &application, [] { QCoreApplication::quit(); });

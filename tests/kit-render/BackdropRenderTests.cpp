@@ -69,6 +69,10 @@ TEST(Aura, PausedAtTimeZeroCoversTheUpperSeventyPercent) {
     const auto* surface = scene.item("auraSurface");
     ASSERT_NE(surface, nullptr) << "OpenGL draws the aura surface";
     EXPECT_EQ(surface->property("time").toDouble(), 0);
+    // The test display rasterizes in software: the still aura comes from its quarter-size picture.
+    const auto* layer = surface->property("layer").value<QObject*>();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->property("enabled").toBool());
     EXPECT_EQ(rowsNotBackground(image, 210), 0) << "the lower 30 % is the page background";
     EXPECT_GT(distance(image.pixel(380, 10), MacTheme::background().rgb()), 40) << "the glow and aura show at the top";
 

@@ -1,5 +1,6 @@
 #include "kit/BackdropRules.h"
 #include "kit/MacWallpaperImage.h"
+#include "kit/SceneRenderer.h"
 #include "kit/WallpaperBlur.h"
 
 #include <QWindow>
@@ -35,25 +36,49 @@ TEST(MacPhotoWallpaper, ReducedMotionOrTransparencyDropTheScrolledLayer) {
     EXPECT_EQ(MacPhotoWallpaperRules::scrimOpacity(true), 0);
 }
 
-TEST(Aura, MovesOnlyWhenAnimatedUnreducedSeenAndActive) {
+TEST(Aura, MovesOnlyWhenAnimatedUnreducedOnAGpuSeenAndActive) {
     struct Case {
         bool animates;
         bool reduceMotion;
+        bool software;
         QWindow::Visibility visibility;
         bool applicationActive;
         bool moves;
     };
     const std::vector<Case> cases{
-        {true, false, QWindow::Windowed, true, true},   {true, false, QWindow::Maximized, true, true},
-        {true, false, QWindow::FullScreen, true, true}, {false, false, QWindow::Windowed, true, false},
-        {true, true, QWindow::Windowed, true, false},   {true, false, QWindow::Windowed, false, false},
-        {true, false, QWindow::Minimized, true, false}, {true, false, QWindow::Hidden, true, false},
+        {true, false, false, QWindow::Windowed, true, true},   {true, false, false, QWindow::Maximized, true, true},
+        {true, false, false, QWindow::FullScreen, true, true}, {false, false, false, QWindow::Windowed, true, false},
+        {true, true, false, QWindow::Windowed, true, false},   {true, false, false, QWindow::Windowed, false, false},
+        {true, false, false, QWindow::Minimized, true, false}, {true, false, false, QWindow::Hidden, true, false},
+        {true, false, true, QWindow::Windowed, true, false},   {true, false, true, QWindow::FullScreen, true, false},
     };
     const BackdropRules rules;
     for (const auto& c : cases) {
-        EXPECT_EQ(rules.auraAnimates(c.animates, c.reduceMotion, c.visibility, c.applicationActive), c.moves)
-            << c.animates << c.reduceMotion << c.visibility << c.applicationActive;
+        EXPECT_EQ(rules.auraAnimates(c.animates, c.reduceMotion, c.software, c.visibility, c.applicationActive), c.moves)
+            << c.animates << c.reduceMotion << c.software << c.visibility << c.applicationActive;
     }
+}
+
+TEST(Aura, OnlyASoftwareRasterizerCountsAsSoftware) {
+    using Api = QSGRendererInterface::GraphicsApi;
+    const std::vector<std::tuple<Api, QString, bool>> cases{
+        {Api::OpenGL, QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)"), true},
+        {Api::OpenGL, QStringLiteral("Gallium 0.4 on llvmpipe (LLVM 3.4, 128 bits)"), true},
+        {Api::OpenGL, QStringLiteral("softpipe"), true},
+        {Api::OpenGL, QStringLiteral("Software Rasterizer"), true},
+        {Api::OpenGL, QStringLiteral("Google SwiftShader"), true},
+        {Api::OpenGL, QStringLiteral("D3D12 (Microsoft Basic Render Driver)"), true},
+        {Api::Software, QString(), true},
+        // GPUs, also those whose driver names the LLVM compiler, and virtual GPUs drawn by the host's.
+        {Api::OpenGL, QStringLiteral("AMD Radeon RX 6700 XT (navi22, LLVM 15.0.7, DRM 3.49, 6.1.0-9-amd64)"), false},
+        {Api::OpenGL, QStringLiteral("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"), false},
+        {Api::OpenGL, QStringLiteral("NVIDIA GeForce RTX 3060/PCIe/SSE2"), false},
+        {Api::OpenGL, QStringLiteral("SVGA3D; build: RELEASE;  LLVM;"), false},
+        {Api::OpenGL, QStringLiteral("virgl (AMD Radeon Graphics)"), false},
+        {Api::Vulkan, QString(), false},
+        {Api::OpenGL, QString(), false},
+    };
+    for (const auto& [api, renderer, software] : cases) EXPECT_EQ(drawsInSoftware(api, renderer), software) << renderer.toStdString();
 }
 
 TEST(MacPage, ColumnIsCentredUpTo1220) {

@@ -1,8 +1,10 @@
 // The program's window draws only for a real change: frames counted over idle stretches in the test
 // display (OpenGL, as the program draws), on the demo window with its three data pages built. With
-// the aura moving, every frame is one of its 15 a second; with the aura off, the application
-// inactive or the window minimised, no frame at all once what changed is drawn.
+// the aura moving, every frame is one of its 15 a second; drawn in software (as the test display
+// draws), with the aura off, the application inactive or the window minimised, no frame at all once
+// what changed is drawn.
 #include "kit/AuraRenderer.h"
+#include "kit/SceneRenderer.h"
 #include "platform/UserDefaults.h"
 #include "shell/MacWindowModel.h"
 #include "support/QuickItems.h"
@@ -107,8 +109,6 @@ TEST(IdleFrames, OnlyTheMovingAuraDrawsAndOnlyWhileItMoves) {
     ASSERT_TRUE(aura) << "OpenGL draws the aura surface";
     FrameCounter counter(demo.quick());
 
-    // Active, the aura moving: no frame beyond the aura's own, at most 15 a second.
-    ASSERT_TRUE(aura->animates());
     // The Devices page's history is in and every page is made whole, down to the last list row the
     // engine makes between frames (its figures and its cards are real changes to draw).
     const QQmlIncubationController* incubation = qmlEngine(demo.quick()->contentItem())->incubationController();
@@ -122,6 +122,16 @@ TEST(IdleFrames, OnlyTheMovingAuraDrawsAndOnlyWhileItMoves) {
                    incubation->incubatingObjectCount() == 0;
         },
         10000));
+
+    // The test display rasterizes in software (llvmpipe): active, the aura stands still and nothing
+    // is drawn at all.
+    EXPECT_FALSE(aura->animates());
+    EXPECT_EQ(idleFrames(counter), 0);
+    EXPECT_TRUE(WindowRenderer::of(*demo.quick()).known() && WindowRenderer::of(*demo.quick()).software());
+
+    // Drawn by a GPU, the active window's aura moves: no frame beyond its own, at most 15 a second.
+    WindowRenderer::of(*demo.quick()).describe(QSGRendererInterface::OpenGL, QStringLiteral("AMD Radeon RX 6700 XT"));
+    ASSERT_TRUE(aura->animates());
     QTest::qWait(500);
     int ticks = 0;
     QObject::connect(aura, &AuraRenderer::uniformsChanged, [&ticks] { ++ticks; });
