@@ -103,34 +103,44 @@ void walk(DemoWindow& demo, const std::function<void(const QString&)>& shown) {
     demo.window.open(false);
     settle();
     ASSERT_TRUE(demo.window.window());
+    // A page is made between frames and drawn once whole: the pictures wait for that.
+    const auto settleWhole = [&demo] {
+        const QQuickItem* content = demo.window.window()->contentItem();
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            settle(50);
+        } while ((testing::isStillLoading(content) || !testing::allStagesOpen(content)) && waited.elapsed() < 10000);
+        settle(150);
+    };
     demo.model().selectSidebar(QStringLiteral("today"));
-    settle(200);
+    settleWhole();
     shown(QStringLiteral("today"));
     demo.model().selectSidebar(QStringLiteral("stats"));
-    settle(200);
+    settleWhole();
     QObject* stats = demo.pageModel("stats-page", "stats");
     ASSERT_TRUE(stats) << "the Stats page shows";
     for (int period = 0; period < 4; ++period) {
         QMetaObject::invokeMethod(stats, "selectPeriod", Q_ARG(int, period));
-        settle(200);
+        settleWhole();
         shown(QStringLiteral("stats-%1").arg(period));
     }
     demo.model().selectSidebar(QStringLiteral("devices"));
-    settle(200);
+    settleWhole();
     QObject* devices = demo.pageModel("devices-page", "devices");
     ASSERT_TRUE(devices) << "the Devices page shows";
     for (int period = 0; period < 3; ++period) {
         QMetaObject::invokeMethod(devices, "choosePeriod", Q_ARG(int, period));
-        settle(200);
+        settleWhole();
         shown(QStringLiteral("devices-%1").arg(period));
     }
     demo.model().editHeadphone();
-    settle(200);
+    settleWhole();
     shown(QStringLiteral("editor"));
     demo.model().dismissEditor();
     settle();
     demo.model().selectSidebar(QStringLiteral("settings"));
-    settle(200);
+    settleWhole();
     shown(QStringLiteral("settings"));
 }
 
