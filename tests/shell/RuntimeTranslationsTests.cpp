@@ -27,6 +27,7 @@
 #include "shell/TodayPageFactory.h"
 #include "shell/settings/MacSettingsPage.h"
 #include "shell/settings/SettingsPageFactory.h"
+#include "shell/settings/support/SettingsFakes.h"
 #include "support/IdleRecorder.h"
 #include "support/QuickItems.h"
 
@@ -49,10 +50,7 @@ namespace {
 
 using testing::findItem;
 
-class NoIcon final : public AppIconTarget {
-public:
-    void setApplicationIcon(const std::optional<QImage>&) override {}
-};
+using testing::NoIcon;
 
 void settle(int milliseconds = 100) {
     QElapsedTimer timer;

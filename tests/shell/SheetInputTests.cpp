@@ -40,10 +40,7 @@ namespace {
 
 using testing::findItem;
 
-class NoIcon final : public AppIconTarget {
-public:
-    void setApplicationIcon(const std::optional<QImage>&) override {}
-};
+using testing::NoIcon;
 
 struct WindowSize {
     int width;

@@ -39,10 +39,7 @@ namespace {
 
 using testing::findItem;
 
-class NoIcon final : public AppIconTarget {
-public:
-    void setApplicationIcon(const std::optional<QImage>&) override {}
-};
+using testing::NoIcon;
 
 constexpr const char* hostQml = R"(
 import QtQuick

@@ -8,6 +8,7 @@
 #include "shell/settings/MacRemovedDevicesSheet.h"
 #include "shell/settings/MacSettingsPage.h"
 #include "shell/settings/SettingsPageFactory.h"
+#include "shell/settings/support/SettingsFakes.h"
 #include "support/QuickItems.h"
 
 #include <QCoreApplication>
@@ -21,10 +22,7 @@ namespace {
 
 using testing::findItem;
 
-class NoIcon final : public AppIconTarget {
-public:
-    void setApplicationIcon(const std::optional<QImage>&) override {}
-};
+using testing::NoIcon;
 
 TEST(SettingsPage, TheWindowHostsThePageInADemoRun) {
     std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();

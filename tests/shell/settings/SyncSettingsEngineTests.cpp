@@ -10,6 +10,7 @@
 #include "shell/settings/MacHeadphoneSyncSettings.h"
 #include "shell/settings/MacSettingsPage.h"
 #include "shell/settings/SettingsPageFactory.h"
+#include "shell/settings/support/SettingsFakes.h"
 #include "store/MacHeadphoneStore.h"
 #include "sync/CloudRecordSchema.h"
 #include "sync/DeviceCloudSync.h"
@@ -26,10 +27,7 @@ namespace {
 using testing::settle;
 using Field = DeviceSyncEntry::Field;
 
-class NoIcon final : public AppIconTarget {
-public:
-    void setApplicationIcon(const std::optional<QImage>&) override {}
-};
+using testing::NoIcon;
 
 DeviceSyncEntry modelEntry(std::string key, std::string_view model) {
     const std::string payload = "\"" + std::string(model) + "\"";

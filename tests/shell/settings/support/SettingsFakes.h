@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/update/SoftwareUpdater.h"
+#include "shell/AppIconStyle.h"
 #include "shell/settings/CloudSyncSources.h"
 #include "shell/settings/DockIconPolicy.h"
 #include "shell/settings/LoginItemService.h"
@@ -14,6 +15,12 @@
 #include <vector>
 
 namespace hushtally::testing {
+
+// The application's icon, set nowhere.
+class NoIcon final : public AppIconTarget {
+public:
+    void setApplicationIcon(const std::optional<QImage>&) override {}
+};
 
 // The task-list switch: refuses when told, counts requests.
 class FakeDock final : public DockIconPolicy {
