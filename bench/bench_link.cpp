@@ -184,6 +184,7 @@ BENCHMARK(phoneUnderFlood)
     ->Args({39, 2, 0, 50})
     ->Args({40, 25, 0, 0})
     ->Args({39, 2, 2, 0})
+    ->Args({100, 2, 2, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -13,6 +13,9 @@ struct Unproven {
     bool spoke = false;                  // its peer has sent at least one byte
     std::chrono::milliseconds heardAt{};  // when its peer last sent a byte, or when it was accepted if never
     std::uint64_t opened = 0;            // the order of acceptance, smaller is older
+    // The server owes its peer the next step (bytes the peer sent are not read yet, the server's
+    // reply is not written out yet, its whole hello waits for a handshake): the peer is not silent.
+    bool owed = false;
     friend bool operator==(const Unproven&, const Unproven&) = default;
 };
 
@@ -33,8 +36,16 @@ struct HandshakePlaces {
 
 // Which of the connections `held` in one stage to close so that one more fits in its `places`:
 // none while a place is free; else one whose peer never spoke, the oldest first; else the one whose
-// peer has been silent longest (between equal silences, the oldest). A handshake that is moving
-// is thus never closed while one that stalled is held.
+// peer has been silent longest (between equal silences, the oldest); one the server owes the next
+// step only when every one is owed. A handshake that is moving is thus never closed while one that
+// stalled is held.
 [[nodiscard]] std::optional<std::size_t> connectionToClose(std::span<const Unproven> held, std::size_t places);
+
+// As connectionToClose, for the handshakes under way, but only one whose peer has been silent since
+// `quietSince` or longer and that the server owes nothing: none otherwise, and the newcomer waits for
+// a place. Under a flood the server falls behind, and neither its own delay nor the round trip the
+// phone's answer takes may cost the phone the place it is being answered in.
+[[nodiscard]] std::optional<std::size_t> handshakeToClose(std::span<const Unproven> held, std::size_t places,
+                                                          std::chrono::milliseconds quietSince);
 
 }  // namespace hushtally::LocalHistoryLink

@@ -21,6 +21,11 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr milliseconds acceptRetry{250};
+// How soon a whole hello that found no handshake to displace asks again for a place.
+constexpr milliseconds admissionRetry{5};
+// How long a handshake's peer may take to answer the server before a newcomer may take its place: a
+// round trip on the local network and the phone's own work on its next message.
+constexpr milliseconds answerTime{50};
 
 milliseconds sinceStart(std::chrono::steady_clock::time_point time) {
     return std::chrono::duration_cast<milliseconds>(time.time_since_epoch());
@@ -45,12 +50,20 @@ void wakeOnceQueued(int descriptor, std::size_t bytes) {
     (void)::setsockopt(descriptor, SOL_SOCKET, SO_RCVLOWAT, &lowest, sizeof(lowest));
 }
 
-// When the peer last sent a byte, by the system's account (the socket reads what it sends).
-std::optional<milliseconds> lastHeard(int descriptor, milliseconds now) {
+// What the server knows of a handshake under way, by the system's account. It owes the peer the next
+// step while bytes the peer sent are not read yet or its own reply is not written out yet (which
+// happens on a later turn of the event loop); else the peer's silence runs from the later of its last
+// bytes and the server's last answer. A peer that stalls in the middle of its hello thus falls silent
+// when its last bytes came, and the phone, which answers each of the server's messages at once, only
+// for as long as its answer takes to arrive.
+void refresh(LocalHistoryLink::Unproven& state, const QSslSocket& socket, milliseconds now) {
+    const int descriptor = static_cast<int>(socket.socketDescriptor());
+    const auto unread = queuedBytes(descriptor);
+    state.owed = (unread && *unread > 0) || socket.encryptedBytesToWrite() > 0 || socket.bytesToWrite() > 0;
     tcp_info info{};
     socklen_t length = sizeof(info);
-    if (::getsockopt(descriptor, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return std::nullopt;
-    return now - milliseconds(info.tcpi_last_data_recv);
+    if (state.owed || ::getsockopt(descriptor, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return;
+    state.heardAt = now - milliseconds(std::min(info.tcpi_last_data_recv, info.tcpi_last_data_sent));
 }
 
 template <class Entry>
@@ -79,6 +92,9 @@ PskServer::PskServer(LocalHistoryLink::HandshakePlaces places, std::chrono::mill
     deadlines_.setSingleShot(true);
     deadlines_.setTimerType(Qt::PreciseTimer);
     connect(&deadlines_, &QTimer::timeout, this, &PskServer::closeExpired);
+    admissions_.setSingleShot(true);
+    admissions_.setInterval(admissionRetry);
+    connect(&admissions_, &QTimer::timeout, this, &PskServer::admitWaiting);
     // An accept the system refuses (the process out of descriptors, say) makes the server stop
     // accepting; left so, the phone could not come in again until the program restarts.
     connect(this, &QTcpServer::acceptError, this, [this] {
@@ -102,18 +118,22 @@ void PskServer::incomingConnection(qintptr descriptor) {
                     .state = {.spoke = false, .heardAt = sinceStart(now), .opened = ++accepted_},
                     .deadline = now + deadline_};
     // On a near network the client hello is often in already.
-    switch (hear(waiting)) {
-    case Heard::ended: ::close(waiting.descriptor); return;
-    case Heard::wholeRecord: startHandshake(std::move(waiting)); return;
-    case Heard::nothing:
-    case Heard::more: break;
+    const Heard heard = hear(waiting);
+    if (heard == Heard::ended) {
+        ::close(waiting.descriptor);
+        return;
     }
     makeRoomToWait();
-    waiting.notifier.reset(new QSocketNotifier(descriptor, QSocketNotifier::Read, this));
-    connect(waiting.notifier.get(), &QSocketNotifier::activated, this,
-            [this, opened = waiting.state.opened] { heardFrom(opened); });
+    if (heard == Heard::wholeRecord) {
+        waiting.state.owed = true;
+    } else {
+        waiting.notifier.reset(new QSocketNotifier(descriptor, QSocketNotifier::Read, this));
+        connect(waiting.notifier.get(), &QSocketNotifier::activated, this,
+                [this, opened = waiting.state.opened] { heardFrom(opened); });
+    }
     armDeadline(waiting.deadline);
     waiting_.push_back(std::move(waiting));
+    admitWaiting();
 }
 
 // How many connections one turn of the event loop accepts. The server accepts while the system has
@@ -161,23 +181,47 @@ void PskServer::heardFrom(std::uint64_t opened) {
     const auto index = static_cast<std::size_t>(found - waiting_.begin());
     switch (hear(*found)) {
     case Heard::ended: closeWaiting(index); break;
-    case Heard::wholeRecord: startHandshake(takeWaiting(index)); break;
+    case Heard::wholeRecord:
+        holdWholeHello(*found);
+        admitWaiting();
+        break;
     case Heard::nothing:
     case Heard::more: break;
     }
 }
 
+// Its hello is read by the handshake, when it gets a place: nothing more to hear until then.
+void PskServer::holdWholeHello(Waiting& waiting) {
+    waiting.notifier.reset();
+    waiting.state.owed = true;
+}
+
 // What the server knows of a waiting connection is as old as its last wake: the one chosen is heard
-// once more first, so that a hello that just came in is never taken for silence.
+// once more first, so that a hello that just came in is never taken for silence. One that waits for a
+// handshake's place with its whole hello goes only when all do.
 void PskServer::makeRoomToWait() {
     std::size_t heardAgain = 0;
     while (const auto index = LocalHistoryLink::connectionToClose(statesOf(waiting_), places_.waiting)) {
-        const Heard heard = heardAgain++ < places_.waiting ? hear(waiting_[*index]) : Heard::nothing;
+        Waiting& chosen = waiting_[*index];
+        const Heard heard = !chosen.state.owed && heardAgain++ < places_.waiting ? hear(chosen) : Heard::nothing;
         if (heard == Heard::wholeRecord) {
-            startHandshake(takeWaiting(*index));
+            holdWholeHello(chosen);
         } else if (heard != Heard::more) {
             closeWaiting(*index);
         }
+    }
+}
+
+// Whole hellos start their handshakes in the order their connections were accepted, as places allow.
+void PskServer::admitWaiting() {
+    for (;;) {
+        const auto next = std::ranges::find_if(waiting_, [](const Waiting& waiting) { return waiting.state.owed; });
+        if (next == waiting_.end()) return;
+        if (!makeRoomForHandshake()) {
+            if (!admissions_.isActive()) admissions_.start();
+            return;
+        }
+        startHandshake(takeWaiting(static_cast<std::size_t>(next - waiting_.begin())));
     }
 }
 
@@ -197,8 +241,6 @@ PskServer::Waiting PskServer::takeWaiting(std::size_t index) {
 void PskServer::startHandshake(Waiting waiting) {
     waiting.notifier.reset();
     wakeOnceQueued(waiting.descriptor, 1);
-    forgetFinished();
-    makeRoomForHandshake();
     QSslServer::incomingConnection(waiting.descriptor);
     if (QSslSocket* socket = socketOf(waiting.descriptor)) {
         armDeadline(waiting.deadline);
@@ -206,17 +248,17 @@ void PskServer::startHandshake(Waiting waiting) {
     }
 }
 
-void PskServer::makeRoomForHandshake() {
+// Whether a handshake can start: a place is free, or one that waits on its silent peer was closed.
+bool PskServer::makeRoomForHandshake() {
+    forgetFinished();
+    if (handshakes_.size() < places_.handshakes) return true;
     const milliseconds now = sinceStart(Clock::now());
-    for (Handshake& handshake : handshakes_) {
-        if (const auto heard = lastHeard(static_cast<int>(handshake.socket->socketDescriptor()), now)) {
-            handshake.state.heardAt = *heard;
-        }
-    }
-    if (const auto index = LocalHistoryLink::connectionToClose(statesOf(handshakes_), places_.handshakes)) {
-        closeSocket(handshakes_[*index].socket);
-        handshakes_.erase(handshakes_.begin() + static_cast<std::ptrdiff_t>(*index));
-    }
+    for (Handshake& handshake : handshakes_) refresh(handshake.state, *handshake.socket, now);
+    const auto index = LocalHistoryLink::handshakeToClose(statesOf(handshakes_), places_.handshakes, now - answerTime);
+    if (!index) return false;
+    closeSocket(handshakes_[*index].socket);
+    handshakes_.erase(handshakes_.begin() + static_cast<std::ptrdiff_t>(*index));
+    return true;
 }
 
 // The server keeps each socket as its child until the handshake is done, and hands it on then.

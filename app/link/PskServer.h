@@ -20,11 +20,14 @@ namespace hushtally {
 
 // A TLS server that keeps each connection it accepts in two bounded stages until its handshake proves
 // the key, and then hands it on (an authenticated exchange is never closed here). A connection first
-// waits, as a bare descriptor watched for bytes, until its first TLS record has arrived whole; only
-// then does it get a TLS socket and a handshake. Each stage closes the connection that has come least
-// far when a newcomer needs its place (see connectionToClose): one that sent nothing, else the one
-// silent longest. So peers that connect and wait, or trickle their hello, only ever displace each
-// other, and a phone whose hello arrives at once starts its handshake at once. Every connection ends
+// waits, as a bare descriptor watched for bytes, until its first TLS record has arrived whole; then it
+// waits for a handshake's place, and only there gets a TLS socket. A waiting newcomer closes the
+// connection that has come least far (see connectionToClose): one that sent nothing, else the one
+// silent longest, a whole hello last. So peers that connect and wait, or trickle their hello, only
+// ever displace each other. Whole hellos get handshakes in the order they were accepted, each in a free
+// place or in that of a handshake whose peer has been silent for its answer's time while the server
+// waited on it (see handshakeToClose): handshakes begun and left to stall give way, and the phone's,
+// answered and answering at once, keeps its place however many come after it. Every connection ends
 // at the deadline counted from its acceptance, in whichever stage it is.
 class PskServer : public QSslServer {
     Q_OBJECT
@@ -64,11 +67,13 @@ private:
     void yieldAfterSomeAccepts();
     Heard hear(Waiting& waiting) const;
     void heardFrom(std::uint64_t opened);
+    void holdWholeHello(Waiting& waiting);
     void makeRoomToWait();
+    void admitWaiting();
     void closeWaiting(std::size_t index);
     Waiting takeWaiting(std::size_t index);
     void startHandshake(Waiting waiting);
-    void makeRoomForHandshake();
+    bool makeRoomForHandshake();
     QSslSocket* socketOf(qintptr descriptor) const;
     void forgetFinished();
     void armDeadline(Clock::time_point deadline);
@@ -79,6 +84,7 @@ private:
     std::vector<Waiting> waiting_;
     std::vector<Handshake> handshakes_;
     QTimer deadlines_;
+    QTimer admissions_;
     std::uint64_t accepted_ = 0;
     int acceptedThisTurn_ = 0;
 };

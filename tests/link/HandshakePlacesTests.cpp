@@ -17,6 +17,8 @@ using LocalHistoryLink::Unproven;
 
 Unproven silent(std::chrono::milliseconds acceptedAt, std::uint64_t opened) { return {false, acceptedAt, opened}; }
 Unproven heard(std::chrono::milliseconds at, std::uint64_t opened) { return {true, at, opened}; }
+// The server has the next step: the peer's bytes unread, its reply unwritten, a whole hello waiting.
+Unproven owed(std::chrono::milliseconds at, std::uint64_t opened) { return {true, at, opened, true}; }
 
 TEST(HandshakePlaces, ANewcomerDisplacesOneThatNeverSpokeElseTheOneSilentLongest) {
     struct Case {
@@ -36,10 +38,36 @@ TEST(HandshakePlaces, ANewcomerDisplacesOneThatNeverSpokeElseTheOneSilentLongest
          {heard(500ms, 1), heard(300ms, 7), heard(800ms, 2)}, 3, 1},
         {"equal silences: the oldest", {heard(300ms, 5), heard(300ms, 2), heard(400ms, 1)}, 3, 1},
         {"more held than places (places shrank): still one", {heard(1ms, 1), heard(2ms, 2)}, 1, 0},
+        {"one the server owes goes after one silent for less time", {owed(1ms, 1), heard(800ms, 2)}, 2, 1},
+        {"all owed: the one heard from longest ago", {owed(5ms, 1), owed(2ms, 2)}, 2, 1},
         {"no places at all and nothing held", {}, 0, std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LocalHistoryLink::connectionToClose(c.held, c.places), c.closed) << c.what;
+    }
+}
+
+// A handshake gives its place only once its peer has been silent for its answer's time, and never
+// while the server owes it the next step: the newcomer waits instead.
+TEST(HandshakePlaces, AHandshakeMakesRoomOnlyOnceItsPeerHasBeenSilentForItsAnswersTime) {
+    struct Case {
+        const char* what;
+        std::vector<Unproven> held;
+        std::optional<std::size_t> closed;  // index into held, of 2 places, silent since 100 ms at most
+    };
+    const Case cases[] = {
+        {"a place left", {heard(1ms, 1)}, std::nullopt},
+        {"the one silent longest, silent long enough", {heard(90ms, 1), heard(40ms, 2)}, 1},
+        {"silent exactly long enough", {heard(120ms, 1), heard(100ms, 2)}, 1},
+        {"the one silent longest has not had its answer's time", {heard(150ms, 1), heard(101ms, 2)}, std::nullopt},
+        {"one that sent nothing, silent long enough", {heard(10ms, 1), silent(50ms, 2)}, 1},
+        {"one silent long ago that the server owes is kept, and so is the other",
+         {owed(1ms, 1), heard(150ms, 2)}, std::nullopt},
+        {"one silent long ago that the server owes is kept; the other goes", {owed(1ms, 1), heard(60ms, 2)}, 1},
+        {"all owed", {owed(1ms, 1), owed(2ms, 2)}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LocalHistoryLink::handshakeToClose(c.held, 2, 100ms), c.closed) << c.what;
     }
 }
 

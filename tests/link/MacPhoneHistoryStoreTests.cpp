@@ -828,6 +828,7 @@ TEST_P(PhoneUnderFlood, ThePairedPhoneIsStoredEveryTime) {
 
 using Flood = testing::KeylessFlood::Shape;
 constexpr auto byteBySecond = testing::KeylessFlood::Sends::helloByteBySecond;
+constexpr auto stalledHellos = testing::KeylessFlood::Sends::stalledHello;
 INSTANTIATE_TEST_SUITE_P(, PhoneUnderFlood,
                          ::testing::Values(Flood{.addresses = 1, .connections = 8},
                                            Flood{.addresses = 1, .connections = 39},
@@ -839,11 +840,15 @@ INSTANTIATE_TEST_SUITE_P(, PhoneUnderFlood,
                                            Flood{.addresses = 40, .connections = 25},
                                            Flood{.addresses = 100, .connections = 2},
                                            Flood{.addresses = 1, .connections = 8, .sends = byteBySecond},
-                                           Flood{.addresses = 100, .connections = 2, .sends = byteBySecond}),
+                                           Flood{.addresses = 100, .connections = 2, .sends = byteBySecond},
+                                           Flood{.addresses = 39, .connections = 2, .sends = stalledHellos},
+                                           Flood{.addresses = 100, .connections = 2, .sends = stalledHellos}),
                          [](const ::testing::TestParamInfo<Flood>& info) {
                              const Flood& flood = info.param;
                              return std::to_string(flood.addresses) + "x" + std::to_string(flood.connections) +
-                                    (flood.sends == testing::KeylessFlood::Sends::nothing ? "Idle" : "Trickling") +
+                                    (flood.sends == testing::KeylessFlood::Sends::nothing  ? "Idle"
+                                     : flood.sends == byteBySecond                         ? "Trickling"
+                                                                                           : "Stalling") +
                                     (flood.dropsAfter ? "Dropped" + std::to_string(flood.dropsAfter->count()) + "ms"
                                                       : "");
                          });
