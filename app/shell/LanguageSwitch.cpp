@@ -21,4 +21,11 @@ void LanguageSwitch::select(AppLanguage language) {
     retranslate_();
 }
 
+void LanguageSwitch::choiceNotStored() {
+    preferences_.mirrorToAppGroup();
+    state_.setLanguage(preferences_.storedLanguage());
+    retranslate_();
+    state_.refuseLanguage();
+}
+
 }  // namespace hushtally

@@ -25,6 +25,10 @@ public:
 
     // The language in force chosen again does nothing.
     void select(AppLanguage language);
+    // The settings took the last choice and then could not store it (the stored language already reads
+    // back): every place goes back to the stored language, the widgets' mirror too, and the picker
+    // says why.
+    void choiceNotStored();
 
 private:
     LanguagePreferences& preferences_;

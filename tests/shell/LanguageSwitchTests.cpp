@@ -117,5 +117,25 @@ TEST(LanguageSwitch, ARefusedChoiceLeavesPickerTextsAndStoredLanguageAgreeingAnd
     }
 }
 
+// A choice the settings took and then could not store (they read back the stored language first):
+// every place goes back to the stored language, the widgets' mirror too, and the picker says why.
+TEST(LanguageSwitch, AChoiceTakenAndThenNotStoredGoesBackEverywhereAndIsTold) {
+    LanguageRun run;
+    run.page->selectLanguage(pickerIndex(AppLanguage::japanese));
+    ASSERT_EQ(run.app->language(), AppLanguage::japanese);
+    ASSERT_EQ(run.suite->stringValue(LanguagePreferences::storageKey), "ja");
+    ASSERT_EQ(run.retranslations, 1);
+
+    ASSERT_TRUE(run.standard->set(LanguagePreferences::storageKey, std::string("fr")));
+    run.languages->choiceNotStored();
+    EXPECT_EQ(run.app->language(), AppLanguage::french);
+    EXPECT_EQ(run.suite->stringValue(LanguagePreferences::storageKey), "fr");
+    EXPECT_EQ(run.retranslations, 2);
+    EXPECT_EQ(run.page->languageIndex(), pickerIndex(AppLanguage::french));
+    EXPECT_EQ(run.page->texts().value("language").toString(), QStringLiteral("Langue de l’app"));
+    EXPECT_EQ(run.page->languageError(),
+              QStringLiteral("Impossible d’enregistrer la langue de l’app. La langue précédente a été rétablie."));
+}
+
 }  // namespace
 }  // namespace hushtally

@@ -189,6 +189,15 @@ void MacSettingsPage::setDockIconHidden(bool hide) {
     if (!hide && services_.applyStoredAppIcon) services_.applyStoredAppIcon();
 }
 
+void MacSettingsPage::settingNotStored(std::string_view key) {
+    if (std::ranges::find(rowsByKey(), key, &std::pair<std::string_view, QString>::first) == rowsByKey().end()) return;
+    setRefused(key, true);
+    if (key == hideDockIconKey && services_.dock && services_.dock->isHidden() != hidesDockIcon()) {
+        (void)services_.dock->setHidden(hidesDockIcon());
+    }
+    emit settingsChanged();
+}
+
 void MacSettingsPage::acknowledgeDockError() {
     if (!dockVisibilityError_) return;
     dockVisibilityError_ = false;

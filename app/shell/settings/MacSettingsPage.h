@@ -110,6 +110,10 @@ public:
     Q_INVOKABLE void acknowledgeDockError();
     Q_INVOKABLE void showRemovedDevices();
     Q_INVOKABLE void closeRemovedDevices();
+    // The defaults took a row's value and then could not store it (the stored value already reads
+    // back): the row shows it and says why; the Dock icon follows its stored value. Other keys are
+    // not the page's.
+    void settingNotStored(std::string_view key);
 
 signals:
     void textsChanged();
