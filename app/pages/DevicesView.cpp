@@ -526,6 +526,18 @@ void DevicesView::closeNameEditor() {
     emit editingChanged();
 }
 
+void DevicesView::reportStoreFailure() {
+    if (showsStoreFailure_) return;
+    showsStoreFailure_ = true;
+    emit storeFailureChanged();
+}
+
+void DevicesView::acknowledgeStoreFailure() {
+    if (!showsStoreFailure_) return;
+    showsStoreFailure_ = false;
+    emit storeFailureChanged();
+}
+
 // --- Layout ---
 
 double DevicesView::contentWidth(double pageWidth) const { return DevicesLayoutRules::contentWidth(pageWidth); }

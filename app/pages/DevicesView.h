@@ -76,6 +76,7 @@ class DevicesView : public QObject {
     Q_PROPERTY(QString editDefaultName READ editDefaultName NOTIFY editingChanged)
     Q_PROPERTY(bool editHadCustomName READ editHadCustomName NOTIFY editingChanged)
     Q_PROPERTY(QString editInitialText READ editInitialText NOTIFY editingChanged)
+    Q_PROPERTY(bool showsStoreFailure READ showsStoreFailure NOTIFY storeFailureChanged)
 
 public:
     using BuildReport = std::function<DevicePeriodReport(const ListeningPreview&, DevicePeriod,
@@ -180,6 +181,12 @@ public:
     Q_INVOKABLE bool restoreDefaultPlaybackName();
     Q_INVOKABLE void closeNameEditor();
 
+    // The headphone store could not store a change it had taken (written after the sheet that made it
+    // closed) and went back to what it last stored: the page says so until the user acknowledges it.
+    void reportStoreFailure();
+    bool showsStoreFailure() const { return showsStoreFailure_; }
+    Q_INVOKABLE void acknowledgeStoreFailure();
+
     // Layout for QML: the content column's width, and the arrangement below the header ("wide",
     // "carouselWidth", "carouselHeight").
     Q_INVOKABLE double contentWidth(double pageWidth) const;
@@ -192,6 +199,7 @@ signals:
     void editingChanged();
     // Bring the sessions card's top into view (after a page change of its buttons).
     void revealSessions();
+    void storeFailureChanged();
 
 private:
     void update();
@@ -216,6 +224,7 @@ private:
     std::optional<DeviceHistoryAnalysis::PlaybackDeviceUsage> editing_;
     std::optional<std::string> editingCustomName_;
     std::map<std::string, std::string> demoNames_;
+    bool showsStoreFailure_ = false;
 
     // The identities of the two tasks as last seen: a change cancels what runs.
     std::optional<PeriodRequest> reportIdentity_;

@@ -36,15 +36,16 @@ std::string LanguagePreferences::effectiveLanguageCode() const {
     return effectiveLanguageCode(standard_.stringValue(storageKey), system_);
 }
 
-void LanguagePreferences::setLanguage(AppLanguage language) {
-    if (language == storedLanguage()) return;
+std::expected<void, DefaultsError> LanguagePreferences::setLanguage(AppLanguage language) {
+    if (language == storedLanguage()) return {};
     if (auto stored = standard_.set(storageKey, std::string(AppLanguages::rawValue(language))); !stored) {
         qCWarning(logPlatform).noquote() << Log::message("Could not store the language: %{public}s",
                                                          {stored.error().message});
-        return;
+        return stored;
     }
     mirrorToAppGroup();
     hub_.post(QString::fromLatin1(NotificationName::languageChanged));
+    return {};
 }
 
 void LanguagePreferences::mirrorToAppGroup() {

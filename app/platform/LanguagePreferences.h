@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <expected>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@ namespace hushtally {
 
 class EventHub;
 class UserDefaults;
+struct DefaultsError;
 
 // What the system says about languages: its preferred languages, most preferred first, and the region
 // of its current locale (empty when it has none).
@@ -42,8 +44,9 @@ public:
     const SystemLocale& systemLocale() const { return system_; }
 
     // Does nothing when `language` equals the stored choice. Otherwise stores it, mirrors the effective
-    // code and posts "Hushtally.languageChanged" (no object).
-    void setLanguage(AppLanguage language);
+    // code and posts "Hushtally.languageChanged" (no object). A choice the standard defaults refuse is
+    // neither mirrored nor posted: the stored language stays in force everywhere.
+    [[nodiscard]] std::expected<void, DefaultsError> setLanguage(AppLanguage language);
     // Writes the effective code into the application group's suite (start-up and every change).
     void mirrorToAppGroup();
 

@@ -10,7 +10,8 @@
 namespace hushtally {
 
 // What the application keeps across windows: the section the window shows (shared two-way by the
-// window, the tray menu and the settings shortcut) and the chosen language. Main thread only.
+// window, the tray menu and the settings shortcut) and the language in force, with word of a choice
+// that was not stored. Main thread only.
 class AppState : public QObject {
     Q_OBJECT
 
@@ -31,10 +32,13 @@ public:
         language_ = language;
         emit languageChanged();
     }
+    // The language last chosen was not stored: the language in force is the stored one.
+    void refuseLanguage() { emit languageRefused(); }
 
 signals:
     void selectionChanged();
     void languageChanged();
+    void languageRefused();
 
 private:
     std::optional<MacSection> selection_;

@@ -36,6 +36,10 @@ std::unique_ptr<DevicesView> makeDevicesPage(const DevicesPageSources& sources) 
         auto* owned = new OwnedStoreNames(*sources.store, devices);
         devices->setNames(&owned->names);
         QObject::connect(sources.store, &MacHeadphoneStore::journalChanged, devices, &DevicesView::reloadNames);
+        // The editor's and the rename sheet's saves that the writer thread could not store: the sheet
+        // is closed by then, and the page that shows the headphones tells the user.
+        QObject::connect(sources.store, &MacHeadphoneStore::journalStoreFailed, devices,
+                         &DevicesView::reportStoreFailure);
     }
     const auto present = [devices, window] {
         if (const ListeningPreview* preview = window ? window->displayedPreview() : nullptr) devices->setPreview(*preview);

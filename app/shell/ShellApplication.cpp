@@ -31,6 +31,7 @@
 #include "platform/ColorScheme.h"
 #include "platform/EventHub.h"
 #include "platform/LanguagePreferences.h"
+#include "shell/LanguageSwitch.h"
 #include "platform/SleepNotifier.h"
 #include "platform/Translations.h"
 #include "platform/UserDefaults.h"
@@ -156,6 +157,7 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
       lifecycle_(*this, options_.isDemo) {
     qtTranslations_->apply(language_->effectiveLanguageCode());
     state_ = std::make_unique<AppState>(language_->storedLanguage());
+    languageSwitch_ = std::make_unique<LanguageSwitch>(*language_, *state_, [this] { retranslate(); });
     QString applicationSupport = options_.paths.applicationSupport;
     if (options_.isDemo) {
         demoSupport_ = std::make_unique<QTemporaryDir>();
@@ -379,10 +381,9 @@ void ShellApplication::openSettings(bool activate) {
     window_->open(activate);
 }
 
-void ShellApplication::selectLanguage(AppLanguage language) {
-    if (language == state_->language()) return;
-    language_->setLanguage(language);
-    state_->setLanguage(language);
+void ShellApplication::selectLanguage(AppLanguage language) { languageSwitch_->select(language); }
+
+void ShellApplication::retranslate() {
     qtTranslations_->apply(language_->effectiveLanguageCode());
     if (services_) {
         services_->recorder->refreshStatus();

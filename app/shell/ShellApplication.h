@@ -33,6 +33,7 @@ class FeedUpdater;
 class EventHub;
 class HeadphoneBatteryMonitor;
 class LanguagePreferences;
+class LanguageSwitch;
 struct MacBatterySample;
 class MacAppearanceSettings;
 class MacHeadphoneStore;
@@ -80,7 +81,8 @@ public:
     // Opens the window and schedules start-up for the event loop's first turn.
     void launch();
     // Chooses a language: stores it, retranslates tray and window and reloads the widgets. The same
-    // language does nothing.
+    // language does nothing; a language the settings refuse changes nothing and is told beside the
+    // picker.
     void selectLanguage(AppLanguage language);
 
     MainWindow& window() { return *window_; }
@@ -93,6 +95,8 @@ private:
     void offerTray();
     void makeTray();
     void makeUpdater();
+    // Brings the tray, the window, Qt's texts and the widgets to the stored language.
+    void retranslate();
     UpdateInstallLayout updateLayout() const;
     std::unique_ptr<QObject> makeSettingsPage(MacWindowModel& window);
     void updateTray();
@@ -141,6 +145,7 @@ private:
     std::unique_ptr<QtTranslations> qtTranslations_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<AppState> state_;
+    std::unique_ptr<LanguageSwitch> languageSwitch_;
     // A demo run keeps an imported page photo in a folder of its own that goes with the run.
     std::unique_ptr<QTemporaryDir> demoSupport_;
     std::unique_ptr<MacAppearanceSettings> appearance_;

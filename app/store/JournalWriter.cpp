@@ -4,8 +4,8 @@
 
 namespace hushtally {
 
-JournalWriter::JournalWriter(UserDefaults& defaults, std::string key, Failed failed)
-    : defaults_(defaults), key_(std::move(key)), failed_(std::move(failed)), thread_([this] { run(); }) {}
+JournalWriter::JournalWriter(UserDefaults& defaults, std::string key, Finished finished)
+    : defaults_(defaults), key_(std::move(key)), finished_(std::move(finished)), thread_([this] { run(); }) {}
 
 JournalWriter::~JournalWriter() {
     {
@@ -16,10 +16,11 @@ JournalWriter::~JournalWriter() {
     thread_.join();
 }
 
-void JournalWriter::store(std::shared_ptr<const HeadphoneJournal> journal) {
+void JournalWriter::store(std::shared_ptr<const HeadphoneJournal> journal, std::uint64_t number) {
     {
         const std::lock_guard lock(mutex_);
         std::swap(waiting_, journal);
+        waitingNumber_ = number;
     }
     changed_.notify_all();
     // The state it replaced, if any, is freed on leaving, outside the lock.
@@ -51,14 +52,14 @@ void JournalWriter::run() {
         changed_.wait(lock, [this] { return waiting_ || stopping_; });
         // The newest state is written even when stopping, so quitting keeps it.
         if (!waiting_) return;
-        auto journal = std::exchange(waiting_, nullptr);
+        Outcome outcome{waitingNumber_, std::exchange(waiting_, nullptr), std::nullopt};
         writing_ = true;
         lock.unlock();
-        auto failure = write(*journal);
-        // When the store has moved on, this is the state's last reference: freeing it is a pass over
-        // the journal, which must not happen under the lock the window's calls take.
-        journal.reset();
-        if (failure) failed_(*failure);
+        outcome.failure = write(*outcome.journal);
+        auto failure = outcome.failure;
+        // The state goes with its outcome: when the store has moved on and ends with it, freeing it is
+        // a pass over the journal, which must not happen under the lock the window's calls take.
+        finished_(std::move(outcome));
         lock.lock();
         lastFailure_ = std::move(failure);
         writing_ = false;

@@ -34,15 +34,24 @@ public:
 
         friend bool operator==(const Failure&, const Failure&) = default;
     };
-    using Failed = std::function<void(const Failure& failure)>;
+    // How the write of one state ended: the state with the number it was handed in with, and why it
+    // failed (none: stored).
+    struct Outcome {
+        std::uint64_t number = 0;
+        std::shared_ptr<const HeadphoneJournal> journal;
+        std::optional<Failure> failure;
+    };
+    using Finished = std::function<void(Outcome outcome)>;
 
-    // `failed` runs on the writer's thread, after each write that fails.
-    JournalWriter(UserDefaults& defaults, std::string key, Failed failed);
+    // `finished` runs on the writer's thread after each write, stored or failed; a state replaced
+    // before its write began has no outcome.
+    JournalWriter(UserDefaults& defaults, std::string key, Finished finished);
     ~JournalWriter();
     JournalWriter(const JournalWriter&) = delete;
     JournalWriter& operator=(const JournalWriter&) = delete;
 
-    void store(std::shared_ptr<const HeadphoneJournal> journal);
+    // `number` comes back with the state's outcome; the caller numbers its states as it likes.
+    void store(std::shared_ptr<const HeadphoneJournal> journal, std::uint64_t number);
     // Blocks until every state handed in so far is written (or failed).
     void waitUntilStored();
     bool isIdle() const;
@@ -59,10 +68,11 @@ private:
 
     UserDefaults& defaults_;
     std::string key_;
-    Failed failed_;
+    Finished finished_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::shared_ptr<const HeadphoneJournal> waiting_;
+    std::uint64_t waitingNumber_ = 0;
     bool writing_ = false;
     bool stopping_ = false;
     std::optional<Failure> lastFailure_;

@@ -80,11 +80,21 @@ std::optional<std::uint32_t> decodeCardColor(const std::optional<Bytes>& payload
 MacHeadphoneStore::MacHeadphoneStore(UserDefaults& defaults, EventHub& events, DeviceSyncClock clock,
                                      std::string timeZone, QObject* parent)
     : QObject(parent), defaults_(defaults), events_(events), clock_(std::move(clock)), timeZone_(std::move(timeZone)) {
-    writer_ = std::make_unique<JournalWriter>(defaults_, journalKey, [this](const JournalWriter::Failure& failure) {
-        // The journal in force stays; the next change stores it again, with everything since.
-        const QString message = QString::fromStdString(failure.message);
-        qCWarning(logCloudSync) << "the headphone journal was not stored:" << message;
-        QMetaObject::invokeMethod(this, [this, message] { emit journalStoreFailed(message); }, Qt::QueuedConnection);
+    writer_ = std::make_unique<JournalWriter>(defaults_, journalKey, [this](JournalWriter::Outcome outcome) {
+        std::optional<std::string> failure;
+        if (outcome.failure) {
+            qCWarning(logCloudSync) << "the headphone journal was not stored:"
+                                    << QString::fromStdString(outcome.failure->message);
+            failure = std::move(outcome.failure->message);
+            // Only a stored state is kept; this one is let go here, off the store's thread.
+            outcome.journal.reset();
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, number = outcome.number, journal = std::move(outcome.journal), failure = std::move(failure)]() mutable {
+                writeFinished(number, std::move(journal), std::move(failure));
+            },
+            Qt::QueuedConnection);
     });
     startLoading();
 }
@@ -131,6 +141,8 @@ const HeadphoneJournal& MacHeadphoneStore::loaded() const {
             loadError_ = std::move(decoded.error);
             journal_ = std::make_shared<const Journal>(loadError_ ? Journal{} : migratedJournal());
         }
+        // What the next start reads (a migrated journal is made again from the same older value).
+        stored_ = journal_;
     }
     return *journal_;
 }
@@ -162,14 +174,23 @@ std::expected<void, StoreError> MacHeadphoneStore::persist(Journal journal) {
     if (journal == current) return {};
     const auto change = journal::change(current, journal);
     auto changed = std::make_shared<const Journal>(std::move(journal));
+    const std::uint64_t number = ++lastNumber_;
     // A write under way finishes first either way, so that the newest state is stored last.
     if (writer_->isIdle() && !journal::encodesToAtLeast(*changed, backgroundWriteBytes_)) {
         if (auto stored = storeNow(*changed); !stored) return stored;
         writer_->forgetFailure();
+        stored_ = changed;
+        storedNumber_ = number;
     } else {
-        writer_->store(changed);
+        writer_->store(changed, number);
     }
     replaceJournal(std::move(changed));
+    number_ = number;
+    publish(change);
+    return {};
+}
+
+void MacHeadphoneStore::publish(const journal::Change& change) {
     emit journalChanged();
     if (change.durations) {
         ++durationRevision_;
@@ -179,7 +200,28 @@ std::expected<void, StoreError> MacHeadphoneStore::persist(Journal journal) {
         ++presentationRevision_;
         emit presentationRevisionChanged();
     }
-    return {};
+}
+
+void MacHeadphoneStore::writeFinished(std::uint64_t number, std::shared_ptr<const Journal> journal,
+                                      std::optional<std::string> failure) {
+    // Outcomes come in the order of their writes; one of a state older than one known stored says
+    // nothing about what is stored.
+    if (number <= storedNumber_) return;
+    if (!failure) {
+        stored_ = std::move(journal);
+        storedNumber_ = number;
+        return;
+    }
+    // A newer state on its way holds this change too: its own write decides whether it is lost.
+    if (number != number_) return;
+    // What the user sees is what the next start shows: the journal last stored, and the refused change
+    // undone wherever it shows, each page told through the counters as by any change.
+    const auto change = journal::change(*journal_, *stored_);
+    replaceJournal(stored_);
+    number_ = storedNumber_;
+    publish(change);
+    postStateChanged();
+    emit journalStoreFailed(QString::fromStdString(*failure));
 }
 
 std::expected<void, StoreError> MacHeadphoneStore::storeNow(const Journal& journal) {

@@ -62,7 +62,9 @@ struct StoreError {
 // the newest last. A change copies only the part of the journal it touches (its entries share storage
 // with the previous state), and the writer reads the state it stores without copying it. A journal
 // small in bytes, when no write is under way, is stored at once, so that its caller learns of a failed
-// write.
+// write. When the writer's write of the newest state fails, nothing shown may stay that the next start
+// would not show: the journal goes back to the one last stored, published as any change is, and
+// `journalStoreFailed` tells the window.
 class MacHeadphoneStore : public QObject, public DeviceCloudSyncStore {
     Q_OBJECT
 
@@ -98,8 +100,8 @@ public:
     // Blocks until every change made so far is stored or has failed; tells why the newest write that
     // ended failed (as storeError). For quitting and tests.
     std::expected<void, StoreError> waitUntilStored();
-    // Why the newest write made on the writer thread failed, while no later write has been stored. The
-    // journal stays in force as changed, and the next change stores it again whole.
+    // Why the newest write made on the writer thread failed, while no later write has been stored. Once
+    // the store's thread hears of it, the journal in force is the one last stored.
     std::optional<StoreError> storeError() const;
     bool isStoring() const;
 
@@ -182,8 +184,9 @@ signals:
     void journalChanged();
     void durationRevisionChanged();
     void presentationRevisionChanged();
-    // A write on the writer thread failed (emitted on the store's thread): its caller had already been
-    // told the change was made, so this is where the failure reaches the window.
+    // The writer's write of the journal in force failed, and the journal went back to the one last
+    // stored (already published when this is emitted, on the store's thread). Its callers had been told
+    // their changes were made, so this is where the failure reaches the window.
     void journalStoreFailed(const QString& message);
 
 private:
@@ -198,6 +201,10 @@ private:
     Journal migratedJournal() const;
     void postStateChanged();
     [[nodiscard]] std::expected<void, StoreError> persistAndPost(Journal journal);
+    // Signals a change of the journal in force, and the counters it moves.
+    void publish(const journal::Change& change);
+    // How the writer's write of the state with that number ended (a failure's message, or none).
+    void writeFinished(std::uint64_t number, std::shared_ptr<const Journal> journal, std::optional<std::string> failure);
     void replaceJournal(std::shared_ptr<const Journal> journal);
     [[nodiscard]] std::expected<void, StoreError> storeNow(const Journal& journal);
     std::optional<Bytes> settingPayload(DeviceSyncEntry::Field field, const PreviewHeadphone& headphone,
@@ -221,6 +228,13 @@ private:
     mutable bool loadTaken_ = false;
     std::size_t backgroundWriteBytes_ = backgroundWriteBytes;
     std::unique_ptr<JournalWriter> writer_;
+    // The journal the defaults hold, as far as this store has heard: the one read at start, then each
+    // state stored. States are numbered as they come into force (`number_` is the one in force's), so
+    // that an outcome heard late is weighed against what came after it.
+    mutable std::shared_ptr<const Journal> stored_;
+    std::uint64_t storedNumber_ = 0;
+    std::uint64_t number_ = 0;
+    std::uint64_t lastNumber_ = 0;
     // Read by every removal and alias question; built on first use after each change of the journal.
     mutable std::optional<std::map<std::string, std::string>> resolvedMerges_;
     std::int64_t durationRevision_ = 0;

@@ -1791,5 +1791,17 @@
         <source>最近一次输出</source>
         <translation>Letzte Ausgabe</translation>
     </message>
+    <message>
+        <source>无法保存应用语言，已恢复原来的语言。</source>
+        <translation>Die App-Sprache konnte nicht gesichert werden. Die vorherige Sprache wurde wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>无法保存此设置，已恢复原来的选择。</source>
+        <translation>Diese Einstellung konnte nicht gesichert werden. Die vorherige Auswahl wurde wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>更改未能保存，已恢复为上次保存的设置。</source>
+        <translation>Die Änderung konnte nicht gesichert werden. Die zuletzt gesicherten Einstellungen wurden wiederhergestellt.</translation>
+    </message>
 </context>
 </TS>

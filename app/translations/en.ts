@@ -1791,5 +1791,17 @@
         <source>最近一次输出</source>
         <translation>Last Played</translation>
     </message>
+    <message>
+        <source>无法保存应用语言，已恢复原来的语言。</source>
+        <translation>Couldn’t save the app language. The previous language was restored.</translation>
+    </message>
+    <message>
+        <source>无法保存此设置，已恢复原来的选择。</source>
+        <translation>Couldn’t save this setting. The previous choice was restored.</translation>
+    </message>
+    <message>
+        <source>更改未能保存，已恢复为上次保存的设置。</source>
+        <translation>The change couldn’t be saved. The settings last saved were restored.</translation>
+    </message>
 </context>
 </TS>

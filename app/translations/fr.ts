@@ -1791,5 +1791,17 @@
         <source>最近一次输出</source>
         <translation>Dernière sortie</translation>
     </message>
+    <message>
+        <source>无法保存应用语言，已恢复原来的语言。</source>
+        <translation>Impossible d’enregistrer la langue de l’app. La langue précédente a été rétablie.</translation>
+    </message>
+    <message>
+        <source>无法保存此设置，已恢复原来的选择。</source>
+        <translation>Impossible d’enregistrer ce réglage. Le choix précédent a été rétabli.</translation>
+    </message>
+    <message>
+        <source>更改未能保存，已恢复为上次保存的设置。</source>
+        <translation>Impossible d’enregistrer la modification. Les derniers réglages enregistrés ont été rétablis.</translation>
+    </message>
 </context>
 </TS>

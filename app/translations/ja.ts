@@ -1791,5 +1791,17 @@
         <source>最近一次输出</source>
         <translation>最終出力</translation>
     </message>
+    <message>
+        <source>无法保存应用语言，已恢复原来的语言。</source>
+        <translation>アプリの言語を保存できませんでした。以前の言語に戻しました。</translation>
+    </message>
+    <message>
+        <source>无法保存此设置，已恢复原来的选择。</source>
+        <translation>この設定を保存できませんでした。以前の選択に戻しました。</translation>
+    </message>
+    <message>
+        <source>更改未能保存，已恢复为上次保存的设置。</source>
+        <translation>変更を保存できませんでした。最後に保存した設定に戻しました。</translation>
+    </message>
 </context>
 </TS>

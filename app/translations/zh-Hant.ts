@@ -1791,5 +1791,17 @@
         <source>最近一次输出</source>
         <translation>最近一次輸出</translation>
     </message>
+    <message>
+        <source>无法保存应用语言，已恢复原来的语言。</source>
+        <translation>無法儲存 App 語言，已恢復原來的語言。</translation>
+    </message>
+    <message>
+        <source>无法保存此设置，已恢复原来的选择。</source>
+        <translation>無法儲存此設定，已恢復原來的選擇。</translation>
+    </message>
+    <message>
+        <source>更改未能保存，已恢复为上次保存的设置。</source>
+        <translation>變更未能儲存，已恢復為上次儲存的設定。</translation>
+    </message>
 </context>
 </TS>

@@ -112,7 +112,7 @@ TEST_F(L10nTest, SettingTheStoredLanguageAgainWritesAndPostsNothing) {
     QSignalSpy standardWrites(standard_.get(), &UserDefaults::valueChanged);
     QSignalSpy suiteWrites(suite_.get(), &UserDefaults::valueChanged);
     QSignalSpy posts(&hub_, &EventHub::posted);
-    preferences_->setLanguage(AppLanguage::french);
+    ASSERT_TRUE(preferences_->setLanguage(AppLanguage::french));
     EXPECT_EQ(standardWrites.count(), 0);
     EXPECT_EQ(suiteWrites.count(), 0);
     EXPECT_EQ(posts.count(), 0);
@@ -121,7 +121,7 @@ TEST_F(L10nTest, SettingTheStoredLanguageAgainWritesAndPostsNothing) {
 
 TEST_F(L10nTest, AChangeWritesBothStoresAndPostsOnce) {
     QSignalSpy posts(&hub_, &EventHub::posted);
-    preferences_->setLanguage(AppLanguage::traditionalChinese);
+    ASSERT_TRUE(preferences_->setLanguage(AppLanguage::traditionalChinese));
     EXPECT_EQ(standard_->stringValue(LanguagePreferences::storageKey), "zh-Hant");
     EXPECT_EQ(suite_->stringValue(LanguagePreferences::storageKey), "zh-Hant");
     ASSERT_EQ(posts.count(), 1);
@@ -132,7 +132,7 @@ TEST_F(L10nTest, AChangeWritesBothStoresAndPostsOnce) {
 
     // Back to following the system mirrors the system's language, never "system".
     useSystem({QStringLiteral("en-GB")}, QStringLiteral("GB"));
-    preferences_->setLanguage(AppLanguage::system);
+    ASSERT_TRUE(preferences_->setLanguage(AppLanguage::system));
     EXPECT_EQ(standard_->stringValue(LanguagePreferences::storageKey), "system");
     EXPECT_EQ(suite_->stringValue(LanguagePreferences::storageKey), "en");
     EXPECT_EQ(posts.count(), 2);
@@ -143,7 +143,7 @@ TEST_F(L10nTest, MirroringWithoutASuiteWritesNothing) {
     useSystem({QStringLiteral("ja")}, QStringLiteral("JP"));
     QSignalSpy posts(&hub_, &EventHub::posted);
     preferences_->mirrorToAppGroup();
-    preferences_->setLanguage(AppLanguage::english);
+    ASSERT_TRUE(preferences_->setLanguage(AppLanguage::english));
     EXPECT_EQ(standard_->stringValue(LanguagePreferences::storageKey), "en");
     EXPECT_EQ(posts.count(), 1);
 }

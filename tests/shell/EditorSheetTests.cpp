@@ -2,18 +2,34 @@
 // file, and the demo run's sheet.
 #include "kit/HeadphoneArtwork.h"
 #include "kit/MacHeadphoneNameModel.h"
+#include "pages/DevicesView.h"
 #include "pages/HeadphoneEditor.h"
 #include "platform/UserDefaults.h"
 #include "shell/AppState.h"
+#include "shell/DevicesPageFactory.h"
 #include "shell/EditorSheetFactory.h"
 #include "shell/HeadphoneEditing.h"
 #include "shell/MacWindowModel.h"
+#include "shell/MainWindow.h"
+#include "shell/PreviewFlow.h"
+#include "shell/PreviewSources.h"
 #include "store/support/StoreSupport.h"
+#include "support/QuickItems.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
 
 namespace hushtally {
 namespace {
@@ -124,6 +140,123 @@ TEST(EditorSheet, TheWindowsEditorComesAndGoesWithTheEditing) {
     EXPECT_EQ(host.editor(), nullptr) << "a save dismisses the sheet";
     EXPECT_EQ(model.displayedPreview()->headphone(first.id)->displayName(), "Renamed");
     EXPECT_TRUE(defaults->keys().empty()) << "a demo run writes nothing";
+}
+
+// A headphone's own photo, as the editor stores it: it makes the journal large enough for the writer
+// thread to write it.
+DeviceArtwork photo() {
+    std::mt19937 random(7);
+    Bytes picture(160 * 1024);
+    for (auto& byte : picture) byte = static_cast<std::uint8_t>(random());
+    return DeviceArtwork{picture, picture, false, std::nullopt};
+}
+
+void settle(int milliseconds = 300) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// How many pixels of `area` differ between two pictures of the same window.
+int changedPixels(const QImage& before, const QImage& after, const QRect& area) {
+    int changed = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) changed += before.pixel(x, y) != after.pixel(x, y);
+    }
+    return changed;
+}
+
+// A window's preview with nothing recorded: the window builds its data pages once it has one.
+class EmptySources final : public PreviewSources {
+public:
+    Date clock() const override { return Date{800000000}; }
+    Calendar calendar() const override { return Calendar::gregorianUTC(); }
+    Date recorderNow() const override { return clock(); }
+    std::int64_t revisionSum() const override { return 1; }
+    PreviewInputs inputs(Date reference) const override { return PreviewInputs{.now = reference}; }
+    std::int64_t presentationRevision() const override { return 0; }
+    std::set<std::string> recordedDeviceIDs() const override { return {}; }
+    ListeningPreview presentation(const ListeningPreview& prepared) const override { return prepared; }
+};
+
+// After the settings file was replaced by rename (a restore from a backup), a headphone with a photo
+// is renamed: the editor is answered as saved and closes, and the writer thread's write is refused.
+// The store goes back to what it last stored, and the window's Devices page says so, over whatever the
+// window shows, until the user closes the alert.
+TEST(EditorSheet, ARenameTheSettingsRefusedAfterTheSheetClosedIsUndoneAndTold) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("defaults.sqlite"));
+    AppRun run(path);
+    ASSERT_TRUE(run.store.setPreferences({.displayName = "Desk", .customArtwork = photo()}, pods, nullopt));
+    ASSERT_TRUE(run.store.waitUntilStored());
+    AppState app(AppLanguage::simplifiedChinese);
+    app.setSelection(MacSection::devices);
+    DevicesView* devices = nullptr;
+    EmptySources sources;
+    MainWindow window(
+        [&] {
+            MainWindow::Parts parts;
+            parts.flow = std::make_unique<PreviewFlow>(&sources, nullptr);
+            parts.model = std::make_unique<MacWindowModel>(MacWindowModel::Services{
+                .app = app, .defaults = *run.defaults, .flow = parts.flow.get(), .store = &run.store});
+            QTimer::singleShot(0, parts.flow.get(), &PreviewFlow::refresh);
+            auto page = makeDevicesPage(DevicesPageSources{*parts.model, *run.defaults, run.events, &run.store});
+            devices = page.get();
+            parts.devicesPage = std::move(page);
+            return parts;
+        },
+        false);
+    window.open(true);
+    ASSERT_TRUE(window.window());
+    // The preview is prepared on a worker; on a loaded machine that takes a while.
+    QElapsedTimer waited;
+    waited.start();
+    while (!window.model()->hasPreview() && waited.elapsed() < 60'000) settle(50);
+    ASSERT_TRUE(window.model()->hasPreview());
+    settle();
+    const QImage before = window.window()->grabWindow();
+
+    const QString backup = folder.filePath(QStringLiteral("backup.sqlite"));
+    {
+        auto restored = UserDefaults::open(backup);
+        ASSERT_TRUE(restored) << restored.error().message;
+        ASSERT_TRUE((*restored)->set("restored", true));
+    }
+    ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(), QFile::encodeName(path).constData()), 0);
+
+    PreviewHeadphone shown = pods;
+    shown.preferences = run.store.preferences(pods, nullopt);
+    auto editor = run.sheet(shown);
+    editor->setDisplayName(QStringLiteral("Commute"));
+    editor->saveChanges();
+    EXPECT_EQ(run.dismissals, 1) << "answered as saved";
+    EXPECT_FALSE(editor->saveError());
+    EXPECT_FALSE(run.store.waitUntilStored());
+    settle();
+
+    EXPECT_EQ(run.store.preferences(pods, nullopt).displayName, "Desk");
+    EXPECT_EQ(run.store.preferences(pods, nullopt).customArtwork, photo());
+    ASSERT_TRUE(devices);
+    EXPECT_TRUE(devices->showsStoreFailure());
+    QQuickItem* page = testing::findItem(window.window()->contentItem(), QStringLiteral("devices-page"));
+    ASSERT_TRUE(page) << "the window shows the Devices page";
+    QObject* alert = page->findChild<QObject*>(QStringLiteral("storeFailureAlert"));
+    ASSERT_TRUE(alert) << "the Devices page holds the alert";
+    EXPECT_TRUE(alert->property("opened").toBool() || alert->property("visible").toBool());
+    auto* content = alert->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(content);
+    const QImage shownAlert = window.window()->grabWindow();
+    shownAlert.save(QDir(QStringLiteral(HUSHTALLY_SCREENSHOTS))
+                        .filePath(QStringLiteral("store-failure-alert-%1.png").arg(QGuiApplication::platformName())));
+    const QRect area = content->mapRectToScene(content->boundingRect()).toAlignedRect().intersected(shownAlert.rect());
+    EXPECT_GT(changedPixels(before, shownAlert, area), area.width() * area.height() / 50) << "the message is drawn";
+
+    QQuickItem* ok = testing::findItem(alert->property("footer").value<QQuickItem*>(), QStringLiteral("storeFailureAlertOK"));
+    ASSERT_TRUE(ok);
+    QMetaObject::invokeMethod(ok, "clicked");
+    settle(150);
+    EXPECT_FALSE(devices->showsStoreFailure());
+    EXPECT_FALSE(alert->property("visible").toBool());
 }
 
 }  // namespace

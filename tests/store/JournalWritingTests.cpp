@@ -4,7 +4,9 @@
 #include "support/StoreSupport.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -12,8 +14,10 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <random>
 #include <thread>
 #include <utility>
@@ -297,8 +301,133 @@ TEST(JournalWriting, AFailedBackgroundWriteIsReportedUntilALaterWriteIsStored) {
         EXPECT_TRUE(store.waitUntilStored()) << testCase.name;
         EXPECT_EQ(store.storeError(), std::nullopt) << testCase.name;
         EXPECT_EQ(fixture.storedJournal(), Json::encode(store.journal()).value()) << testCase.name;
-        EXPECT_EQ(store.preferences(desk, std::nullopt).displayName, "Refused") << testCase.name;
+        // Undone when the window was told: the later write stores what the user saw then.
+        EXPECT_EQ(store.preferences(desk, std::nullopt).displayName, std::nullopt) << testCase.name;
+        EXPECT_EQ(store.playbackDeviceName("k"), "Phone") << testCase.name;
     }
+}
+
+// What the window and the pages read of a store: the journal in force, its counters, its signals and
+// posts, and what it says failed.
+struct Seen {
+    std::optional<std::string> name;
+    std::int64_t presentationRevision;
+    int journalChanges;
+    int posts;
+    int failuresTold;
+
+    friend bool operator==(const Seen&, const Seen&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Seen& seen) {
+    return out << "{name " << seen.name.value_or("(none)") << ", presentation " << seen.presentationRevision
+               << ", changes " << seen.journalChanges << ", posts " << seen.posts << ", told " << seen.failuresTold
+               << "}";
+}
+
+// A change the writer thread could not store is undone wherever it shows once the store hears of it,
+// so that nothing is shown that the next start would not show, and the window is told once; a change
+// whose newer state was stored is not lost, and the user is not told of it.
+TEST(JournalWriting, AChangeTheWriterCouldNotStoreIsUndoneAndTold) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> refused;  // names saved while writes fail
+        const char* storedAfter;           // a name saved once writes work again, before the store hears
+        Seen seen;                         // once the store's thread heard of every write
+    };
+    // The fixture stores "Desk" first: one journal change, one post, presentation revision 1.
+    const std::vector<Case> cases{
+        {"one change refused", {"Commute"}, nullptr, {"Desk", 3, 3, 3, 1}},
+        {"two changes refused, the second while the first is written", {"Commute", "Office"}, nullptr, {"Desk", 4, 4, 4, 1}},
+        {"a refused change whose newer state is stored", {"Commute"}, "Office", {"Office", 3, 3, 3, 0}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        StoreFixture fixture;
+        auto& store = fixture.store();
+        store.setBackgroundWriteBytes(0);
+        int journalChanges = 0;
+        int told = 0;
+        QObject::connect(&store, &MacHeadphoneStore::journalChanged, &store, [&] { ++journalChanges; });
+        QObject::connect(&store, &MacHeadphoneStore::journalStoreFailed, &store, [&] { ++told; });
+        ASSERT_TRUE(store.setPreferences({.displayName = "Desk"}, desk, std::nullopt));
+        ASSERT_TRUE(store.waitUntilStored());
+        const auto storedBefore = fixture.storedJournal();
+
+        fixture.defaults->setFailsWrites(true);
+        PreviewHeadphone shown = desk;
+        shown.preferences.displayName = "Desk";
+        for (const char* name : testCase.refused) {
+            ASSERT_TRUE(store.setPreferences({.displayName = name}, shown, std::nullopt));
+            shown.preferences.displayName = name;
+            // Answered as made: in force at once.
+            EXPECT_EQ(store.preferences(desk, std::nullopt).displayName, name);
+        }
+        store.waitUntilStored();
+        fixture.defaults->setFailsWrites(false);
+        if (testCase.storedAfter) {
+            ASSERT_TRUE(store.setPreferences({.displayName = testCase.storedAfter}, shown, std::nullopt));
+            ASSERT_TRUE(store.waitUntilStored());
+        }
+        QCoreApplication::processEvents();
+
+        const Seen seen{store.preferences(desk, std::nullopt).displayName, store.presentationRevision(), journalChanges,
+                        fixture.posts(), told};
+        EXPECT_EQ(seen, testCase.seen);
+        EXPECT_EQ(fixture.storedJournal(), Json::encode(store.journal()).value()) << "shown as stored";
+        if (!testCase.storedAfter) {
+            EXPECT_EQ(fixture.storedJournal(), storedBefore);
+        }
+
+        // A later save stores everything then shown.
+        ASSERT_TRUE(store.setPlaybackDeviceName("Phone", "k"));
+        ASSERT_TRUE(store.waitUntilStored());
+        QCoreApplication::processEvents();
+        MacHeadphoneStore restarted(*fixture.defaults, fixture.events, fixedClock(), "Asia/Shanghai");
+        EXPECT_EQ(restarted.journal(), store.journal());
+    }
+}
+
+// The settings file replaced by rename under the running store (a restore from a backup): every write
+// is refused from then on. A rename of a headphone with a photo, written by the writer thread, is
+// undone and told; what the store then shows is what a start on the replaced file's predecessor read.
+TEST(JournalWriting, ARenameOfAHeadphoneWithAPhotoAfterTheFileWasReplacedIsUndone) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("defaults.sqlite"));
+    const QString staged = folder.filePath(QStringLiteral("backup.sqlite"));
+    auto defaults = UserDefaults::open(path);
+    ASSERT_TRUE(defaults) << defaults.error().message;
+    EventHub events;
+    MacHeadphoneStore store(**defaults, events, fixedClock(), "UTC");
+    QStringList told;
+    QObject::connect(&store, &MacHeadphoneStore::journalStoreFailed, &store,
+                     [&](const QString& message) { told << message; });
+    ASSERT_TRUE(store.setPreferences({.displayName = "Desk", .customArtwork = photo(1)}, desk, std::nullopt));
+    ASSERT_TRUE(store.waitUntilStored());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(told.isEmpty());
+    const std::int64_t revision = store.presentationRevision();
+    {
+        auto backup = UserDefaults::open(staged);
+        ASSERT_TRUE(backup) << backup.error().message;
+        ASSERT_TRUE((*backup)->set("restored", true));
+    }
+    ASSERT_EQ(std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData()), 0);
+
+    PreviewHeadphone shown = desk;
+    shown.preferences = {.displayName = "Desk", .customArtwork = photo(1)};
+    // Answered as made, since the writer thread writes it; a write made at once would have failed here.
+    ASSERT_TRUE(store.setPreferences({.displayName = "Commute", .customArtwork = photo(1)}, shown, std::nullopt));
+    EXPECT_EQ(store.preferences(desk, std::nullopt).displayName, "Commute");
+    const auto waited = store.waitUntilStored();
+    ASSERT_FALSE(waited);
+    EXPECT_EQ(waited.error().kind, StoreError::Kind::defaultsWriteFailed);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(store.preferences(desk, std::nullopt).displayName, "Desk");
+    EXPECT_EQ(store.preferences(desk, std::nullopt).customArtwork, photo(1));
+    EXPECT_EQ(store.presentationRevision(), revision + 2) << "the change and its undoing";
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.front().toStdString(), waited.error().message);
 }
 
 }  // namespace

@@ -11,12 +11,25 @@
 #include "shell/settings/DockIconPolicy.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace hushtally {
 
 namespace {
 
 constexpr const char* animateAuraKey = "mac.animateAura";
+
+// The rows that store one setting each, by its key, as `settingErrors` names them.
+const std::vector<std::pair<std::string_view, QString>>& rowsByKey() {
+    static const std::vector<std::pair<std::string_view, QString>> rows{
+        {MacGlasses::settingKey, QStringLiteral("glass")},
+        {animateAuraKey, QStringLiteral("aura")},
+        {showMenuBarIconKey, QStringLiteral("menuBarIcon")},
+        {hideDockIconKey, QStringLiteral("hideDockIcon")},
+    };
+    return rows;
+}
 
 }  // namespace
 
@@ -31,8 +44,13 @@ MacSettingsPage::MacSettingsPage(Services services, Cards cards, QObject* parent
                                          QString::fromLatin1(showMenuBarIconKey), QString::fromLatin1(hideDockIconKey)};
         if (watched.contains(key)) emit settingsChanged();
     });
+    connect(&services_.app, &AppState::languageRefused, this, [this] {
+        languageRefused_ = true;
+        emit errorsChanged();
+    });
     connect(&services_.app, &AppState::languageChanged, this, [this] {
         emit textsChanged();
+        emit errorsChanged();
         for (QObject* card : {cards_.recording, cards_.pairing, cards_.sync, cards_.updates, cards_.removedDevices,
                               cards_.appIcon}) {
             if (card && card->metaObject()->indexOfMethod("retranslate()") >= 0) {
@@ -82,6 +100,18 @@ QVariantMap MacSettingsPage::symbols() const {
 
 QObject* MacSettingsPage::appearance() const { return services_.appearance; }
 
+QString MacSettingsPage::languageError() const {
+    return languageRefused_ ? L10n::string("无法保存应用语言，已恢复原来的语言。") : QString();
+}
+
+QVariantMap MacSettingsPage::settingErrors() const {
+    QVariantMap errors;
+    for (const auto& [key, row] : rowsByKey()) {
+        if (refusedKeys_.contains(key)) errors.insert(row, L10n::string("无法保存此设置，已恢复原来的选择。"));
+    }
+    return errors;
+}
+
 QStringList MacSettingsPage::languageOptions() const {
     QStringList titles;
     for (AppLanguage language : AppLanguages::allCases) titles << AppLanguages::title(language);
@@ -116,16 +146,18 @@ bool MacSettingsPage::hidesDockIcon() const { return services_.defaults.boolValu
 
 void MacSettingsPage::selectLanguage(int index) {
     if (index < 0 || index >= int(AppLanguages::allCases.size()) || !services_.selectLanguage) return;
+    // A new choice: the word of a refused one goes, and comes again if this one is refused too.
+    if (languageRefused_) {
+        languageRefused_ = false;
+        emit errorsChanged();
+    }
     services_.selectLanguage(AppLanguages::allCases[std::size_t(index)]);
     emit textsChanged();
 }
 
 void MacSettingsPage::selectGlass(int index) {
     if (index < 0 || index >= int(MacGlasses::allCases.size())) return;
-    if (!services_.defaults.set(MacGlasses::settingKey, std::string(MacGlasses::rawValue(MacGlasses::allCases[std::size_t(index)])))) {
-        qCWarning(logPlatform, "Could not store the glass style");
-    }
-    emit settingsChanged();
+    store(MacGlasses::settingKey, std::string(MacGlasses::rawValue(MacGlasses::allCases[std::size_t(index)])));
 }
 
 void MacSettingsPage::setAnimatesAura(bool on) { store(animateAuraKey, on); }
@@ -149,8 +181,21 @@ void MacSettingsPage::setDockIconHidden(bool hide) {
         emit settingsChanged();  // the switch goes back to the stored value
         return;
     }
-    store(hideDockIconKey, hide);
+    if (!store(hideDockIconKey, hide)) {
+        // Shown or hidden as the stored value says, as the next start would.
+        if (services_.dock->isHidden() == hide) (void)services_.dock->setHidden(!hide);
+        return;
+    }
     if (!hide && services_.applyStoredAppIcon) services_.applyStoredAppIcon();
+}
+
+void MacSettingsPage::settingNotStored(std::string_view key) {
+    if (std::ranges::find(rowsByKey(), key, &std::pair<std::string_view, QString>::first) == rowsByKey().end()) return;
+    setRefused(key, true);
+    if (key == hideDockIconKey && services_.dock && services_.dock->isHidden() != hidesDockIcon()) {
+        (void)services_.dock->setHidden(hidesDockIcon());
+    }
+    emit settingsChanged();
 }
 
 void MacSettingsPage::acknowledgeDockError() {
@@ -171,10 +216,27 @@ void MacSettingsPage::closeRemovedDevices() {
     emit showsRemovedDevicesChanged();
 }
 
-void MacSettingsPage::store(const char* key, bool value) {
-    if (!services_.defaults.set(key, value)) qCWarning(logPlatform, "Could not store the setting %s", key);
+bool MacSettingsPage::store(std::string_view key, const DefaultsValue& value) {
+    const auto stored = services_.defaults.set(key, value);
+    if (!stored) {
+        qCWarning(logPlatform).noquote() << "Could not store the setting" << QString::fromUtf8(key.data(), qsizetype(key.size()))
+                                         << QString::fromStdString(stored.error().message);
+    }
+    setRefused(key, !stored);
     // A refused write leaves the stored value: the switch shows it again.
     emit settingsChanged();
+    return stored.has_value();
+}
+
+void MacSettingsPage::setRefused(std::string_view key, bool refused) {
+    const auto held = refusedKeys_.find(key);
+    if (refused == (held != refusedKeys_.end())) return;
+    if (refused) {
+        refusedKeys_.emplace(key);
+    } else {
+        refusedKeys_.erase(held);
+    }
+    emit errorsChanged();
 }
 
 }  // namespace hushtally

@@ -8,6 +8,9 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <set>
+#include <string>
+#include <string_view>
 
 namespace hushtally {
 
@@ -15,6 +18,7 @@ class AppState;
 class DockIconPolicy;
 class MacAppearanceSettings;
 class UserDefaults;
+struct DefaultsValue;
 
 // The settings page: which cards it shows and the rules of its own rows (language, glass, aura,
 // menu-bar icon, Dock icon), as properties for its QML view. The hosted cards are their own models,
@@ -33,6 +37,11 @@ class MacSettingsPage : public QObject {
     Q_PROPERTY(bool menuBarIconEnabled READ menuBarIconEnabled NOTIFY settingsChanged)
     Q_PROPERTY(bool hidesDockIcon READ hidesDockIcon NOTIFY settingsChanged)
     Q_PROPERTY(bool dockVisibilityError READ dockVisibilityError NOTIFY dockVisibilityErrorChanged)
+    // Beside the picker: the language chosen last was not stored (empty otherwise).
+    Q_PROPERTY(QString languageError READ languageError NOTIFY errorsChanged)
+    // Beside each row ("glass", "aura", "menuBarIcon", "hideDockIcon") whose last change was not
+    // stored: what to tell the user; rows stored fine are absent.
+    Q_PROPERTY(QVariantMap settingErrors READ settingErrors NOTIFY errorsChanged)
     Q_PROPERTY(bool showsRemovedDevices READ showsRemovedDevices NOTIFY showsRemovedDevicesChanged)
     Q_PROPERTY(QObject* recording READ recording CONSTANT)
     Q_PROPERTY(QObject* pairing READ pairing CONSTANT)
@@ -81,6 +90,8 @@ public:
     bool menuBarIconEnabled() const { return !hidesDockIcon(); }
     bool hidesDockIcon() const;
     bool dockVisibilityError() const { return dockVisibilityError_; }
+    QString languageError() const;
+    QVariantMap settingErrors() const;
     bool showsRemovedDevices() const { return showsRemovedDevices_; }
     QObject* recording() const { return cards_.recording; }
     QObject* pairing() const { return cards_.pairing; }
@@ -99,20 +110,29 @@ public:
     Q_INVOKABLE void acknowledgeDockError();
     Q_INVOKABLE void showRemovedDevices();
     Q_INVOKABLE void closeRemovedDevices();
+    // The defaults took a row's value and then could not store it (the stored value already reads
+    // back): the row shows it and says why; the Dock icon follows its stored value. Other keys are
+    // not the page's.
+    void settingNotStored(std::string_view key);
 
 signals:
     void textsChanged();
     void settingsChanged();
     void dockVisibilityErrorChanged();
     void showsRemovedDevicesChanged();
+    void errorsChanged();
 
 private:
-    void store(const char* key, bool value);
+    // Whether the defaults took the value; the row says so beside it until it is stored.
+    bool store(std::string_view key, const DefaultsValue& value);
+    void setRefused(std::string_view key, bool refused);
 
     Services services_;
     Cards cards_;
     bool dockVisibilityError_ = false;
     bool showsRemovedDevices_ = false;
+    bool languageRefused_ = false;
+    std::set<std::string, std::less<>> refusedKeys_;
 };
 
 }  // namespace hushtally

@@ -130,6 +130,11 @@ MacPage {
                     }
                 }
             }
+            Caption {
+                objectName: "languageError"
+                visible: text !== ""
+                text: root.page.languageError
+            }
             MacDivider { Layout.fillWidth: true }
             SettingsRow {
                 title: root.page.texts.glass
@@ -183,11 +188,21 @@ MacPage {
                     }
                 }
             }
+            Caption {
+                objectName: "glassError"
+                visible: text !== ""
+                text: root.page.settingErrors.glass || ""
+            }
             MacDivider { Layout.fillWidth: true }
             SettingsToggle {
                 title: root.page.texts.aura
                 checked: root.page.animatesAura
                 onToggledTo: on => root.page.setAnimatesAura(on)
+            }
+            Caption {
+                objectName: "auraError"
+                visible: text !== ""
+                text: root.page.settingErrors.aura || ""
             }
             MacDivider { Layout.fillWidth: true; visible: root.page.showsServiceCards }
             SettingsToggle {
@@ -197,6 +212,11 @@ MacPage {
                 checked: root.page.menuBarIconOn
                 switchEnabled: root.page.menuBarIconEnabled
                 onToggledTo: on => root.page.setMenuBarIconOn(on)
+            }
+            Caption {
+                objectName: "menuBarIconError"
+                visible: text !== ""
+                text: root.page.settingErrors.menuBarIcon || ""
             }
         }
 
@@ -217,6 +237,11 @@ MacPage {
                 title: root.page.texts.hideDockIcon
                 checked: root.page.hidesDockIcon
                 onToggledTo: on => root.page.setDockIconHidden(on)
+            }
+            Caption {
+                objectName: "hideDockIconError"
+                visible: text !== ""
+                text: root.page.settingErrors.hideDockIcon || ""
             }
             Caption {
                 visible: root.page.showsServiceCards && root.page.hidesDockIcon

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace hushtally {
 namespace {
 
@@ -137,6 +140,64 @@ TEST(SettingsPage, GlassPickerReadsUnknownValuesAsClear) {
     EXPECT_EQ(f.page->glassOptions(), QStringList({"标准", "清透"}));
     f.page->selectGlass(0);
     EXPECT_EQ(f.defaults->stringValue("mac.glass"), "standard");
+}
+
+// A switch or picker whose setting the defaults refuse (a full disk, a settings file replaced under
+// the program), at once or after taking it, shows the stored value again and says so beside it until
+// a change of it is stored. The Dock icon's presence goes back with its switch.
+TEST(SettingsPage, ARefusedSettingGoesBackAndIsToldBesideItsRow) {
+    struct Row {
+        const char* row;
+        std::string key;
+        std::function<void(MacSettingsPage&)> change;
+        std::function<bool(const MacSettingsPage&)> stored;  // what the row shows, as stored
+    };
+    const std::vector<Row> rows{
+        {"glass", "mac.glass", [](MacSettingsPage& page) { page.selectGlass(0); },
+         [](const MacSettingsPage& page) { return page.glassIndex() == 1; }},
+        {"aura", "mac.animateAura", [](MacSettingsPage& page) { page.setAnimatesAura(false); },
+         [](const MacSettingsPage& page) { return page.animatesAura(); }},
+        {"menuBarIcon", showMenuBarIconKey, [](MacSettingsPage& page) { page.setMenuBarIconOn(false); },
+         [](const MacSettingsPage& page) { return page.menuBarIconOn(); }},
+        {"hideDockIcon", hideDockIconKey, [](MacSettingsPage& page) { page.setDockIconHidden(true); },
+         [](const MacSettingsPage& page) { return !page.hidesDockIcon(); }},
+    };
+    for (const bool toldLater : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.row);
+            SCOPED_TRACE(toldLater ? "told after it was taken" : "refused at once");
+            PageFixture f;
+            int settingsSignals = 0;
+            QObject::connect(f.page.get(), &MacSettingsPage::settingsChanged, [&] { ++settingsSignals; });
+            if (toldLater) {
+                // Taken, then found not stored: the key reads back what was stored (nothing here) first.
+                row.change(*f.page);
+                ASSERT_FALSE(row.stored(*f.page));
+                ASSERT_TRUE(f.defaults->remove(row.key));
+                settingsSignals = 0;
+                f.page->settingNotStored(row.key);
+            } else {
+                f.defaults->setFailsWrites(true);
+                row.change(*f.page);
+            }
+            EXPECT_TRUE(row.stored(*f.page));
+            EXPECT_GT(settingsSignals, 0) << "the row reads the stored value again";
+            EXPECT_EQ(f.page->settingErrors(),
+                      QVariantMap({{row.row, QStringLiteral("无法保存此设置，已恢复原来的选择。")}}));
+            EXPECT_FALSE(f.dock.hidden) << "the Dock icon's presence is the stored one";
+            EXPECT_FALSE(f.page->dockVisibilityError());
+            EXPECT_TRUE(f.defaults->keys().empty());
+
+            f.defaults->setFailsWrites(false);
+            row.change(*f.page);
+            EXPECT_FALSE(row.stored(*f.page));
+            EXPECT_TRUE(f.page->settingErrors().isEmpty());
+        }
+    }
+    // A key of another part of the program is not the page's to tell.
+    PageFixture f;
+    f.page->settingNotStored("appLanguage");
+    EXPECT_TRUE(f.page->settingErrors().isEmpty());
 }
 
 TEST(SettingsPage, LanguagePickerHandsTheChoiceOnAndStoresNothing) {

@@ -206,6 +206,41 @@ TEST(SettingsPageScreens, DrawsTheCardsOfTheRun) {
     }
 }
 
+// Changes the settings refused say so beside their rows, in the language in force, and the rows show
+// the stored values: the aura switch stays on, the Dock switch off.
+TEST(SettingsPageScreens, RefusedChangesAreToldBesideTheirRows) {
+    testing::LanguageFixture language("zh-Hans", "CN", "zh-Hans");
+    ScreenFixture f(false);
+    ASSERT_TRUE(f.window);
+    const std::vector<const char*> captions{"languageError", "auraError", "hideDockIconError"};
+    for (const char* name : captions) EXPECT_FALSE(f.shown(name)) << name;
+    f.defaults->setFailsWrites(true);
+    f.page->selectLanguage(3);
+    // What the language switch does when the settings refuse the choice.
+    f.app.refuseLanguage();
+    f.page->setAnimatesAura(false);
+    f.page->setDockIconHidden(true);
+    settle(*f.window);
+    const QImage image = f.grab(QStringLiteral("settings-refused"));
+    for (const char* name : captions) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(f.shown(name));
+        QQuickItem* caption = f.item(name);
+        EXPECT_FALSE(caption->property("text").toString().isEmpty());
+        // Drawn: its box holds text, not only the card behind it.
+        const QRect box(f.at(caption, 0, 0, image), f.at(caption, 1, 1, image));
+        QSet<QRgb> colours;
+        for (int y = box.top(); y < box.bottom(); ++y) {
+            for (int x = box.left(); x < box.right(); ++x) colours.insert(image.pixel(x, y));
+        }
+        EXPECT_GT(colours.size(), 8);
+    }
+    EXPECT_TRUE(f.page->animatesAura());
+    EXPECT_FALSE(f.page->hidesDockIcon());
+    EXPECT_FALSE(f.shown("glassError"));
+    EXPECT_FALSE(f.shown("menuBarIconError"));
+}
+
 TEST(SettingsPageScreens, DrawsTheRemovedDevicesSheet) {
     std::map<std::string, RemovedDeviceDetails> seven;
     for (int i = 1; i <= 7; ++i) seven["key" + std::to_string(i)] = {"Pods " + std::to_string(i * 3), i % 2 ? "0x2014" : std::optional<std::string>()};

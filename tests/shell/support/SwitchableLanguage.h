@@ -6,6 +6,8 @@
 #include "platform/Translations.h"
 #include "platform/UserDefaults.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 namespace hushtally::testing {
@@ -17,7 +19,8 @@ public:
     SwitchableLanguage()
         : preferences_(*standard_, nullptr, hub_, SystemLocale{{QStringLiteral("zh-Hans")}, QStringLiteral("CN")}),
           installation_(L10n::install(preferences_, translations_)) {}
-    void select(AppLanguage language) { preferences_.setLanguage(language); }
+    // The in-memory defaults store every choice.
+    void select(AppLanguage language) { EXPECT_TRUE(preferences_.setLanguage(language)); }
 
 private:
     std::unique_ptr<UserDefaults> standard_ = UserDefaults::inMemory();
