@@ -78,7 +78,42 @@ void KeyboardFocus::update() {
     if (shown == shown_) return;
     shown_ = shown;
     emit shownChanged();
-    if (shown_ && state.keyboardLast) revealInScrollers(*control_, revealMargin);
+    // At once, and again once laid out: a part of the page made just before (a card below the fold)
+    // may not have given the scrolling view its height yet.
+    if (shown_ && state.keyboardLast) {
+        revealInScrollers(*control_, revealMargin);
+        revealAfterNextPolish();
+    }
+    // Turned off while it had the keyboard: the focus is handed on once the window has let it go.
+    if (!shown_ && control_ && !control_->isEnabled()) QMetaObject::invokeMethod(this, &KeyboardFocus::handOff, Qt::QueuedConnection);
+}
+
+namespace {
+
+// How deep the nearest item around both `item` and `other` lies: the deeper, the nearer they are in
+// the page.
+int sharedDepth(const QQuickItem* item, const QQuickItem* other) {
+    QList<const QQuickItem*> around;
+    for (; item; item = item->parentItem()) around.prepend(item);
+    for (; other; other = other->parentItem()) {
+        if (const qsizetype index = around.indexOf(other); index >= 0) return int(index);
+    }
+    return -1;
+}
+
+}  // namespace
+
+// Of its two neighbours in the Tab order, the one nearer in the page: the other button of a pair
+// ("上一页" for "下一页" on the last page), not the next part of the page.
+void KeyboardFocus::handOff() {
+    if (!control_ || control_->isEnabled() || !window_) return;
+    // Unless the keyboard went elsewhere meanwhile: the window gives it back to a scope around it.
+    const QQuickItem* focus = window_->activeFocusItem();
+    if (focus && !focus->isAncestorOf(control_)) return;
+    QQuickItem* next = control_->nextItemInFocusChain(true);
+    QQuickItem* previous = control_->nextItemInFocusChain(false);
+    QQuickItem* nearer = sharedDepth(control_, previous) > sharedDepth(control_, next) ? previous : next;
+    if (nearer && nearer != control_) nearer->forceActiveFocus(Qt::TabFocusReason);
 }
 
 // What a key does may move the control (a list's page turned scrolls to the list's top, a row

@@ -31,7 +31,8 @@ struct FocusState {
 // scrolled into view inside every Flickable around it when the ring comes and after the keyboard
 // activates it (what it does may move it, as a page of a list turned); Return presses a button or a
 // pop-up menu button that shows its ring as Space does, before a shortcut of the window takes it;
-// Space and Return on an item that is no control emit `activated`.
+// Space and Return on an item that is no control emit `activated`; a control turned off under the
+// keyboard (a pager on its last page) hands the keyboard to the other button of its pair.
 class KeyboardFocus : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -63,6 +64,7 @@ private slots:
 private:
     void followWindow(QQuickWindow* window);
     void revealAfterNextPolish();
+    void handOff();
     bool isButton() const;
     bool editsText() const;
     bool keyFilter(QEvent* event);

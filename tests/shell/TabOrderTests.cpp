@@ -48,6 +48,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -138,6 +139,26 @@ public:
         appearance_.setToday(MacPageAppearance{.backdrop = MacBackdrop::photo, .photoRevision = UUID::random()});
     }
 
+    // The window as drawn now, under screenshots/ in the build folder for a person to look at.
+    void keepPicture(const QString& name) const {
+        const QDir folder(QStringLiteral(HUSHTALLY_SCREENSHOTS));
+        EXPECT_TRUE(folder.mkpath(QStringLiteral(".")));
+        EXPECT_TRUE(window().grabWindow().save(folder.filePath(name + QStringLiteral(".png"))));
+    }
+
+    // Waits for the window to draw `count` frames.
+    void frames(int count) {
+        std::atomic<int> drawn = 0;
+        const QObject watch;
+        QObject::connect(&window(), &QQuickWindow::afterFrameEnd, &watch, [&] { ++drawn; }, Qt::DirectConnection);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                window().update();
+                return drawn >= count;
+            },
+            10000));
+    }
+
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(&window(), key, modifiers);
         QCoreApplication::processEvents();
@@ -156,8 +177,11 @@ private:
     // comes later moves the controls below it.
     bool wholeIn(QQuickItem* page) const {
         const auto* calendar = qobject_cast<const MacMonthlyListeningCalendar*>(stats_->calendar());
+        const bool devicesPage = page->objectName() == QLatin1String("page-devices");
         return !findItem(page, QStringLiteral("device-history-progress"), true)
                && !findItem(page, QStringLiteral("sound-reduction-loading"), true)
+               && (!devicesPage || (findItem(page, QStringLiteral("device-sessions"), true)
+                                    && findItem(page, QStringLiteral("device-ranking"), true)))
                && (!calendar || !calendar->isEnabled() || calendar->loadingState().isReady());
     }
 
@@ -283,7 +307,11 @@ std::vector<std::string> tabStops(KeyboardWindow& f, QQuickItem* start, bool bac
         stops.push_back(name);
         EXPECT_EQ(rings.size(), 1u) << name << " wears " << rings.size() << " rings";
         EXPECT_TRUE(rings.size() != 1 || contains(control, focus)) << name << " wears " << describe(control) << "'s ring";
-        EXPECT_EQ(outOfView(control ? *control : *focus, f.window()), "") << name << " is out of sight";
+        // Seen once the window has drawn the press: what the page made just before may give its
+        // scrolling view more room only as that frame lays it out.
+        QQuickItem* shown = control ? control : focus;
+        if (!outOfView(*shown, f.window()).empty()) f.frames(2);
+        EXPECT_EQ(outOfView(*shown, f.window()), "") << name << " is out of sight";
     }
     return stops;
 }
@@ -509,6 +537,79 @@ TEST(TabOrder, EverySheetInReadingOrder) {
         const std::vector<std::string> expected = sheet.stops(f);
         const std::vector<std::string> forward = tabStops(f, start, false);
         EXPECT_EQ(forward, expected) << "forward:  " << joined(forward) << "\nexpected: " << joined(expected);
+        // Two stops in: the ring on a control inside the sheet.
+        f.key(Qt::Key_Tab);
+        f.key(Qt::Key_Tab);
+        f.frames(2);
+        f.keepPicture(QStringLiteral("keys-sheet-%1").arg(QString::fromLatin1(sheet.name).replace(QLatin1Char(' '), QLatin1Char('-'))));
+    }
+}
+
+// Tabs from the window's start to the control of that name; whether it got there.
+bool tabTo(KeyboardWindow& f, const char* name) {
+    f.window().contentItem()->forceActiveFocus();
+    for (int press = 0; press < 200; ++press) {
+        f.key(Qt::Key_Tab);
+        if (QQuickItem* focus = f.window().activeFocusItem(); focus && focus->objectName() == QLatin1String(name)) return true;
+    }
+    return false;
+}
+
+double sessionPage(KeyboardWindow& f) { return f.devices().property("sessionPage").toInt(); }
+int periodIndex(KeyboardWindow& f) { return f.devices().property("periodIndex").toInt(); }
+int statsPeriod(KeyboardWindow& f) {
+    const QVariantList periods = f.stats().property("periods").toList();
+    for (int index = 0; index < periods.size(); ++index) {
+        if (periods[index].toMap().value("selected").toBool()) return index;
+    }
+    return -1;
+}
+int selectedDay(KeyboardWindow& f) {
+    for (const QVariant& cell : f.stats().calendar()->property("cells").toList()) {
+        if (cell.toMap().value("selected").toBool()) return cell.toMap().value("dayNumber").toInt();
+    }
+    return -1;
+}
+
+// Space and Return do what a click does to the control Tab reached, and the control keeps the focus
+// in view: the session list's next page, low in the page, turns the list and stays in sight.
+TEST(TabOrder, SpaceAndReturnActOnTheFocusedControl) {
+    struct Case {
+        const char* section;
+        WindowSize size;
+        const char* control;
+        Qt::Key key;
+        std::function<int(KeyboardWindow&)> value;
+        int after;
+    };
+    const Case cases[] = {
+        {"devices", {1120, 800}, "device-session-next", Qt::Key_Space, sessionPage, 1},
+        {"devices", {740, 570}, "device-session-next", Qt::Key_Return, sessionPage, 1},
+        {"devices", {1120, 800}, "device-period-1", Qt::Key_Return, periodIndex, 1},
+        {"devices", {1120, 800}, "device-period-2", Qt::Key_Space, periodIndex, 2},
+        {"stats", {1120, 800}, "stats-period-2", Qt::Key_Space, statsPeriod, 2},
+        {"stats", {1120, 800}, "calendar-day-1", Qt::Key_Return, selectedDay, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.control << " at " << c.size.width << "x" << c.size.height);
+        KeyboardWindow f(c.size);
+        f.show(c.section);
+        ASSERT_TRUE(tabTo(f, c.control));
+        QPointer<QQuickItem> control = f.window().activeFocusItem();
+        ASSERT_NE(c.value(f), c.after);
+        f.key(c.key);
+        EXPECT_EQ(c.value(f), c.after);
+        // The focus stays, unless the control turned off: the last page's next page hands it to the
+        // previous page.
+        const bool last = QLatin1String(c.control) == QLatin1String("device-session-next")
+                          && f.devices().property("sessionPageCount").toInt() == c.after + 1;
+        EXPECT_EQ(describe(f.window().activeFocusItem()), last ? "device-session-previous" : c.control);
+        if (last) control = f.window().activeFocusItem();
+        // The change is laid out in the frames that follow, and the control looked for in view.
+        f.frames(3);
+        ASSERT_TRUE(control) << "gone";
+        EXPECT_EQ(outOfView(*control, f.window()), "");
+        f.keepPicture(QStringLiteral("keys-%1-%2x%3").arg(QString::fromLatin1(c.control)).arg(c.size.width).arg(c.size.height));
     }
 }
 
@@ -551,7 +652,7 @@ TEST(TabOrder, TheRingShowsOnEveryLook) {
         control->forceActiveFocus(Qt::TabFocusReason);
         settle(300);
         const QImage after = f.window().grabWindow();
-        after.save(QDir(QStringLiteral(HUSHTALLY_SCREENSHOTS)).filePath(QString::fromLatin1(c.picture) + QStringLiteral(".png")));
+        EXPECT_TRUE(after.save(QDir(QStringLiteral(HUSHTALLY_SCREENSHOTS)).filePath(QString::fromLatin1(c.picture) + QStringLiteral(".png"))));
         // Above the middle of the control's top: the band two pixels out, the dark edge four.
         const double ratio = after.devicePixelRatio();
         const QRectF frame = control->mapRectToScene(QRectF(0, 0, control->width(), control->height()));
