@@ -79,9 +79,10 @@ void KeyboardFocus::update() {
     shown_ = shown;
     emit shownChanged();
     // At once, and again once laid out: a part of the page made just before (a card below the fold)
-    // may not have given the scrolling view its height yet.
-    if (shown_ && state.keyboardLast) {
-        revealInScrollers(*control_, revealMargin);
+    // may not have given the scrolling view its height yet. Only where the keyboard went: a text
+    // field given back its focus by a closing popup, or by the program, stays where the user left it.
+    if (shown_ && state.keyboardLast && tabbedTo()) {
+        revealInScrollers(*control_, revealMargin, true);
         revealAfterNextPolish();
     }
     // Turned off while it had the keyboard: the focus is handed on once the window has let it go.
@@ -125,9 +126,17 @@ void KeyboardFocus::revealAfterNextPolish() {
         window_, &QQuickWindow::beforeSynchronizing, this,
         [this] {
             disconnect(frameConnection_);
-            if (control_ && shown_) revealInScrollers(*control_, revealMargin);
+            // A view the user has begun to move since is theirs.
+            if (control_ && shown_) revealInScrollers(*control_, revealMargin, false);
         },
         Qt::QueuedConnection);
+}
+
+bool KeyboardFocus::tabbedTo() const {
+    const QVariant reason = control_->property("focusReason");
+    if (!reason.isValid()) return true;
+    const int why = reason.toInt();
+    return why == Qt::TabFocusReason || why == Qt::BacktabFocusReason || why == Qt::ShortcutFocusReason;
 }
 
 bool KeyboardFocus::isButton() const {

@@ -65,6 +65,9 @@ private:
     void followWindow(QQuickWindow* window);
     void revealAfterNextPolish();
     void handOff();
+    // Whether the control's focus came from Tab, Shift+Tab or a shortcut; an item that is no control
+    // takes it only from the keyboard or the program, and counts as tabbed to.
+    bool tabbedTo() const;
     bool isButton() const;
     bool editsText() const;
     bool keyFilter(QEvent* event);

@@ -35,20 +35,22 @@ void scroll(QQuickItem& flickable, const Axis& axis, double viewLength, double s
     const double maximum = origin + number(flickable, axis.contentLength) + number(flickable, axis.trailingMargin) - viewLength;
     const double offset = number(flickable, axis.offset);
     const double wanted = revealedOffset(offset, viewLength, start, end, minimum, maximum);
-    if (wanted != offset) flickable.setProperty(axis.offset, wanted);
+    if (wanted == offset) return;
+    // A glide the wheel or a flick began would carry the view on past the place set.
+    QMetaObject::invokeMethod(&flickable, "cancelFlick");
+    flickable.setProperty(axis.offset, wanted);
 }
 
 }  // namespace
 
-void revealInScrollers(const QQuickItem& item, double margin) {
+void revealInScrollers(const QQuickItem& item, double margin, bool whileMoving) {
     for (QQuickItem* around = item.parentItem(); around; around = around->parentItem()) {
         if (!around->inherits("QQuickFlickable")) continue;
+        if (!whileMoving && around->property("moving").toBool()) continue;
         auto* content = around->property("contentItem").value<QQuickItem*>();
         if (!content) continue;
         // The item's own rectangle: a text field's bounding rectangle is its text's.
         const QRectF shown = item.mapRectToItem(content, QRectF(-margin, -margin, item.width() + 2 * margin, item.height() + 2 * margin));
-        // A glide the wheel or a flick began would carry the view on past the place set.
-        QMetaObject::invokeMethod(around, "cancelFlick");
         scroll(*around, vertical, around->height(), shown.top(), shown.bottom());
         if (number(*around, horizontal.contentLength) > around->width()) {
             scroll(*around, horizontal, around->width(), shown.left(), shown.right());

@@ -12,7 +12,8 @@ namespace hushtally {
                                     double maximum);
 
 // Scrolls every Flickable around `item`, the innermost first, so that the item with `margin` around it
-// shows whole in each, as far as their bounds allow.
-void revealInScrollers(const QQuickItem& item, double margin);
+// shows whole in each, as far as their bounds allow; one that the user moves (the wheel, a drag, a
+// flick) is stopped where needed, or left alone unless `whileMoving`.
+void revealInScrollers(const QQuickItem& item, double margin, bool whileMoving);
 
 }  // namespace hushtally

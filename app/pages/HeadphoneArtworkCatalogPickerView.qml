@@ -83,6 +83,10 @@ FocusScope {
                 model: view.picker.rows
                 activeFocusOnTab: true
                 keyNavigationWraps: false
+                // The view follows the row the arrow keys are on; the row itself shows where it is.
+                highlight: Item {}
+                highlightMoveDuration: 0
+                highlightResizeDuration: 0
                 ScrollBar.vertical: ScrollBar {}
                 delegate: ItemDelegate {
                     id: row

@@ -246,7 +246,9 @@ FocusScope {
                                     x: 10
                                     anchors.verticalCenter: parent.verticalCenter
                                     visible: productColorPicker.currentIndex >= 0
-                                    color: visible ? sheet.editor.productColorOptions[productColorPicker.currentIndex].swatch : "transparent"
+                                    // The options change before the picker's index follows them (another
+                                    // model picked from the catalog): an index past them has no swatch.
+                                    color: sheet.editor.productColorOptions[productColorPicker.currentIndex]?.swatch ?? "transparent"
                                 }
                                 delegate: ItemDelegate {
                                     required property var modelData

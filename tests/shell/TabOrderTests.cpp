@@ -613,6 +613,27 @@ TEST(TabOrder, SpaceAndReturnActOnTheFocusedControl) {
     }
 }
 
+// The catalog's list is one stop: the arrow keys walk its rows, keeping the row they are on in view,
+// and Return picks it.
+TEST(TabOrder, TheCatalogIsOneStopWalkedByTheArrowKeys) {
+    KeyboardWindow f({1120, 800});
+    ASSERT_TRUE(sheetCases[1].open(f));
+    // From the search field, where the picker opens.
+    f.key(Qt::Key_Tab);
+    QQuickItem* list = f.item("catalogRows");
+    ASSERT_TRUE(list && list->hasActiveFocus());
+    for (int press = 0; press < 14; ++press) f.key(Qt::Key_Down);
+    f.frames(2);
+    auto* row = list->property("currentItem").value<QQuickItem*>();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(list->property("currentIndex").toInt(), 14);
+    EXPECT_EQ(outOfView(*row, f.window()), "");
+    const QString title = row->property("modelData").toMap().value("title").toString();
+    f.key(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.editor()->property("catalogPicker").value<QObject*>(); }, 5000)) << "picked";
+    EXPECT_EQ(f.editor()->property("artworkChoiceName").toString(), title);
+}
+
 void settle(int milliseconds) {
     QElapsedTimer timer;
     timer.start();

@@ -29,6 +29,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,13 @@ struct ScreenFixture {
     // Tells the window's items what draws it, as its first frame does (the test display's llvmpipe and
     // the offscreen platform both rasterize in software).
     void drawnBy(QSGRendererInterface::GraphicsApi api, const QString& renderer) {
+        // After the window's own first frame has told it, which it does once.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                window->update();
+                return WindowRenderer::of(*window).known();
+            },
+            5000));
         WindowRenderer::of(*window).describe(api, renderer);
         settle(*window);
     }
