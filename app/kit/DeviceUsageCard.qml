@@ -2,7 +2,7 @@ import QtQuick
 import Hushtally.Kit
 
 // "耳机使用情况": every device worn in the summary, longest first; known headphones open their page
-// when the page offers that.
+// when the page offers that, by a click or by Space or Return once Tab reached them.
 CardSurface {
     id: card
 
@@ -40,7 +40,10 @@ CardSurface {
                 iconName: modelData.iconName
                 tint: card.sky
                 barLabel: card.model.barLabel
+                objectName: modelData.isButton ? "usage-row" : ""
+                activeFocusOnTab: modelData.isButton
                 Accessible.role: modelData.isButton ? Accessible.Button : Accessible.StaticText
+                FocusRing { onActivated: card.model.open(modelData.key) }
                 TapHandler {
                     enabled: modelData.isButton
                     onTapped: card.model.open(modelData.key)

@@ -34,8 +34,10 @@ Button {
         radius: 6
         color: control.highlighted ? (control.down ? Qt.darker(control.palette.highlight, 1.2) : control.palette.highlight)
                                    : Qt.rgba(1, 1, 1, control.down ? 0.22 : control.hovered ? 0.15 : 0.10)
-        border.width: control.visualFocus ? 2 : 1
-        border.color: control.visualFocus ? Qt.lighter(control.palette.highlight, 1.4) : Qt.rgba(1, 1, 1, 0.08)
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.08)
         opacity: control.enabled ? 1 : 0.6
     }
+
+    FocusRing {}
 }

@@ -54,7 +54,9 @@ ComboBox {
         implicitHeight: 26
         radius: 6
         color: Qt.rgba(1, 1, 1, control.down ? 0.22 : control.hovered ? 0.15 : 0.10)
-        border.width: control.visualFocus ? 2 : 1
-        border.color: control.visualFocus ? Qt.lighter(control.palette.highlight, 1.4) : Qt.rgba(1, 1, 1, 0.08)
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.08)
     }
+
+    FocusRing {}
 }

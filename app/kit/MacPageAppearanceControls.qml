@@ -151,9 +151,11 @@ ColumnLayout {
                 implicitWidth: 44; implicitHeight: 22; radius: 5
                 color: rules.textColor
                 border.color: Theme.slate
+                activeFocusOnTab: true
                 Accessible.role: Accessible.Button
                 Accessible.name: rules.texts.textColor
                 TapHandler { onTapped: colorDialog.open() }
+                FocusRing { onActivated: colorDialog.open() }
             }
         }
     }

@@ -35,7 +35,10 @@ Slider {
         height: 18
         radius: 9
         color: control.pressed ? "#e6e6e6" : "#ffffff"
-        border.width: control.visualFocus ? 2 : 0
-        border.color: Qt.lighter(control.palette.highlight, 1.4)
+
+        FocusRing {
+            target: control
+            radius: 9
+        }
     }
 }

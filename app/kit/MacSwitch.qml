@@ -20,8 +20,6 @@ Switch {
         y: control.topPadding + (control.availableHeight - height) / 2
         radius: height / 2
         color: control.checked ? control.palette.highlight : Qt.rgba(1, 1, 1, 0.16)
-        border.width: control.visualFocus ? 2 : 0
-        border.color: Qt.lighter(control.palette.highlight, 1.4)
         opacity: control.enabled ? 1 : 0.45
 
         Rectangle {
@@ -36,6 +34,10 @@ Switch {
                 enabled: !control.pressed
                 NumberAnimation { duration: 120; easing.type: Easing.OutCubic }
             }
+        }
+        FocusRing {
+            target: control
+            radius: parent.radius
         }
     }
     contentItem: Item {}

@@ -2,43 +2,45 @@ import QtQuick
 import Hushtally.Kit
 
 // One day of the calendar's grid as the model describes it: number, short time, tint, ring and the
-// stickers in the top-trailing corner. A blank keeps the row's height and nothing else.
+// stickers in the top-trailing corner. A blank keeps the row's height and nothing else. A day up to
+// today is chosen by a click, or by Space or Return once Tab reached it.
 Item {
     id: cell
 
-    required property var modelData
+    required property var day
     property var model: null
     property color tint: Theme.ice
 
-    readonly property bool blank: modelData.blank
-    readonly property bool hasStickers: !blank && (modelData.hasHeadphone || modelData.moodEmoji !== "")
+    readonly property bool blank: day.blank
+    readonly property bool hasStickers: !blank && (day.hasHeadphone || day.moodEmoji !== "")
     readonly property bool hasTextColor: cell.MacData.hasTextColor
     readonly property color textColor: cell.MacData.resolvedTextColor
 
-    objectName: blank ? "" : "calendar-day-" + modelData.dayNumber
+    objectName: blank ? "" : "calendar-day-" + day.dayNumber
     implicitHeight: 58
+    activeFocusOnTab: !blank && !day.future
     Accessible.ignored: blank
     Accessible.role: Accessible.Button
-    Accessible.name: blank ? "" : modelData.label
-    Accessible.description: blank ? "" : modelData.accessibilityValue
-    Accessible.selected: !blank && modelData.selected
+    Accessible.name: blank ? "" : day.label
+    Accessible.description: blank ? "" : day.accessibilityValue
+    Accessible.selected: !blank && day.selected
     Accessible.selectable: !blank
 
     Item {
         id: face
         anchors.fill: parent
         visible: !cell.blank
-        opacity: !cell.blank && cell.modelData.future ? 0.4 : 1
+        opacity: !cell.blank && cell.day.future ? 0.4 : 1
 
         Rectangle {
             objectName: "day-face"
             anchors.fill: parent
             radius: 11
-            color: cell.blank || cell.modelData.tintOpacity <= 0
-                   ? "transparent" : Qt.rgba(cell.tint.r, cell.tint.g, cell.tint.b, cell.modelData.tintOpacity)
-            border.width: cell.blank ? 0 : cell.modelData.ringWidth
+            color: cell.blank || cell.day.tintOpacity <= 0
+                   ? "transparent" : Qt.rgba(cell.tint.r, cell.tint.g, cell.tint.b, cell.day.tintOpacity)
+            border.width: cell.blank ? 0 : cell.day.ringWidth
             border.color: cell.blank ? "transparent"
-                                     : Qt.rgba(cell.tint.r, cell.tint.g, cell.tint.b, cell.modelData.ringOpacity)
+                                     : Qt.rgba(cell.tint.r, cell.tint.g, cell.tint.b, cell.day.ringOpacity)
         }
         Column {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -48,10 +50,10 @@ Item {
             Text {
                 objectName: "day-number"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: cell.blank ? "" : String(cell.modelData.dayNumber)
+                text: cell.blank ? "" : String(cell.day.dayNumber)
                 textFormat: Text.PlainText
                 color: cell.hasTextColor ? cell.textColor
-                                         : !cell.blank && cell.modelData.today ? cell.tint : Theme.frost
+                                         : !cell.blank && cell.day.today ? cell.tint : Theme.frost
                 font.family: Theme.figureFamily
                 font.weight: Font.Medium
                 font.pointSize: Theme.pointSize(Theme.pixelSize("subheadline"))
@@ -59,11 +61,11 @@ Item {
             Text {
                 objectName: "day-duration"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: cell.blank ? "" : cell.modelData.shortText
+                text: cell.blank ? "" : cell.day.shortText
                 textFormat: Text.PlainText
                 color: cell.hasTextColor ? cell.textColor
-                                         : !cell.blank && cell.modelData.hasDuration ? cell.tint : Theme.secondaryLabel
-                opacity: !cell.hasTextColor && !cell.blank && !cell.modelData.hasDuration ? 0.65 : 1
+                                         : !cell.blank && cell.day.hasDuration ? cell.tint : Theme.secondaryLabel
+                opacity: !cell.hasTextColor && !cell.blank && !cell.day.hasDuration ? 0.65 : 1
                 font.family: Theme.figureFamily
                 font.weight: Font.Medium
                 font.pointSize: Theme.pointSize(Theme.pixelSize("caption") - 1)
@@ -79,30 +81,30 @@ Item {
             Accessible.ignored: true
             Item {
                 objectName: "headphone-sticker"
-                visible: !cell.blank && cell.modelData.hasHeadphone
+                visible: !cell.blank && cell.day.hasHeadphone
                 width: 17; height: 17
                 rotation: -11
                 KitPicture {
                     anchors.fill: parent
-                    visible: !cell.blank && cell.modelData.hasThumbnail
+                    visible: !cell.blank && cell.day.hasThumbnail
                     // Read again with every new cell list, which comes with every new picture.
-                    image: visible && cell.model ? cell.model.stickerImage(cell.modelData.dayNumber) : undefined
+                    image: visible && cell.model ? cell.model.stickerImage(cell.day.dayNumber) : undefined
                 }
                 SymbolImage {
                     anchors.centerIn: parent
-                    visible: !cell.blank && !cell.modelData.hasThumbnail
+                    visible: !cell.blank && !cell.day.hasThumbnail
                     iconName: cell.model ? cell.model.stickerIcon : ""
                     tint: cell.hasTextColor ? cell.textColor : Theme.frost
                     size: Theme.pixelSize("caption")
                 }
             }
             Text {
-                visible: !cell.blank && cell.modelData.moodEmoji !== ""
+                visible: !cell.blank && cell.day.moodEmoji !== ""
                 width: 17; height: 17
                 rotation: 9
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                text: cell.blank ? "" : cell.modelData.moodEmoji
+                text: cell.blank ? "" : cell.day.moodEmoji
                 textFormat: Text.PlainText
                 // In colour, and shrunk to the sticker's square where a face is wider than it.
                 font.family: Theme.emojiFamily
@@ -112,8 +114,12 @@ Item {
             }
         }
         TapHandler {
-            enabled: !cell.blank && !cell.modelData.future
-            onTapped: if (cell.model) cell.model.selectDay(cell.modelData.dayNumber)
+            enabled: !cell.blank && !cell.day.future
+            onTapped: if (cell.model) cell.model.selectDay(cell.day.dayNumber)
         }
+    }
+    FocusRing {
+        radius: 11
+        onActivated: if (cell.model) cell.model.selectDay(cell.day.dayNumber)
     }
 }

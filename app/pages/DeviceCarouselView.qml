@@ -101,15 +101,10 @@ Item {
 
     // The ring that shows where the keyboard is: the arrow keys step the carousel while the controls
     // row has the focus.
-    Rectangle {
-        objectName: "device-carousel-focus"
+    FocusRing {
+        target: controls
         anchors.fill: controls
-        anchors.margins: -3
-        visible: controls.activeFocus
         radius: 8
-        color: "transparent"
-        border.width: 2
-        border.color: Theme.ice
     }
 
     Row {

@@ -108,6 +108,7 @@ Column {
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             width: 27; height: 27
+                            activeFocusOnTab: true
                             Accessible.role: Accessible.Button
                             Accessible.name: rankingRow.modelData.accessibleName
                             Accessible.onPressAction: cards.devices.editPlaybackDevice(rankingRow.modelData.key)
@@ -118,6 +119,7 @@ Column {
                                 size: 12
                             }
                             TapHandler { onTapped: cards.devices.editPlaybackDevice(rankingRow.modelData.key) }
+                            FocusRing { onActivated: cards.devices.editPlaybackDevice(rankingRow.modelData.key) }
                             HoverHandler { id: pencilHover }
                             PlainToolTip { visible: pencilHover.hovered; text: rankingRow.modelData.tooltip }
                         }

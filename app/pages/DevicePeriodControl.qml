@@ -2,7 +2,8 @@ import QtQuick
 import Hushtally.Kit
 import Hushtally.Pages
 
-// The period control: one segment per period; a click anywhere in a segment's frame chooses it.
+// The period control: one segment per period; a click anywhere in a segment's frame chooses it, and
+// so do Space and Return on the segment Tab reached.
 Item {
     id: control
 
@@ -37,6 +38,7 @@ Item {
                 objectName: "device-period-" + index
                 width: control.devices.periodWidths[index] ?? 70
                 height: 26
+                activeFocusOnTab: true
                 Accessible.role: Accessible.Button
                 Accessible.name: modelData
                 Accessible.checkable: true
@@ -62,6 +64,7 @@ Item {
                 }
                 // The whole frame, blank part included, is the hit area.
                 TapHandler { onTapped: control.devices.choosePeriod(segment.index) }
+                FocusRing { onActivated: control.devices.choosePeriod(segment.index) }
             }
         }
     }

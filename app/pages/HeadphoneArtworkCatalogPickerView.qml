@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Hushtally.Kit
 
 // The artwork catalog picker in place of the editor's form: the search field, the rows (or the
-// no-results placeholder) and "取消". The rows and every rule are the picker model's.
+// no-results placeholder) and "取消". The rows and every rule are the picker model's. The list is one
+// stop of the keyboard: the arrow keys go through its rows, Space or Return picks the row they are on.
 FocusScope {
     id: view
     required property QtObject picker
@@ -53,8 +54,9 @@ FocusScope {
                 radius: 8
                 color: Qt.rgba(1, 1, 1, 0.05)
                 border.width: 1
-                border.color: search.activeFocus ? search.palette.highlight : Qt.rgba(1, 1, 1, 0.09)
+                border.color: Qt.rgba(1, 1, 1, 0.09)
             }
+            FocusRing { radius: 8 }
         }
         Item {
             Layout.fillWidth: true
@@ -79,6 +81,12 @@ FocusScope {
                 visible: !view.picker.showsNoResults
                 clip: true
                 model: view.picker.rows
+                activeFocusOnTab: true
+                keyNavigationWraps: false
+                // The view follows the row the arrow keys are on; the row itself shows where it is.
+                highlight: Item {}
+                highlightMoveDuration: 0
+                highlightResizeDuration: 0
                 ScrollBar.vertical: ScrollBar {}
                 delegate: ItemDelegate {
                     id: row
@@ -91,7 +99,8 @@ FocusScope {
                     onClicked: view.picker.pick(modelData.id)
                     background: Rectangle {
                         radius: 6
-                        color: row.hovered ? Qt.rgba(1, 1, 1, 0.07) : "transparent"
+                        color: row.ListView.isCurrentItem && list.activeFocus ? Qt.rgba(1, 1, 1, 0.13)
+                               : row.hovered ? Qt.rgba(1, 1, 1, 0.07) : "transparent"
                     }
                     contentItem: RowLayout {
                         ColumnLayout {
@@ -121,6 +130,12 @@ FocusScope {
                         }
                     }
                 }
+            }
+            FocusRing {
+                target: list
+                anchors.fill: list
+                radius: 6
+                onActivated: if (list.currentItem) view.picker.pick(list.currentItem.modelData.id)
             }
         }
         RowLayout {

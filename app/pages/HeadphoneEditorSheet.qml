@@ -97,6 +97,10 @@ FocusScope {
     component PlainButton: Button {
         flat: true
         palette.buttonText: Theme.ice
+        FocusRing {}
+    }
+    component AlertButton: Button {
+        FocusRing {}
     }
 
     // The form fills the sheet, which the window may make shorter than the form wants: then the
@@ -189,8 +193,9 @@ FocusScope {
                             radius: 8
                             color: Qt.rgba(1, 1, 1, 0.05)
                             border.width: 1
-                            border.color: nameField.activeFocus ? nameField.palette.highlight : Qt.rgba(1, 1, 1, 0.09)
+                            border.color: Qt.rgba(1, 1, 1, 0.09)
                         }
+                        FocusRing { radius: 8 }
                     }
                 }
 
@@ -241,7 +246,9 @@ FocusScope {
                                     x: 10
                                     anchors.verticalCenter: parent.verticalCenter
                                     visible: productColorPicker.currentIndex >= 0
-                                    color: visible ? sheet.editor.productColorOptions[productColorPicker.currentIndex].swatch : "transparent"
+                                    // The options change before the picker's index follows them (another
+                                    // model picked from the catalog): an index past them has no swatch.
+                                    color: sheet.editor.productColorOptions[productColorPicker.currentIndex]?.swatch ?? "transparent"
                                 }
                                 delegate: ItemDelegate {
                                     required property var modelData
@@ -284,9 +291,11 @@ FocusScope {
                                 color: sheet.editor.cardColor
                                 border.width: 1
                                 border.color: Qt.rgba(1, 1, 1, 0.3)
+                                activeFocusOnTab: true
                                 Accessible.role: Accessible.Button
                                 Accessible.name: L10n.string("卡片颜色")
                                 TapHandler { onTapped: colorDialog.open() }
+                                FocusRing { onActivated: colorDialog.open() }
                             }
                             PlainButton {
                                 objectName: "restoreCardColor"
@@ -400,6 +409,7 @@ FocusScope {
                                         ToolTip.visible: hovered
                                         ToolTip.text: text
                                         onClicked: sheet.editor.rotateArtworkLeft()
+                                        FocusRing {}
                                     }
                                     ToolButton {
                                         objectName: "rotateRight"
@@ -409,6 +419,7 @@ FocusScope {
                                         ToolTip.visible: hovered
                                         ToolTip.text: text
                                         onClicked: sheet.editor.rotateArtworkRight()
+                                        FocusRing {}
                                     }
                                 }
                             }
@@ -555,7 +566,7 @@ FocusScope {
         message: sheet.editor.artworkError
         onClosed: sheet.editor.showsArtworkError = false
         footer: DialogButtonBox {
-            Button { text: L10n.string("好"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            AlertButton { text: L10n.string("好"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
         }
     }
     Alert {
@@ -565,7 +576,7 @@ FocusScope {
         shown: sheet.editor.saveError
         onClosed: sheet.editor.saveError = false
         footer: DialogButtonBox {
-            Button { text: L10n.string("好"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            AlertButton { text: L10n.string("好"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
         }
     }
     Alert {
@@ -577,8 +588,8 @@ FocusScope {
         onClosed: sheet.editor.confirmsRemoval = false
         onAccepted: sheet.editor.confirmRemoval()
         footer: DialogButtonBox {
-            Button { text: L10n.string("取消"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button {
+            AlertButton { text: L10n.string("取消"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            AlertButton {
                 objectName: "confirmRemoval"
                 text: L10n.string("删除耳机")
                 palette.buttonText: Theme.lowLevel
@@ -594,7 +605,7 @@ FocusScope {
         shown: sheet.editor.removalError
         onClosed: sheet.editor.removalError = false
         footer: DialogButtonBox {
-            Button { text: L10n.string("好"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            AlertButton { text: L10n.string("好"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
         }
     }
 }

@@ -30,6 +30,7 @@ Popup {
                 palette.buttonText: Theme.frost
                 enabled: picker.editor.canShowPreviousMonth
                 onClicked: picker.editor.showPreviousMonth()
+                FocusRing {}
             }
             Label {
                 objectName: "historyMonthTitle"
@@ -45,6 +46,7 @@ Popup {
                 palette.buttonText: Theme.frost
                 enabled: picker.editor.canShowNextMonth
                 onClicked: picker.editor.showNextMonth()
+                FocusRing {}
             }
         }
         GridLayout {
@@ -70,6 +72,7 @@ Popup {
                     objectName: modelData.number > 0 ? "historyDay-" + modelData.number : ""
                     Layout.preferredWidth: 30
                     Layout.preferredHeight: 28
+                    activeFocusOnTab: modelData.number > 0 && modelData.enabled
                     Rectangle {
                         anchors.centerIn: parent
                         width: 26
@@ -85,15 +88,20 @@ Popup {
                         color: Theme.frost
                         opacity: cell.modelData.enabled ? 1 : 0.3
                     }
+                    // Picking rebuilds the grid, this cell with it: close first, while it still exists.
+                    function pick() {
+                        const editor = picker.editor
+                        const day = cell.modelData.value
+                        picker.close()
+                        editor.pickHistoryDay(day)
+                    }
                     TapHandler {
                         enabled: cell.modelData.number > 0 && cell.modelData.enabled
-                        // Picking rebuilds the grid, this cell with it: close first, while it still exists.
-                        onTapped: {
-                            const editor = picker.editor
-                            const day = cell.modelData.value
-                            picker.close()
-                            editor.pickHistoryDay(day)
-                        }
+                        onTapped: cell.pick()
+                    }
+                    FocusRing {
+                        radius: 13
+                        onActivated: cell.pick()
                     }
                 }
             }

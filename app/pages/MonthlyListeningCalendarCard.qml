@@ -13,6 +13,8 @@ CardSurface {
     readonly property bool hasTextColor: card.MacData.hasTextColor
     readonly property color textColor: card.MacData.resolvedTextColor
     readonly property real columnWidth: (content.width - 6 * 4) / 7
+    // Read once for all the days of a change, not by each of them.
+    readonly property var cells: model.cells
 
     objectName: "calendar-card"
     style: "panel"
@@ -137,9 +139,13 @@ CardSurface {
                     font.pointSize: Theme.pointSize(Theme.pixelSize("caption"))
                 }
             }
+            // A cell per day, kept while the month has as many: a day chosen from the keyboard keeps
+            // the focus on its cell.
             Repeater {
-                model: card.model.cells
+                model: card.cells.length
                 CalendarDayCell {
+                    required property int index
+                    day: card.cells[index]
                     width: card.columnWidth
                     height: 58
                     model: card.model

@@ -59,6 +59,7 @@ Popup {
                     form.commit()
                 }
                 Keys.onEscapePressed: sheet.devices.closeNameEditor()
+                FocusRing { radius: 3 }
             }
             Item {
                 width: parent.width

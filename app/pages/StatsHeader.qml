@@ -101,15 +101,18 @@ Item {
             Row {
                 id: segments
                 x: 2; y: 2
+                // One segment per period, kept while the periods stay as many: a choice made from the
+                // keyboard leaves the focus on its segment.
                 Repeater {
-                    model: header.stats.periods
+                    model: header.stats.periods.length
                     Item {
                         id: segment
-                        required property var modelData
                         required property int index
+                        readonly property var modelData: header.stats.periods[index]
                         objectName: "stats-period-" + index
                         // 43 wide, wider only where a language's name does not fit.
                         width: Math.max(43, label.implicitWidth + 12); height: 26
+                        activeFocusOnTab: true
                         Accessible.role: Accessible.PageTab
                         Accessible.name: modelData.title
                         Accessible.selected: modelData.selected
@@ -132,6 +135,7 @@ Item {
                             font.weight: Font.DemiBold
                         }
                         TapHandler { onTapped: header.stats.selectPeriod(segment.index) }
+                        FocusRing { onActivated: header.stats.selectPeriod(segment.index) }
                     }
                 }
             }

@@ -97,6 +97,7 @@ Item {
         width: Math.max(122, stack.implicitWidth)
         height: stack.implicitHeight
         implicitHeight: stack.implicitHeight
+        activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: headline.today.topHeadphoneHelp
         Accessible.onPressAction: headline.today.openTopHeadphone()
@@ -107,6 +108,10 @@ Item {
         ToolTip.visible: hover.hovered
         ToolTip.text: headline.today.topHeadphoneHelp
         ToolTip.delay: 600
+        FocusRing {
+            radius: 12
+            onActivated: headline.today.openTopHeadphone()
+        }
 
         Column {
             id: stack

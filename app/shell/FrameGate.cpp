@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QQuickWindow>
+#include <QThread>
 
 namespace hushtally {
 
@@ -13,8 +14,15 @@ FrameGate::FrameGate(QQuickWindow& window, int longestHoldMs, int longestDrawMs)
     connect(&longestHold_, &QTimer::timeout, this, &FrameGate::holdExpired);
     // On the render thread; the window stops it before its children (this gate) go.
     // A frame the render thread draws on its own (an animator's step) is not synchronised first.
-    connect(&window, &QQuickWindow::afterSynchronizing, this, [this] { drawing_ = true; }, Qt::DirectConnection);
+    // A loop that draws on the window's own thread (Qt's basic and software loops) never has that
+    // thread wait for another, and Qt's software loop swaps only a frame that painted something:
+    // such a frame holds nothing, or a frame that painted nothing would hold the next request for
+    // `longestDraw`.
+    connect(&window, &QQuickWindow::afterSynchronizing, this, [this] {
+        if (!drawsOnWindowThread()) drawing_ = true;
+    }, Qt::DirectConnection);
     connect(&window, &QQuickWindow::beforeRendering, this, [this] {
+        if (drawsOnWindowThread()) return;
         drawing_ = true;
         rendering_ = true;
     }, Qt::DirectConnection);
@@ -37,6 +45,8 @@ bool FrameGate::eventFilter(QObject* watched, QEvent* event) {
     }
     return true;
 }
+
+bool FrameGate::drawsOnWindowThread() const { return QThread::currentThread() == thread(); }
 
 void FrameGate::holdExpired() {
     // The frame being drawn will be swapped: asking now would only have this thread wait for it.

@@ -35,6 +35,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Called from the rendering signals: whether the frame is drawn on the window's thread.
+    bool drawsOnWindowThread() const;
     void swapped();
     void holdExpired();
     void release();

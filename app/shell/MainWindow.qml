@@ -60,6 +60,8 @@ MacWindow {
                     text: modelData.title
                     icon.name: modelData.symbol
                     highlighted: root.windowModel.sidebarSelection === modelData.id
+                    // Reached by Tab; a click leaves the focus where it was.
+                    focusPolicy: Qt.TabFocus
                     Accessible.name: modelData.title
                     Accessible.selected: highlighted
                     onClicked: root.windowModel.selectSidebar(modelData.id)
@@ -67,6 +69,7 @@ MacWindow {
                         radius: 7
                         color: parent.highlighted ? Qt.rgba(0.24, 0.48, 0.85, 0.45) : "transparent"
                     }
+                    FocusRing { radius: 7 }
                 }
             }
 
@@ -103,6 +106,7 @@ MacWindow {
                     text: root.windowModel.settingsTitle
                     icon.name: root.windowModel.settingsSymbol
                     highlighted: root.windowModel.section === "settings"
+                    focusPolicy: Qt.TabFocus
                     Accessible.name: text
                     Accessible.selected: highlighted
                     onClicked: root.windowModel.showSettings()
@@ -110,6 +114,7 @@ MacWindow {
                         radius: 7
                         color: parent.highlighted ? Qt.rgba(0.24, 0.48, 0.85, 0.25) : "transparent"
                     }
+                    FocusRing { radius: 7 }
                 }
             }
 
@@ -170,6 +175,7 @@ MacWindow {
                 ToolTip.visible: hovered
                 ToolTip.text: text
                 onClicked: root.windowModel.editHeadphone()
+                FocusRing {}
             }
 
             Item {

@@ -704,6 +704,10 @@
         <translation>Aura animieren</translation>
     </message>
     <message>
+        <source>此电脑以软件绘制画面，Aura 保持静止。</source>
+        <translation>Dieser Computer zeichnet das Fenster per Software, daher bleibt die Aura still.</translation>
+    </message>
+    <message>
         <source>无法完成更新</source>
         <translation>Die Aktualisierung konnte nicht abgeschlossen werden</translation>
     </message>

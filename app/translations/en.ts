@@ -704,6 +704,10 @@
         <translation>Animate Aura</translation>
     </message>
     <message>
+        <source>此电脑以软件绘制画面，Aura 保持静止。</source>
+        <translation>This computer draws the window in software, so the Aura stays still.</translation>
+    </message>
+    <message>
         <source>无法完成更新</source>
         <translation>The Update Could Not Be Completed</translation>
     </message>

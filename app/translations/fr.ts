@@ -704,6 +704,10 @@
         <translation>Animer l’Aura</translation>
     </message>
     <message>
+        <source>此电脑以软件绘制画面，Aura 保持静止。</source>
+        <translation>Cet ordinateur dessine la fenêtre par logiciel : l’Aura reste immobile.</translation>
+    </message>
+    <message>
         <source>无法完成更新</source>
         <translation>La mise à jour n’a pas pu aboutir</translation>
     </message>

@@ -704,6 +704,10 @@
         <translation>Aura のアニメーションを再生</translation>
     </message>
     <message>
+        <source>此电脑以软件绘制画面，Aura 保持静止。</source>
+        <translation>このコンピュータは画面をソフトウェアで描画するため、Aura は静止したままです。</translation>
+    </message>
+    <message>
         <source>无法完成更新</source>
         <translation>アップデートを完了できませんでした</translation>
     </message>

@@ -704,6 +704,10 @@
         <translation>播放 Aura 動效</translation>
     </message>
     <message>
+        <source>此电脑以软件绘制画面，Aura 保持静止。</source>
+        <translation>此電腦以軟體繪製畫面，Aura 保持靜止。</translation>
+    </message>
+    <message>
         <source>无法完成更新</source>
         <translation>無法完成更新</translation>
     </message>

@@ -223,15 +223,18 @@ TEST(MacWindowModel, QuickSidebarCutsNoTextInAnyLanguage) {
     }
 }
 
-// The sidebar's edge drags it wider and narrower, never beyond 154 to 245.
+// The sidebar's edge drags it wider and narrower, never beyond 154 to 245. The layout applies a new
+// width when the window next polishes its items, in its next frame: each width is looked for until
+// then, however long a loaded machine takes to get there, and the next drag starts at the edge where
+// the last one left it.
 TEST(MacWindowModel, QuickSidebarIsDraggedWithinItsBounds) {
     RecordingWindowFixture f(AppLanguage::simplifiedChinese);
     QQuickWindow* window = f.window.window();
     ASSERT_TRUE(window);
     window->resize(1120, 800);
-    QTest::qWait(100);
     QQuickItem* sidebar = f.sidebar();
     ASSERT_TRUE(sidebar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sidebar->width() == 186; }, 10000)) << "laid out at its usual width";
     struct Drag {
         int by;
         double width;
@@ -243,9 +246,8 @@ TEST(MacWindowModel, QuickSidebarIsDraggedWithinItsBounds) {
         QTest::mouseMove(window, edge + QPoint(drag.by / 2, 0));
         QTest::mouseMove(window, edge + QPoint(drag.by, 0));
         QTest::mouseRelease(window, Qt::LeftButton, {}, edge + QPoint(drag.by, 0));
-        // The layout applies the new width when the window is next polished.
-        QTest::qWait(100);
-        EXPECT_EQ(sidebar->width(), drag.width);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sidebar->width() == drag.width; }, 10000))
+            << "laid out at " << sidebar->width() << ", not " << drag.width;
     }
 }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Hushtally.Kit
 
 // The app-icon choice row over MacAppIconSettings, and its caption.
 ColumnLayout {
@@ -41,6 +42,7 @@ ColumnLayout {
                         font.weight: Font.Medium
                     }
                 }
+                FocusRing { radius: 14 }
                 background: Rectangle {
                     radius: 14
                     color: option.modelData.selected ? Qt.rgba(0.24, 0.48, 0.85, 0.16) : "transparent"

@@ -75,6 +75,7 @@ QVariantMap MacSettingsPage::texts() const {
         {"language", L10n::string("应用语言")},
         {"glass", L10n::string("玻璃样式")},
         {"aura", L10n::string("播放 Aura 动效")},
+        {"auraStill", L10n::string("此电脑以软件绘制画面，Aura 保持静止。")},
         {"menuBarIcon", L10n::string("显示菜单栏图标")},
         {"hideDockIcon", L10n::string("隐藏程序坞图标")},
         {"dockNote", L10n::string("可从菜单栏的 Hushtally 图标打开设置。")},

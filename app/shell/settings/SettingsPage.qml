@@ -77,6 +77,7 @@ MacPage {
             Accessible.name: root.page.texts.removedDevices
             onClicked: root.page.showRemovedDevices()
             background: CardSurface {}
+            FocusRing { radius: 12 }
             contentItem: RowLayout {
                 SettingsHeading { title: root.page.texts.removedDevices; iconName: root.page.symbols.removedDevices }
                 Item { Layout.fillWidth: true }
@@ -184,6 +185,7 @@ MacPage {
                                 radius: 5
                                 color: segment.checked ? Qt.rgba(1, 1, 1, 0.24) : "transparent"
                             }
+                            FocusRing { radius: 5 }
                         }
                     }
                 }
@@ -194,10 +196,19 @@ MacPage {
                 text: root.page.settingErrors.glass || ""
             }
             MacDivider { Layout.fillWidth: true }
+            // Where the window is rasterized in software the aura stands still whatever the setting: the
+            // switch keeps the stored choice, dimmed, and the caption under it says why.
             SettingsToggle {
+                objectName: "auraToggle"
                 title: root.page.texts.aura
                 checked: root.page.animatesAura
+                switchEnabled: !SceneRenderer.software
                 onToggledTo: on => root.page.setAnimatesAura(on)
+            }
+            Caption {
+                objectName: "auraStillCaption"
+                visible: SceneRenderer.software
+                text: root.page.texts.auraStill
             }
             Caption {
                 objectName: "auraError"

@@ -2,6 +2,7 @@
 // screenshots/ in the build folder (under xvfb-run as well, see tests/CMakeLists.txt).
 #include "kit/KitModule.h"
 #include "kit/MacAppearanceSettings.h"
+#include "kit/SceneRenderer.h"
 #include "platform/EventHub.h"
 #include "platform/UserDefaults.h"
 #include "platform/support/LanguageFixture.h"
@@ -28,6 +29,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,19 @@ struct ScreenFixture {
         QQuickItem* item = findItem(window->contentItem(), QString::fromUtf8(name));
         return item && item->isVisible();
     }
+    // Tells the window's items what draws it, as its first frame does (the test display's llvmpipe and
+    // the offscreen platform both rasterize in software).
+    void drawnBy(QSGRendererInterface::GraphicsApi api, const QString& renderer) {
+        // After the window's own first frame has told it, which it does once.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                window->update();
+                return WindowRenderer::of(*window).known();
+            },
+            5000));
+        WindowRenderer::of(*window).describe(api, renderer);
+        settle(*window);
+    }
     QQuickItem* item(const char* name) const { return findItem(window->contentItem(), QString::fromUtf8(name)); }
     // Where a point of an item, given as shares of its size, lands in the grabbed picture.
     QPoint at(QQuickItem* item, double x, double y, const QImage& image) const {
@@ -169,6 +184,8 @@ TEST(SettingsPageScreens, DrawsTheCardsOfTheRun) {
         testing::LanguageFixture language(testCase.language, "US", testCase.language);
         ScreenFixture f(testCase.isDemo, {}, AppLanguages::fromRawValue(testCase.language).value_or(AppLanguage::system));
         ASSERT_TRUE(f.window);
+        // Drawn by a GPU, where the aura's switch is live.
+        f.drawnBy(QSGRendererInterface::OpenGL, QStringLiteral("AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6)"));
         EXPECT_EQ(f.shown("recordingCard"), !testCase.isDemo) << testCase.file;
         EXPECT_EQ(f.shown("phoneCard"), !testCase.isDemo) << testCase.file;
         EXPECT_EQ(f.shown("updateCard"), !testCase.isDemo) << testCase.file;
@@ -239,6 +256,45 @@ TEST(SettingsPageScreens, RefusedChangesAreToldBesideTheirRows) {
     EXPECT_FALSE(f.page->hidesDockIcon());
     EXPECT_FALSE(f.shown("glassError"));
     EXPECT_FALSE(f.shown("menuBarIconError"));
+}
+
+// Where the window is rasterized in software the aura stands still: its switch keeps the stored
+// choice, dimmed, with a caption under it that says so; drawn by a GPU, the switch is live and alone.
+TEST(SettingsPageScreens, TheAuraSwitchSaysWhereTheAuraCannotMove) {
+    struct Case {
+        const char* file;
+        QSGRendererInterface::GraphicsApi api;
+        const char* renderer;
+        bool stored;
+        bool stands;
+    };
+    const Case cases[] = {
+        {"settings-aura-llvmpipe", QSGRendererInterface::OpenGL, "llvmpipe (LLVM 15.0.6, 256 bits)", true, true},
+        {"settings-aura-software-off", QSGRendererInterface::Software, "", false, true},
+        {"settings-aura-gpu", QSGRendererInterface::OpenGL, "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6)", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ScreenFixture f(false);
+        ASSERT_TRUE(f.window);
+        ASSERT_TRUE(f.defaults->set("mac.animateAura", c.stored));
+        f.drawnBy(c.api, QString::fromLatin1(c.renderer));
+        QQuickItem* caption = f.item("auraStillCaption");
+        QQuickItem* toggle = f.item("auraToggle");
+        ASSERT_TRUE(caption && toggle);
+        QQuickItem* track = findItem(toggle, QStringLiteral("switchTrack"));
+        QQuickItem* control = track ? track->parentItem() : nullptr;
+        ASSERT_TRUE(control && control->inherits("QQuickSwitch"));
+        EXPECT_EQ(caption->isVisible(), c.stands);
+        EXPECT_EQ(caption->property("text").toString(), QStringLiteral("此电脑以软件绘制画面，Aura 保持静止。"));
+        EXPECT_EQ(control->isEnabled(), !c.stands);
+        EXPECT_EQ(control->property("checked").toBool(), c.stored) << "the switch shows the stored choice";
+        EXPECT_EQ(f.defaults->boolValue("mac.animateAura"), c.stored) << "and the choice stays stored";
+        const QImage image = f.grab(QString::fromLatin1(c.file));
+        if (c.stands) {
+            EXPECT_GT(coloursInRow(image, f.at(caption, 0, 0.5, image).y()), 2) << "the caption is drawn";
+        }
+    }
 }
 
 TEST(SettingsPageScreens, DrawsTheRemovedDevicesSheet) {
