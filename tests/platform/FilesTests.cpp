@@ -156,10 +156,10 @@ TEST_F(FilesTest, ReadsAWholeFileAndTellsAMissingOneFromOneThatCannotBeRead) {
     };
     for (const auto& [file, expected] : cases) {
         SCOPED_TRACE(file.toStdString());
-        const auto read = Files::readWholeFile(file);
+        const auto read = Files::readWholeFile(file, 1 << 20);
         ASSERT_EQ(read.has_value(), expected.has_value());
         // The read for Qt's decoders is the same read.
-        const auto bytes = Files::readWholeFile<QByteArray>(file);
+        const auto bytes = Files::readWholeFile<QByteArray>(file, 1 << 20);
         ASSERT_EQ(bytes.has_value(), expected.has_value());
         if (read) {
             EXPECT_EQ(*read, *expected);
@@ -174,7 +174,7 @@ TEST_F(FilesTest, ReadsAWholeFileAndTellsAMissingOneFromOneThatCannotBeRead) {
 
 // Files the kernel reports as empty may still have content: reading stops at the end, not the size.
 TEST_F(FilesTest, ReadsPastTheSizeAFileReported) {
-    const auto read = Files::readWholeFile(QStringLiteral("/proc/self/status"));
+    const auto read = Files::readWholeFile(QStringLiteral("/proc/self/status"), 1 << 20);
     ASSERT_TRUE(read.has_value());
     EXPECT_NE(read->find("Pid:"), std::string::npos);
 }
