@@ -29,15 +29,18 @@ IDENTITIES = 'data/group.hushtally.Hushtally/mac-output-identities.json'
 PHONE = 'data/Hushtally/phone-history.json'
 
 
+def noon_zone():
+    """A zone whose clock shows about noon now, so that "today" holds the last hours whenever the test
+    runs."""
+    return 'Etc/GMT%+d' % (time.gmtime().tm_hour - 12)
+
+
 def recorded_history():
-    """This computer's history with one output played today until a minute ago, as the recorder writes
-    it (the test runs in UTC)."""
-    if time.time() % 86400 < 180:
-        time.sleep(180 - time.time() % 86400)
+    """This computer's history with one output played in the two hours until a minute ago, as the
+    recorder writes it: today's, in the noon zone."""
     end = time.time() - REFERENCE - 60
-    start = max(end - end % 86400, end - 7200)
     return {'devices': [{'id': 'mac-output:usb-phones', 'name': 'USB Phones'}],
-            'records': [{'id': '5A1B0F6C-1D2E-4F30-8A4B-5C6D7E8F9012', 'start': start, 'end': end,
+            'records': [{'id': '5A1B0F6C-1D2E-4F30-8A4B-5C6D7E8F9012', 'start': end - 7200, 'end': end,
                          'device': 'mac-output:usb-phones'}]}
 
 
@@ -74,7 +77,7 @@ RUNS = [
 
 def run(folder, bus_address, number, name, sparse, written, check):
     home = os.path.join(folder, 'home-%d' % number)
-    env = home_environment(home, bus_address, 'unix:' + folder + '/no-audio-server')
+    env = dict(home_environment(home, bus_address, 'unix:' + folder + '/no-audio-server'), TZ=noon_zone())
     made = {relative: sparse_file(os.path.join(home, relative)) for relative in sparse}
     for relative, content in written.items():
         path = os.path.join(home, relative)
