@@ -47,8 +47,8 @@ public:
     // The longest "phone-history.json" it reads or writes. A received frame is at most
     // `maximumSnapshotSize`, written as it came; one that brought no sound-reduction samples is
     // written anew with those of the snapshot it replaces, and a number the phone wrote short may take
-    // a few times its length when written again. A snapshot that would be longer is not stored, so
-    // that a file of any other size (a sparse terabyte) is unreadable before anything is read.
+    // a few times its length when written again. A snapshot that would be longer is not stored, and a
+    // longer file (a sparse terabyte) is unreadable before anything of it is read.
     static constexpr std::size_t largestStoredFile = std::size_t{4} * LocalHistoryLink::maximumSnapshotSize;
 
     // The stored snapshot as read and decoded away from the main thread: none with a failure (no

@@ -38,8 +38,8 @@ class MacOutputHistoryFile {
 public:
     static constexpr const char* fileName = "mac-output.json";
     // The longest file a read takes in and a write leaves. Five years of listening at the phone's pace
-    // (500,000 records) are about 62 MB: this leaves room for two decades of it, and a file of any
-    // other size (a sparse terabyte) is unreadable before anything is read.
+    // (500,000 records) are about 62 MB: this leaves room for two decades of it. A longer file (a
+    // sparse terabyte) is unreadable before anything of it is read.
     static constexpr std::size_t largestFile = std::size_t{256} << 20;
 
     explicit MacOutputHistoryFile(QString path, std::size_t largest = largestFile)

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <stdexcept>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -134,8 +133,6 @@ std::expected<Bytes, FileReadError> Files::readWholeFile(const QString& path, st
         if (filled > most) return std::unexpected(tooLarge());
         bytes.resize(static_cast<Size>(filled));
     } catch (const std::bad_alloc&) {
-        return std::unexpected(FileReadError{Kind::outOfMemory, "no room to read " + path.toStdString()});
-    } catch (const std::length_error&) {
         return std::unexpected(FileReadError{Kind::outOfMemory, "no room to read " + path.toStdString()});
     }
     return bytes;
