@@ -12,7 +12,7 @@ MacPhotoImport::MacPhotoImport(MacAppearanceSettings& settings, MacAppearancePag
 
 std::expected<void, MacPhotoImport::Failure> MacPhotoImport::copyPhoto(const QString& source, const QString& destination,
                                                                      const CancellationPredicate& cancelled) {
-    const auto bytes = TodayWallpaperImage::fileBytes(source);
+    const auto bytes = TodayWallpaperImage::fileBytes(source, TodayWallpaperImage::largestPickedFile);
     if (!bytes) return std::unexpected(Failure::unreadable);
     const auto image = TodayWallpaperImage::decode(*bytes, TodayWallpaperImage::decodedPixelSize, cancelled);
     if (!image) return std::unexpected(Failure::unreadable);

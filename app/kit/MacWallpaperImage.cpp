@@ -32,7 +32,7 @@ std::optional<Layers> blurredFromBlockMeans(const QByteArray& bytes, const MacWa
 }  // namespace
 
 std::optional<Layers> load(const MacWallpaperRequest& request, const CancellationPredicate& cancelled) {
-    const auto bytes = TodayWallpaperImage::fileBytes(request.path);
+    const auto bytes = TodayWallpaperImage::fileBytes(request.path, TodayWallpaperImage::largestStoredFile);
     if (!bytes) return std::nullopt;
     if (request.strength > 0) {
         if (auto layers = blurredFromBlockMeans(*bytes, request, cancelled)) return layers;

@@ -14,8 +14,6 @@
 namespace hushtally::TodayWallpaperImage {
 namespace {
 
-constexpr std::size_t maximumFileBytes = std::size_t{512} * 1024 * 1024;
-
 // Rounded rather than truncated, so 6000 × 4000 becomes 4096 × 2731 as a thumbnail would.
 QSize fitted(QSize size, int maximumSide) {
     const int longer = std::max(size.width(), size.height());
@@ -86,8 +84,8 @@ QSize outputSize(const QRectF& crop, double maximumPixelSize) {
     return {side(crop.width()), side(crop.height())};
 }
 
-std::optional<QByteArray> fileBytes(const QString& path) {
-    auto bytes = Files::readWholeFile<QByteArray>(path, maximumFileBytes);
+std::optional<QByteArray> fileBytes(const QString& path, std::size_t largest) {
+    auto bytes = Files::readWholeFile<QByteArray>(path, largest);
     if (!bytes) return std::nullopt;
     return std::move(*bytes);
 }

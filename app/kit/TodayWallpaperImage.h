@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 
+#include <cstddef>
 #include <expected>
 #include <optional>
 
@@ -46,9 +47,16 @@ std::optional<QSize> plainJPEGSize(const QByteArray& bytes);
 // decoder cannot give them.
 std::optional<QImage> jpegBlockMeans(const QByteArray& bytes, QSize size, const CancellationPredicate& cancelled = Cancellation::never());
 
-// A picture file's bytes; none when it cannot be read or is larger than any photo needs (the read is
-// whole).
-std::optional<QByteArray> fileBytes(const QString& path);
+// The longest picture file a user may pick for a page: it is read whole before it is decoded, and a
+// photo that decodes within Qt's memory limit is far shorter.
+inline constexpr std::size_t largestPickedFile = std::size_t{512} << 20;
+// The longest stored photo (and layer kept beside it): the program writes a JPEG of at most
+// `maximumPixelSize` a side, a few megabytes, and even pure noise of that size stays under a third of
+// this.
+inline constexpr std::size_t largestStoredFile = std::size_t{64} << 20;
+
+// A picture file's bytes; none when it cannot be read or is longer than `largest` (the read is whole).
+std::optional<QByteArray> fileBytes(const QString& path, std::size_t largest);
 
 // Encodes a finished picture in memory; empty when the encoder fails.
 QByteArray encodedJPEG(const QImage& image, int quality);

@@ -111,7 +111,7 @@ std::optional<QImage> completeJPEG(const QByteArray& bytes) {
 
 std::optional<QImage> cachedLayer(WallpaperSource::Layer layer, std::int64_t parameter, const WallpaperSource& source) {
     const QByteArray header = source.header(parameter);
-    const auto bytes = TodayWallpaperImage::fileBytes(source.cachePath(layer));
+    const auto bytes = TodayWallpaperImage::fileBytes(source.cachePath(layer), TodayWallpaperImage::largestStoredFile);
     if (!bytes || !bytes->startsWith(header)) return std::nullopt;
     return completeJPEG(bytes->mid(header.size()));
 }
@@ -127,7 +127,7 @@ std::optional<WallpaperRenderResult> renderFromSource(const WallpaperSource& sou
     if (cancelled()) return std::nullopt;
     if (base && (!followsScroll || cachedScrolled)) return WallpaperRenderResult{{*base, cachedScrolled}, std::nullopt, std::nullopt};
 
-    const auto bytes = TodayWallpaperImage::fileBytes(source.path);
+    const auto bytes = TodayWallpaperImage::fileBytes(source.path, TodayWallpaperImage::largestStoredFile);
     if (!bytes) return std::nullopt;
     const auto picture = TodayWallpaperImage::decode(*bytes, thumbnailSize(strength), cancelled);
     if (!picture) return std::nullopt;

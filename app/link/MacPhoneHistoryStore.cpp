@@ -95,7 +95,8 @@ struct Stored {
 };
 
 Stored storeOffMainThread(const QString& file, std::shared_ptr<const PhoneHistorySnapshot> snapshot,
-                          std::shared_ptr<const std::string> bytes, const std::shared_ptr<const PhoneHistorySnapshot>& kept) {
+                          std::shared_ptr<const std::string> bytes, const std::shared_ptr<const PhoneHistorySnapshot>& kept,
+                          std::size_t largest) {
     return failingAsValue<Stored>([&] {
         if (auto carried = carryingOver(snapshot, kept)) {
             // Encoded anew, with the earlier samples, so that the file holds them too.
@@ -104,6 +105,8 @@ Stored storeOffMainThread(const QString& file, std::shared_ptr<const PhoneHistor
             snapshot = std::move(carried);
             bytes = reencoded.bytes;
         }
+        // Written, it could not be read back: the file keeps the snapshot before it.
+        if (bytes->size() > largest) return Stored{nullptr, false, QStringLiteral("the snapshot is longer than a stored one may be")};
         const auto folder = Files::ensureFolder(QFileInfo(file).absolutePath());
         if (!folder) return Stored{nullptr, false, QString::fromStdString(folder.error().message)};
         const auto written =
@@ -114,14 +117,14 @@ Stored storeOffMainThread(const QString& file, std::shared_ptr<const PhoneHistor
     });
 }
 
-MacPhoneHistoryStore::StoredRead loadFile(const QString& path) {
+MacPhoneHistoryStore::StoredRead loadFile(const QString& path, std::size_t largest) {
     using StoredRead = MacPhoneHistoryStore::StoredRead;
     return failingAsValue<StoredRead>([&] {
-        const auto bytes = Files::readWholeFile(path);
-        if (!bytes) return StoredRead{nullptr, QString::fromStdString(bytes.error().message)};
+        const auto bytes = Files::readWholeFile(path, largest);
+        if (!bytes) return StoredRead{nullptr, QString::fromStdString(bytes.error().message), bytes.error().kind};
         auto checked = decodeChecked(*bytes);
-        if (!checked) return StoredRead{nullptr, QString::fromStdString(description(checked.error()))};
-        return StoredRead{std::make_shared<const PhoneHistorySnapshot>(std::move(*checked)), {}};
+        if (!checked) return StoredRead{nullptr, QString::fromStdString(description(checked.error())), std::nullopt};
+        return StoredRead{std::make_shared<const PhoneHistorySnapshot>(std::move(*checked)), {}, std::nullopt};
     });
 }
 
@@ -137,8 +140,9 @@ std::optional<std::string> identityOf(const std::string& code) {
 
 }  // namespace
 
-QFuture<MacPhoneHistoryStore::StoredRead> MacPhoneHistoryStore::readStored(const QString& file, QThreadPool* pool) {
-    return QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), loadFile, file);
+QFuture<MacPhoneHistoryStore::StoredRead> MacPhoneHistoryStore::readStored(const QString& file, QThreadPool* pool,
+                                                                           std::size_t largest) {
+    return QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), loadFile, file, largest);
 }
 
 MacPhoneHistoryStore::MacPhoneHistoryStore(Services services, QObject* parent)
@@ -291,10 +295,15 @@ void MacPhoneHistoryStore::start() {
 
 QCoro::Task<> MacPhoneHistoryStore::load(std::int64_t rememberedRevision) {
     const Lifetime alive = lifetime_;
-    QFuture<StoredRead> reading =
-        services_.storedRead ? *std::exchange(services_.storedRead, std::nullopt) : readStored(services_.file, services_.pool);
+    QFuture<StoredRead> reading = services_.storedRead ? *std::exchange(services_.storedRead, std::nullopt)
+                                                       : readStored(services_.file, services_.pool, services_.largestFile);
     const StoredRead loaded = co_await std::move(reading);
     if (alive.expired()) co_return;
+    if (!loaded.snapshot && loaded.unreadable != FileReadError::Kind::noSuchFile) {
+        // The file stays as it is: the phone's next delivery replaces it.
+        qCWarning(logPhoneHistory).noquote()
+            << Log::message("The stored phone history cannot be read: %{public}s", {loaded.failure});
+    }
     // A snapshot received or cleared meanwhile is newer than the file that was read.
     if (loaded.snapshot && revision_ == rememberedRevision) {
         setSnapshot(loaded.snapshot);
@@ -428,7 +437,8 @@ QCoro::Task<> MacPhoneHistoryStore::receive(std::shared_ptr<SslLinkConnection> c
 
     const auto kept = snapshot_;
     const Stored stored =
-        co_await QtConcurrent::run(services_.pool, storeOffMainThread, services_.file, received.snapshot, received.bytes, kept);
+        co_await QtConcurrent::run(services_.pool, storeOffMainThread, services_.file, received.snapshot, received.bytes, kept,
+                                   services_.largestFile);
     if (alive.expired()) co_return;
     if (!stored.snapshot) co_return failReceipt(serial, stored.failure);
     if (clearedMeanwhile()) {

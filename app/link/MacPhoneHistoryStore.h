@@ -5,6 +5,7 @@
 #include "link/LocalHistoryPeer.h"
 #include "link/PhoneHistorySnapshot.h"
 #include "link/ServiceAnnouncer.h"
+#include "platform/Files.h"
 
 #include <QFuture>
 #include <QHostAddress>
@@ -14,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,15 +44,25 @@ class MacPhoneHistoryStore : public QObject {
     Q_OBJECT
 
 public:
+    // The longest "phone-history.json" it reads or writes. A received frame is at most
+    // `maximumSnapshotSize`, written as it came; one that brought no sound-reduction samples is
+    // written anew with those of the snapshot it replaces, and a number the phone wrote short may take
+    // a few times its length when written again. A snapshot that would be longer is not stored, and a
+    // longer file (a sparse terabyte) is unreadable before anything of it is read.
+    static constexpr std::size_t largestStoredFile = std::size_t{4} * LocalHistoryLink::maximumSnapshotSize;
+
     // The stored snapshot as read and decoded away from the main thread: none with a failure (no
-    // file, an unreadable or undecodable one).
+    // file, an unreadable or undecodable one). Running out of memory is a failure too.
     struct StoredRead {
         std::shared_ptr<const PhoneHistorySnapshot> snapshot;
         QString failure;
+        // Why the file itself could not be read (`noSuchFile`: nothing stored yet); none once its bytes were.
+        std::optional<FileReadError::Kind> unreadable;
     };
     // Starts reading and decoding the stored snapshot on the pool (the global one when none is
     // given), so that a start can begin it before anything else is built.
-    static QFuture<StoredRead> readStored(const QString& file, QThreadPool* pool = nullptr);
+    static QFuture<StoredRead> readStored(const QString& file, QThreadPool* pool = nullptr,
+                                          std::size_t largest = largestStoredFile);
 
     struct Services {
         UserDefaults& defaults;
@@ -67,6 +79,8 @@ public:
         QThreadPool* pool = nullptr;  // the global pool when none is given
         // The read of `file` begun early (`readStored`); none: `start` begins it.
         std::optional<QFuture<StoredRead>> storedRead;
+        // The longest file it reads or writes.
+        std::size_t largestFile = largestStoredFile;
     };
 
     static constexpr const char* pairingCodeKey = "mac.phoneHistory.pairingCode";

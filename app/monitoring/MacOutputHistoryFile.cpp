@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <new>
+
 namespace hushtally {
 namespace {
 
@@ -19,21 +21,27 @@ MacOutputHistoryFile MacOutputHistoryFile::in(const AppPaths& paths) {
     return MacOutputHistoryFile(QDir(paths.applicationSupport).filePath(QString::fromLatin1(fileName)));
 }
 
-MacOutputHistoryFile::ReadResult MacOutputHistoryFile::read() { return adopt(readAt(path_)); }
+MacOutputHistoryFile::ReadResult MacOutputHistoryFile::read() { return adopt(readAt(path_, largest_)); }
 
-MacOutputHistoryFile::ReadResult MacOutputHistoryFile::readAt(const QString& path) {
-    auto bytes = Files::readWholeFile(path);
-    if (!bytes) {
-        if (bytes.error().kind == FileReadError::Kind::noSuchFile) {
-            return std::optional<MacOutputHistory>();
+MacOutputHistoryFile::ReadResult MacOutputHistoryFile::readAt(const QString& path, std::size_t largest) {
+    // Run on a worker at start, whose exception would reach the window's event loop with the result:
+    // a history this machine has no memory for is a file it cannot read, kept for a later start.
+    try {
+        auto bytes = Files::readWholeFile(path, largest);
+        if (!bytes) {
+            if (bytes.error().kind == FileReadError::Kind::noSuchFile) {
+                return std::optional<MacOutputHistory>();
+            }
+            return std::unexpected(MacOutputHistoryFileError{Kind::unreadable, bytes.error().message, std::nullopt});
         }
-        return std::unexpected(MacOutputHistoryFileError{Kind::unreadable, bytes.error().message, std::nullopt});
+        auto history = Json::decode<MacOutputHistory>(*bytes);
+        if (!history) {
+            return std::unexpected(jsonFailure(Kind::undecodable, history.error()));
+        }
+        return std::optional<MacOutputHistory>(std::move(*history));
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(MacOutputHistoryFileError{Kind::unreadable, "no memory to read " + path.toStdString(), std::nullopt});
     }
-    auto history = Json::decode<MacOutputHistory>(*bytes);
-    if (!history) {
-        return std::unexpected(jsonFailure(Kind::undecodable, history.error()));
-    }
-    return std::optional<MacOutputHistory>(std::move(*history));
 }
 
 MacOutputHistoryFile::ReadResult MacOutputHistoryFile::adopt(ReadResult read) {
@@ -51,6 +59,10 @@ std::expected<void, MacOutputHistoryFileError> MacOutputHistoryFile::write(const
     const auto text = Json::encode(history);
     if (!text) {
         return std::unexpected(jsonFailure(Kind::encodeFailed, text.error()));
+    }
+    if (text->size() > largest_) {
+        return std::unexpected(MacOutputHistoryFileError{
+            Kind::tooLarge, "the history is longer than a read of " + path_.toStdString() + " takes in", std::nullopt});
     }
     const auto written =
         Files::writeAtomically(path_, QByteArray::fromRawData(text->data(), static_cast<qsizetype>(text->size())));

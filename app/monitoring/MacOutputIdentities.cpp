@@ -6,6 +6,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <new>
 #include <thread>
 
 namespace hushtally {
@@ -35,21 +36,32 @@ std::optional<FileLock> exclusiveLockWithin(const QString& path, std::chrono::mi
     }
 }
 
-// The file's identities; an empty map when there is no file, absent when the file cannot be used.
+// The file's identities; an empty map when there is no file, absent when the file cannot be used. A
+// reconciliation runs on the window's thread: a file this machine has no memory for is one it cannot
+// use, never an exception.
 std::optional<Map> storedIdentities(const QString& path) {
-    const auto bytes = Files::readWholeFile(path);
-    if (!bytes) {
-        return bytes.error().kind == FileReadError::Kind::noSuchFile ? std::optional<Map>(Map{}) : std::nullopt;
+    try {
+        const auto bytes = Files::readWholeFile(path, MacOutputIdentities::largestFile);
+        if (!bytes) {
+            return bytes.error().kind == FileReadError::Kind::noSuchFile ? std::optional<Map>(Map{}) : std::nullopt;
+        }
+        auto decoded = Json::decode<Map>(*bytes);
+        return decoded ? std::optional<Map>(Text::withCanonicalKeys(std::move(*decoded))) : std::nullopt;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
     }
-    auto decoded = Json::decode<Map>(*bytes);
-    return decoded ? std::optional<Map>(Text::withCanonicalKeys(std::move(*decoded))) : std::nullopt;
 }
 
+// Never longer than a read takes in, so that what one reconciliation writes the next one can read.
 bool write(const QString& path, const Map& identities) {
-    const auto text = Json::encode(identities);
-    return text &&
-           Files::writeAtomically(path, QByteArray::fromRawData(text->data(), static_cast<qsizetype>(text->size())))
-               .has_value();
+    try {
+        const auto text = Json::encode(identities);
+        return text && text->size() <= MacOutputIdentities::largestFile &&
+               Files::writeAtomically(path, QByteArray::fromRawData(text->data(), static_cast<qsizetype>(text->size())))
+                   .has_value();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 // An output first recorded strictly earlier keeps its identity: the identity it had when it first

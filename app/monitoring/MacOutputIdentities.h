@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <chrono>
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ class MacOutputIdentities {
 public:
     static constexpr const char* fileName = "mac-output-identities.json";
     static constexpr std::chrono::milliseconds defaultLockWait{2000};
+    // The longest file a reconciliation reads or writes. An output's entry is a few hundred bytes at
+    // most: this holds tens of thousands of outputs, far more than a computer ever plays through.
+    static constexpr std::size_t largestFile = std::size_t{16} << 20;
 
     // What the file remembers of one output.
     struct Identity {
@@ -47,7 +51,8 @@ public:
     // the strictly earlier first record wins (an absent one counts as the distant future), a tie goes
     // to the file; outputs only the local side knows are added to the file, and the file's other
     // entries are kept. Whenever the file cannot be locked (within the lock wait), read, decoded or
-    // written, the local map comes back unchanged and the file stays as it was.
+    // written (also when it is longer than `largestFile` or would become so), the local map comes back
+    // unchanged and the file stays as it was.
     [[nodiscard]] Map reconcile(const Map& local) const;
 
     const std::optional<QString>& path() const { return path_; }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -95,7 +96,7 @@ std::expected<FileDescriptor, FileReadError> Files::openRegularFile(const QStrin
 }
 
 template <class Bytes>
-std::expected<Bytes, FileReadError> Files::readWholeFile(const QString& path, std::optional<std::size_t> limit) {
+std::expected<Bytes, FileReadError> Files::readWholeFile(const QString& path, std::size_t limit) {
     using Kind = FileReadError::Kind;
     const auto file = openRegularFile(path);
     if (!file) return std::unexpected(file.error());
@@ -104,37 +105,41 @@ std::expected<Bytes, FileReadError> Files::readWholeFile(const QString& path, st
         return std::unexpected(failure(Kind::readFailed, "cannot inspect", path, errno));
     }
     const auto size = static_cast<std::size_t>(status.st_size);
-    const std::size_t most = limit.value_or(std::numeric_limits<std::size_t>::max() - 1);
+    const std::size_t most = std::min(limit, std::numeric_limits<std::size_t>::max() - 1);
     const auto tooLarge = [&] { return FileReadError{Kind::tooLarge, path.toStdString() + " is larger than a reader takes in"}; };
     if (size > most) return std::unexpected(tooLarge());
     using Size = typename Bytes::size_type;
     Bytes bytes;
-    // One byte more than measured, so that the read that finds the end needs no larger buffer: growing
-    // it would copy a history of tens of megabytes into twice its size.
-    growUncleared(bytes, size + 1);
-    preferHugePages(bytes.data(), size + 1);
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == static_cast<std::size_t>(bytes.size())) {
-            // The file may have grown since it was measured; one byte past the limit shows that it did.
-            if (filled > most) return std::unexpected(tooLarge());
-            growUncleared(bytes, std::min(filled + 4096, most + 1));
+    try {
+        // One byte more than measured, so that the read that finds the end needs no larger buffer: growing
+        // it would copy a history of tens of megabytes into twice its size.
+        growUncleared(bytes, size + 1);
+        preferHugePages(bytes.data(), size + 1);
+        std::size_t filled = 0;
+        for (;;) {
+            if (filled == static_cast<std::size_t>(bytes.size())) {
+                // The file may have grown since it was measured; one byte past the limit shows that it did.
+                if (filled > most) return std::unexpected(tooLarge());
+                growUncleared(bytes, std::min(filled + 4096, most + 1));
+            }
+            const ssize_t count = ::read(file->get(), bytes.data() + filled, static_cast<std::size_t>(bytes.size()) - filled);
+            if (count < 0) {
+                if (errno == EINTR) continue;
+                return std::unexpected(failure(Kind::readFailed, "cannot read", path, errno));
+            }
+            if (count == 0) break;
+            filled += static_cast<std::size_t>(count);
         }
-        const ssize_t count = ::read(file->get(), bytes.data() + filled, static_cast<std::size_t>(bytes.size()) - filled);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(failure(Kind::readFailed, "cannot read", path, errno));
-        }
-        if (count == 0) break;
-        filled += static_cast<std::size_t>(count);
+        if (filled > most) return std::unexpected(tooLarge());
+        bytes.resize(static_cast<Size>(filled));
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(FileReadError{Kind::outOfMemory, "no room to read " + path.toStdString()});
     }
-    if (filled > most) return std::unexpected(tooLarge());
-    bytes.resize(static_cast<Size>(filled));
     return bytes;
 }
 
-template std::expected<std::string, FileReadError> Files::readWholeFile<std::string>(const QString&, std::optional<std::size_t>);
-template std::expected<QByteArray, FileReadError> Files::readWholeFile<QByteArray>(const QString&, std::optional<std::size_t>);
+template std::expected<std::string, FileReadError> Files::readWholeFile<std::string>(const QString&, std::size_t);
+template std::expected<QByteArray, FileReadError> Files::readWholeFile<QByteArray>(const QString&, std::size_t);
 
 std::expected<void, FileError> Files::ensureFolder(const QString& path) {
     const QString absolute = QDir(path).absolutePath();

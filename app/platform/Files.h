@@ -32,7 +32,8 @@ struct FileReadError {
         noSuchFile,
         notAFile,  // a folder, a named pipe, a device or a socket where a file should be
         readFailed,
-        tooLarge,  // longer than the reader takes in
+        tooLarge,     // longer than the reader takes in
+        outOfMemory,  // the machine gave no room for a file within the reader's bound
     };
     Kind kind;
     std::string message;
@@ -50,12 +51,13 @@ namespace Files {
 // link to one) is refused as `notAFile` before anything is read from it.
 [[nodiscard]] std::expected<FileDescriptor, FileReadError> openRegularFile(const QString& path);
 
-// The bytes of a regular file, read whole, opened as `openRegularFile` does. With a `limit`, a file
-// longer than that many bytes, also one that grows while it is read, is `tooLarge`. `Bytes` is
-// std::string or QByteArray (for Qt's decoders, without a copy).
+// The bytes of a regular file, read whole, opened as `openRegularFile` does. Every reader names the
+// most it takes in, sized to what is written there: a file longer than `limit` bytes, also one that
+// grows while it is read, is `tooLarge`, refused before any room is made for it (a sparse file of a
+// terabyte costs nothing to make). Running out of memory within the limit is `outOfMemory`, never an
+// exception. `Bytes` is std::string or QByteArray (for Qt's decoders, without a copy).
 template <class Bytes = std::string>
-[[nodiscard]] std::expected<Bytes, FileReadError> readWholeFile(const QString& path,
-                                                               std::optional<std::size_t> limit = std::nullopt);
+[[nodiscard]] std::expected<Bytes, FileReadError> readWholeFile(const QString& path, std::size_t limit);
 
 // Creates the folder and its missing parents; folders this creates get mode 0700.
 [[nodiscard]] std::expected<void, FileError> ensureFolder(const QString& path);

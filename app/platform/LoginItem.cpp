@@ -72,7 +72,7 @@ QByteArray LoginItem::entryText() const {
 
 LoginItem::Status LoginItem::status() const {
     // Never waits on a named pipe at the entry's path: the host asks this on its window's thread.
-    const auto read = Files::readWholeFile(entryPath(), 64 * 1024);
+    const auto read = Files::readWholeFile(entryPath(), largestEntry);
     if (!read) return Status::notRegistered;
     const QByteArray text = QByteArray::fromStdString(*read);
     const auto hidden = entryValue(text, QStringLiteral("Hidden"));

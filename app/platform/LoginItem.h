@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <expected>
 
 namespace hushtally {
@@ -21,6 +22,8 @@ public:
     };
 
     static constexpr const char* entryFileName = "hushtally.Hushtally.desktop";
+    // The longest entry read: ours is a few lines, and a longer one is read as no entry.
+    static constexpr std::size_t largestEntry = 64 * 1024;
 
     // `autostartFolder` is $XDG_CONFIG_HOME/autostart; `executable` the absolute path of the program.
     LoginItem(QString autostartFolder, QString executable, QString entryName = QString::fromLatin1(entryFileName));

@@ -16,7 +16,8 @@ QString StoredHistoryReads::outputHistoryFile(const AppPaths& paths) {
 StoredHistoryReads StoredHistoryReads::begin(const AppPaths& paths) {
     return StoredHistoryReads{
         MacPhoneHistoryStore::readStored(phoneHistoryFile(paths)),
-        QtConcurrent::run(QThreadPool::globalInstance(), &MacOutputHistoryFile::readAt, outputHistoryFile(paths)),
+        QtConcurrent::run(QThreadPool::globalInstance(), &MacOutputHistoryFile::readAt, outputHistoryFile(paths),
+                          MacOutputHistoryFile::largestFile),
     };
 }
 

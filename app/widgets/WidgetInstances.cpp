@@ -78,7 +78,7 @@ std::expected<std::vector<WidgetInstance>, WidgetInstancesError> WidgetInstances
 }
 
 std::expected<std::vector<WidgetInstance>, WidgetInstancesError> WidgetInstancesFile::load() {
-    const auto bytes = Files::readWholeFile(path_);
+    const auto bytes = Files::readWholeFile(path_, largestFile);
     if (!bytes) {
         if (bytes.error().kind == FileReadError::Kind::noSuchFile) return std::vector<WidgetInstance>{};
         refusesWrites_ = true;
@@ -91,7 +91,12 @@ std::expected<std::vector<WidgetInstance>, WidgetInstancesError> WidgetInstances
 
 std::expected<void, WidgetInstancesError> WidgetInstancesFile::save(const std::vector<WidgetInstance>& instances) {
     if (refusesWrites_) return std::unexpected(WidgetInstancesError{Kind::refused, "the widgets file could not be read"});
-    if (auto written = Files::writeAtomically(path_, encode(instances)); !written) {
+    const QByteArray bytes = encode(instances);
+    // What a save leaves, the next start must be able to load.
+    if (static_cast<std::size_t>(bytes.size()) > largestFile) {
+        return std::unexpected(WidgetInstancesError{Kind::writeFailed, "the widget list is longer than a load takes in"});
+    }
+    if (auto written = Files::writeAtomically(path_, bytes); !written) {
         return std::unexpected(WidgetInstancesError{Kind::writeFailed, written.error().message});
     }
     return {};

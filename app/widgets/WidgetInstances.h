@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <cstddef>
 #include <expected>
 #include <string>
 #include <vector>
@@ -27,9 +28,9 @@ struct WidgetInstance {
 
 struct WidgetInstancesError {
     enum class Kind {
-        unreadable,  // the file is there but cannot be read or is not our format: it stays as it is
-        writeFailed,
-        refused,     // the file could not be read at start: it is never overwritten
+        unreadable,   // the file is there but cannot be read or is not our format: it stays as it is
+        writeFailed,  // also for a list longer than a load takes in; the file stays as it was
+        refused,      // the file could not be read at start: it is never overwritten
     };
     Kind kind;
     std::string message;
@@ -39,6 +40,11 @@ struct WidgetInstancesError {
 // (mode 0600). A file that exists but cannot be read keeps its bytes: saving is refused from then on.
 class WidgetInstancesFile {
 public:
+    // The longest file a load reads and a save writes. A widget's entry is a few hundred bytes, with
+    // the names it shows a few kilobytes: this holds thousands of widgets. A longer file (a sparse
+    // terabyte) is unreadable before anything of it is read.
+    static constexpr std::size_t largestFile = std::size_t{4} << 20;
+
     explicit WidgetInstancesFile(QString path);
 
     // No file is no widget.

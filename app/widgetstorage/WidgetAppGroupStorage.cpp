@@ -59,6 +59,11 @@ bool writeSnapshot(const WidgetSnapshot& snapshot, const std::optional<QString>&
         qCCritical(logWidgetSnapshot, "Widget snapshot encoding failed; widgets keep the previous snapshot.");
         return false;
     }
+    // The widget host would find it unreadable and show nothing at all.
+    if (text->size() > static_cast<std::size_t>(snapshotReadLimit)) {
+        qCCritical(logWidgetSnapshot, "Widget snapshot longer than its readers take in; widgets keep the previous snapshot.");
+        return false;
+    }
     const auto written = Files::writeAtomically(*location, QByteArray::fromStdString(*text));
     if (!written) {
         qCCritical(logWidgetSnapshot).noquote()

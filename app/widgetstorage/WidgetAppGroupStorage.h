@@ -20,9 +20,10 @@ inline constexpr const char* archiveWidgetKind = "Hushtally.Archive";
 inline constexpr const char* snapshotFileName = "widget-snapshot-v1.json";
 inline constexpr const char* archiveFileName = "widget-archive-v1.json";
 
-// The largest files a reader takes in. A snapshot of 45 days and a few hundred headphones is well
-// under a megabyte and an archive a few images per headphone; anything beyond these is not a file
-// the application wrote, and reading it would hold that much memory in every widget request.
+// The largest files a reader takes in (and, for the snapshot, a writer leaves). A snapshot of 45 days and a few hundred
+// headphones is well under a megabyte and an archive a few images per headphone; anything beyond these
+// is not a file the application wrote, and reading it would hold that much memory in every widget
+// request.
 inline constexpr qint64 snapshotReadLimit = 8 * 1024 * 1024;
 inline constexpr qint64 archiveReadLimit = 96 * 1024 * 1024;
 
@@ -36,8 +37,8 @@ std::optional<QString> archiveURL(const std::optional<QString>& container);
 // Absent on every failure, which is logged: the widget then shows its empty state. A file over the
 // read limit counts as unreadable.
 [[nodiscard]] std::optional<WidgetSnapshot> readSnapshot(const std::optional<QString>& location);
-// Replaces the file atomically (mode 0600). False on any failure, which is logged; the previous file
-// stays as it was.
+// Replaces the file atomically (mode 0600). False on any failure (a snapshot longer than the read
+// limit among them), which is logged; the previous file stays as it was.
 [[nodiscard]] bool writeSnapshot(const WidgetSnapshot& snapshot, const std::optional<QString>& location);
 
 // Absent on every failure, silently; an empty selection answers absent without touching the file.

@@ -3,10 +3,10 @@
 // at once, as it refuses any file it cannot read.
 #include "artwork/ArtworkCacheFiles.h"
 #include "artwork/ArtworkDownloads.h"
-#include "artwork/HeadphoneArtworkStore.h"
 #include "artwork/HeadphoneCutout.h"
 #include "kit/MacPhotoImport.h"
 #include "kit/MacWallpaperImage.h"
+#include "artwork/support/CatalogInForce.h"
 #include "support/HangWatch.h"
 
 #include <QDir>
@@ -65,12 +65,7 @@ TEST(PipedFiles, EveryReaderRefusesAPipeWithoutWaiting) {
          [&] { return ArtworkCacheFiles::readCachedFiles(pipe, pipe, {}) ? "read" : "none"; },
          "none"},
         {"the cached artwork catalog",
-         [&] {
-             const HeadphoneArtworkStore store(
-                 {HeadphoneArtworkCatalog::empty(), artworkCache, std::nullopt, [] { return Date::fromUnixSeconds(0); }},
-                 downloads);
-             return store.catalog()->catalog().version == 0 ? "the shipped one" : "a cached one";
-         },
+         [&] { return testing::catalogInForce(artworkCache, downloads); },
          "the shipped one"},
     };
     for (const auto& [reader, read, unreadable] : cases) {

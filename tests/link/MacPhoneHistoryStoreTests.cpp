@@ -6,6 +6,7 @@
 #include "support/KeylessFlood.h"
 #include "support/LinkFakes.h"
 #include "support/OpensslPhone.h"
+#include "support/SparseFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +56,8 @@ QByteArray contents(const QString& path) {
 class MacPhoneHistoryStore : public ::testing::Test {
 protected:
     std::unique_ptr<Store> makeStore(std::chrono::milliseconds deadline = 60s, std::chrono::milliseconds handshakeDeadline = 5s,
-                                     std::optional<QFuture<Store::StoredRead>> storedRead = std::nullopt) {
+                                     std::optional<QFuture<Store::StoredRead>> storedRead = std::nullopt,
+                                     std::size_t largestFile = Store::largestStoredFile) {
         return std::make_unique<Store>(Store::Services{
             .defaults = *defaults_,
             .file = file(),
@@ -68,6 +70,7 @@ protected:
             .handshakeDeadline = handshakeDeadline,
             .pool = &pool_,
             .storedRead = std::move(storedRead),
+            .largestFile = largestFile,
         });
     }
 
@@ -390,6 +393,42 @@ TEST_F(MacPhoneHistoryStore, ClearingWhileASnapshotArrivesKeepsTheCopyCleared) {
         store.reset();
         pool_.setMaxThreadCount(QThread::idealThreadCount());
     }
+}
+
+// A stored snapshot longer than any the store writes is refused before a byte of it is read: a sparse
+// file of that length costs no disk, and reading it would take its whole length in memory.
+TEST_F(MacPhoneHistoryStore, AStoredFileLongerThanAnyItWritesIsRefusedUnread) {
+    const auto before = testing::makeSparseFile(file(), Store::largestStoredFile + 1);
+    ASSERT_NE(before, testing::FileFingerprint{});
+    const Store::StoredRead read = Store::readStored(file(), &pool_).result();
+    EXPECT_FALSE(read.snapshot);
+    EXPECT_EQ(read.unreadable, FileReadError::Kind::tooLarge);
+    EXPECT_EQ(testing::fingerprintOf(file()), before);
+}
+
+// What it writes, a later start reads: a snapshot that, with the samples carried over, would be longer
+// than a stored one may be is not stored, and the file keeps the snapshot before it.
+TEST_F(MacPhoneHistoryStore, ASnapshotLongerThanAStoredOneMayBeIsNotStored) {
+    const std::string samples = R"("soundReduction":[{"start":1,"end":2,"depth":20.5,"environment":63}])";
+    const std::string first = snapshotJson(phoneA, samples);
+    const std::string second = snapshotJson(phoneA, "", 790000100);
+    auto carried = decodeChecked(second).value();
+    carried.soundReduction = decodeChecked(first).value().soundReduction;
+    const std::size_t carriedLength = encoded(carried).value().size();
+    ASSERT_GT(carriedLength - 1, std::max(first.size(), second.size()));
+
+    keyring_.item = LocalHistoryLink::makePairingCode();
+    auto store = makeStore(60s, 5s, std::nullopt, carriedLength - 1);
+    store->start();
+    ASSERT_TRUE(waitForStatus(*store, waiting));
+    ASSERT_TRUE(send(*store, first));
+    const std::int64_t revision = store->revision();
+
+    EXPECT_FALSE(send(*store, second));
+    EXPECT_TRUE(waitForStatus(*store, receiptFailed));
+    EXPECT_EQ(contents(file()).toStdString(), first);
+    EXPECT_EQ(store->revision(), revision);
+    EXPECT_EQ(store->snapshot()->capturedAt, Date{790000000});
 }
 
 TEST_F(MacPhoneHistoryStore, AFileFailingTheCheckAtStartIsKeptUntilReplaced) {

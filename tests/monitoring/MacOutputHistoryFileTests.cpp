@@ -132,6 +132,28 @@ TEST_F(MacOutputHistoryFileTest, AHistoryThatCannotBeEncodedLeavesTheFileAsItWas
     EXPECT_EQ(MacOutputHistoryFile(path()).read().value(), history);
 }
 
+// What a write leaves, a read takes in: a history longer than the read's bound is not written, and the
+// file keeps the one before it.
+TEST_F(MacOutputHistoryFileTest, AHistoryLongerThanAReadTakesInIsNotWritten) {
+    const auto history = recordedHistory();
+    const std::size_t largest = Json::encode(history).value().size();
+    MacOutputHistoryFile file(path(), largest);
+    ASSERT_TRUE(file.read().has_value());
+    ASSERT_TRUE(file.write(history).has_value());
+    const QByteArray before = contents(path());
+
+    NumberedUUIDs uuids;
+    auto longer = history;
+    longer.upsertDevice(MacOutputDevice{"mac-output:hdmi", "HDMI", std::nullopt, std::nullopt}, uuids.source());
+    const auto written = file.write(longer);
+    ASSERT_FALSE(written.has_value());
+    EXPECT_EQ(written.error().kind, Kind::tooLarge);
+    EXPECT_EQ(contents(path()), before);
+    EXPECT_EQ(MacOutputHistoryFile(path(), largest).read().value(), history);
+    // Still available: a shorter history is written again.
+    EXPECT_TRUE(file.write(history).has_value());
+}
+
 // The file's bytes are those of the previous writer, for a history with awkward names and times too.
 TEST_F(MacOutputHistoryFileTest, WrittenBytesAreThePreviousWritersBytes) {
     NumberedUUIDs uuids;

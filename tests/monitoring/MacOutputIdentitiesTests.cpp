@@ -187,17 +187,29 @@ TEST_F(MacOutputIdentitiesTest, ALowerCaseIdentityReadsAndIsWrittenBackInUpperCa
               R"("mac-output:b":{"id":"00000000-0000-0000-0000-000000000001"}})");
 }
 
-TEST_F(MacOutputIdentitiesTest, AFailedEncodeSendsTheWholeResultBack) {
-    const Map file{{"mac-output:a", Identity{numberedUUID(60), std::nullopt}}};
-    store(file);
-    const auto before = contents(path());
-    // "b" is new to the file and cannot be written; "a" would otherwise take the file's identity.
-    const Map local{{"mac-output:a", Identity{numberedUUID(1), std::nullopt}},
-                    {"mac-output:b", Identity{numberedUUID(2), Date{std::numeric_limits<double>::quiet_NaN()}}}};
-    const auto reconciled = identities().reconcile(local);
-    EXPECT_EQ(reconciled.at("mac-output:a").id, numberedUUID(1));
-    EXPECT_EQ(reconciled.at("mac-output:b").id, numberedUUID(2));
-    EXPECT_EQ(contents(path()), before);
+// A file that would not encode, or that a later read would refuse as too long, is not written.
+TEST_F(MacOutputIdentitiesTest, AFileThatCannotBeWrittenSendsTheWholeResultBack) {
+    const struct {
+        const char* name;
+        std::string key;
+        Identity identity;
+    } cases[] = {
+        {"a number JSON cannot hold", "mac-output:b", Identity{numberedUUID(2), Date{std::numeric_limits<double>::quiet_NaN()}}},
+        {"an entry longer than a read takes in", "mac-output:" + std::string(MacOutputIdentities::largestFile, 'b'),
+         Identity{numberedUUID(2), std::nullopt}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Map file{{"mac-output:a", Identity{numberedUUID(60), std::nullopt}}};
+        store(file);
+        const auto before = contents(path());
+        // The new entry cannot be written; "a" would otherwise take the file's identity.
+        const Map local{{"mac-output:a", Identity{numberedUUID(1), std::nullopt}}, {c.key, c.identity}};
+        const auto reconciled = identities().reconcile(local);
+        EXPECT_EQ(reconciled.at("mac-output:a").id, numberedUUID(1));
+        EXPECT_EQ(reconciled.at(c.key).id, numberedUUID(2));
+        EXPECT_EQ(contents(path()), before);
+    }
 }
 
 TEST_F(MacOutputIdentitiesTest, IdentifiedDevice) {

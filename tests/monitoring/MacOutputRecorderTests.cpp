@@ -167,7 +167,8 @@ TEST(MacOutputRecorder, AnEarlyReadOfTheHistoryIsTheRecordersOwn) {
         } else {
             ASSERT_TRUE(Files::writeAtomically(fixture.historyPath(), QByteArray("{\"devices\": [")));
         }
-        fixture.storedRead = QtConcurrent::run(&MacOutputHistoryFile::readAt, fixture.historyPath());
+        fixture.storedRead = QtConcurrent::run(&MacOutputHistoryFile::readAt, fixture.historyPath(),
+                                                 MacOutputHistoryFile::largestFile);
         fixture.storedRead->waitForFinished();
         ASSERT_TRUE(QFile::remove(fixture.historyPath()));  // what the recorder shows came from the early read
         int loadedSignals = 0;

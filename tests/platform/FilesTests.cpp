@@ -2,6 +2,7 @@
 #include "platform/Files.h"
 #include "platform/SingleInstance.h"
 #include "support/PlatformTestSupport.h"
+#include "support/SparseFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
 #include <thread>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace hushtally {
 namespace {
@@ -156,10 +161,10 @@ TEST_F(FilesTest, ReadsAWholeFileAndTellsAMissingOneFromOneThatCannotBeRead) {
     };
     for (const auto& [file, expected] : cases) {
         SCOPED_TRACE(file.toStdString());
-        const auto read = Files::readWholeFile(file);
+        const auto read = Files::readWholeFile(file, 1 << 20);
         ASSERT_EQ(read.has_value(), expected.has_value());
         // The read for Qt's decoders is the same read.
-        const auto bytes = Files::readWholeFile<QByteArray>(file);
+        const auto bytes = Files::readWholeFile<QByteArray>(file, 1 << 20);
         ASSERT_EQ(bytes.has_value(), expected.has_value());
         if (read) {
             EXPECT_EQ(*read, *expected);
@@ -174,7 +179,7 @@ TEST_F(FilesTest, ReadsAWholeFileAndTellsAMissingOneFromOneThatCannotBeRead) {
 
 // Files the kernel reports as empty may still have content: reading stops at the end, not the size.
 TEST_F(FilesTest, ReadsPastTheSizeAFileReported) {
-    const auto read = Files::readWholeFile(QStringLiteral("/proc/self/status"));
+    const auto read = Files::readWholeFile(QStringLiteral("/proc/self/status"), 1 << 20);
     ASSERT_TRUE(read.has_value());
     EXPECT_NE(read->find("Pid:"), std::string::npos);
 }
@@ -205,6 +210,52 @@ TEST_F(FilesTest, AReadWithALimitRefusesALongerFile) {
             EXPECT_EQ(bytes.error().kind, FileReadError::Kind::tooLarge);
         }
     }
+}
+
+// Lowers the process's address space to what it maps now and `room` more, for the object's life.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(std::size_t room) {
+        ::getrlimit(RLIMIT_AS, &saved_);
+        long pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+            std::fclose(statm);
+        }
+        rlimit lowered = saved_;
+        lowered.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + room;
+        applied_ = pages > 0 && ::setrlimit(RLIMIT_AS, &lowered) == 0;
+    }
+    ~AddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &saved_); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+    bool applied() const { return applied_; }
+
+private:
+    rlimit saved_{};
+    bool applied_ = false;
+};
+
+// A file within the reader's bound that the machine has no room for is a failure to read it, never an
+// exception: on a worker or on the window's thread that would end the program.
+TEST_F(FilesTest, NoRoomForAFileIsAFailureNotAnException) {
+    const QString file = path("history.json");
+    const auto before = testing::makeSparseFile(file, off_t{1} << 30);
+    ASSERT_NE(before, testing::FileFingerprint{});
+    const std::size_t limit = std::size_t{2} << 30;
+    const auto kind = [](const auto& read) { return read ? std::nullopt : std::optional(read.error().kind); };
+    std::optional<FileReadError::Kind> text;
+    std::optional<FileReadError::Kind> bytes;
+    {
+        // An exception leaving a read ends the test here, with the limit lifted again.
+        const AddressSpaceLimit room(std::size_t{256} << 20);
+        ASSERT_TRUE(room.applied());
+        text = kind(Files::readWholeFile(file, limit));
+        bytes = kind(Files::readWholeFile<QByteArray>(file, limit));
+    }
+    EXPECT_EQ(text, FileReadError::Kind::outOfMemory);
+    EXPECT_EQ(bytes, FileReadError::Kind::outOfMemory);
+    EXPECT_EQ(testing::fingerprintOf(file), before);
 }
 
 TEST(AppPaths, FollowsTheXdgFolders) {

@@ -66,6 +66,28 @@ TEST(WidgetInstancesFile, AnUnreadableFileIsKeptAndNeverOverwritten) {
     }
 }
 
+// What a save leaves, the next start loads: a list longer than a load takes in is not saved, and the
+// file keeps the list before it.
+TEST(WidgetInstancesFile, AListLongerThanALoadTakesInIsNotSaved) {
+    QTemporaryDir root;
+    WidgetInstancesFile file(root.filePath(QStringLiteral("widgets.json")));
+    ASSERT_TRUE(file.load());
+    const std::vector<WidgetInstance> saved{{1, WidgetKind::today, WidgetFamily::medium, QPoint(40, 60), {}}};
+    ASSERT_TRUE(file.save(saved));
+    const QByteArray before = contents(file.path());
+
+    const QString longName(static_cast<qsizetype>(WidgetInstancesFile::largestFile), u'a');
+    auto longer = saved;
+    longer.push_back({2, WidgetKind::week, WidgetFamily::small, QPoint(0, 0),
+                      QJsonObject{{QStringLiteral("device"), QJsonObject{{QStringLiteral("id"), QStringLiteral("k")},
+                                                                         {QStringLiteral("name"), longName}}}}});
+    const auto refused = file.save(longer);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, WidgetInstancesError::Kind::writeFailed);
+    EXPECT_EQ(contents(file.path()), before);
+    EXPECT_EQ(WidgetInstancesFile(file.path()).load(), saved);
+}
+
 // Ids and positions are whole numbers within the host's ranges; any other number, however large,
 // refuses the file without being converted to an integer first.
 TEST(WidgetInstancesFile, NumbersAreWholeAndWithinRange) {

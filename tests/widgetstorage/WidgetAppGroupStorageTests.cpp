@@ -87,6 +87,9 @@ TEST_F(WidgetAppGroupStorageTest, FailedWritesKeepThePreviousFileAndLogTheirCaus
     // A number JSON cannot hold.
     auto unencodable = sampleSnapshot(2000, 3);
     unencodable.days[1].duration = std::numeric_limits<double>::quiet_NaN();
+    // Longer than the host reads: it would show nothing at all.
+    auto tooLong = sampleSnapshot(2500, 3);
+    tooLong.days[1].deviceKey = std::string(static_cast<std::size_t>(Storage::snapshotReadLimit), 'k');
     // A container that is a file, not a folder: the write itself fails.
     const QString blocked = root_.filePath(QStringLiteral("plain-file"));
     putFile(blocked, "x");
@@ -96,12 +99,15 @@ TEST_F(WidgetAppGroupStorageTest, FailedWritesKeepThePreviousFileAndLogTheirCaus
 
     LogCapture log;
     EXPECT_FALSE(Storage::writeSnapshot(unencodable, snapshotPath_));
+    EXPECT_FALSE(Storage::writeSnapshot(tooLong, snapshotPath_));
     EXPECT_FALSE(Storage::writeSnapshot(sampleSnapshot(3000, 3), blockedPath));
 
     EXPECT_EQ(contents(snapshotPath_), before);
     EXPECT_EQ(log.lines(),
               (std::vector{
                   LogCapture::widgetLine(QStringLiteral("Widget snapshot encoding failed; widgets keep the previous snapshot.")),
+                  LogCapture::widgetLine(
+                      QStringLiteral("Widget snapshot longer than its readers take in; widgets keep the previous snapshot.")),
                   LogCapture::widgetLine(QStringLiteral("Widget snapshot write failed: ") +
                                          QString::fromStdString(cause.error().message)),
               }));

@@ -29,10 +29,20 @@ def brightness(png, x, y, w, h):
     return float(text.strip())
 
 
-def grab_when_drawn(path, filled=lambda shot: True):
+def darkest(png, x, y, w, h):
+    """The darkest grey level in a region, 0..1."""
+    text = subprocess.check_output(['convert', png, '-crop', '%dx%d+%d+%d' % (w, h, x, y), '-colorspace', 'Gray',
+                                    '-format', '%[fx:minima]', 'info:']).decode()
+    return float(text.strip())
+
+
+def grab_when_drawn(path, filled=lambda shot: True, program=None):
     """A root screenshot once the window's sidebar is drawn (Qt Quick's first frames under llvmpipe take
-    a few seconds) and `filled` holds of it: a page makes its parts over several frames."""
+    a few seconds) and `filled` holds of it: a page makes its parts over several frames. With the
+    `program` (a Popen) that draws it, fails at once when that program has ended."""
     def drawn():
+        if program is not None:
+            expect(program.poll() is None, 'the program ended by itself with status %s' % program.poll())
         subprocess.check_call(['import', '-window', 'root', path])
         return pixel(path, 90, 400) == 'srgb(27,29,34)' and filled(path)
     wait_until('the window to be drawn', drawn, seconds=60)

@@ -1,0 +1,60 @@
+"""A program's runs for the tests driven from Python: a temporary folder with a private session bus, a
+run whose log is shown when a check fails, and its end on SIGTERM."""
+import contextlib
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from testwait import wait_until
+
+
+@contextlib.contextmanager
+def private_session(prefix):
+    """A temporary folder with a session bus of its own at `folder/bus`: (folder, bus address). Both go
+    at the end."""
+    folder = tempfile.mkdtemp(prefix=prefix)
+    bus = None
+    try:
+        address = 'unix:path=' + folder + '/bus'
+        bus = subprocess.Popen(['dbus-daemon', '--session', '--nofork', '--nopidfile', '--address=' + address])
+        wait_until('the session bus', lambda: os.path.exists(folder + '/bus'))
+        yield folder, address
+    finally:
+        if bus is not None:
+            bus.terminate()
+            bus.wait()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+@contextlib.contextmanager
+def logged_run(arguments, env, log_path, name):
+    """The program started with its output in `log_path`. When the block fails, the log's end is shown
+    under `name`; a program still running at the end is killed."""
+    with open(log_path, 'w') as log:
+        program = subprocess.Popen(arguments, env=env, stdout=log, stderr=subprocess.STDOUT)
+    try:
+        yield program
+    except Exception:
+        sys.stderr.write('--- %s\n%s\n' % (name, open(log_path, errors='replace').read()[-4000:]))
+        raise
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+
+
+def end_with_sigterm(program, name, seconds=20):
+    """Sends SIGTERM and waits for the end: its status. Still running after `seconds` (a clean quit takes
+    a second or two) counts as never ending."""
+    program.send_signal(signal.SIGTERM)
+    asked = time.monotonic()
+    try:
+        status = program.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        raise AssertionError('still running %d s after SIGTERM' % seconds)
+    print('%s: quit %.1f s after SIGTERM' % (name, time.monotonic() - asked))
+    return status
