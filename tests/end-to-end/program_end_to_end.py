@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""The program end to end on a virtual screen (run under xvfb-run): a private session bus with a mocked
+"""The program end to end on a virtual screen (run on a virtual screen of its own): a private session bus with a mocked
 StatusNotifierWatcher, a PulseAudio daemon with a headphone null sink, and Hushtally started as the user
 would. Reads the tray item's menu over com.canonical.dbusmenu, pauses and resumes from it, keeps a root
 screenshot, checks a second start, closing the window (kept in the tray), SIGTERM, a demo run beside it,

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""A file far larger than memory where the program keeps a file it reads at start (run under xvfb-run):
+"""A file far larger than memory where the program keeps a file it reads at start (run on a virtual screen of its own):
 a sparse terabyte costs no disk and takes any read that trusts its size down with it. With such a file
 at each of these paths in turn, in a private home on a private session bus, the program starts, draws
 its window in the state it shows when that file cannot be read, SIGTERM ends it with status 0, and the

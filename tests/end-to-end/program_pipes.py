@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""A named pipe in place of a file the program reads at start (run under xvfb-run): opening one for
+"""A named pipe in place of a file the program reads at start (run on a virtual screen of its own): opening one for
 reading waits for a writer, for ever if none comes. With a pipe at each such file in turn, in a private
 home on a private session bus, the program starts and draws its window, the file counting as
 unreadable, and SIGTERM ends it cleanly; the pipe is left as it was.

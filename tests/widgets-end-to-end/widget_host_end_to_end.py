@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-# The widget host on a virtual screen (run inside xvfb-run) with its own session bus carrying a mocked
+# The widget host on a virtual screen (run on a virtual screen of its own) with its own session bus carrying a mocked
 # desktop portal: a replaced snapshot and the reload signal show the new figure, a burst of signals
 # makes at most two passes, the portal turning light redraws without a pass, an idle host draws no
 # frame, the host registers its own autostart entry, and the shared container is left as it was.

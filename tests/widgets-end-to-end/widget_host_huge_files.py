@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The widget host with a file far larger than memory (a sparse terabyte, which costs no disk) where it
-reads its widget list or the application's snapshot (run under xvfb-run, with a private session bus).
+reads its widget list or the application's snapshot (run on a virtual screen of its own, with a private session bus).
 With a sparse widget list the host starts, shows nothing (an unreadable list is kept and never
 replaced, so no widget and no picker is opened over it) and registers nothing at login; with a sparse
 snapshot and two widgets listed it shows both in their empty state. Either way it runs until SIGTERM
