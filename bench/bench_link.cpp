@@ -9,6 +9,7 @@
 #include "link/OpenFileLimit.h"
 #include "link/PhoneHistorySnapshot.h"
 #include "link/support/KeylessFlood.h"
+#include "link/support/ListenerDescriptors.h"
 #include "link/support/ListeningPhoneStore.h"
 #include "link/support/OpensslPhone.h"
 #include "support/BenchSupport.h"
@@ -136,7 +137,8 @@ testing::KeylessFlood::Shape floodOf(const benchmark::State& state, const MacPho
     testing::KeylessFlood::Shape shape{.addresses = static_cast<int>(state.range(0)),
                                        .connections = static_cast<int>(state.range(1)),
                                        .sends = static_cast<testing::KeylessFlood::Sends>(state.range(2)),
-                                       .identity = LocalHistoryLink::identity(*LocalHistoryLink::pairingKey(*store.pairingCode()))};
+                                       .identity = LocalHistoryLink::identity(*LocalHistoryLink::pairingKey(*store.pairingCode())),
+                                       .pace = std::chrono::milliseconds(0)};
     if (state.range(3) > 0) shape.every = std::chrono::milliseconds(state.range(3));
     if (state.range(4) > 0) shape.dropsAfter = std::chrono::milliseconds(state.range(4));
     return shape;
@@ -227,25 +229,6 @@ BENCHMARK(phoneUnderFlood)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-std::vector<int> openDescriptors() {
-    const QDir folder(QStringLiteral("/proc/self/fd"));
-    std::vector<int> descriptors;
-    for (const QString& name : folder.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
-        descriptors.push_back(name.toInt());
-    }
-    return descriptors;
-}
-
-// The descriptors of sockets on the listener's side: those whose own port is the listener's.
-long listenerDescriptors(quint16 port) {
-    return std::ranges::count_if(openDescriptors(), [port](int descriptor) {
-        sockaddr_storage address{};
-        socklen_t length = sizeof(address);
-        if (::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0) return false;
-        return address.ss_family == AF_INET && ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port) == port;
-    });
-}
-
 // The process's descriptors and the resident size before and after a flood of 100,000 connections
 // (shaped as floodOf says), and the most the listener held meanwhile of each.
 void hundredThousandConnections(benchmark::State& state) {
@@ -257,7 +240,7 @@ void hundredThousandConnections(benchmark::State& state) {
     }
     for (auto _ : state) {
         trimHeap();
-        const std::size_t descriptorsBefore = openDescriptors().size();
+        const std::size_t descriptorsBefore = testing::openDescriptors().size();
         const std::size_t residentBefore = residentBytes();
         long listenerPeak = 0;
         std::size_t residentPeak = 0;
@@ -269,7 +252,7 @@ void hundredThousandConnections(benchmark::State& state) {
             testing::KeylessFlood flood(*phones.store.listeningPort(), shape);
             while (flood.isFlooding()) {
                 testing::processEventsFor(100);
-                listenerPeak = std::max(listenerPeak, listenerDescriptors(*phones.store.listeningPort()));
+                listenerPeak = std::max(listenerPeak, testing::listenerDescriptors(*phones.store.listeningPort()));
                 residentPeak = std::max(residentPeak, residentBytes());
             }
             opened = flood.opened();
@@ -281,7 +264,7 @@ void hundredThousandConnections(benchmark::State& state) {
         state.counters["flood_seconds"] = seconds;
         state.counters["descriptors_before"] = static_cast<double>(descriptorsBefore);
         // Goal: as before.
-        state.counters["descriptors_after"] = static_cast<double>(openDescriptors().size());
+        state.counters["descriptors_after"] = static_cast<double>(testing::openDescriptors().size());
         // Goal: bounded by the listener's places, whatever the flood.
         state.counters["listener_descriptors_most"] = static_cast<double>(listenerPeak);
         state.counters["rss_before_mb"] = static_cast<double>(residentBefore) / (1 << 20);

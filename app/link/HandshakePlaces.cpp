@@ -38,7 +38,7 @@ std::optional<std::size_t> helloToAdmit(std::span<const Unproven> waiting, bool 
     for (std::size_t i = 0; i < waiting.size(); ++i) {
         const Unproven& hello = waiting[i];
         if (!hello.whole || hello.refused || (hello.suspect && !suspectDue)) continue;
-        const auto key = [](const Unproven& h) { return std::tuple(!h.suspect, h.opened); };
+        const auto key = [](const Unproven& h) { return std::tuple(!h.suspect, h.heardAt, h.opened); };
         if (!admitted || key(hello) > key(waiting[*admitted])) {
             admitted = i;
         }

@@ -54,12 +54,13 @@ struct HandshakePlaces {
 // held, none, and the newcomer is the one that goes.
 [[nodiscard]] std::optional<std::size_t> connectionToClose(std::span<const Unproven> held, std::size_t places);
 
-// Which whole hello starts a handshake next: the last accepted of those whose address has not failed
-// lately; else, when `suspectDue`, the last accepted of the others; none otherwise. The phone opens a
-// connection for each try and sends its hello at once, while a flood's hellos are older (they arrived
-// together when it began, or were held since); the newest first lets the phone in ahead of a burst of
-// handshakes with addresses not yet known to fail, each of which costs the thread a millisecond. Older
-// hellos left waiting end at their deadline.
+// Which whole hello starts a handshake next: the one that arrived last (then the last accepted) of
+// those whose address has not failed lately; else, when `suspectDue`, the same of the others; none
+// otherwise. The phone opens a connection for each try and sends its hello at once, while a flood's
+// hellos are older (they arrived together when it began, or were held since, in the system's queue
+// or here); the newest first lets the phone in ahead of a burst of handshakes with addresses not yet
+// known to fail, each of which costs the thread a millisecond. Older hellos left waiting end at their
+// deadline.
 [[nodiscard]] std::optional<std::size_t> helloToAdmit(std::span<const Unproven> waiting, bool suspectDue);
 
 // Which of the handshakes `held` to close so that one more fits in its `places`: none while a place

@@ -23,8 +23,10 @@ using std::chrono::milliseconds;
 using namespace std::chrono_literals;
 
 constexpr milliseconds acceptRetry{250};
-// How soon a whole hello that found no place asks again.
+// How soon a whole hello that found no place asks again; one that looked for a handshake to displace
+// among all of them, later.
 constexpr milliseconds admissionRetry{10};
+constexpr milliseconds placeRetry{50};
 // How many handshakes may await the server's first answer: each costs the thread a millisecond
 // when its hello is read, and the phone's next steps wait behind them.
 constexpr std::size_t unansweredAtMost = 4;
@@ -43,6 +45,15 @@ constexpr std::size_t suspectsKept = 8192;
 
 milliseconds sinceStart(std::chrono::steady_clock::time_point time) {
     return std::chrono::duration_cast<milliseconds>(time.time_since_epoch());
+}
+
+// When the peer last sent bytes, by the system's account: a connection accepted late, after it waited
+// in the system's queue, was heard from when its bytes came, not when it was accepted.
+milliseconds lastHeard(int descriptor, milliseconds now) {
+    tcp_info info{};
+    socklen_t length = sizeof(info);
+    if (::getsockopt(descriptor, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return now;
+    return now - milliseconds(info.tcpi_last_data_recv);
 }
 
 // What the peer has sent and nobody read: all it sent, as a waiting connection is never read.
@@ -154,8 +165,7 @@ void PskServer::incomingConnection(qintptr descriptor) {
         ::close(waiting.descriptor);
         return;
     }
-    waiting.watched = true;
-    if (!watched_->add(waiting.descriptor, waiting.state.opened)) waiting.watched = false;
+    waiting.watched = watched_->add(waiting.descriptor, waiting.state.opened);
     settle(waiting, heard);
     armDeadline(waiting.deadline);
     const bool whole = waiting.state.whole;
@@ -187,7 +197,7 @@ PskServer::Heard PskServer::hear(Waiting& waiting) const {
     if (*queued <= waiting.queued) return peerHungUp(waiting.descriptor) ? Heard::ended : Heard::nothing;
     waiting.queued = *queued;
     waiting.state.spoke = true;
-    waiting.state.heardAt = sinceStart(Clock::now());
+    waiting.state.heardAt = lastHeard(waiting.descriptor, sinceStart(Clock::now()));
     if (!waiting.recordSize && waiting.queued >= LocalHistoryLink::recordHeaderSize) {
         std::array<std::uint8_t, LocalHistoryLink::recordHeaderSize> header{};
         if (::recv(waiting.descriptor, header.data(), header.size(), MSG_PEEK | MSG_DONTWAIT) !=
@@ -222,16 +232,16 @@ void PskServer::heardFrom(std::uint64_t opened) {
 }
 
 // A whole hello is read by the handshake, when it gets a place; one that cannot be the phone's is
-// never read: nothing more to hear from either.
+// never read: nothing more to hear from either but their end, which frees their place at once.
 void PskServer::settle(Waiting& waiting, Heard heard) {
+    if (heard != Heard::wholeHello && heard != Heard::refused) return;
     if (heard == Heard::wholeHello) {
         waiting.state.whole = true;
-        unwatch(waiting);
-    } else if (heard == Heard::refused) {
+    } else {
         waiting.state.refused = true;
         failed(waiting.address);
-        unwatch(waiting);
     }
+    if (waiting.watched) watched_->watchOnlyForItsEnd(waiting.descriptor, waiting.state.opened);
 }
 
 void PskServer::unwatch(Waiting& waiting) {
@@ -275,7 +285,7 @@ void PskServer::admitWaiting() {
             return;
         }
         if (!makeRoomForHandshake(hello.suspect)) {
-            admitSoon(admissionRetry);
+            admitSoon(hello.suspect ? admissionRetry : placeRetry);
             return;
         }
         if (hello.suspect) suspectStarted_ = now;
@@ -347,6 +357,7 @@ void PskServer::closeWaiting(std::uint64_t opened) {
 // The TLS socket reads the queued hello itself; it keeps the deadline of the connection's acceptance.
 // Once it answered, its socket wakes it only when the peer's next flight may be whole.
 void PskServer::startHandshake(Waiting waiting) {
+    unwatch(waiting);
     wakeOnceQueued(waiting.descriptor, std::min(waiting.queued, LocalHistoryLink::leastSecondFlight));
     QSslServer::incomingConnection(waiting.descriptor);
     QSslSocket* socket = socketOf(waiting.descriptor);

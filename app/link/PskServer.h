@@ -29,13 +29,14 @@ class ReadableSet;
 // goes first when room is needed. A whole hello waits for a handshake's place, and only there gets a
 // TLS socket. A waiting newcomer closes the connection that has come least far (see connectionToClose),
 // never a whole hello: peers that connect and wait, or trickle their hello, only ever displace each
-// other. Whole hellos start handshakes newest first (see helloToAdmit), those from addresses that
-// failed lately (see SuspectAddresses) after the others and at most one every few milliseconds, as a
-// handshake costs the thread a millisecond: a flood of handshakes does not crowd out the phone's, nor
-// its next steps. A hello from another address takes a free place, or that of a handshake answered
-// longer ago than the phone takes to answer, whatever bytes its peer trickled since (see
-// handshakeToClose). Every connection ends at the deadline counted from its acceptance, in whichever
-// stage it is.
+// other; one whose peer left goes at once. Whole hellos start handshakes newest first (see
+// helloToAdmit), only while few await the server's first answer, and those from addresses that
+// failed lately (see SuspectAddresses) after the others and at most one every few tens of
+// milliseconds, as a handshake costs the thread a millisecond: a flood of handshakes does not crowd
+// out the phone's, nor its next steps. A hello from another address takes a free place, or that of a
+// handshake answered longer ago than the phone takes to answer, whatever bytes its peer trickled
+// since (see handshakeToClose). Every connection ends at the deadline counted from its acceptance, in
+// whichever stage it is.
 class PskServer : public QSslServer {
     Q_OBJECT
 

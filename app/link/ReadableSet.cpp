@@ -26,6 +26,11 @@ bool ReadableSet::add(int descriptor, std::uint64_t key) {
     return epoll_ >= 0 && ::epoll_ctl(epoll_, EPOLL_CTL_ADD, descriptor, &event) == 0;
 }
 
+void ReadableSet::watchOnlyForItsEnd(int descriptor, std::uint64_t key) {
+    epoll_event event{.events = EPOLLRDHUP, .data = {.u64 = key}};
+    if (epoll_ >= 0) (void)::epoll_ctl(epoll_, EPOLL_CTL_MOD, descriptor, &event);
+}
+
 void ReadableSet::remove(int descriptor) {
     if (epoll_ >= 0) (void)::epoll_ctl(epoll_, EPOLL_CTL_DEL, descriptor, nullptr);
 }

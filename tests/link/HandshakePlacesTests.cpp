@@ -56,8 +56,8 @@ TEST(HandshakePlaces, ANewcomerDisplacesOneThatCannotBeThePhoneThenOneThatNeverS
     }
 }
 
-// Whole hellos start newest first, those from addresses that failed lately only after all others and
-// only when due.
+// Whole hellos start newest first, by when they arrived, those from addresses that failed lately only
+// after all others and only when due.
 TEST(HandshakePlaces, WholeHellosStartNewestFirstThoseFromSuspectAddressesLast) {
     struct Case {
         const char* what;
@@ -68,10 +68,13 @@ TEST(HandshakePlaces, WholeHellosStartNewestFirstThoseFromSuspectAddressesLast) 
     const Case cases[] = {
         {"nothing waits", {}, true, std::nullopt},
         {"no hello is whole", {heard(1ms, 1), silent(2ms, 2)}, true, std::nullopt},
-        {"the last accepted, by age not by position", {whole(9ms, 7), heard(1ms, 9), whole(2ms, 3)}, true, 0},
+        {"the last arrived, by age not by position", {whole(9ms, 7), heard(10ms, 9), whole(2ms, 3)}, true, 0},
+        {"the last arrived, though accepted first (it waited in the system's queue)",
+         {whole(9ms, 7), whole(5ms, 8)}, true, 0},
+        {"arrived together: the last accepted", {whole(9ms, 7), whole(9ms, 8)}, true, 1},
         {"never one that cannot be the phone", {whole(1ms, 1), refused(2ms, 2)}, true, 0},
         {"one from a suspect address goes after an earlier one", {whole(1ms, 1), suspect(whole(2ms, 2))}, true, 0},
-        {"only suspects, one due: the last accepted", {suspect(whole(1ms, 4)), suspect(whole(2ms, 3))}, true, 0},
+        {"only suspects, one due: the last arrived", {suspect(whole(1ms, 4)), suspect(whole(2ms, 3))}, true, 1},
         {"only suspects, none due", {suspect(whole(1ms, 1))}, false, std::nullopt},
         {"a suspect not due does not hold up the others", {whole(1ms, 1), suspect(whole(2ms, 2))}, false, 0},
     };

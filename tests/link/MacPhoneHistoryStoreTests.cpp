@@ -5,6 +5,7 @@
 #include "platform/L10n.h"
 #include "platform/UserDefaults.h"
 #include "support/KeylessFlood.h"
+#include "support/ListenerDescriptors.h"
 #include "support/LinkFakes.h"
 #include "support/OpensslPhone.h"
 
@@ -778,6 +779,39 @@ TEST_F(MacPhoneHistoryStore, OneThatCannotBeThePhoneMakesRoomFirstThenOneThatSen
     EXPECT_TRUE(begun.front()->isConnected());
 }
 
+// Whole hellos from addresses that failed lately wait long for a handshake, the newest first; one
+// whose peer leaves meanwhile frees its place at once, not at its deadline, or a flood of hellos
+// dropped soon after they are sent would fill every waiting place and turn the phone away.
+TEST_F(MacPhoneHistoryStore, AWaitingHelloWhosePeerLeftFreesItsPlaceAtOnce) {
+    auto store = listeningStore(60s, 60s);
+    const auto port = *store->listeningPort();
+    const QHostAddress stalling(QStringLiteral("127.0.0.2"));
+    const QHostAddress leaving(QStringLiteral("127.0.0.3"));
+    std::vector<std::unique_ptr<Attacker>> refused;
+    for (const auto& address : {stalling, leaving}) {
+        refused.push_back(std::move(attackers(port, 1, 0, address).front()));
+        refused.back()->send(stalledHello);
+    }
+    processEventsFor(100);  // both addresses are suspect now
+    // Every handshake taken by a suspect address: suspect hellos wait.
+    std::vector<std::unique_ptr<Attacker>> handshakes;
+    for (std::size_t i = 0; i < LinkListener::places().handshakes; ++i) {
+        handshakes.push_back(std::move(attackers(port, 1, 0, stalling).front()));
+        handshakes.back()->send(wholeHello);
+        processEventsFor(30);
+    }
+    auto waiting = attackers(port, 100, 0, leaving);
+    for (auto& attacker : waiting) attacker->send(wholeHello);
+    const auto newest = attackers(port, 1, 0, stalling);
+    newest.front()->send(wholeHello);
+    processEventsFor(300);
+    const long held = testing::listenerDescriptors(port);
+
+    waiting.clear();
+    EXPECT_TRUE(processEventsUntil([&] { return testing::listenerDescriptors(port) <= held - 100; }, 2000))
+        << testing::listenerDescriptors(port) << " of " << held;
+}
+
 TEST_F(MacPhoneHistoryStore, AFloodFromThePhonesOwnAddressLeavesItsAuthenticatedExchangeAlone) {
     auto store = listeningStore();
     const auto port = *store->listeningPort();
@@ -876,6 +910,7 @@ INSTANTIATE_TEST_SUITE_P(, PhoneUnderFlood,
                                            Flood{.addresses = 100, .connections = 3, .sends = Sends::helloThenStall},
                                            Flood{.addresses = 100, .connections = 3, .sends = Sends::helloThenTrickle, .every = 5ms},
                                            Flood{.addresses = 100, .connections = 3, .sends = Sends::helloThenTrickle, .every = 45ms},
+                                           Flood{.addresses = 100, .connections = 3, .sends = Sends::helloThenStall, .dropsAfter = 50ms},
                                            // 2,000 connections from 1,000 addresses.
                                            Flood{.addresses = 1000, .connections = 2, .sends = Sends::trickledRecord, .every = 20ms},
                                            Flood{.addresses = 1000, .connections = 2, .sends = Sends::helloThenStall},

@@ -56,6 +56,10 @@ public:
         std::chrono::milliseconds every{1000};  // between trickled bytes
         std::optional<std::chrono::milliseconds> dropsAfter;
         std::string identity;  // the listener's, which wrongKey names
+        // The least time between two passes over the connections, each serving all that are ready:
+        // a flood that leaves the machine's other cores to the other tests of a run (none: as fast as
+        // the system lets it).
+        std::chrono::milliseconds pace{5};
         std::string firstSource = "127.0.0.2";
         std::chrono::seconds lasting = std::chrono::seconds(60);
         long openedAtMost = -1;  // none
@@ -220,8 +224,11 @@ private:
         std::vector<pollfd> polled(connections.size());
         const auto end = Clock::now() + shape.lasting;
         const int waitMs = static_cast<int>(std::clamp<long>(shape.every.count(), 1, 20));
-        while (goesOn(stop, shape, end)) {
+        const auto pace = std::min<Clock::duration>(shape.every, shape.pace);
+        for (auto pass = Clock::now(); goesOn(stop, shape, end); pass += pace) {
+            std::this_thread::sleep_until(pass);
             auto now = Clock::now();
+            pass = std::max(pass, now - pace);
             for (std::size_t i = 0; i < connections.size(); ++i) {
                 Connection& connection = connections[i];
                 const bool dropped = shape.dropsAfter && now - connection.openedAt >= *shape.dropsAfter;
