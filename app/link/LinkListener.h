@@ -36,10 +36,10 @@ Parameters parameters(const PairingKey& key);
 // same identity and key. Until then it is the listener's alone (see PskServer): it ends at the
 // handshake deadline counted from its acceptance, it waits in one of `places().waiting` places until
 // its client hello is in whole and then takes one of `places().handshakes`; a newcomer displaces the
-// connection that has come least far, never a handshake that is moving. So peers without the key,
-// from however many addresses, neither take the receiver's place nor hold the listener for long, and
-// by staying silent or trickling their hello they never keep the phone out (only handshakes begun
-// faster than the phone's can answer still can, while they go on).
+// connection that has come least far, never a whole hello waiting nor a handshake the phone could
+// still be answering. So peers without the key, from however many addresses, neither take the
+// receiver's place nor hold the listener for long, and whatever they send they do not keep the phone
+// out (README: "Security: the phone link on the local network" says what they can still do).
 class LinkListener : public QObject {
     Q_OBJECT
 

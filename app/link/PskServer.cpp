@@ -1,12 +1,12 @@
 #include "link/PskServer.h"
 
 #include "link/ClientHelloRecord.h"
+#include "link/ReadableSet.h"
 
-#include <QSocketNotifier>
 #include <QSslSocket>
 
+#include <linux/tcp.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -14,21 +14,46 @@
 
 #include <algorithm>
 #include <array>
+#include <ranges>
 
 namespace hushtally {
 namespace {
 
 using std::chrono::milliseconds;
+using namespace std::chrono_literals;
 
 constexpr milliseconds acceptRetry{250};
-// How soon a whole hello that found no handshake to displace asks again for a place.
-constexpr milliseconds admissionRetry{5};
-// How long a handshake's peer may take to answer the server before a newcomer may take its place: a
-// round trip on the local network and the phone's own work on its next message.
-constexpr milliseconds answerTime{50};
+// How soon a whole hello that found no place asks again; one that looked for a handshake to displace
+// among all of them, later.
+constexpr milliseconds admissionRetry{10};
+constexpr milliseconds placeRetry{50};
+// How many handshakes may await the server's first answer: each costs the thread a millisecond
+// when its hello is read, and the phone's next steps wait behind them.
+constexpr std::size_t unansweredAtMost = 4;
+// How soon a whole hello that waits for those answers asks again.
+constexpr milliseconds answersRetry{2};
+// How long after the server's answer a handshake keeps its place against a newcomer: many times
+// what the phone takes to answer (a round trip on the local network and a few milliseconds of its
+// own), on a machine however loaded.
+constexpr milliseconds answerTime{500};
+// Between two handshakes started for addresses that failed lately: at most 40 a second, a few
+// hundredths of the thread.
+constexpr milliseconds suspectSpacing{25};
+// How long an address that failed stays suspect, and how many are kept.
+constexpr milliseconds suspectMemory = 10s;
+constexpr std::size_t suspectsKept = 8192;
 
 milliseconds sinceStart(std::chrono::steady_clock::time_point time) {
     return std::chrono::duration_cast<milliseconds>(time.time_since_epoch());
+}
+
+// When the peer last sent bytes, by the system's account: a connection accepted late, after it waited
+// in the system's queue, was heard from when its bytes came, not when it was accepted.
+milliseconds lastHeard(int descriptor, milliseconds now) {
+    tcp_info info{};
+    socklen_t length = sizeof(info);
+    if (::getsockopt(descriptor, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return now;
+    return now - milliseconds(info.tcpi_last_data_recv);
 }
 
 // What the peer has sent and nobody read: all it sent, as a waiting connection is never read.
@@ -43,35 +68,46 @@ bool peerHungUp(int descriptor) {
     return ::poll(&polled, 1, 0) > 0 && (polled.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-// The socket reads as readable only once `bytes` are queued, or the peer closed: unread bytes would
-// otherwise wake the server on every turn of the event loop.
+// The socket reads as readable only once `bytes` are queued, or the peer closed: a peer that
+// trickles wakes the server once for all it trickled, not once a byte.
 void wakeOnceQueued(int descriptor, std::size_t bytes) {
     const int lowest = static_cast<int>(bytes);
     (void)::setsockopt(descriptor, SOL_SOCKET, SO_RCVLOWAT, &lowest, sizeof(lowest));
 }
 
+LocalHistoryLink::SuspectAddresses::Address peerAddress(int descriptor) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof(address);
+    if (::getpeername(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0) return {};
+    if (address.ss_family == AF_INET) {
+        const auto& in = reinterpret_cast<const sockaddr_in&>(address).sin_addr;
+        return {reinterpret_cast<const char*>(&in), sizeof(in)};
+    }
+    const auto& in6 = reinterpret_cast<const sockaddr_in6&>(address).sin6_addr;
+    return {reinterpret_cast<const char*>(&in6), sizeof(in6)};
+}
+
 // What the server knows of a handshake under way, by the system's account. It owes the peer the next
-// step while bytes the peer sent are not read yet or its own reply is not written out yet (which
-// happens on a later turn of the event loop); else the peer's silence runs from the later of its last
-// bytes and the server's last answer. A peer that stalls in the middle of its hello thus falls silent
-// when its last bytes came, and the phone, which answers each of the server's messages at once, only
-// for as long as its answer takes to arrive.
-void refresh(LocalHistoryLink::Unproven& state, const QSslSocket& socket, milliseconds now) {
+// step while a whole flight of the peer's is readable and unread, or its own reply is not written out
+// yet (which happens on a later turn of the event loop); else its peer has had the server's answer
+// since the server last sent bytes.
+void refresh(LocalHistoryLink::Handshaking& state, const QSslSocket& socket, milliseconds now) {
     const int descriptor = static_cast<int>(socket.socketDescriptor());
-    const auto unread = queuedBytes(descriptor);
-    state.owed = (unread && *unread > 0) || socket.encryptedBytesToWrite() > 0 || socket.bytesToWrite() > 0;
+    pollfd polled{descriptor, POLLIN, 0};
+    const bool readable = ::poll(&polled, 1, 0) > 0 && (polled.revents & POLLIN) != 0;
+    state.owed = readable || socket.encryptedBytesToWrite() > 0 || socket.bytesToWrite() > 0;
     tcp_info info{};
     socklen_t length = sizeof(info);
     if (state.owed || ::getsockopt(descriptor, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return;
-    state.heardAt = now - milliseconds(std::min(info.tcpi_last_data_recv, info.tcpi_last_data_sent));
+    state.answeredAt = now - milliseconds(info.tcpi_last_data_sent);
 }
 
-template <class Entry>
-std::vector<LocalHistoryLink::Unproven> statesOf(const std::vector<Entry>& entries) {
-    std::vector<LocalHistoryLink::Unproven> states;
-    states.reserve(entries.size());
-    for (const Entry& entry : entries) states.push_back(entry.state);
-    return states;
+// Whether any byte went out on the connection. A system too old to count them says so.
+bool hasSentBytes(int descriptor) {
+    tcp_info info{};
+    socklen_t length = sizeof(info);
+    if (::getsockopt(descriptor, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return true;
+    return length < offsetof(tcp_info, tcpi_bytes_sent) + sizeof(info.tcpi_bytes_sent) || info.tcpi_bytes_sent > 0;
 }
 
 void closeSocket(QSslSocket* socket) {
@@ -81,19 +117,15 @@ void closeSocket(QSslSocket* socket) {
 
 }  // namespace
 
-void PskServer::NotifierDeleter::operator()(QSocketNotifier* notifier) const {
-    // Possibly within its own signal.
-    notifier->setEnabled(false);
-    notifier->deleteLater();
-}
-
 PskServer::PskServer(LocalHistoryLink::HandshakePlaces places, std::chrono::milliseconds deadline)
-    : places_(places), deadline_(deadline) {
+    : places_(places),
+      deadline_(deadline),
+      suspects_(suspectsKept, suspectMemory),
+      watched_(new ReadableSet([this](std::uint64_t opened) { heardFrom(opened); }, this)) {
     deadlines_.setSingleShot(true);
     deadlines_.setTimerType(Qt::PreciseTimer);
     connect(&deadlines_, &QTimer::timeout, this, &PskServer::closeExpired);
     admissions_.setSingleShot(true);
-    admissions_.setInterval(admissionRetry);
     connect(&admissions_, &QTimer::timeout, this, &PskServer::admitWaiting);
     // An accept the system refuses (the process out of descriptors, say) makes the server stop
     // accepting; left so, the phone could not come in again until the program restarts.
@@ -105,35 +137,40 @@ PskServer::PskServer(LocalHistoryLink::HandshakePlaces places, std::chrono::mill
 }
 
 PskServer::~PskServer() {
-    for (Waiting& waiting : waiting_) {
-        waiting.notifier.reset();
-        ::close(waiting.descriptor);
+    for (auto& [opened, waiting] : waiting_) ::close(waiting.descriptor);
+}
+
+QTcpSocket* PskServer::nextPendingConnection() {
+    auto* socket = static_cast<QSslSocket*>(QSslServer::nextPendingConnection());
+    if (!socket) return nullptr;
+    wakeOnceQueued(static_cast<int>(socket->socketDescriptor()), 1);
+    const auto found = std::ranges::find(handshakes_, socket, [](const Handshake& handshake) { return handshake.socket.data(); });
+    if (found != handshakes_.end()) {
+        found->proved = true;
+        suspects_.proved(found->address);
     }
+    return socket;
 }
 
 void PskServer::incomingConnection(qintptr descriptor) {
     yieldAfterSomeAccepts();
     const auto now = Clock::now();
     Waiting waiting{.descriptor = static_cast<int>(descriptor),
+                    .address = peerAddress(static_cast<int>(descriptor)),
                     .state = {.spoke = false, .heardAt = sinceStart(now), .opened = ++accepted_},
                     .deadline = now + deadline_};
     // On a near network the client hello is often in already.
     const Heard heard = hear(waiting);
-    if (heard == Heard::ended) {
+    if (heard == Heard::ended || !makeRoomToWait()) {
         ::close(waiting.descriptor);
         return;
     }
-    makeRoomToWait();
-    if (heard == Heard::wholeRecord) {
-        waiting.state.owed = true;
-    } else {
-        waiting.notifier.reset(new QSocketNotifier(descriptor, QSocketNotifier::Read, this));
-        connect(waiting.notifier.get(), &QSocketNotifier::activated, this,
-                [this, opened = waiting.state.opened] { heardFrom(opened); });
-    }
+    waiting.watched = watched_->add(waiting.descriptor, waiting.state.opened);
+    settle(waiting, heard);
     armDeadline(waiting.deadline);
-    waiting_.push_back(std::move(waiting));
-    admitWaiting();
+    const bool whole = waiting.state.whole;
+    waiting_.emplace(waiting.state.opened, std::move(waiting));
+    if (whole) admitSoon(0ms);
 }
 
 // How many connections one turn of the event loop accepts. The server accepts while the system has
@@ -142,7 +179,7 @@ void PskServer::incomingConnection(qintptr descriptor) {
 // The server ends a turn of accepting once its pending connections reach their limit: a limit of none
 // ends this one, and the next turn of the event loop accepts again.
 void PskServer::yieldAfterSomeAccepts() {
-    constexpr int acceptsPerTurn = 16;
+    constexpr int acceptsPerTurn = 64;
     if (acceptedThisTurn_++ == 0) {
         QTimer::singleShot(0, this, [this] {
             acceptedThisTurn_ = 0;
@@ -160,7 +197,7 @@ PskServer::Heard PskServer::hear(Waiting& waiting) const {
     if (*queued <= waiting.queued) return peerHungUp(waiting.descriptor) ? Heard::ended : Heard::nothing;
     waiting.queued = *queued;
     waiting.state.spoke = true;
-    waiting.state.heardAt = sinceStart(Clock::now());
+    waiting.state.heardAt = lastHeard(waiting.descriptor, sinceStart(Clock::now()));
     if (!waiting.recordSize && waiting.queued >= LocalHistoryLink::recordHeaderSize) {
         std::array<std::uint8_t, LocalHistoryLink::recordHeaderSize> header{};
         if (::recv(waiting.descriptor, header.data(), header.size(), MSG_PEEK | MSG_DONTWAIT) !=
@@ -168,94 +205,187 @@ PskServer::Heard PskServer::hear(Waiting& waiting) const {
             return Heard::ended;
         }
         waiting.recordSize = LocalHistoryLink::clientHelloRecordSize(header);
-        if (!waiting.recordSize) return Heard::ended;  // not a TLS client: it cannot be the phone
+        if (!waiting.recordSize) return Heard::refused;  // not a TLS client: it cannot be the phone
     }
-    if (waiting.recordSize && waiting.queued >= *waiting.recordSize) return Heard::wholeRecord;
-    wakeOnceQueued(waiting.descriptor, waiting.queued + 1);
+    if (waiting.recordSize && waiting.queued >= *waiting.recordSize) {
+        std::array<std::uint8_t, LocalHistoryLink::helloStartSize> start{};
+        const bool whole = waiting.queued == *waiting.recordSize && waiting.queued >= start.size() &&
+                           ::recv(waiting.descriptor, start.data(), start.size(), MSG_PEEK | MSG_DONTWAIT) ==
+                               static_cast<ssize_t>(start.size()) &&
+                           LocalHistoryLink::holdsWholeClientHello(start);
+        return whole ? Heard::wholeHello : Heard::refused;
+    }
+    wakeOnceQueued(waiting.descriptor, waiting.recordSize.value_or(LocalHistoryLink::recordHeaderSize));
     return Heard::more;
 }
 
 void PskServer::heardFrom(std::uint64_t opened) {
-    const auto found = std::ranges::find(waiting_, opened, [](const Waiting& waiting) { return waiting.state.opened; });
+    const auto found = waiting_.find(opened);
     if (found == waiting_.end()) return;
-    const auto index = static_cast<std::size_t>(found - waiting_.begin());
-    switch (hear(*found)) {
-    case Heard::ended: closeWaiting(index); break;
-    case Heard::wholeRecord:
-        holdWholeHello(*found);
-        admitWaiting();
-        break;
-    case Heard::nothing:
-    case Heard::more: break;
+    const Heard heard = hear(found->second);
+    if (heard == Heard::ended) {
+        closeWaiting(opened);
+        return;
     }
+    settle(found->second, heard);
+    if (heard == Heard::wholeHello) admitSoon(0ms);
 }
 
-// Its hello is read by the handshake, when it gets a place: nothing more to hear until then.
-void PskServer::holdWholeHello(Waiting& waiting) {
-    waiting.notifier.reset();
-    waiting.state.owed = true;
+// A whole hello is read by the handshake, when it gets a place; one that cannot be the phone's is
+// never read: nothing more to hear from either but their end, which frees their place at once.
+void PskServer::settle(Waiting& waiting, Heard heard) {
+    if (heard != Heard::wholeHello && heard != Heard::refused) return;
+    if (heard == Heard::wholeHello) {
+        waiting.state.whole = true;
+    } else {
+        waiting.state.refused = true;
+        failed(waiting.address);
+    }
+    if (waiting.watched) watched_->watchOnlyForItsEnd(waiting.descriptor, waiting.state.opened);
+}
+
+void PskServer::unwatch(Waiting& waiting) {
+    if (waiting.watched) watched_->remove(waiting.descriptor);
+    waiting.watched = false;
 }
 
 // What the server knows of a waiting connection is as old as its last wake: the one chosen is heard
-// once more first, so that a hello that just came in is never taken for silence. One that waits for a
-// handshake's place with its whole hello goes only when all do.
-void PskServer::makeRoomToWait() {
+// once more first, so that a hello that just came in is never taken for silence. False when only
+// whole hellos wait: the newcomer is the one that goes.
+bool PskServer::makeRoomToWait() {
     std::size_t heardAgain = 0;
-    while (const auto index = LocalHistoryLink::connectionToClose(statesOf(waiting_), places_.waiting)) {
-        Waiting& chosen = waiting_[*index];
-        const Heard heard = !chosen.state.owed && heardAgain++ < places_.waiting ? hear(chosen) : Heard::nothing;
-        if (heard == Heard::wholeRecord) {
-            holdWholeHello(chosen);
+    while (waiting_.size() >= places_.waiting) {
+        std::vector<LocalHistoryLink::Unproven> states;
+        states.reserve(waiting_.size());
+        for (const auto& [opened, waiting] : waiting_) states.push_back(waiting.state);
+        const auto index = LocalHistoryLink::connectionToClose(states, places_.waiting);
+        if (!index) return false;
+        Waiting& chosen = std::next(waiting_.begin(), static_cast<std::ptrdiff_t>(*index))->second;
+        const bool hearAgain = !chosen.state.refused && heardAgain++ < places_.waiting;
+        const Heard heard = hearAgain ? hear(chosen) : Heard::nothing;
+        if (heard == Heard::wholeHello || heard == Heard::refused) {
+            settle(chosen, heard);
         } else if (heard != Heard::more) {
-            closeWaiting(*index);
+            closeWaiting(chosen.state.opened);
         }
     }
+    return true;
 }
 
-// Whole hellos start their handshakes in the order their connections were accepted, as places allow.
+// Whole hellos start their handshakes newest first, those from suspect addresses last and sparingly,
+// as places allow and only while few handshakes await the server's first answer.
 void PskServer::admitWaiting() {
     for (;;) {
-        const auto next = std::ranges::find_if(waiting_, [](const Waiting& waiting) { return waiting.state.owed; });
-        if (next == waiting_.end()) return;
-        if (!makeRoomForHandshake()) {
-            if (!admissions_.isActive()) admissions_.start();
+        const auto now = Clock::now();
+        const auto [key, hello] = nextHello(now);
+        if (!key) return;
+        if (!stillWholeHello(*key)) continue;
+        if (unanswered() >= unansweredAtMost) {
+            admitSoon(answersRetry);
             return;
         }
-        startHandshake(takeWaiting(static_cast<std::size_t>(next - waiting_.begin())));
+        if (!makeRoomForHandshake(hello.suspect)) {
+            admitSoon(hello.suspect ? admissionRetry : placeRetry);
+            return;
+        }
+        if (hello.suspect) suspectStarted_ = now;
+        startHandshake(std::move(waiting_.extract(*key).mapped()));
     }
 }
 
-void PskServer::closeWaiting(std::size_t index) {
-    const Waiting closed = takeWaiting(index);
-    ::close(closed.descriptor);
+// The hello helloToAdmit picks, and when none is due while some wait, asks again later. Looked for
+// from the newest back, the first not suspect ends the search. A hello found suspect keeps that until
+// it expires, so that a flood's thousands of suspect hellos are not looked up again on every turn.
+std::pair<std::optional<std::uint64_t>, LocalHistoryLink::Unproven> PskServer::nextHello(Clock::time_point now) {
+    std::vector<std::uint64_t> keys;
+    std::vector<LocalHistoryLink::Unproven> hellos;
+    for (auto& [opened, waiting] : std::views::reverse(waiting_)) {
+        if (!waiting.state.whole || waiting.state.refused) continue;
+        if (!waiting.suspectUntil || sinceStart(now) >= *waiting.suspectUntil) {
+            waiting.suspectUntil = suspects_.suspectUntil(waiting.address);
+        }
+        waiting.state.suspect = sinceStart(now) < *waiting.suspectUntil;
+        keys.push_back(opened);
+        hellos.push_back(waiting.state);
+        if (!waiting.state.suspect) break;
+    }
+    const auto suspectDue = suspectStarted_ + suspectSpacing;
+    const auto next = LocalHistoryLink::helloToAdmit(hellos, now >= suspectDue);
+    if (!next) {
+        if (!hellos.empty()) admitSoon(std::chrono::ceil<milliseconds>(suspectDue - now));
+        return {std::nullopt, {}};
+    }
+    return {keys[*next], hellos[*next]};
 }
 
-PskServer::Waiting PskServer::takeWaiting(std::size_t index) {
-    Waiting taken = std::move(waiting_[index]);
-    waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(index));
-    taken.notifier.reset();
-    return taken;
+void PskServer::admitSoon(milliseconds after) {
+    if (!admissions_.isActive() || admissions_.remainingTime() > after.count()) admissions_.start(after);
 }
 
-// The TLS socket reads the queued record itself; it keeps the deadline of the connection's acceptance.
+// Handshakes to which the server has not sent its answer yet: their hello is not read, or their
+// answer not written out. Bytes the peer sent after the answer count for nothing.
+std::size_t PskServer::unanswered() {
+    forgetFinished();
+    return static_cast<std::size_t>(std::ranges::count_if(handshakes_, [](Handshake& handshake) {
+        if (!handshake.answered) handshake.answered = hasSentBytes(static_cast<int>(handshake.socket->socketDescriptor()));
+        return !handshake.answered;
+    }));
+}
+
+// A client sends nothing after its hello until the server answers: one that sent more is not the
+// phone, and one that hung up is gone.
+bool PskServer::stillWholeHello(std::uint64_t opened) {
+    Waiting& hello = waiting_.at(opened);
+    const auto queued = queuedBytes(hello.descriptor);
+    if (queued && *queued == hello.queued && !peerHungUp(hello.descriptor)) return true;
+    if (queued && *queued != hello.queued) {
+        settle(hello, Heard::refused);
+    } else {
+        closeWaiting(opened);
+    }
+    return false;
+}
+
+void PskServer::closeWaiting(std::uint64_t opened) {
+    const auto found = waiting_.find(opened);
+    if (found == waiting_.end()) return;
+    unwatch(found->second);
+    ::close(found->second.descriptor);
+    waiting_.erase(found);
+}
+
+// The TLS socket reads the queued hello itself; it keeps the deadline of the connection's acceptance.
+// Once it answered, its socket wakes it only when the peer's next flight may be whole.
 void PskServer::startHandshake(Waiting waiting) {
-    waiting.notifier.reset();
-    wakeOnceQueued(waiting.descriptor, 1);
+    unwatch(waiting);
+    wakeOnceQueued(waiting.descriptor, std::min(waiting.queued, LocalHistoryLink::leastSecondFlight));
     QSslServer::incomingConnection(waiting.descriptor);
-    if (QSslSocket* socket = socketOf(waiting.descriptor)) {
-        armDeadline(waiting.deadline);
-        handshakes_.push_back({socket, waiting.state, waiting.deadline});
-    }
+    QSslSocket* socket = socketOf(waiting.descriptor);
+    if (!socket) return;
+    armDeadline(waiting.deadline);
+    handshakes_.push_back({.socket = socket,
+                           .address = std::move(waiting.address),
+                           .state = {.answeredAt = sinceStart(Clock::now()), .opened = waiting.state.opened, .owed = true,
+                                     .suspect = waiting.state.suspect},
+                           .deadline = waiting.deadline});
 }
 
-// Whether a handshake can start: a place is free, or one that waits on its silent peer was closed.
-bool PskServer::makeRoomForHandshake() {
+// Whether a handshake can start: a place is free, or, for a hello from an address that has not failed
+// lately, one answered long enough ago was closed.
+bool PskServer::makeRoomForHandshake(bool suspect) {
     forgetFinished();
     if (handshakes_.size() < places_.handshakes) return true;
+    if (suspect) return false;
     const milliseconds now = sinceStart(Clock::now());
-    for (Handshake& handshake : handshakes_) refresh(handshake.state, *handshake.socket, now);
-    const auto index = LocalHistoryLink::handshakeToClose(statesOf(handshakes_), places_.handshakes, now - answerTime);
+    std::vector<LocalHistoryLink::Handshaking> states;
+    states.reserve(handshakes_.size());
+    for (Handshake& handshake : handshakes_) {
+        refresh(handshake.state, *handshake.socket, now);
+        states.push_back(handshake.state);
+    }
+    const auto index = LocalHistoryLink::handshakeToClose(states, places_.handshakes, now - answerTime);
     if (!index) return false;
+    failed(handshakes_[*index].address);
     closeSocket(handshakes_[*index].socket);
     handshakes_.erase(handshakes_.begin() + static_cast<std::ptrdiff_t>(*index));
     return true;
@@ -273,12 +403,15 @@ QSslSocket* PskServer::socketOf(qintptr descriptor) const {
 // server still keeps goes now: a peer that opens and drops connections leaves nothing behind.
 void PskServer::forgetFinished() {
     std::erase_if(handshakes_, [this](const Handshake& handshake) {
-        if (!handshake.socket || handshake.socket->isEncrypted()) return true;
-        if (handshake.socket->state() != QAbstractSocket::UnconnectedState) return false;
-        if (handshake.socket->parent() == this) handshake.socket->deleteLater();
+        if (handshake.proved || (handshake.socket && handshake.socket->isEncrypted())) return true;
+        if (handshake.socket && handshake.socket->state() != QAbstractSocket::UnconnectedState) return false;
+        failed(handshake.address);
+        if (handshake.socket && handshake.socket->parent() == this) handshake.socket->deleteLater();
         return true;
     });
 }
+
+void PskServer::failed(const Address& address) { suspects_.failed(address, sinceStart(Clock::now())); }
 
 // Deadlines come in the order of acceptance, so the one armed is never later than one added after.
 void PskServer::armDeadline(Clock::time_point deadline) {
@@ -288,18 +421,22 @@ void PskServer::armDeadline(Clock::time_point deadline) {
 
 void PskServer::closeExpired() {
     const auto now = Clock::now();
-    for (std::size_t i = waiting_.size(); i-- > 0;) {
-        if (waiting_[i].deadline <= now) closeWaiting(i);
+    std::vector<std::uint64_t> expired;
+    for (const auto& [opened, waiting] : waiting_) {
+        if (waiting.deadline > now) break;  // in the order of acceptance, as their deadlines
+        expired.push_back(opened);
     }
+    for (const std::uint64_t opened : expired) closeWaiting(opened);
     forgetFinished();
-    std::erase_if(handshakes_, [now](const Handshake& handshake) {
+    std::erase_if(handshakes_, [this, now](const Handshake& handshake) {
         if (handshake.deadline > now) return false;
+        failed(handshake.address);
         closeSocket(handshake.socket);
         return true;
     });
     std::optional<Clock::time_point> next;
     const auto consider = [&next](Clock::time_point deadline) { next = std::min(next.value_or(deadline), deadline); };
-    for (const Waiting& waiting : waiting_) consider(waiting.deadline);
+    if (!waiting_.empty()) consider(waiting_.begin()->second.deadline);
     for (const Handshake& handshake : handshakes_) consider(handshake.deadline);
     if (next) armDeadline(*next);
 }

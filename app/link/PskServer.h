@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/HandshakePlaces.h"
+#include "link/SuspectAddresses.h"
 
 #include <QPointer>
 #include <QSslServer>
@@ -9,26 +10,33 @@
 #include <chrono>
 #include <cstdint>
 #include <limits>
-#include <memory>
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
-class QSocketNotifier;
 class QSslSocket;
 
 namespace hushtally {
 
+class ReadableSet;
+
 // A TLS server that keeps each connection it accepts in two bounded stages until its handshake proves
 // the key, and then hands it on (an authenticated exchange is never closed here). A connection first
-// waits, as a bare descriptor watched for bytes, until its first TLS record has arrived whole; then it
-// waits for a handshake's place, and only there gets a TLS socket. A waiting newcomer closes the
-// connection that has come least far (see connectionToClose): one that sent nothing, else the one
-// silent longest, a whole hello last. So peers that connect and wait, or trickle their hello, only
-// ever displace each other. Whole hellos get handshakes in the order they were accepted, each in a free
-// place or in that of a handshake whose peer has been silent for its answer's time while the server
-// waited on it (see handshakeToClose): handshakes begun and left to stall give way, and the phone's,
-// answered and answering at once, keeps its place however many come after it. Every connection ends
-// at the deadline counted from its acceptance, in whichever stage it is.
+// waits, as a bare descriptor watched for bytes, until its first TLS record has arrived whole; a record
+// that is not one whole client hello, or more bytes after it before any answer, cannot be the phone's:
+// the connection is kept unread until its deadline (so that its peer does not come back at once) and
+// goes first when room is needed. A whole hello waits for a handshake's place, and only there gets a
+// TLS socket. A waiting newcomer closes the connection that has come least far (see connectionToClose),
+// never a whole hello: peers that connect and wait, or trickle their hello, only ever displace each
+// other; one whose peer left goes at once. Whole hellos start handshakes newest first (see
+// helloToAdmit), only while few await the server's first answer, and those from addresses that
+// failed lately (see SuspectAddresses) after the others and at most one every few tens of
+// milliseconds, as a handshake costs the thread a millisecond: a flood of handshakes does not crowd
+// out the phone's, nor its next steps. A hello from another address takes a free place, or that of a
+// handshake answered longer ago than the phone takes to answer, whatever bytes its peer trickled
+// since (see handshakeToClose). Every connection ends at the deadline counted from its acceptance, in
+// whichever stage it is.
 class PskServer : public QSslServer {
     Q_OBJECT
 
@@ -41,50 +49,64 @@ public:
     PskServer(LocalHistoryLink::HandshakePlaces places, std::chrono::milliseconds deadline);
     ~PskServer() override;
 
+    // The next connection whose handshake proved the key, to read as any socket reads.
+    QTcpSocket* nextPendingConnection() override;
+
 protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
     using Clock = std::chrono::steady_clock;
-    struct NotifierDeleter {
-        void operator()(QSocketNotifier* notifier) const;
-    };
+    using Address = LocalHistoryLink::SuspectAddresses::Address;
     struct Waiting {
         int descriptor = -1;
+        Address address;
         LocalHistoryLink::Unproven state;
         Clock::time_point deadline;
         std::size_t queued = 0;                 // bytes the peer sent so far (nothing is read yet)
         std::optional<std::size_t> recordSize;  // of its first record, once its header is in
-        std::unique_ptr<QSocketNotifier, NotifierDeleter> notifier;
+        std::optional<std::chrono::milliseconds> suspectUntil;  // once it asked for a handshake
+        bool watched = false;
     };
     struct Handshake {
         QPointer<QSslSocket> socket;
-        LocalHistoryLink::Unproven state;
+        Address address;
+        LocalHistoryLink::Handshaking state;
         Clock::time_point deadline;
+        bool answered = false;  // the server read its hello and wrote its answer out
+        bool proved = false;
     };
-    enum class Heard { nothing, more, wholeRecord, ended };
+    enum class Heard { nothing, more, wholeHello, refused, ended };
 
     void yieldAfterSomeAccepts();
     Heard hear(Waiting& waiting) const;
     void heardFrom(std::uint64_t opened);
-    void holdWholeHello(Waiting& waiting);
-    void makeRoomToWait();
+    void settle(Waiting& waiting, Heard heard);
+    void unwatch(Waiting& waiting);
+    bool makeRoomToWait();
     void admitWaiting();
-    void closeWaiting(std::size_t index);
-    Waiting takeWaiting(std::size_t index);
+    std::pair<std::optional<std::uint64_t>, LocalHistoryLink::Unproven> nextHello(Clock::time_point now);
+    void admitSoon(std::chrono::milliseconds after);
+    std::size_t unanswered();
+    bool stillWholeHello(std::uint64_t opened);
+    void closeWaiting(std::uint64_t opened);
     void startHandshake(Waiting waiting);
-    bool makeRoomForHandshake();
+    bool makeRoomForHandshake(bool suspect);
     QSslSocket* socketOf(qintptr descriptor) const;
     void forgetFinished();
+    void failed(const Address& address);
     void armDeadline(Clock::time_point deadline);
     void closeExpired();
 
     LocalHistoryLink::HandshakePlaces places_;
     std::chrono::milliseconds deadline_;
-    std::vector<Waiting> waiting_;
+    std::map<std::uint64_t, Waiting> waiting_;  // by the order of acceptance
     std::vector<Handshake> handshakes_;
+    LocalHistoryLink::SuspectAddresses suspects_;
+    ReadableSet* watched_;
     QTimer deadlines_;
     QTimer admissions_;
+    Clock::time_point suspectStarted_;
     std::uint64_t accepted_ = 0;
     int acceptedThisTurn_ = 0;
 };

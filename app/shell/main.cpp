@@ -1,3 +1,4 @@
+#include "link/OpenFileLimit.h"
 #include "platform/AppPaths.h"
 #include "platform/update/UpdateFeed.h"
 #include "platform/SingleInstance.h"
@@ -21,6 +22,8 @@ int main(int argc, char* argv[]) {
     // First of all: from here on a quit signal waits for the event loop instead of ending the process
     // half-way through making its files.
     SignalPipe signals_;
+    // Before any thread: the phone link's listener sizes its places from the limit.
+    LocalHistoryLink::raiseOpenFileLimit();
 
     QStringList arguments;
     for (int index = 0; index < argc; ++index) arguments.append(QString::fromLocal8Bit(argv[index]));

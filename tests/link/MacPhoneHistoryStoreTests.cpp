@@ -1,9 +1,11 @@
 #include "link/FrameReader.h"
+#include "link/OpenFileLimit.h"
 #include "link/MacPhoneHistoryStore.h"
 #include "platform/Files.h"
 #include "platform/L10n.h"
 #include "platform/UserDefaults.h"
 #include "support/KeylessFlood.h"
+#include "support/ListenerDescriptors.h"
 #include "support/LinkFakes.h"
 #include "support/OpensslPhone.h"
 #include "support/SparseFile.h"
@@ -55,6 +57,14 @@ QByteArray contents(const QString& path) {
 
 class MacPhoneHistoryStore : public ::testing::Test {
 protected:
+    // As a desktop starts programs: allowed 1,024 open files, which the listener's places follow.
+    void SetUp() override {
+        rlimit limit{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+        limit.rlim_cur = std::min<rlim_t>(1024, limit.rlim_max);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    }
+
     std::unique_ptr<Store> makeStore(std::chrono::milliseconds deadline = 60s, std::chrono::milliseconds handshakeDeadline = 5s,
                                      std::optional<QFuture<Store::StoredRead>> storedRead = std::nullopt,
                                      std::size_t largestFile = Store::largestStoredFile) {
@@ -737,7 +747,9 @@ std::size_t connectedCount(const std::vector<std::unique_ptr<Attacker>>& attacke
 }
 
 const QHostAddress otherMachine(QStringLiteral("127.0.0.2"));
+// The start of a client hello in a whole first record: no client sends that, and no handshake begins.
 const QByteArray stalledHello = QByteArray::fromStdString(std::string(testing::KeylessFlood::stalledHello));
+const QByteArray wholeHello = QByteArray::fromStdString(testing::KeylessHandshake::clientHello());
 
 TEST_F(MacPhoneHistoryStore, PeersWithoutTheKeyNeitherTakeThePlaceNorDelayThePhone) {
     // Both deadlines far beyond the phone's own wait: the phone never waits for them to pass.
@@ -768,38 +780,75 @@ TEST_F(MacPhoneHistoryStore, ConnectionsWithoutTheKeyEndAtTheDeadlineCountedFrom
     processEventsFor(1500);
     for (const auto* peers : {&helloless, &stalled}) EXPECT_EQ(connectedCount(*peers), peers->size());
     // Its hello in whole late: its handshake begins with the time that is left, not with a deadline of its own.
-    stalled.front()->send(stalledHello);
+    stalled.front()->send(wholeHello);
     // All end near 3 s after they were accepted; a handshake counting its own deadline would end 1.5 s later.
     EXPECT_TRUE(processEventsUntil([&] { return connectedCount(helloless) + connectedCount(stalled) == 0; }, 2300));
     EXPECT_EQ(store->status(), L10n::string(waiting));  // they never reached the receiver
 }
 
-TEST_F(MacPhoneHistoryStore, AConnectionThatSentNothingMakesRoomBeforeOneThatSpokeAndNeverBeforeAHandshake) {
+TEST_F(MacPhoneHistoryStore, OneThatCannotBeThePhoneMakesRoomFirstThenOneThatSentNothingAndNeverAHandshake) {
     auto store = listeningStore(60s, 60s);
     const auto port = *store->listeningPort();
     const auto places = LinkListener::places();
-    const auto stalled = attackers(port, 1, 0, otherMachine);
-    stalled.front()->send(stalledHello);
+    const auto begun = attackers(port, 1, 0, otherMachine);
+    begun.front()->send(wholeHello);
+    const auto notAHello = attackers(port, 1, 0, otherMachine);
+    notAHello.front()->send(stalledHello);
     const auto trickling = attackers(port, 0, 8, QHostAddress(QStringLiteral("127.0.0.3")));
-    // Every waiting place taken, and 20 more: the ones that sent nothing go, oldest first.
+    // Every waiting place taken, and 20 more: the one that cannot be the phone goes, then the ones
+    // that sent nothing, oldest first.
     std::vector<std::unique_ptr<Attacker>> idle;
-    const std::size_t idleCount = places.waiting - trickling.size() + 20;
+    const std::size_t idleCount = places.waiting - notAHello.size() - trickling.size() + 20;
     for (int address = 4; idle.size() < idleCount; ++address) {
         const auto count = static_cast<int>(std::min<std::size_t>(20, idleCount - idle.size()));
         for (auto& attacker : attackers(port, count, 0, QHostAddress(QStringLiteral("127.0.0.%1").arg(address)))) {
             idle.push_back(std::move(attacker));
         }
     }
-    EXPECT_TRUE(processEventsUntil([&] { return connectedCount(idle) == idle.size() - 20; }, 2000));
-    for (std::size_t i = 0; i < idle.size(); ++i) EXPECT_EQ(idle[i]->wasClosed(), i < 20) << i;
+    EXPECT_TRUE(processEventsUntil([&] { return connectedCount(idle) == idle.size() - 19; }, 2000));
+    EXPECT_TRUE(notAHello.front()->wasClosed());
+    for (std::size_t i = 0; i < idle.size(); ++i) EXPECT_EQ(idle[i]->wasClosed(), i < 19) << i;
     EXPECT_EQ(connectedCount(trickling), trickling.size());
-    EXPECT_TRUE(stalled.front()->isConnected());
+    EXPECT_TRUE(begun.front()->isConnected());
 
     // The phone still comes in: its hello is in whole at once, and its handshake takes a place of its own.
     OpensslPhone phone(port, *store->pairingCode());
     phone.send(framed(snapshotJson(phoneA)));
     EXPECT_EQ(phone.finish(), QByteArray("\x01"));
-    EXPECT_TRUE(stalled.front()->isConnected());
+    EXPECT_TRUE(begun.front()->isConnected());
+}
+
+// Whole hellos from addresses that failed lately wait long for a handshake, the newest first; one
+// whose peer leaves meanwhile frees its place at once, not at its deadline, or a flood of hellos
+// dropped soon after they are sent would fill every waiting place and turn the phone away.
+TEST_F(MacPhoneHistoryStore, AWaitingHelloWhosePeerLeftFreesItsPlaceAtOnce) {
+    auto store = listeningStore(60s, 60s);
+    const auto port = *store->listeningPort();
+    const QHostAddress stalling(QStringLiteral("127.0.0.2"));
+    const QHostAddress leaving(QStringLiteral("127.0.0.3"));
+    std::vector<std::unique_ptr<Attacker>> refused;
+    for (const auto& address : {stalling, leaving}) {
+        refused.push_back(std::move(attackers(port, 1, 0, address).front()));
+        refused.back()->send(stalledHello);
+    }
+    processEventsFor(100);  // both addresses are suspect now
+    // Every handshake taken by a suspect address: suspect hellos wait.
+    std::vector<std::unique_ptr<Attacker>> handshakes;
+    for (std::size_t i = 0; i < LinkListener::places().handshakes; ++i) {
+        handshakes.push_back(std::move(attackers(port, 1, 0, stalling).front()));
+        handshakes.back()->send(wholeHello);
+        processEventsFor(30);
+    }
+    auto waiting = attackers(port, 100, 0, leaving);
+    for (auto& attacker : waiting) attacker->send(wholeHello);
+    const auto newest = attackers(port, 1, 0, stalling);
+    newest.front()->send(wholeHello);
+    processEventsFor(300);
+    const long held = testing::listenerDescriptors(port);
+
+    waiting.clear();
+    EXPECT_TRUE(processEventsUntil([&] { return testing::listenerDescriptors(port) <= held - 100; }, 2000))
+        << testing::listenerDescriptors(port) << " of " << held;
 }
 
 TEST_F(MacPhoneHistoryStore, AFloodFromThePhonesOwnAddressLeavesItsAuthenticatedExchangeAlone) {
@@ -841,24 +890,34 @@ TEST_F(MacPhoneHistoryStore, TheListenerAcceptsAgainOnceDescriptorsAreFree) {
 }
 
 // Other machines without the key flood the listener from their own thread, each from an address of
-// its own, while the paired phone (OpenSSL's client) sends from 127.0.0.1.
-class PhoneUnderFlood : public MacPhoneHistoryStore, public ::testing::WithParamInterface<testing::KeylessFlood::Shape> {};
+// its own, while the paired phone (OpenSSL's client) sends from 127.0.0.1. The process starts as a
+// desktop starts programs, allowed 1,024 open files, and raises that as the program does.
+class PhoneUnderFlood : public MacPhoneHistoryStore, public ::testing::WithParamInterface<testing::KeylessFlood::Shape> {
+protected:
+    void SetUp() override {
+        MacPhoneHistoryStore::SetUp();
+        LocalHistoryLink::raiseOpenFileLimit();
+    }
+};
 
 TEST_P(PhoneUnderFlood, ThePairedPhoneIsStoredEveryTime) {
     auto store = listeningStore();  // the usual handshake deadline
     const auto port = *store->listeningPort();
     auto shape = GetParam();
-    shape.lasting = 10s;  // a listener held captive is let go well within the test's time
+    shape.identity = LocalHistoryLink::identity(*LocalHistoryLink::pairingKey(*store->pairingCode()));
+    constexpr int tries = 3;
+    constexpr int phoneWaits = 8000;  // as the phone gives each try
+    // A listener held captive is let go well within the test's time.
+    shape.lasting = std::chrono::seconds(10 + tries * phoneWaits / 1000);
     testing::KeylessFlood flood(port, shape);
     // The flood holds its places before the phone comes.
-    ASSERT_TRUE(processEventsUntil([&] { return flood.opened() >= shape.addresses * shape.connections; }));
+    ASSERT_TRUE(processEventsUntil([&] { return flood.opened() >= shape.total(); }, 20000));
     processEventsFor(300);
 
-    constexpr int tries = 3;
     for (int attempt = 0; attempt < tries; ++attempt) {
         OpensslPhone phone(port, *store->pairingCode());
         phone.send(framed(snapshotJson(phoneA, "", 790000000 + attempt)));
-        EXPECT_EQ(phone.finish(), QByteArray("\x01")) << "try " << attempt;
+        EXPECT_EQ(phone.finish(phoneWaits), QByteArray("\x01")) << "try " << attempt;
     }
     EXPECT_EQ(store->revision(), tries);
     // Served while the flood went on: it never held the listener captive until it gave up.
@@ -866,8 +925,7 @@ TEST_P(PhoneUnderFlood, ThePairedPhoneIsStoredEveryTime) {
 }
 
 using Flood = testing::KeylessFlood::Shape;
-constexpr auto byteBySecond = testing::KeylessFlood::Sends::helloByteBySecond;
-constexpr auto stalledHellos = testing::KeylessFlood::Sends::stalledHello;
+using Sends = testing::KeylessFlood::Sends;
 INSTANTIATE_TEST_SUITE_P(, PhoneUnderFlood,
                          ::testing::Values(Flood{.addresses = 1, .connections = 8},
                                            Flood{.addresses = 1, .connections = 39},
@@ -878,16 +936,33 @@ INSTANTIATE_TEST_SUITE_P(, PhoneUnderFlood,
                                            Flood{.addresses = 39, .connections = 2, .dropsAfter = 50ms},
                                            Flood{.addresses = 40, .connections = 25},
                                            Flood{.addresses = 100, .connections = 2},
-                                           Flood{.addresses = 1, .connections = 8, .sends = byteBySecond},
-                                           Flood{.addresses = 100, .connections = 2, .sends = byteBySecond},
-                                           Flood{.addresses = 39, .connections = 2, .sends = stalledHellos},
-                                           Flood{.addresses = 100, .connections = 2, .sends = stalledHellos}),
+                                           Flood{.addresses = 1, .connections = 8, .sends = Sends::trickledHello},
+                                           Flood{.addresses = 100, .connections = 2, .sends = Sends::trickledHello},
+                                           Flood{.addresses = 39, .connections = 2, .sends = Sends::stalledHello},
+                                           Flood{.addresses = 100, .connections = 2, .sends = Sends::stalledHello},
+                                           // A whole first record, then a byte every 20 or 45 ms.
+                                           Flood{.addresses = 100, .connections = 3, .sends = Sends::trickledRecord, .every = 20ms},
+                                           Flood{.addresses = 130, .connections = 2, .sends = Sends::trickledRecord, .every = 20ms},
+                                           Flood{.addresses = 300, .connections = 1, .sends = Sends::trickledRecord, .every = 20ms},
+                                           Flood{.addresses = 100, .connections = 3, .sends = Sends::trickledRecord, .every = 45ms},
+                                           // Whole hellos whose handshakes stall, trickle or fail.
+                                           Flood{.addresses = 100, .connections = 3, .sends = Sends::helloThenStall},
+                                           Flood{.addresses = 100, .connections = 3, .sends = Sends::helloThenTrickle, .every = 5ms},
+                                           Flood{.addresses = 100, .connections = 3, .sends = Sends::helloThenTrickle, .every = 45ms},
+                                           Flood{.addresses = 100, .connections = 3, .sends = Sends::helloThenStall, .dropsAfter = 50ms},
+                                           // 2,000 connections from 1,000 addresses.
+                                           Flood{.addresses = 1000, .connections = 2, .sends = Sends::trickledRecord, .every = 20ms},
+                                           Flood{.addresses = 1000, .connections = 2, .sends = Sends::helloThenStall},
+                                           Flood{.addresses = 1000, .connections = 2, .sends = Sends::helloThenTrickle, .every = 20ms},
+                                           Flood{.addresses = 1000, .connections = 2, .sends = Sends::wrongKey},
+                                           Flood{.addresses = 1000, .connections = 2, .sends = Sends::wrongIdentity},
+                                           Flood{.addresses = 1000, .connections = 2, .sends = Sends::helloThenReset}),
                          [](const ::testing::TestParamInfo<Flood>& info) {
                              const Flood& flood = info.param;
+                             const bool paced = testing::KeylessFlood::trickles(flood.sends) && flood.every != 1s;
                              return std::to_string(flood.addresses) + "x" + std::to_string(flood.connections) +
-                                    (flood.sends == testing::KeylessFlood::Sends::nothing  ? "Idle"
-                                     : flood.sends == byteBySecond                         ? "Trickling"
-                                                                                           : "Stalling") +
+                                    testing::KeylessFlood::name(flood.sends) +
+                                    (paced ? std::to_string(flood.every.count()) + "ms" : "") +
                                     (flood.dropsAfter ? "Dropped" + std::to_string(flood.dropsAfter->count()) + "ms"
                                                       : "");
                          });

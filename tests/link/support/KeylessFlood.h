@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeylessHandshake.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -24,16 +26,25 @@ namespace hushtally::testing {
 // Other machines without the key, each with an address of its own: `addresses` addresses of 127/8
 // counted up from `firstSource` (the loopback device answers them all, as one machine can own many
 // addresses on the LAN). Each address keeps `connections` TCP connections to the listener on
-// 127.0.0.1, each opened again at once when it closes. They send nothing; or a TLS record header
-// announcing a client hello, then one byte of it a second; or a whole first record with the start of
-// a client hello whose rest never comes, so that a handshake begins and waits. With `dropsAfter` the
-// flood itself closes
-// each connection that long after opening it. It runs on a thread of its own with plain sockets, as
-// machines of their own would, and stops by itself after `lasting`, or once it opened
-// `openedAtMost` connections, so that a listener it holds captive is let go and the test can tell.
+// 127.0.0.1, each opened again at once when it closes, sending as `sends` says. With `dropsAfter` the
+// flood itself closes each connection that long after opening it. It runs on a thread of its own with
+// plain sockets, as machines of their own would, and stops by itself after `lasting`, or once it
+// opened `openedAtMost` connections, so that a listener it holds captive is let go and the test can
+// tell.
 class KeylessFlood {
 public:
-    enum class Sends { nothing, helloByteBySecond, stalledHello };
+    enum class Sends {
+        nothing,           // connects and says nothing
+        trickledHello,     // a record header announcing a client hello, then a byte of it every `every`
+        stalledHello,      // a whole first record holding the start of a client hello whose rest never comes
+        trickledRecord,    // that record, then the hello's next record a byte every `every`
+        helloThenStall,    // a whole client hello; nothing after the listener's answer
+        helloThenTrickle,  // a whole client hello; after the listener's answer, a byte every `every` of a
+                           // record that is never whole
+        wrongKey,          // whole handshakes one after the other: the listener's identity, but not its key
+        wrongIdentity,     // the same with an identity the listener does not know
+        helloThenReset,    // a whole client hello, reset the moment the listener answers
+    };
     // A whole first record holding the start of a client hello whose rest never comes: a handshake
     // begins and then waits.
     static constexpr std::string_view stalledHello{"\x16\x03\x01\x00\x04\x01\x00\x01\x00", 9};
@@ -42,27 +53,46 @@ public:
         int addresses = 1;
         int connections = 8;
         Sends sends = Sends::nothing;
+        std::chrono::milliseconds every{1000};  // between trickled bytes
         std::optional<std::chrono::milliseconds> dropsAfter;
+        std::string identity;  // the listener's, which wrongKey names
+        // The least time between two passes over the connections, each serving all that are ready:
+        // a flood that leaves the machine's other cores to the other tests of a run (none: as fast as
+        // the system lets it).
+        std::chrono::milliseconds pace{5};
         std::string firstSource = "127.0.0.2";
         std::chrono::seconds lasting = std::chrono::seconds(60);
         long openedAtMost = -1;  // none
 
+        int total() const { return addresses * connections; }
         // How test names show it.
         friend void PrintTo(const Shape& shape, std::ostream* out) {
-            constexpr const char* sending[] = {" idle", " trickling", " stalling"};
-            *out << shape.addresses << " x " << shape.connections << sending[static_cast<int>(shape.sends)];
+            *out << shape.addresses << " x " << shape.connections << " " << name(shape.sends);
+            if (trickles(shape.sends)) *out << " every " << shape.every.count() << " ms";
             if (shape.dropsAfter) *out << " dropped after " << shape.dropsAfter->count() << " ms";
         }
     };
 
+    static constexpr const char* name(Sends sends) {
+        constexpr const char* names[] = {"Idle",           "Trickling",        "Stalling",
+                                         "RecordTrickled", "HelloStalled",     "HelloTrickled",
+                                         "WrongKey",       "WrongIdentity",    "Resetting"};
+        return names[static_cast<int>(sends)];
+    }
+    static constexpr bool trickles(Sends sends) {
+        return sends == Sends::trickledHello || sends == Sends::trickledRecord || sends == Sends::helloThenTrickle;
+    }
+
     KeylessFlood(std::uint16_t port, Shape shape)
-        : thread_((roomForConnections(shape.addresses * shape.connections),
+        : thread_((roomForConnections(shape.total()),
                    [this, port, shape](const std::stop_token& stop) { run(stop, port, shape); })) {}
 
     // Connections opened so far, the first ones included.
     long opened() const { return opened_; }
     // Connections the listener has closed so far.
     long closedByTheListener() const { return closed_; }
+    // Connections the listener answered with bytes of its own.
+    long answered() const { return answered_; }
     // Until it stopped by itself.
     bool isFlooding() const { return flooding_; }
 
@@ -93,15 +123,17 @@ private:
     struct Connection {
         int fd = -1;
         std::string source;
-        bool headerSent = false;
+        bool opening = true;    // its first bytes are not sent yet
+        bool answered = false;  // the listener sent bytes of its own
+        std::size_t trickled = 0;
         Clock::time_point openedAt;
-        Clock::time_point lastByte;
+        Clock::time_point nextByte;
     };
 
-    void open(Connection& connection, std::uint16_t port) {
-        connection.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        connection.headerSent = false;
-        connection.openedAt = Clock::now();
+    void open(Connection& connection, std::uint16_t port, Clock::time_point now) {
+        connection = Connection{.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0),
+                                .source = std::move(connection.source),
+                                .openedAt = now};
         sockaddr_in from{.sin_family = AF_INET};
         ::inet_pton(AF_INET, connection.source.c_str(), &from.sin_addr);
         sockaddr_in to{.sin_family = AF_INET, .sin_port = htons(port)};
@@ -111,43 +143,73 @@ private:
         ++opened_;
     }
 
-    void close(Connection& connection) {
+    static void close(Connection& connection, bool reset = false) {
+        if (reset) {
+            const linger abort{.l_onoff = 1, .l_linger = 0};
+            (void)::setsockopt(connection.fd, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+        }
         ::close(connection.fd);
         connection.fd = -1;
-    }
-
-    // True when the connection was closed by the other side (or failed).
-    static bool ended(const Connection& connection) {
-        char byte = 0;
-        const auto got = ::recv(connection.fd, &byte, 1, 0);
-        return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
     }
 
     static bool sendAll(int fd, std::string_view bytes) {
         return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
     }
 
-    static void send(Connection& connection, Sends sends, Clock::time_point now) {
-        using namespace std::string_view_literals;
-        // A header announcing a client hello of 512 bytes.
-        constexpr auto helloHeader = "\x16\x03\x01\x02\x00\x01"sv;
-        const bool sent = sendAll(connection.fd, connection.headerSent            ? "\0"sv
-                                                 : sends == Sends::stalledHello ? stalledHello
-                                                                                 : helloHeader);
-        if (sent) {
-            connection.headerSent = true;
-            connection.lastByte = now;
+    static std::string openingBytes(Sends sends) {
+        switch (sends) {
+        case Sends::nothing: return {};
+        // A header announcing a client hello of 512 bytes, and its first byte.
+        case Sends::trickledHello: return std::string("\x16\x03\x01\x02\x00\x01", 6);
+        case Sends::stalledHello:
+        case Sends::trickledRecord: return std::string(stalledHello);
+        default: return KeylessHandshake::clientHello();
         }
     }
 
-    static bool writes(const Connection& connection, Sends sends, Clock::time_point now) {
-        switch (sends) {
-        case Sends::nothing: return false;
-        case Sends::stalledHello: return !connection.headerSent;
-        case Sends::helloByteBySecond:
-            return !connection.headerSent || now - connection.lastByte >= std::chrono::seconds(1);
+    // The byte trickled at `index`: the next record's header, then its content.
+    static char trickledByte(Sends sends, std::size_t index) {
+        constexpr std::string_view helloContinued{"\x16\x03\x01\x40\x00", 5};
+        const std::string_view header = sends == Sends::trickledRecord     ? helloContinued
+                                        : sends == Sends::helloThenTrickle ? KeylessHandshake::endlessRecord
+                                                                           : std::string_view{};
+        return index < header.size() ? header[index] : '\0';
+    }
+
+    static bool tricklesNow(const Connection& connection, const Shape& shape, Clock::time_point now) {
+        if (connection.opening || !trickles(shape.sends) || now < connection.nextByte) return false;
+        return shape.sends != Sends::helloThenTrickle || connection.answered;
+    }
+
+    // Sends what is due; false when the connection ended.
+    bool write(Connection& connection, const Shape& shape, Clock::time_point now) {
+        if (connection.opening) {
+            connection.opening = false;
+            connection.nextByte = now + shape.every;
+            const std::string bytes = openingBytes(shape.sends);
+            return bytes.empty() || sendAll(connection.fd, bytes);
         }
-        return false;
+        if (!tricklesNow(connection, shape, now)) return true;
+        connection.nextByte = std::max(connection.nextByte + shape.every, now);
+        const char byte = trickledByte(shape.sends, connection.trickled++);
+        return sendAll(connection.fd, std::string_view(&byte, 1));
+    }
+
+    // Reads what the listener sent and answers it; false when the connection ended.
+    bool read(Connection& connection, const Shape& shape, Clock::time_point now) {
+        char bytes[512];
+        const auto got = ::recv(connection.fd, bytes, sizeof(bytes), 0);
+        if (got < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+        if (got == 0) return false;
+        if (connection.answered) return true;
+        connection.answered = true;
+        ++answered_;
+        connection.nextByte = now;
+        switch (shape.sends) {
+        case Sends::wrongKey: return sendAll(connection.fd, KeylessHandshake::secondFlight(shape.identity));
+        case Sends::wrongIdentity: return sendAll(connection.fd, KeylessHandshake::secondFlight("Hushtally-0000000000000000"));
+        default: return true;
+        }
     }
 
     bool goesOn(const std::stop_token& stop, const Shape& shape, Clock::time_point end) const {
@@ -155,31 +217,42 @@ private:
     }
 
     void run(const std::stop_token& stop, std::uint16_t port, const Shape& shape) {
-        std::vector<Connection> connections(static_cast<std::size_t>(shape.addresses * shape.connections));
+        std::vector<Connection> connections(static_cast<std::size_t>(shape.total()));
         for (std::size_t i = 0; i < connections.size(); ++i) {
             connections[i].source = address(shape.firstSource, static_cast<int>(i) / shape.connections);
         }
         std::vector<pollfd> polled(connections.size());
         const auto end = Clock::now() + shape.lasting;
-        while (goesOn(stop, shape, end)) {
-            const auto now = Clock::now();
+        const int waitMs = static_cast<int>(std::clamp<long>(shape.every.count(), 1, 20));
+        const auto pace = std::min<Clock::duration>(shape.every, shape.pace);
+        for (auto pass = Clock::now(); goesOn(stop, shape, end); pass += pace) {
+            std::this_thread::sleep_until(pass);
+            auto now = Clock::now();
+            pass = std::max(pass, now - pace);
             for (std::size_t i = 0; i < connections.size(); ++i) {
                 Connection& connection = connections[i];
                 const bool dropped = shape.dropsAfter && now - connection.openedAt >= *shape.dropsAfter;
                 if (connection.fd >= 0 && dropped) close(connection);
-                if (connection.fd < 0) open(connection, port);
-                const bool sends = writes(connection, shape.sends, now);
+                if (connection.fd < 0) open(connection, port, now);
+                const bool sends = connection.opening || tricklesNow(connection, shape, now);
                 polled[i] = pollfd{connection.fd, static_cast<short>(POLLIN | (sends ? POLLOUT : 0)), 0};
             }
-            ::poll(polled.data(), polled.size(), shape.dropsAfter ? 5 : 20);
+            ::poll(polled.data(), polled.size(), shape.dropsAfter ? 5 : waitMs);
+            now = Clock::now();
             for (std::size_t i = 0; i < connections.size(); ++i) {
                 Connection& connection = connections[i];
-                if ((polled[i].revents & (POLLIN | POLLHUP | POLLERR)) && ended(connection)) {
-                    close(connection);
-                    ++closed_;
-                } else if (polled[i].revents & POLLOUT) {
-                    send(connection, shape.sends, now);
+                const short events = polled[i].revents;
+                bool open = true;
+                if (events & (POLLIN | POLLHUP | POLLERR)) {
+                    open = read(connection, shape, now);
+                    if (!open) ++closed_;
                 }
+                if (open && connection.answered && shape.sends == Sends::helloThenReset) {
+                    close(connection, true);
+                } else if (open && (events & POLLOUT)) {
+                    open = write(connection, shape, now);
+                }
+                if (!open && connection.fd >= 0) close(connection);
             }
         }
         for (Connection& connection : connections) {
@@ -190,6 +263,7 @@ private:
 
     std::atomic<long> opened_ = 0;
     std::atomic<long> closed_ = 0;
+    std::atomic<long> answered_ = 0;
     std::atomic<bool> flooding_ = true;
     std::jthread thread_;
 };
