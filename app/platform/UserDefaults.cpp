@@ -7,13 +7,19 @@
 #include "platform/UserDefaultsSchema.h"
 #include "platform/UserDefaultsSql.h"
 
+#include "platform/UserDefaultsWriteQueue.h"
+
 #include <QFileInfo>
+#include <QThread>
 #include <QUrl>
 
 #include <sqlite3.h>
 
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 
 namespace hushtally {
 
@@ -68,16 +74,42 @@ std::unique_ptr<UserDefaults> UserDefaults::inMemory() {
     return std::unique_ptr<UserDefaults>(new UserDefaults(std::move(connection)));
 }
 
-UserDefaults::UserDefaults(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
+UserDefaults::UserDefaults(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {
+    // A store in memory has no file, a read-only one refuses every write.
+    if (!connection_->file) return;
+    Connection& writer = *connection_;
+    queue_ = std::make_unique<WriteQueue>(
+        [&writer](std::string_view key, const RowToStore* row) { return writer.store(key, row); },
+        [&writer](std::string_view key, const RowToStore* row) {
+            const auto held = writer.reading([&](ReadingConnection& reader) { return holds(reader.database, key, row); });
+            return held && *held;
+        },
+        [this] { QMetaObject::invokeMethod(this, &UserDefaults::reportFailures, Qt::QueuedConnection); });
+}
 
 UserDefaults::~UserDefaults() = default;
 
 std::optional<DefaultsValue> UserDefaults::value(std::string_view key) const {
+    if (queue_) {
+        if (auto pending = queue_->pending(key)) return *pending ? std::optional(**pending) : std::nullopt;
+    }
     return connection_->reading([key](ReadingConnection& reader) { return reader.read(key); });
 }
 
 std::vector<std::string> UserDefaults::keys() const {
-    return connection_->reading([](ReadingConnection& reader) { return reader.keys(); });
+    // Taken before the committed keys, so that a value committed in between is among those.
+    const auto pending = queue_ ? queue_->pendingKeys() : std::map<std::string, bool>{};
+    auto keys = connection_->reading([](ReadingConnection& reader) { return reader.keys(); });
+    if (pending.empty()) return keys;
+    std::set<std::string> merged(std::make_move_iterator(keys.begin()), std::make_move_iterator(keys.end()));
+    for (const auto& [key, present] : pending) {
+        if (present) {
+            merged.insert(key);
+        } else {
+            merged.erase(key);
+        }
+    }
+    return {merged.begin(), merged.end()};
 }
 
 std::expected<void, DefaultsError> UserDefaults::set(std::string_view key, const DefaultsValue& value) {
@@ -90,76 +122,71 @@ std::expected<void, DefaultsError> UserDefaults::setData(std::string_view key, s
 
 std::expected<void, DefaultsError> UserDefaults::remove(std::string_view key) { return write(key, nullptr, std::nullopt); }
 
-void UserDefaults::setFailsWrites(bool fails) {
-    const std::lock_guard lock(connection_->mutex);
-    connection_->failsWrites = fails;
-}
+void UserDefaults::setFailsWrites(bool fails) { connection_->failsWrites = fails; }
 
 void UserDefaults::setBeforeCommitHook(std::function<void()> hook) {
     const std::lock_guard lock(connection_->mutex);
     connection_->beforeCommit = std::move(hook);
 }
 
+void UserDefaults::waitUntilWritten() {
+    if (!queue_) return;
+    queue_->waitUntilWritten();
+    if (QThread::currentThread() == thread()) reportFailures();
+}
+
+void UserDefaults::reportFailures() {
+    for (const FailedWrite& failed : queue_->takeFailures()) {
+        const QString key = QString::fromStdString(failed.key);
+        if (failed.visibleValueChanged) emit valueChanged(key);
+        emit writeFailed(key, failed.error);
+    }
+}
+
 std::expected<void, DefaultsError> UserDefaults::write(std::string_view key, const DefaultsValue* value,
                                                       std::optional<std::string_view> data) {
-    using Kind = DefaultsError::Kind;
+    if (queue_ && QThread::currentThread() == thread()) return queueWrite(key, value, data);
     std::optional<RowToStore> row;
     if (value) {
-        const Bytes* bytes = value->as<Bytes>();
-        row = RowToStore{tagOf(value->storage), value,
-                         bytes ? std::optional(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))
-                               : std::nullopt};
+        auto encoded = RowToStore::of(*value);
+        if (!encoded) return std::unexpected(encoded.error());
+        row = std::move(*encoded);
     } else if (data) {
-        row = RowToStore{tagOf(DefaultsValue::Storage(std::in_place_type<Bytes>)), nullptr, data};
+        row = RowToStore::ofData(*data);
     }
     const RowToStore* const toStore = row ? &*row : nullptr;
-    bool changed = false;
-    if (connection_->checkpointer) connection_->checkpointer->waitForRoom();
-    {
-        const std::lock_guard lock(connection_->mutex);
-        sqlite3* database = connection_->main.database;
-        if (connection_->failsWrites) return std::unexpected(DefaultsError{Kind::writeFailed, "writes are switched off"});
-        // The next start reads the file now at the path, which would not have this write; nor is
-        // anything written beside that file into the log this store shares with it by name.
-        if (connection_->replaced()) {
-            return std::unexpected(DefaultsError{
-                Kind::writeFailed, "the file was replaced or removed while the store was open: " + connection_->path.toStdString()});
-        }
-        if (!execute(database, "BEGIN IMMEDIATE")) return std::unexpected(failure(Kind::writeFailed, database, "cannot begin"));
-        const auto rollback = [database](DefaultsError error) {
-            execute(database, "ROLLBACK");
-            return std::unexpected(std::move(error));
-        };
-
-        auto stored = holds(database, key, toStore);
-        if (!stored) return rollback(stored.error());
-        changed = !*stored;
-        if (changed) {
-            const bool isData = toStore && toStore->data;
-            Statement change(database, !toStore ? "DELETE FROM defaults WHERE key = ?1"
-                                       : isData ? "INSERT OR REPLACE INTO defaults (key, type, value) VALUES (?1, ?2, zeroblob(?3))"
-                                                : "INSERT OR REPLACE INTO defaults (key, type, value) VALUES (?1, ?2, ?3)");
-            if (!change.isValid()) return rollback(failure(Kind::writeFailed, database, "cannot prepare the write"));
-            change.bindText(1, key);
-            if (toStore) {
-                change.bindText(2, toStore->tag);
-                if (isData) {
-                    sqlite3_bind_int64(change.get(), 3, static_cast<sqlite3_int64>(toStore->data->size()));
-                } else if (auto bound = toStore->bind(change); !bound) {
-                    return rollback(bound.error());
-                }
-            }
-            if (change.step() != SQLITE_DONE) return rollback(failure(Kind::writeFailed, database, "cannot write"));
-            if (isData && !fillInsertedData(database, *toStore->data)) {
-                return rollback(failure(Kind::writeFailed, database, "cannot write"));
-            }
-            if (connection_->beforeCommit) connection_->beforeCommit();
-        }
-        if (!execute(database, "COMMIT")) return rollback(failure(Kind::writeFailed, database, "cannot commit"));
-        if (changed && connection_->checkpointer) connection_->checkpointer->written(connection_->logBytes());
-    }
-    if (changed) emit valueChanged(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
+    const auto changed = queue_ ? queue_->writeInTurn(key, toStore) : connection_->store(key, toStore);
+    if (!changed) return std::unexpected(changed.error());
+    if (*changed) emit valueChanged(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
     return {};
+}
+
+std::expected<void, DefaultsError> UserDefaults::queueWrite(std::string_view key, const DefaultsValue* value,
+                                                           std::optional<std::string_view> data) {
+    // The caller's value and bytes are gone once the call returns: the queue keeps a copy.
+    std::shared_ptr<const DefaultsValue> kept;
+    if (value) {
+        kept = std::make_shared<const DefaultsValue>(*value);
+    } else if (data) {
+        kept = std::make_shared<const DefaultsValue>(Bytes(data->begin(), data->end()));
+    }
+    std::optional<RowToStore> row;
+    if (kept) {
+        auto encoded = RowToStore::of(*kept);
+        if (!encoded) return std::unexpected(encoded.error());
+        row = std::move(*encoded);
+    }
+    if (auto refused = connection_->refusal()) return std::unexpected(std::move(*refused));
+    const bool changes = !readsAs(key, kept.get(), row ? &*row : nullptr);
+    queue_->enqueue(std::string(key), std::move(kept), std::move(row));
+    if (changes) emit valueChanged(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
+    return {};
+}
+
+bool UserDefaults::readsAs(std::string_view key, const DefaultsValue* value, const RowToStore* row) const {
+    if (auto pending = queue_->pending(key)) return *pending ? value && **pending == *value : value == nullptr;
+    const auto held = connection_->reading([&](ReadingConnection& reader) { return holds(reader.database, key, row); });
+    return held && *held;
 }
 
 }  // namespace hushtally

@@ -140,7 +140,7 @@ std::optional<DefaultsValue> rowValue(sqlite3_stmt* statement) {
     return std::nullopt;
 }
 
-std::expected<void, DefaultsError> bindValue(Statement& statement, const DefaultsValue& value) {
+void bindScalar(Statement& statement, const DefaultsValue& value) {
     sqlite3_stmt* raw = statement.get();
     const auto bindDouble = [raw](double number) {
         if (std::isnan(number)) return sqlite3_bind_null(raw, 3);
@@ -151,18 +151,14 @@ std::expected<void, DefaultsError> bindValue(Statement& statement, const Default
     if (const auto* number = value.as<double>()) bindDouble(*number);
     if (const auto* date = value.as<Date>()) bindDouble(date->timeIntervalSinceReferenceDate);
     if (const auto* text = value.as<std::string>()) statement.bindText(3, *text);
-    if (const auto* bytes = value.as<Bytes>()) {
-        // The bytes outlive every step of the statement: SQLite need not copy them.
-        sqlite3_bind_blob(raw, 3, bytes->data(), static_cast<int>(bytes->size()), SQLITE_STATIC);
+}
+
+std::expected<std::string, DefaultsError> nestedText(const DefaultsValue& value) {
+    try {
+        return encodedNested(value).front().dump();
+    } catch (const Json::exception& error) {
+        return std::unexpected(DefaultsError{DefaultsError::Kind::unencodable, error.what()});
     }
-    if (value.as<DefaultsArray>() != nullptr || value.as<DefaultsDictionary>() != nullptr) {
-        try {
-            statement.bindText(3, encodedNested(value).front().dump());
-        } catch (const Json::exception& error) {
-            return std::unexpected(DefaultsError{DefaultsError::Kind::unencodable, error.what()});
-        }
-    }
-    return {};
 }
 
 }  // namespace hushtally::defaults

@@ -8,6 +8,7 @@
 
 #include <expected>
 #include <optional>
+#include <string>
 
 namespace hushtally::defaults {
 
@@ -19,8 +20,11 @@ const char* tagOf(const DefaultsValue::Storage& storage);
 // Reads the row's value from columns 0 (type) and 1 (value).
 std::optional<DefaultsValue> rowValue(sqlite3_stmt* statement);
 
-// Binds the value's column (parameter 3); arrays and dictionaries as their nested JSON text. Text that
-// is not UTF-8 inside a nested value is `unencodable`.
-std::expected<void, DefaultsError> bindValue(Statement& statement, const DefaultsValue& value);
+// Binds the column (parameter 3) of a value that is neither data, an array nor a dictionary.
+void bindScalar(Statement& statement, const DefaultsValue& value);
+
+// The JSON text an array or a dictionary is stored as. Text that is not UTF-8 inside it is
+// `unencodable`.
+[[nodiscard]] std::expected<std::string, DefaultsError> nestedText(const DefaultsValue& value);
 
 }  // namespace hushtally::defaults

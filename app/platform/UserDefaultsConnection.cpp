@@ -37,6 +37,26 @@ std::expected<std::unique_ptr<UserDefaults::Connection>, DefaultsError> UserDefa
     return connection;
 }
 
+std::optional<DefaultsError> UserDefaults::Connection::refusal() const {
+    using Kind = DefaultsError::Kind;
+    if (failsWrites) return DefaultsError{Kind::writeFailed, "writes are switched off"};
+    // The next start reads the file now at the path, which would not have this write; nor is anything
+    // written beside that file into the log this store shares with it by name.
+    if (replaced()) {
+        return DefaultsError{Kind::writeFailed, "the file was replaced or removed while the store was open: " + path.toStdString()};
+    }
+    return std::nullopt;
+}
+
+std::expected<bool, DefaultsError> UserDefaults::Connection::store(std::string_view key, const RowToStore* row) {
+    if (checkpointer) checkpointer->waitForRoom();
+    const std::lock_guard lock(mutex);
+    if (auto refused = refusal()) return std::unexpected(std::move(*refused));
+    auto changed = writeRow(main.database, key, row, beforeCommit);
+    if (changed && *changed && checkpointer) checkpointer->written(logBytes());
+    return changed;
+}
+
 int UserDefaults::Connection::noteLog(void* connection, sqlite3*, const char*, int frames) {
     static_cast<Connection*>(connection)->loggedFrames = frames;
     return SQLITE_OK;

@@ -6,9 +6,11 @@
 #include "platform/UserDefaultsCheckpointer.h"
 #include "platform/UserDefaultsFile.h"
 #include "platform/UserDefaultsReaders.h"
+#include "platform/UserDefaultsRows.h"
 
 #include <QByteArray>
 
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -23,7 +25,8 @@ struct UserDefaults::Connection {
     defaults::ReadingConnection main;
     mutable std::mutex mutex;
     std::function<void()> beforeCommit;
-    bool failsWrites = false;
+    // Read without the mutex, which a write under way holds.
+    std::atomic<bool> failsWrites = false;
     // A file store's path and the file every connection opened there; none for the others.
     QByteArray path;
     std::optional<defaults::FileIdentity> file;
@@ -47,6 +50,13 @@ struct UserDefaults::Connection {
 
     // Whether the path names another file than the one this store opened, or none.
     bool replaced() const { return file && defaults::identityOf(path) != file; }
+    // Why a write would fail before it begins, when it would: writes are switched off, or the file was
+    // replaced. Never waits for a write under way.
+    std::optional<DefaultsError> refusal() const;
+
+    // Stores the row (none: removes the key) with the writing connection; true when the stored value
+    // changed. Waits for room in the log first.
+    std::expected<bool, DefaultsError> store(std::string_view key, const defaults::RowToStore* row);
 
     std::int64_t logBytes() const { return 32 + std::int64_t{loggedFrames} * (pageBytes + 24); }
 

@@ -2,6 +2,7 @@
 // being copied back into the file while the store stays open, a file replaced under an open store, and
 // the descriptors the store holds.
 #include "platform/UserDefaults.h"
+#include "UserDefaultsTestSupport.h"
 #include "support/PlatformTestSupport.h"
 
 #include <QDir>
@@ -26,51 +27,9 @@
 namespace hushtally {
 namespace {
 
-// A database made the way an earlier program (or another program) left it.
-class RawDatabase {
-public:
-    explicit RawDatabase(const QString& path) {
-        sqlite3_open_v2(path.toUtf8().constData(), &database_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    }
-    RawDatabase(const RawDatabase&) = delete;
-    RawDatabase& operator=(const RawDatabase&) = delete;
-    ~RawDatabase() { close(); }
-
-    void close() {
-        sqlite3_close_v2(database_);
-        database_ = nullptr;
-    }
-
-    void execute(const char* sql) { ASSERT_EQ(sqlite3_exec(database_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
-
-    // Inserts one row of the version-1 table; `bind` binds the value (parameter 3).
-    void insertRow(const std::string& key, const std::string& type, const std::function<void(sqlite3_stmt*)>& bind) {
-        sqlite3_stmt* statement = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(database_, "INSERT INTO defaults (key, type, value) VALUES (?1, ?2, ?3)", -1,
-                                     &statement, nullptr),
-                  SQLITE_OK);
-        sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(statement, 2, type.data(), static_cast<int>(type.size()), SQLITE_TRANSIENT);
-        bind(statement);
-        EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE) << key;
-        sqlite3_finalize(statement);
-    }
-
-    std::string text(const char* sql) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(database_, sql, -1, &statement, nullptr);
-        std::string result;
-        if (sqlite3_step(statement) == SQLITE_ROW) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-            if (text != nullptr) result = text;
-        }
-        sqlite3_finalize(statement);
-        return result;
-    }
-
-private:
-    sqlite3* database_ = nullptr;
-};
+using testing::logBytes;
+using testing::moveStoreOver;
+using testing::RawDatabase;
 
 constexpr const char* version1Schema =
     "PRAGMA journal_mode=WAL;"
@@ -252,18 +211,6 @@ int descriptorsOn(const QString& storePath) {
         if (std::filesystem::read_symlink(entry.path(), error).string().starts_with(file)) ++count;
     }
     return count;
-}
-
-qint64 logBytes(const QString& storePath) { return QFileInfo(storePath + QStringLiteral("-wal")).size(); }
-
-// Moves `from` (and, when `withLog`, its log and shared memory) over `to`, as a restore or a sync tool
-// does: by rename.
-void moveStoreOver(const QString& from, const QString& to, bool withLog) {
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        if (!withLog && *suffix != '\0') break;
-        ASSERT_EQ(std::rename(QFile::encodeName(from + suffix).constData(), QFile::encodeName(to + suffix).constData()), 0)
-            << suffix;
-    }
 }
 
 // Another store moved over the open one while threads write and read: a backup of the file alone, or a
