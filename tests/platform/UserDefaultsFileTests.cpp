@@ -2,6 +2,7 @@
 // being copied back into the file while the store stays open, a file replaced under an open store, and
 // the descriptors the store holds.
 #include "platform/UserDefaults.h"
+#include "platform/UserDefaultsOutsideReaders.h"
 #include "UserDefaultsTestSupport.h"
 #include "support/PlatformTestSupport.h"
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -23,6 +25,8 @@
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include <sys/sysmacros.h>
 
 namespace hushtally {
 namespace {
@@ -382,6 +386,64 @@ TEST_F(UserDefaultsFileTest, TheLogStaysBoundedThroughABurstOfLargeWrites) {
     const auto last = (*store)->dataValue("value");
     ASSERT_TRUE(last.has_value());
     EXPECT_EQ(std::ranges::count(*last, std::uint8_t{writes}), std::ptrdiff_t{largeMegabytes} << 20);
+}
+
+// Another program keeps to a read transaction it began before large writes (a backup, a `sqlite3`
+// shell): the log cannot be copied back past that reader's snapshot, so it grows while the reader
+// holds, without the writes waiting for room that cannot come; and once the reader has let go (a while
+// after the last write), the log is emptied without another write.
+TEST_F(UserDefaultsFileTest, TheLogGrowsOnlyWhileAnotherProgramReadsAndIsEmptiedAfter) {
+    auto store = UserDefaults::open(storePath());
+    ASSERT_TRUE(store.has_value()) << store.error().message;
+    ASSERT_TRUE((*store)->set("appLanguage", "de"));
+    (*store)->waitUntilWritten();
+    testing::OutsideTransaction reader;
+    ASSERT_TRUE(reader.begin(storePath(), testing::OutsideTransaction::Kind::read));
+    constexpr int writes = 3;
+    std::thread journal([&] {
+        for (int round = 1; round <= writes; ++round) {
+            EXPECT_TRUE((*store)->setData("value", std::string(std::size_t{32} << 20, static_cast<char>(round))));
+        }
+    });
+    journal.join();
+    EXPECT_GT(logBytes(storePath()), qint64{writes} * (32 << 20));
+    // The reader holds on past any retry that follows the writes.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_GT(logBytes(storePath()), qint64{64} << 20);
+    ASSERT_TRUE(reader.end());
+
+    EXPECT_TRUE(testing::processEventsUntil([&] { return logBytes(storePath()) == 0; }, 10000)) << logBytes(storePath());
+    EXPECT_EQ(std::ranges::count((*store)->dataValue("value").value_or(Bytes{}), std::uint8_t{writes}), std::ptrdiff_t{32} << 20);
+}
+
+// Which locks in the system's table are another process's reads of a store's log: locks on the read
+// bytes of that store's index, held (not waited for) by a process other than this one.
+TEST(UserDefaultsOutsideReaders, AreTheReadLocksOfOtherProcessesOnTheIndex) {
+    const defaults::FileIdentity index{makedev(0xfe, 0x00), 10952863};
+    constexpr long self = 4131;
+    const std::vector<std::pair<const char*, bool>> tables{
+        {"", false},
+        {"1: POSIX  ADVISORY  READ 26786 fe:00:10952863 124 124\n", true},
+        {"1: POSIX  ADVISORY  READ 26786 fe:00:10952863 123 123\n", true},
+        {"1: POSIX  ADVISORY  WRITE 26786 fe:00:10952863 120 127\n", true},
+        {"1: OFDLCK ADVISORY  READ -1 fe:00:10952863 125 125\n", true},
+        {"1: POSIX  ADVISORY  READ 26786 fe:00:10952863 124 EOF\n", true},
+        // Only the lock every connection holds while the file is open.
+        {"1: POSIX  ADVISORY  READ 26786 fe:00:10952863 128 128\n", false},
+        {"1: POSIX  ADVISORY  WRITE 26786 fe:00:10952863 120 122\n", false},
+        // This process's own readers.
+        {"1: POSIX  ADVISORY  READ 4131 fe:00:10952863 124 124\n", false},
+        // Another file, on another device.
+        {"1: POSIX  ADVISORY  READ 26786 fe:00:10952864 124 124\n", false},
+        {"1: POSIX  ADVISORY  READ 26786 fe:01:10952863 124 124\n", false},
+        {"1: FLOCK  ADVISORY  WRITE 26786 fe:00:10952863 0 EOF\n", false},
+        // A lock waited for, below the one held.
+        {"1: POSIX  ADVISORY  READ 4131 fe:00:10952863 124 124\n1: -> POSIX  ADVISORY  WRITE 26786 fe:00:10952863 124 124\n",
+         false},
+        {"1: POSIX  ADVISORY  READ 4131 fe:00:10952863 128 128\n2: POSIX  ADVISORY  READ 26786 fe:00:10952863 126 126", true},
+        {"1: POSIX  ADVISORY  READ 26786 fe:00:garbage 124 124\n", false},
+    };
+    for (const auto& [table, reads] : tables) EXPECT_EQ(defaults::anotherProcessReads(index, table, self), reads) << table;
 }
 
 // A process killed in the middle of such a burst (threads of its own reading the value) leaves the last
