@@ -397,8 +397,8 @@ TEST_F(UserDefaultsFileTest, TheLogGrowsOnlyWhileAnotherProgramReadsAndIsEmptied
     ASSERT_TRUE(store.has_value()) << store.error().message;
     ASSERT_TRUE((*store)->set("appLanguage", "de"));
     (*store)->waitUntilWritten();
-    testing::OutsideTransaction reader;
-    ASSERT_TRUE(reader.begin(storePath(), testing::OutsideTransaction::Kind::read));
+    testing::OutsideReader reader;
+    ASSERT_TRUE(reader.begin(storePath()));
     constexpr int writes = 3;
     std::thread journal([&] {
         for (int round = 1; round <= writes; ++round) {

@@ -22,7 +22,7 @@ namespace hushtally {
 namespace {
 
 using testing::HeldWrite;
-using testing::OutsideTransaction;
+using testing::OutsideReader;
 
 class UserDefaultsQueuedWritesTest : public ::testing::Test {
 protected:
@@ -46,9 +46,9 @@ TEST_F(UserDefaultsQueuedWritesTest, TheStoresThreadDoesNotWaitForTheWriter) {
         SCOPED_TRACE(fixture.name);
         auto store = testing::newStoreHolding(storePath(), "appLanguage", "en");
         ASSERT_TRUE(store);
-        OutsideTransaction reader;
+        OutsideReader reader;
         if (fixture.outsideReader) {
-            ASSERT_TRUE(reader.begin(storePath(), OutsideTransaction::Kind::read));
+            ASSERT_TRUE(reader.begin(storePath()));
             std::thread large([&] { EXPECT_TRUE(store->setData("large", std::string(70 << 20, 'x'))); });
             large.join();
             ASSERT_GT(testing::logBytes(storePath()), qint64{64} << 20);

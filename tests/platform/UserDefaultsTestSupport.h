@@ -1,13 +1,12 @@
 #pragma once
 
 // What the defaults store's tests share: a database opened past the store, the store's log, a file
-// moved over the store, another program holding a transaction on its file, and the store's writer
-// held inside a write.
+// moved over the store, and the store's writer held inside a write.
 #include "platform/UserDefaults.h"
+#include "UserDefaultsOutsideReader.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -100,49 +99,6 @@ inline void moveStoreOver(const QString& from, const QString& to, bool withLog) 
             << suffix;
     }
 }
-
-// Another program holding a transaction open on the store's file, as a backup or a `sqlite3` shell
-// does: the real `sqlite3` shell.
-class OutsideTransaction {
-public:
-    enum class Kind {
-        read,   // reads a snapshot and keeps to it
-        write,  // holds the file's write lock
-    };
-
-    OutsideTransaction() = default;
-    OutsideTransaction(const OutsideTransaction&) = delete;
-    OutsideTransaction& operator=(const OutsideTransaction&) = delete;
-    ~OutsideTransaction() {
-        process_.kill();
-        process_.waitForFinished(10000);
-    }
-
-    // True once the transaction holds.
-    [[nodiscard]] bool begin(const QString& path, Kind kind) {
-        process_.start(QStringLiteral("sqlite3"), {path});
-        if (!process_.waitForStarted(10000)) return false;
-        process_.write(".timeout 10000\n");
-        process_.write(kind == Kind::read ? "BEGIN; SELECT 'holding', count(*) FROM defaults;\n"
-                                          : "BEGIN IMMEDIATE; SELECT 'holding';\n");
-        QByteArray output;
-        while (!output.contains("holding")) {
-            if (!process_.waitForReadyRead(20000)) return false;
-            output += process_.readAllStandardOutput();
-        }
-        return true;
-    }
-
-    // Ends the transaction and the program; true when it ended well.
-    [[nodiscard]] bool end() {
-        process_.write("COMMIT;\n.quit\n");
-        process_.closeWriteChannel();
-        return process_.waitForFinished(20000) && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
-    }
-
-private:
-    QProcess process_;
-};
 
 // A write of `key` from a thread other than the store's (as the journal's), held inside its
 // transaction (its row written, not yet committed) until released, so the store's writer is provably
