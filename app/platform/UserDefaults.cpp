@@ -3,12 +3,14 @@
 #include "platform/Files.h"
 #include "platform/UserDefaultsCoding.h"
 #include "platform/UserDefaultsConnection.h"
+#include "platform/UserDefaultsLogOwner.h"
 #include "platform/UserDefaultsRows.h"
 #include "platform/UserDefaultsSchema.h"
 #include "platform/UserDefaultsSql.h"
 
 #include "platform/UserDefaultsWriteQueue.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <QUrl>
@@ -33,6 +35,7 @@ std::expected<std::unique_ptr<UserDefaults>, DefaultsError> UserDefaults::open(c
     if (auto created = createStoreFile(path); !created) return std::unexpected(created.error());
     // Absolute, so that it names the same file for as long as the store is open.
     const QByteArray nativePath = QFileInfo(path).absoluteFilePath().toUtf8();
+    setAsideLogOfAnotherFile(nativePath);
     // A file moved into place while the connections opened is opened again, all of them on it.
     for (int attempt = 0; attempt < 3; ++attempt) {
         auto connection = Connection::openFile(nativePath);
@@ -48,8 +51,10 @@ std::expected<std::unique_ptr<UserDefaults>, DefaultsError> UserDefaults::openRe
     if (!info.isFile()) return std::unexpected(DefaultsError{Kind::cannotOpen, "no store at " + path.toStdString()});
     // Without a write-ahead log beside it the file holds every committed value, and opening it as
     // immutable reads it without creating the shared-memory file a reader of a logged store needs.
-    // With a log, the writer that keeps it also keeps that file, and a plain read-only open joins them.
-    const bool logged = QFileInfo::exists(path + QStringLiteral("-wal"));
+    // With a log, the writer that keeps it also keeps that file, and a plain read-only open joins them;
+    // unless that log is provably another file's, whose pages are no part of this one.
+    const QByteArray nativePath = QFile::encodeName(info.absoluteFilePath());
+    const bool logged = QFileInfo::exists(path + QStringLiteral("-wal")) && !logBelongsToAnotherFile(nativePath);
     QByteArray uri = "file:" + QUrl::toPercentEncoding(info.absoluteFilePath(), "/") + "?mode=ro";
     if (!logged) uri += "&immutable=1";
     auto connection = std::make_unique<Connection>();

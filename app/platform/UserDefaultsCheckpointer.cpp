@@ -35,6 +35,8 @@ void LogCheckpointer::written(std::int64_t logBytes) {
     wake_.notify_one();
 }
 
+void LogCheckpointer::emptySoon() { written(0); }
+
 void LogCheckpointer::run(const std::stop_token& stop) {
     int triesLeft = 0;
     Outcome last = Outcome::emptied;

@@ -50,6 +50,8 @@ public:
 
     // After a commit that left `logBytes` in the log.
     void written(std::int64_t logBytes);
+    // Copies the log back and empties it as soon as it can, without a write.
+    void emptySoon();
 
 private:
     enum class Outcome { emptied, keptByAnotherProcess, notYet };

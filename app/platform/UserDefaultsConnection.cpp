@@ -1,5 +1,6 @@
 #include "platform/UserDefaultsConnection.h"
 
+#include "platform/UserDefaultsLogOwner.h"
 #include "platform/UserDefaultsSchema.h"
 #include "platform/UserDefaultsSql.h"
 
@@ -33,6 +34,8 @@ std::expected<std::unique_ptr<UserDefaults::Connection>, DefaultsError> UserDefa
         sqlite3_wal_hook(database, &Connection::noteLog, connection.get());
     }
     connection->readers = Readers::open(path);
+    // Every connection has read, so the log is open: the one beside the file while it was this one.
+    connection->log = identityOf(path + "-wal");
     if (!connection->file || identityOf(path) != connection->file) return nullptr;
     return connection;
 }
@@ -43,6 +46,7 @@ std::optional<DefaultsError> UserDefaults::Connection::refusal() const {
     // The next start reads the file now at the path, which would not have this write; nor is anything
     // written beside that file into the log this store shares with it by name.
     if (replaced()) {
+        if (checkpointer) checkpointer->emptySoon();
         return DefaultsError{Kind::writeFailed, "the file was replaced or removed while the store was open: " + path.toStdString()};
     }
     return std::nullopt;
@@ -52,6 +56,7 @@ std::expected<bool, DefaultsError> UserDefaults::Connection::store(std::string_v
     if (checkpointer) checkpointer->waitForRoom();
     const std::lock_guard lock(mutex);
     if (auto refused = refusal()) return std::unexpected(std::move(*refused));
+    if (!ownerNoted && file && log) ownerNoted = noteLogOwner(path, LogOwner{*file, *log});
     auto changed = writeRow(main.database, key, row, beforeCommit);
     if (changed && *changed && checkpointer) checkpointer->written(logBytes());
     return changed;

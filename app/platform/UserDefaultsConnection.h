@@ -27,9 +27,14 @@ struct UserDefaults::Connection {
     std::function<void()> beforeCommit;
     // Read without the mutex, which a write under way holds.
     std::atomic<bool> failsWrites = false;
-    // A file store's path and the file every connection opened there; none for the others.
+    // A file store's path, the file every connection opened there and the log they share; none for the
+    // others.
     QByteArray path;
     std::optional<defaults::FileIdentity> file;
+    std::optional<defaults::FileIdentity> log;
+    // Whether the record of which log belongs to the file is written, as it must be before the first
+    // write of this store reaches the log.
+    bool ownerNoted = false;
     // The page size of the file, and the log's frames after the writer's last commit.
     std::int64_t pageBytes = 0;
     int loggedFrames = 0;
@@ -51,7 +56,8 @@ struct UserDefaults::Connection {
     // Whether the path names another file than the one this store opened, or none.
     bool replaced() const { return file && defaults::identityOf(path) != file; }
     // Why a write would fail before it begins, when it would: writes are switched off, or the file was
-    // replaced. Never waits for a write under way.
+    // replaced (its log is then copied back into it and emptied at once, so that no start reads it into
+    // the file now at the path). Never waits for a write under way.
     std::optional<DefaultsError> refusal() const;
 
     // Stores the row (none: removes the key) with the writing connection; true when the stored value

@@ -6,6 +6,8 @@
 //                                       bytes i, printing "stored <i>" after each, while four threads
 //                                       read the value
 //   hang-in-write <store> <key> <text>  prints "in-transaction" inside the write and waits to be killed
+//   write-loop <store> <prefix>         stores <prefix>0, <prefix>1, … (256 KiB each) until killed, as the
+//                                       window does, printing "writing" once the first is stored
 //   hang-in-file-write <path> <text>    writes half of the text atomically, prints "writing", waits
 //   claim <folder> <name>               claims the single instance; prints "primary" or "secondary"
 //   claim-and-crash <folder> <name>     claims it and dies without cleaning up
@@ -101,6 +103,16 @@ int run(int argc, char** argv) {
         // Killed inside the write: it never returns.
         (void)stored(*store, store->set(argv[3], std::string(argv[4])));
         return 1;
+    }
+    if (command == "write-loop" && argc == 4) {
+        auto store = openStore(argv[2]);
+        const std::string value(256 << 10, 'k');
+        for (int index = 0;; ++index) {
+            const auto accepted = store->setData(argv[3] + std::to_string(index), value);
+            // A few at a time in the queue, as settings changed one after the other are.
+            if (index % 4 != 0) continue;
+            if (stored(*store, accepted) && index == 0) announce("writing");
+        }
     }
     if (command == "hang-in-file-write" && argc == 4) {
         const QByteArray text(argv[3]);

@@ -23,6 +23,8 @@
 #include <functional>
 #include <latch>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -224,28 +226,13 @@ int descriptorsOn(const QString& storePath) {
 // store, its log included, stays as it came.
 TEST_F(UserDefaultsFileTest, AStoreMovedOverTheOpenOneIsNeitherReadNorWritten) {
     const QString staged = folder_.filePath(QStringLiteral("staged.sqlite"));
-    const auto backupOfTheFile = [&] {
-        auto backup = UserDefaults::open(staged);
-        ASSERT_TRUE(backup.has_value()) << backup.error().message;
-        ASSERT_TRUE((*backup)->set("count", 2));
-        ASSERT_TRUE((*backup)->set("restored", true));
-    };
-    const auto copyOfARunningStore = [&] {
-        const QString running = folder_.filePath(QStringLiteral("running.sqlite"));
-        RawDatabase database(running);
-        database.execute("PRAGMA page_size=65536; PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
-                         "CREATE TABLE defaults (key TEXT NOT NULL UNIQUE, type TEXT NOT NULL, value);"
-                         "INSERT INTO defaults VALUES ('count', 'integer', 2), ('restored', 'bool', 1);"
-                         "PRAGMA user_version=2");
-        for (const char* suffix : {"", "-wal", "-shm"}) ASSERT_TRUE(QFile::copy(running + suffix, staged + suffix)) << suffix;
-    };
+    const QString running = folder_.filePath(QStringLiteral("running.sqlite"));
     struct Fixture {
         const char* name;
-        std::function<void()> stage;
-        bool withLog;
+        testing::Restore restore;
     };
-    for (const auto& fixture : {Fixture{"a backup of the file", backupOfTheFile, false},
-                                Fixture{"a copy of a running store", copyOfARunningStore, true}}) {
+    for (const auto& fixture : {Fixture{"a backup of the file", testing::Restore::backupOfTheFile},
+                                Fixture{"a copy of a running store", testing::Restore::copyOfARunningStore}}) {
         SCOPED_TRACE(fixture.name);
         for (const QString& name : QDir(folder_.path()).entryList(QDir::Files)) QFile::remove(folder_.filePath(name));
         auto store = UserDefaults::open(storePath());
@@ -254,8 +241,9 @@ TEST_F(UserDefaultsFileTest, AStoreMovedOverTheOpenOneIsNeitherReadNorWritten) {
         const auto threadKey = [](int thread) { return "thread." + std::to_string(thread); };
         ASSERT_TRUE((*store)->set("count", 1));
         for (int thread = 0; thread < threads; ++thread) ASSERT_TRUE((*store)->set(threadKey(thread), 0));
-        fixture.stage();
-        moveStoreOver(staged, storePath(), fixture.withLog);
+        (*store)->waitUntilWritten();
+        testing::stageRestoredStore(staged, fixture.restore, running);
+        moveStoreOver(staged, storePath(), fixture.restore == testing::Restore::copyOfARunningStore);
 
         std::atomic<int> stored = 0;
         std::atomic<int> disagreeing = 0;
@@ -301,6 +289,7 @@ TEST_F(UserDefaultsFileTest, ClosingAfterAMoveLeavesNoLogBesideTheMovedFile) {
     auto store = UserDefaults::open(storePath());
     ASSERT_TRUE(store.has_value()) << store.error().message;
     ASSERT_TRUE((*store)->set("count", 1));
+    (*store)->waitUntilWritten();
     const QString backup = folder_.filePath(QStringLiteral("backup.sqlite"));
     {
         auto restored = UserDefaults::open(backup);
@@ -318,6 +307,51 @@ TEST_F(UserDefaultsFileTest, ClosingAfterAMoveLeavesNoLogBesideTheMovedFile) {
     ASSERT_TRUE(reopened.has_value()) << reopened.error().message;
     EXPECT_EQ((*reopened)->keys(), std::vector<std::string>{"count"});
     EXPECT_EQ((*reopened)->integerValue("count"), 2);
+}
+
+// A restored store moved over the file of a program that is writing, and that program killed (a crash,
+// a power cut) at moments from 0 to 40 ms after: the next start reads the restored store whole and
+// sound. The killed program's log, left beside the path, is its old file's and is not applied to the
+// restored one (which would bring the killed writer's keys back, lose the restored values or corrupt
+// the file); a restored store's own log, moved in with it, is applied, and its values are there.
+TEST_F(UserDefaultsFileTest, AStoreRestoredUnderAWriterKilledAfterIsWholeAtTheNextStart) {
+    const QString staged = folder_.filePath(QStringLiteral("staged.sqlite"));
+    const QString running = folder_.filePath(QStringLiteral("running.sqlite"));
+    const int killedAfterMilliseconds[] = {0, 0, 1, 2, 3, 5, 8, 10, 15, 20, 30, 40};
+    int broken = 0;
+    for (const testing::Restore restore : {testing::Restore::backupOfTheFile, testing::Restore::copyOfARunningStore}) {
+        for (const int milliseconds : killedAfterMilliseconds) {
+            SCOPED_TRACE((restore == testing::Restore::backupOfTheFile ? "a backup, killed after " : "a running copy, killed after ") +
+                         std::to_string(milliseconds) + " ms");
+            for (const QString& name : QDir(folder_.path()).entryList(QDir::Files)) QFile::remove(folder_.filePath(name));
+            testing::stageRestoredStore(staged, restore, running);
+            QProcess writer;
+            ASSERT_TRUE(testing::startHelperUntil(writer, {QStringLiteral("write-loop"), storePath(), QStringLiteral("killed.")},
+                                                  QStringLiteral("writing")));
+            moveStoreOver(staged, storePath(), restore == testing::Restore::copyOfARunningStore);
+            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+            testing::killHelper(writer);
+
+            // The widget host may read the file first, read-only, changing nothing; then the program starts.
+            const auto readsRestored = [](const UserDefaults& store) {
+                return store.keys() == std::vector<std::string>{"count", "restored"} && store.integerValue("count") == 2 &&
+                       store.boolValue("restored") == true;
+            };
+            bool whole = true;
+            for (const bool readOnly : {true, false}) {
+                auto store = readOnly ? UserDefaults::openReadOnly(storePath()) : UserDefaults::open(storePath());
+                ASSERT_TRUE(store.has_value()) << store.error().message;
+                const bool read = readsRestored(**store);
+                EXPECT_TRUE(read) << (readOnly ? "read-only: " : "") << (*store)->keys().size() << " keys";
+                whole = whole && read;
+            }
+            RawDatabase check(storePath());
+            const std::string integrity = check.text("PRAGMA integrity_check");
+            EXPECT_EQ(integrity, "ok");
+            broken += whole && integrity == "ok" ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(broken, 0);
 }
 
 // Bursts of many threads reading at once share the store's few connections: they leave no descriptor
@@ -373,11 +407,14 @@ TEST_F(UserDefaultsFileTest, TheLogStaysBoundedThroughABurstOfLargeWrites) {
             }
         });
     }
+    // Written as the journal is, from a thread of its own, each call returning once the value is stored.
     qint64 largest = 0;
-    for (int round = 1; round <= writes; ++round) {
-        ASSERT_TRUE((*store)->setData("value", value(round)));
-        largest = std::max(largest, logBytes(storePath()));
-    }
+    std::thread([&] {
+        for (int round = 1; round <= writes; ++round) {
+            EXPECT_TRUE((*store)->setData("value", value(round)));
+            largest = std::max(largest, logBytes(storePath()));
+        }
+    }).join();
     writing = false;
     for (auto& reader : readers) reader.join();
     EXPECT_EQ(mixed, 0);

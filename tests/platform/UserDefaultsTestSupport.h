@@ -100,6 +100,30 @@ inline void moveStoreOver(const QString& from, const QString& to, bool withLog) 
     }
 }
 
+// How a restored store comes to be moved over another one.
+enum class Restore {
+    backupOfTheFile,      // a store written and closed: the file alone
+    copyOfARunningStore,  // copied while it ran: its values only in its log, moved with it and its index
+};
+
+// A store at `staged` holding count = 2 and restored = true, ready to be moved over another one by
+// `moveStoreOver(staged, path, kind == Restore::copyOfARunningStore)`. `running` is a scratch path.
+inline void stageRestoredStore(const QString& staged, Restore kind, const QString& running) {
+    if (kind == Restore::backupOfTheFile) {
+        auto backup = UserDefaults::open(staged);
+        ASSERT_TRUE(backup.has_value()) << backup.error().message;
+        ASSERT_TRUE((*backup)->set("count", 2));
+        ASSERT_TRUE((*backup)->set("restored", true));
+        return;
+    }
+    RawDatabase database(running);
+    database.execute("PRAGMA page_size=65536; PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                     "CREATE TABLE defaults (key TEXT NOT NULL UNIQUE, type TEXT NOT NULL, value);"
+                     "INSERT INTO defaults VALUES ('count', 'integer', 2), ('restored', 'bool', 1);"
+                     "PRAGMA user_version=2");
+    for (const char* suffix : {"", "-wal", "-shm"}) ASSERT_TRUE(QFile::copy(running + suffix, staged + suffix)) << suffix;
+}
+
 // A write of `key` from a thread other than the store's (as the journal's), held inside its
 // transaction (its row written, not yet committed) until released, so the store's writer is provably
 // busy with it. Lets go by itself after a long time, noting that it had to, so that a test whose call
