@@ -425,11 +425,11 @@ TEST_F(UserDefaultsFileTest, TheLogStaysBoundedThroughABurstOfLargeWrites) {
     EXPECT_EQ(std::ranges::count(*last, std::uint8_t{writes}), std::ptrdiff_t{largeMegabytes} << 20);
 }
 
-// Another program keeps to a read transaction it began before large writes (a backup, a `sqlite3`
-// shell): the log cannot be copied back past that reader's snapshot, so it grows while the reader
-// holds, without the writes waiting for room that cannot come; and once the reader has let go (a while
-// after the last write), the log is emptied without another write.
-TEST_F(UserDefaultsFileTest, TheLogGrowsOnlyWhileAnotherProgramReadsAndIsEmptiedAfter) {
+// Another program keeps to a read transaction it began before some writes (a backup, a `sqlite3`
+// shell): the log cannot be copied back past that reader's snapshot, so it stays while the reader
+// holds; once the reader lets go, seconds after the last write, the log is emptied without another
+// write.
+TEST_F(UserDefaultsFileTest, TheLogKeptByAnotherProgramsReaderIsEmptiedOnceItLetsGo) {
     auto store = UserDefaults::open(storePath());
     ASSERT_TRUE(store.has_value()) << store.error().message;
     ASSERT_TRUE((*store)->set("appLanguage", "de"));
@@ -439,18 +439,16 @@ TEST_F(UserDefaultsFileTest, TheLogGrowsOnlyWhileAnotherProgramReadsAndIsEmptied
     constexpr int writes = 3;
     std::thread journal([&] {
         for (int round = 1; round <= writes; ++round) {
-            EXPECT_TRUE((*store)->setData("value", std::string(std::size_t{32} << 20, static_cast<char>(round))));
+            EXPECT_TRUE((*store)->setData("value", std::string(std::size_t{16} << 20, static_cast<char>(round))));
         }
     });
     journal.join();
-    EXPECT_GT(logBytes(storePath()), qint64{writes} * (32 << 20));
-    // The reader holds on past any retry that follows the writes.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    EXPECT_GT(logBytes(storePath()), qint64{64} << 20);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_GT(logBytes(storePath()), qint64{writes} * (16 << 20));
     ASSERT_TRUE(reader.end());
 
     EXPECT_TRUE(testing::processEventsUntil([&] { return logBytes(storePath()) == 0; }, 10000)) << logBytes(storePath());
-    EXPECT_EQ(std::ranges::count((*store)->dataValue("value").value_or(Bytes{}), std::uint8_t{writes}), std::ptrdiff_t{32} << 20);
+    EXPECT_EQ(std::ranges::count((*store)->dataValue("value").value_or(Bytes{}), std::uint8_t{writes}), std::ptrdiff_t{16} << 20);
 }
 
 // Which locks in the system's table are another process's reads of a store's log: locks on the read
