@@ -27,6 +27,21 @@ namespace hushtally {
 
 using namespace defaults;
 
+namespace {
+
+// The row that stores `value`, else `data` as a data value; none removes the key.
+std::expected<std::optional<RowToStore>, DefaultsError> rowFor(const DefaultsValue* value, std::optional<std::string_view> data) {
+    if (value) {
+        auto encoded = RowToStore::of(*value);
+        if (!encoded) return std::unexpected(encoded.error());
+        return std::optional(std::move(*encoded));
+    }
+    if (data) return std::optional(RowToStore::ofData(*data));
+    return std::optional<RowToStore>();
+}
+
+}  // namespace
+
 std::expected<std::unique_ptr<UserDefaults>, DefaultsError> UserDefaults::open(const QString& path) {
     using Kind = DefaultsError::Kind;
     if (auto folder = Files::ensureFolder(QFileInfo(path).absolutePath()); !folder) {
@@ -151,15 +166,9 @@ void UserDefaults::reportFailures() {
 std::expected<void, DefaultsError> UserDefaults::write(std::string_view key, const DefaultsValue* value,
                                                       std::optional<std::string_view> data) {
     if (queue_ && QThread::currentThread() == thread()) return queueWrite(key, value, data);
-    std::optional<RowToStore> row;
-    if (value) {
-        auto encoded = RowToStore::of(*value);
-        if (!encoded) return std::unexpected(encoded.error());
-        row = std::move(*encoded);
-    } else if (data) {
-        row = RowToStore::ofData(*data);
-    }
-    const RowToStore* const toStore = row ? &*row : nullptr;
+    const auto row = rowFor(value, data);
+    if (!row) return std::unexpected(row.error());
+    const RowToStore* const toStore = *row ? &**row : nullptr;
     const auto changed = queue_ ? queue_->writeInTurn(key, toStore) : connection_->store(key, toStore);
     if (!changed) return std::unexpected(changed.error());
     if (*changed) emit valueChanged(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
@@ -175,15 +184,11 @@ std::expected<void, DefaultsError> UserDefaults::queueWrite(std::string_view key
     } else if (data) {
         kept = std::make_shared<const DefaultsValue>(Bytes(data->begin(), data->end()));
     }
-    std::optional<RowToStore> row;
-    if (kept) {
-        auto encoded = RowToStore::of(*kept);
-        if (!encoded) return std::unexpected(encoded.error());
-        row = std::move(*encoded);
-    }
+    auto row = rowFor(kept.get(), std::nullopt);
+    if (!row) return std::unexpected(row.error());
     if (auto refused = connection_->refusal()) return std::unexpected(std::move(*refused));
-    const bool changes = !readsAs(key, kept.get(), row ? &*row : nullptr);
-    queue_->enqueue(std::string(key), std::move(kept), std::move(row));
+    const bool changes = !readsAs(key, kept.get(), *row ? &**row : nullptr);
+    queue_->enqueue(std::string(key), std::move(kept), std::move(*row));
     if (changes) emit valueChanged(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
     return {};
 }

@@ -129,11 +129,12 @@ public:
     // writes what is queued.
     void waitUntilWritten();
 
-    // Runs inside every write transaction after the row is written and before the commit. Lets tests
-    // stop a process at the worst moment; unset in the application.
+    // Runs inside every write transaction after the row is written and before the commit (on the
+    // writer's thread, for a file store). Lets tests stop a process at the worst moment, or hold the
+    // writer; unset in the application.
     void setBeforeCommitHook(std::function<void()> hook);
-    // Makes every later write fail as a full disk would, so tests can reach their callers' failure
-    // paths; unset in the application.
+    // Makes every write fail as a full disk would from now on (a write queued before, too, when its turn
+    // comes), so tests can reach their callers' failure paths; unset in the application.
     void setFailsWrites(bool fails);
 
 signals:

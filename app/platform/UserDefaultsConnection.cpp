@@ -46,7 +46,7 @@ std::optional<DefaultsError> UserDefaults::Connection::refusal() const {
     // The next start reads the file now at the path, which would not have this write; nor is anything
     // written beside that file into the log this store shares with it by name.
     if (replaced()) {
-        if (checkpointer) checkpointer->emptySoon();
+        if (!replacementSeen.exchange(true) && checkpointer) checkpointer->emptySoon();
         return DefaultsError{Kind::writeFailed, "the file was replaced or removed while the store was open: " + path.toStdString()};
     }
     return std::nullopt;

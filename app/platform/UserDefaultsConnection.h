@@ -35,6 +35,8 @@ struct UserDefaults::Connection {
     // Whether the record of which log belongs to the file is written, as it must be before the first
     // write of this store reaches the log.
     bool ownerNoted = false;
+    // Whether a write has found the file replaced, and had the log emptied into it.
+    mutable std::atomic<bool> replacementSeen = false;
     // The page size of the file, and the log's frames after the writer's last commit.
     std::int64_t pageBytes = 0;
     int loggedFrames = 0;
