@@ -25,6 +25,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/update/FeedUpdater.h"
 #include "platform/update/UpdateUserDriver.h"
+#include "platform/UserDefaultsOutsideReader.h"
 #include "pages/DevicesView.h"
 #include "pages/MacMonthlyListeningCalendar.h"
 #include "pages/StatsView.h"
@@ -36,6 +37,7 @@
 #include "shell/PreviewFlow.h"
 #include "shell/PreviewPresentation.h"
 #include "shell/PreviewSources.h"
+#include "shell/settings/MacSettingsPage.h"
 #include "shell/StatsPageFactory.h"
 #include "shell/TodayPageFactory.h"
 #include "store/MacHeadphoneStore.h"
@@ -48,6 +50,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -58,12 +61,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -263,6 +269,144 @@ void settingsDuringSave(benchmark::State& state) {
         state.counters["settings_save_ms_1m"] = saveMs;
         state.counters["settings_reads_1m"] = static_cast<double>(reads);
         state.SetIterationTime(saveMs / 1000);
+    }
+}
+
+// The window's small settings calls, as the settings page and the language picker make them, while
+// something else uses the defaults file. Each call is timed alone on the window's thread.
+class SettingsCalls {
+public:
+    explicit SettingsCalls(UserDefaults& defaults)
+        : language_(defaults, nullptr, events_, SystemLocale{}),
+          page_(MacSettingsPage::Services{.defaults = defaults,
+                                          .app = app_,
+                                          .selectLanguage = [this](AppLanguage language) { language_.setLanguage(language); }},
+                MacSettingsPage::Cards{}) {}
+
+    // One call: the language and the aura's switch, in turn.
+    void makeOne() {
+        const long switchesBefore = voluntarySwitches();
+        QElapsedTimer call;
+        call.start();
+        if (calls_.size() % 2 == 0) {
+            page_.selectLanguage(calls_.size() % 4 == 0 ? 1 : 2);
+        } else {
+            page_.setAnimatesAura(calls_.size() % 4 == 1);
+        }
+        calls_.push_back(static_cast<double>(call.nsecsElapsed()) / 1e6);
+        if (voluntarySwitches() != switchesBefore) ++waited_;
+    }
+
+    double longestMs() const { return calls_.empty() ? 0 : *std::ranges::max_element(calls_); }
+    double medianMs() const {
+        if (calls_.empty()) return 0;
+        std::vector<double> sorted = calls_;
+        std::ranges::sort(sorted);
+        return sorted[sorted.size() / 2];
+    }
+    std::size_t count() const { return calls_.size(); }
+    // The calls during which the thread gave up the processor to wait for something (a lock, a sleep):
+    // what is left of the longest call beyond those is the machine not running the thread.
+    int waited() const { return waited_; }
+
+private:
+    static long voluntarySwitches() {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_nvcsw;
+    }
+
+    EventHub events_;
+    AppState app_{AppLanguage::simplifiedChinese};
+    LanguagePreferences language_;
+    MacSettingsPage page_;
+    std::vector<double> calls_;
+    int waited_ = 0;
+};
+
+double logMiB(const QTemporaryDir& folder) {
+    return static_cast<double>(QFileInfo(folder.filePath("defaults.sqlite-wal")).size()) / (1 << 20);
+}
+
+// Turns the window's event loop for `milliseconds`.
+void turnEventLoop(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Settings changed on the window's thread, one every few milliseconds, while the journal writer's
+// thread saves 32 MB journals back to back: the longest call (goal ≤ 8 ms) and the median, and the log
+// a second after the last save (goal ≤ 64 MiB; no other program reads the file).
+void settingsDuringJournalSaves(benchmark::State& state) {
+    QTemporaryDir folder;
+    const auto defaults = openDefaults(state, folder);
+    if (!defaults) return;
+    constexpr int saves = 10;
+    for (auto _ : state) {
+        SettingsCalls calls(*defaults);
+        std::atomic<bool> saving = true;
+        std::atomic<bool> saved = true;
+        QElapsedTimer whole;
+        whole.start();
+        std::thread journal([&] {
+            for (int round = 0; round < saves; ++round) {
+                const std::string text(std::size_t{32} << 20, static_cast<char>('a' + round));
+                saved = saved && defaults->setData(MacHeadphoneStore::journalKey, text).has_value();
+            }
+            saving = false;
+        });
+        while (saving) {
+            calls.makeOne();
+            turnEventLoop(5);
+        }
+        journal.join();
+        const double burstMs = static_cast<double>(whole.nsecsElapsed()) / 1e6;
+        if (!saved) state.SkipWithError("a journal was not stored");
+        turnEventLoop(1000);
+        state.counters["settings_call_ms_journal_saves"] = calls.longestMs();
+        state.counters["settings_call_median_ms_journal_saves"] = calls.medianMs();
+        state.counters["settings_calls_journal_saves"] = static_cast<double>(calls.count());
+        state.counters["settings_calls_waiting_journal_saves"] = calls.waited();
+        state.counters["log_mib_1s_after_journal_saves"] = logMiB(folder);
+        state.SetIterationTime(burstMs / 1000);
+    }
+}
+
+// Settings changed on the window's thread after one 70 MB write, while another program (the `sqlite3`
+// shell) keeps to a read transaction it began before that write, so that the log can be neither copied
+// back nor started over: the longest call (goal ≤ 8 ms), the log meanwhile, and how long after that
+// reader lets go the log is empty.
+void settingsBesideAnOutsideReader(benchmark::State& state) {
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        const auto defaults = openDefaults(state, folder);
+        if (!defaults) return;
+        SettingsCalls calls(*defaults);
+        calls.makeOne();
+        defaults->waitUntilWritten();
+        testing::OutsideReader reader;
+        if (!reader.begin(folder.filePath("defaults.sqlite"))) {
+            state.SkipWithError("the sqlite3 shell did not begin its read");
+            return;
+        }
+        bool stored = false;
+        std::thread([&] { stored = defaults->setData("large", std::string(std::size_t{70} << 20, 'x')).has_value(); }).join();
+        if (!stored) state.SkipWithError("the large value was not stored");
+        for (int call = 0; call < 6; ++call) {
+            calls.makeOne();
+            turnEventLoop(50);
+        }
+        defaults->waitUntilWritten();
+        state.counters["log_mib_beside_outside_reader"] = logMiB(folder);
+        if (!reader.end()) state.SkipWithError("the sqlite3 shell did not end its read");
+        QElapsedTimer emptied;
+        emptied.start();
+        while (logMiB(folder) > 0 && emptied.elapsed() < 10000) turnEventLoop(5);
+        state.counters["settings_call_ms_outside_reader"] = calls.longestMs();
+        state.counters["settings_calls_waiting_outside_reader"] = calls.waited();
+        state.counters["log_emptied_ms_after_outside_reader"] = static_cast<double>(emptied.elapsed());
+        state.SetIterationTime(calls.longestMs() / 1000);
     }
 }
 
@@ -741,6 +885,8 @@ BENCHMARK(update)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(firstVisits)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(settingsDuringSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(photoSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(settingsDuringJournalSaves)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(settingsBesideAnOutsideReader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace hushtally::bench

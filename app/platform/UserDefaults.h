@@ -19,6 +19,11 @@
 
 namespace hushtally {
 
+namespace defaults {
+class WriteQueue;
+struct RowToStore;
+}
+
 struct DefaultsValue;
 using DefaultsArray = std::vector<DefaultsValue>;
 using DefaultsDictionary = std::map<std::string, DefaultsValue>;
@@ -62,11 +67,18 @@ struct DefaultsError {
 // A typed key-value store in one SQLite file: the application's standard defaults or a suite shared
 // with the widget host. Keys are any text. Every write is one transaction, so a crash leaves either the
 // old or the new value; other processes that open the same file read committed values at once.
-// Reads and writes may come from any thread; valueChanged is emitted on the writing thread after the
-// commit, only when the stored value really changed. A file store reads on a few connections apart from
-// the one it writes with, so a read never waits for a write however large (it sees the last committed
-// value), and copies its write-ahead log back into the file on a thread of its own, so writers do not
-// wait for that copy unless large writes have filled the log (it stays under a bound however many come).
+// Reads and writes may come from any thread. A file store writes on a thread of its own, in the order
+// the writes came. A write made on the store's own thread (the thread of this object: the window's) is
+// queued and the call returns at once, so the window never waits for a large write under way or for
+// room in the log: the value reads back at once on every thread, until it is stored and after, and a
+// write that then fails is reported through writeFailed. A write from any other thread waits for its
+// turn and returns its result. valueChanged is emitted on the writing thread when the value that key
+// reads really changes: at once for a queued write, after the commit for one that waits.
+// A file store reads on a few connections apart from the one it writes with, so a read never waits for
+// a write however large (it sees the last committed value), and copies its write-ahead log back into
+// the file on a thread of its own, so writers do not wait for that copy unless large writes have
+// filled the log (it stays under a bound however many come, unless another process keeps reading an
+// older state, when it grows until that reader is done and is then emptied).
 // All its connections open one file when the store opens and keep it: should another file be moved to
 // its path (a restore, a sync tool) or the file be removed, reads keep coming from the file opened and
 // writes fail, so that nothing is reported stored that the next start would not find.
@@ -100,6 +112,10 @@ public:
         return typed<DefaultsDictionary>(key);
     }
 
+    // On the store's own thread a file store returns an error only when it is known at once (a value that
+    // cannot be encoded, a read-only store, a file known to be replaced or removed); success there means
+    // the value is accepted: every reader of this store reads it at once, and it is stored soon or
+    // reported through writeFailed. Elsewhere, and for a store in memory, it is the write's result.
     [[nodiscard]] std::expected<void, DefaultsError> set(std::string_view key, const DefaultsValue& value);
     // Stores the bytes as a data value (read back by dataValue) straight from the caller's buffer:
     // a value of hundreds of megabytes is not copied into a DefaultsValue first.
@@ -108,15 +124,24 @@ public:
     // All keys, sorted.
     std::vector<std::string> keys() const;
 
-    // Runs inside every write transaction after the row is written and before the commit. Lets tests
-    // stop a process at the worst moment; unset in the application.
+    // Returns once every write accepted before the call is stored or has failed; on the store's own
+    // thread, the failures are reported (writeFailed) before it returns. Destroying the store first
+    // writes what is queued.
+    void waitUntilWritten();
+
+    // Runs inside every write transaction after the row is written and before the commit (on the
+    // writer's thread, for a file store). Lets tests stop a process at the worst moment, or hold the
+    // writer; unset in the application.
     void setBeforeCommitHook(std::function<void()> hook);
-    // Makes every later write fail as a full disk would, so tests can reach their callers' failure
-    // paths; unset in the application.
+    // Makes every write fail as a full disk would from now on (a write queued before, too, when its turn
+    // comes), so tests can reach their callers' failure paths; unset in the application.
     void setFailsWrites(bool fails);
 
 signals:
     void valueChanged(const QString& key);
+    // A write queued on the store's own thread was not stored. Emitted on that thread, once the key
+    // already reads back the stored value again (valueChanged came first when that is another value).
+    void writeFailed(const QString& key, const hushtally::DefaultsError& error);
 
 private:
     struct Connection;
@@ -133,8 +158,16 @@ private:
     // Stores `value`, else `data` as a data value; with neither, removes the key.
     [[nodiscard]] std::expected<void, DefaultsError> write(std::string_view key, const DefaultsValue* value,
                                                           std::optional<std::string_view> data);
+    [[nodiscard]] std::expected<void, DefaultsError> queueWrite(std::string_view key, const DefaultsValue* value,
+                                                               std::optional<std::string_view> data);
+    void reportFailures();
+    // Whether the key reads as `value` (none: absent), encoded as `row`.
+    bool readsAs(std::string_view key, const DefaultsValue* value, const defaults::RowToStore* row) const;
 
     std::unique_ptr<Connection> connection_;
+    // A file store's writer; none for a store in memory or read-only, which write (or refuse) at once.
+    // Destroyed first: it finishes its writes on the connection.
+    std::unique_ptr<defaults::WriteQueue> queue_;
 };
 
 }  // namespace hushtally

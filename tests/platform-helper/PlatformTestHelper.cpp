@@ -6,6 +6,8 @@
 //                                       bytes i, printing "stored <i>" after each, while four threads
 //                                       read the value
 //   hang-in-write <store> <key> <text>  prints "in-transaction" inside the write and waits to be killed
+//   write-loop <store> <prefix>         stores <prefix>0, <prefix>1, … (256 KiB each) until killed, as the
+//                                       window does, printing "writing" once the first is stored
 //   hang-in-file-write <path> <text>    writes half of the text atomically, prints "writing", waits
 //   claim <folder> <name>               claims the single instance; prints "primary" or "secondary"
 //   claim-and-crash <folder> <name>     claims it and dies without cleaning up
@@ -28,13 +30,24 @@ using namespace hushtally;
 
 namespace {
 
+// Set once a write queued on the main thread was not stored.
+bool writeFailed = false;
+
 std::unique_ptr<UserDefaults> openStore(const char* path) {
     auto store = UserDefaults::open(QString::fromUtf8(path));
     if (!store) {
         std::fprintf(stderr, "%s\n", store.error().message.c_str());
         std::exit(2);
     }
+    QObject::connect(store->get(), &UserDefaults::writeFailed, [](const QString&, const DefaultsError&) { writeFailed = true; });
     return std::move(*store);
+}
+
+// Whether the write was accepted and everything queued so far is stored.
+bool stored(UserDefaults& store, const std::expected<void, DefaultsError>& accepted) {
+    if (!accepted) return false;
+    store.waitUntilWritten();
+    return !writeFailed;
 }
 
 void announce(const char* word) {
@@ -48,7 +61,10 @@ void announce(const char* word) {
 
 int run(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "set" && argc == 5) return openStore(argv[2])->set(argv[3], std::string(argv[4])) ? 0 : 1;
+    if (command == "set" && argc == 5) {
+        auto store = openStore(argv[2]);
+        return stored(*store, store->set(argv[3], std::string(argv[4]))) ? 0 : 1;
+    }
     if (command == "get" && argc == 4) {
         std::printf("%s", openStore(argv[2])->stringValue(argv[3]).value_or("").c_str());
         return 0;
@@ -56,7 +72,7 @@ int run(int argc, char** argv) {
     if (command == "write-many" && argc == 5) {
         auto store = openStore(argv[2]);
         for (int index = 0; index < std::atoi(argv[4]); ++index) {
-            if (!store->set(argv[3] + std::to_string(index), std::int64_t{index})) return 1;
+            if (!stored(*store, store->set(argv[3] + std::to_string(index), std::int64_t{index}))) return 1;
         }
         return 0;
     }
@@ -69,14 +85,14 @@ int run(int argc, char** argv) {
                 while (writing) (void)store->dataValue(argv[3]);
             });
         }
-        bool stored = true;
-        for (int round = 1; stored && round <= std::atoi(argv[5]); ++round) {
+        bool written = true;
+        for (int round = 1; written && round <= std::atoi(argv[5]); ++round) {
             const std::string value(static_cast<std::size_t>(std::atoi(argv[4])) << 20, static_cast<char>(round));
-            stored = store->setData(argv[3], value).has_value();
-            if (stored) announce(("stored " + std::to_string(round)).c_str());
+            written = stored(*store, store->setData(argv[3], value));
+            if (written) announce(("stored " + std::to_string(round)).c_str());
         }
         writing = false;
-        return stored ? 0 : 1;
+        return written ? 0 : 1;
     }
     if (command == "hang-in-write" && argc == 5) {
         auto store = openStore(argv[2]);
@@ -85,8 +101,18 @@ int run(int argc, char** argv) {
             waitToBeKilled();
         });
         // Killed inside the write: it never returns.
-        (void)store->set(argv[3], std::string(argv[4]));
+        (void)stored(*store, store->set(argv[3], std::string(argv[4])));
         return 1;
+    }
+    if (command == "write-loop" && argc == 4) {
+        auto store = openStore(argv[2]);
+        const std::string value(256 << 10, 'k');
+        for (int index = 0;; ++index) {
+            const auto accepted = store->setData(argv[3] + std::to_string(index), value);
+            // A few at a time in the queue, as settings changed one after the other are.
+            if (index % 4 != 0) continue;
+            if (stored(*store, accepted) && index == 0) announce("writing");
+        }
     }
     if (command == "hang-in-file-write" && argc == 4) {
         const QByteArray text(argv[3]);

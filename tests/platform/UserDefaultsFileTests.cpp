@@ -2,6 +2,8 @@
 // being copied back into the file while the store stays open, a file replaced under an open store, and
 // the descriptors the store holds.
 #include "platform/UserDefaults.h"
+#include "platform/UserDefaultsOutsideReaders.h"
+#include "UserDefaultsTestSupport.h"
 #include "support/PlatformTestSupport.h"
 
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -20,57 +23,19 @@
 #include <functional>
 #include <latch>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/sysmacros.h>
 
 namespace hushtally {
 namespace {
 
-// A database made the way an earlier program (or another program) left it.
-class RawDatabase {
-public:
-    explicit RawDatabase(const QString& path) {
-        sqlite3_open_v2(path.toUtf8().constData(), &database_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    }
-    RawDatabase(const RawDatabase&) = delete;
-    RawDatabase& operator=(const RawDatabase&) = delete;
-    ~RawDatabase() { close(); }
-
-    void close() {
-        sqlite3_close_v2(database_);
-        database_ = nullptr;
-    }
-
-    void execute(const char* sql) { ASSERT_EQ(sqlite3_exec(database_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
-
-    // Inserts one row of the version-1 table; `bind` binds the value (parameter 3).
-    void insertRow(const std::string& key, const std::string& type, const std::function<void(sqlite3_stmt*)>& bind) {
-        sqlite3_stmt* statement = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(database_, "INSERT INTO defaults (key, type, value) VALUES (?1, ?2, ?3)", -1,
-                                     &statement, nullptr),
-                  SQLITE_OK);
-        sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(statement, 2, type.data(), static_cast<int>(type.size()), SQLITE_TRANSIENT);
-        bind(statement);
-        EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE) << key;
-        sqlite3_finalize(statement);
-    }
-
-    std::string text(const char* sql) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(database_, sql, -1, &statement, nullptr);
-        std::string result;
-        if (sqlite3_step(statement) == SQLITE_ROW) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-            if (text != nullptr) result = text;
-        }
-        sqlite3_finalize(statement);
-        return result;
-    }
-
-private:
-    sqlite3* database_ = nullptr;
-};
+using testing::logBytes;
+using testing::moveStoreOver;
+using testing::RawDatabase;
 
 constexpr const char* version1Schema =
     "PRAGMA journal_mode=WAL;"
@@ -254,18 +219,6 @@ int descriptorsOn(const QString& storePath) {
     return count;
 }
 
-qint64 logBytes(const QString& storePath) { return QFileInfo(storePath + QStringLiteral("-wal")).size(); }
-
-// Moves `from` (and, when `withLog`, its log and shared memory) over `to`, as a restore or a sync tool
-// does: by rename.
-void moveStoreOver(const QString& from, const QString& to, bool withLog) {
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        if (!withLog && *suffix != '\0') break;
-        ASSERT_EQ(std::rename(QFile::encodeName(from + suffix).constData(), QFile::encodeName(to + suffix).constData()), 0)
-            << suffix;
-    }
-}
-
 // Another store moved over the open one while threads write and read: a backup of the file alone, or a
 // copy of a running store whose values are still in its log. Reads agree with the writes that
 // succeeded, also once the log is copied back (when readers stop looking into it); writes made after
@@ -273,28 +226,13 @@ void moveStoreOver(const QString& from, const QString& to, bool withLog) {
 // store, its log included, stays as it came.
 TEST_F(UserDefaultsFileTest, AStoreMovedOverTheOpenOneIsNeitherReadNorWritten) {
     const QString staged = folder_.filePath(QStringLiteral("staged.sqlite"));
-    const auto backupOfTheFile = [&] {
-        auto backup = UserDefaults::open(staged);
-        ASSERT_TRUE(backup.has_value()) << backup.error().message;
-        ASSERT_TRUE((*backup)->set("count", 2));
-        ASSERT_TRUE((*backup)->set("restored", true));
-    };
-    const auto copyOfARunningStore = [&] {
-        const QString running = folder_.filePath(QStringLiteral("running.sqlite"));
-        RawDatabase database(running);
-        database.execute("PRAGMA page_size=65536; PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
-                         "CREATE TABLE defaults (key TEXT NOT NULL UNIQUE, type TEXT NOT NULL, value);"
-                         "INSERT INTO defaults VALUES ('count', 'integer', 2), ('restored', 'bool', 1);"
-                         "PRAGMA user_version=2");
-        for (const char* suffix : {"", "-wal", "-shm"}) ASSERT_TRUE(QFile::copy(running + suffix, staged + suffix)) << suffix;
-    };
+    const QString running = folder_.filePath(QStringLiteral("running.sqlite"));
     struct Fixture {
         const char* name;
-        std::function<void()> stage;
-        bool withLog;
+        testing::Restore restore;
     };
-    for (const auto& fixture : {Fixture{"a backup of the file", backupOfTheFile, false},
-                                Fixture{"a copy of a running store", copyOfARunningStore, true}}) {
+    for (const auto& fixture : {Fixture{"a backup of the file", testing::Restore::backupOfTheFile},
+                                Fixture{"a copy of a running store", testing::Restore::copyOfARunningStore}}) {
         SCOPED_TRACE(fixture.name);
         for (const QString& name : QDir(folder_.path()).entryList(QDir::Files)) QFile::remove(folder_.filePath(name));
         auto store = UserDefaults::open(storePath());
@@ -303,8 +241,9 @@ TEST_F(UserDefaultsFileTest, AStoreMovedOverTheOpenOneIsNeitherReadNorWritten) {
         const auto threadKey = [](int thread) { return "thread." + std::to_string(thread); };
         ASSERT_TRUE((*store)->set("count", 1));
         for (int thread = 0; thread < threads; ++thread) ASSERT_TRUE((*store)->set(threadKey(thread), 0));
-        fixture.stage();
-        moveStoreOver(staged, storePath(), fixture.withLog);
+        (*store)->waitUntilWritten();
+        testing::stageRestoredStore(staged, fixture.restore, running);
+        moveStoreOver(staged, storePath(), fixture.restore == testing::Restore::copyOfARunningStore);
 
         std::atomic<int> stored = 0;
         std::atomic<int> disagreeing = 0;
@@ -350,6 +289,7 @@ TEST_F(UserDefaultsFileTest, ClosingAfterAMoveLeavesNoLogBesideTheMovedFile) {
     auto store = UserDefaults::open(storePath());
     ASSERT_TRUE(store.has_value()) << store.error().message;
     ASSERT_TRUE((*store)->set("count", 1));
+    (*store)->waitUntilWritten();
     const QString backup = folder_.filePath(QStringLiteral("backup.sqlite"));
     {
         auto restored = UserDefaults::open(backup);
@@ -367,6 +307,51 @@ TEST_F(UserDefaultsFileTest, ClosingAfterAMoveLeavesNoLogBesideTheMovedFile) {
     ASSERT_TRUE(reopened.has_value()) << reopened.error().message;
     EXPECT_EQ((*reopened)->keys(), std::vector<std::string>{"count"});
     EXPECT_EQ((*reopened)->integerValue("count"), 2);
+}
+
+// A restored store moved over the file of a program that is writing, and that program killed (a crash,
+// a power cut) at moments from 0 to 40 ms after: the next start reads the restored store whole and
+// sound. The killed program's log, left beside the path, is its old file's and is not applied to the
+// restored one (which would bring the killed writer's keys back, lose the restored values or corrupt
+// the file); a restored store's own log, moved in with it, is applied, and its values are there.
+TEST_F(UserDefaultsFileTest, AStoreRestoredUnderAWriterKilledAfterIsWholeAtTheNextStart) {
+    const QString staged = folder_.filePath(QStringLiteral("staged.sqlite"));
+    const QString running = folder_.filePath(QStringLiteral("running.sqlite"));
+    const int killedAfterMilliseconds[] = {0, 0, 1, 2, 3, 5, 8, 10, 15, 20, 30, 40};
+    int broken = 0;
+    for (const testing::Restore restore : {testing::Restore::backupOfTheFile, testing::Restore::copyOfARunningStore}) {
+        for (const int milliseconds : killedAfterMilliseconds) {
+            SCOPED_TRACE((restore == testing::Restore::backupOfTheFile ? "a backup, killed after " : "a running copy, killed after ") +
+                         std::to_string(milliseconds) + " ms");
+            for (const QString& name : QDir(folder_.path()).entryList(QDir::Files)) QFile::remove(folder_.filePath(name));
+            testing::stageRestoredStore(staged, restore, running);
+            QProcess writer;
+            ASSERT_TRUE(testing::startHelperUntil(writer, {QStringLiteral("write-loop"), storePath(), QStringLiteral("killed.")},
+                                                  QStringLiteral("writing")));
+            moveStoreOver(staged, storePath(), restore == testing::Restore::copyOfARunningStore);
+            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+            testing::killHelper(writer);
+
+            // The widget host may read the file first, read-only, changing nothing; then the program starts.
+            const auto readsRestored = [](const UserDefaults& store) {
+                return store.keys() == std::vector<std::string>{"count", "restored"} && store.integerValue("count") == 2 &&
+                       store.boolValue("restored") == true;
+            };
+            bool whole = true;
+            for (const bool readOnly : {true, false}) {
+                auto store = readOnly ? UserDefaults::openReadOnly(storePath()) : UserDefaults::open(storePath());
+                ASSERT_TRUE(store.has_value()) << store.error().message;
+                const bool read = readsRestored(**store);
+                EXPECT_TRUE(read) << (readOnly ? "read-only: " : "") << (*store)->keys().size() << " keys";
+                whole = whole && read;
+            }
+            RawDatabase check(storePath());
+            const std::string integrity = check.text("PRAGMA integrity_check");
+            EXPECT_EQ(integrity, "ok");
+            broken += whole && integrity == "ok" ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(broken, 0);
 }
 
 // Bursts of many threads reading at once share the store's few connections: they leave no descriptor
@@ -422,11 +407,14 @@ TEST_F(UserDefaultsFileTest, TheLogStaysBoundedThroughABurstOfLargeWrites) {
             }
         });
     }
+    // Written as the journal is, from a thread of its own, each call returning once the value is stored.
     qint64 largest = 0;
-    for (int round = 1; round <= writes; ++round) {
-        ASSERT_TRUE((*store)->setData("value", value(round)));
-        largest = std::max(largest, logBytes(storePath()));
-    }
+    std::thread([&] {
+        for (int round = 1; round <= writes; ++round) {
+            EXPECT_TRUE((*store)->setData("value", value(round)));
+            largest = std::max(largest, logBytes(storePath()));
+        }
+    }).join();
     writing = false;
     for (auto& reader : readers) reader.join();
     EXPECT_EQ(mixed, 0);
@@ -435,6 +423,62 @@ TEST_F(UserDefaultsFileTest, TheLogStaysBoundedThroughABurstOfLargeWrites) {
     const auto last = (*store)->dataValue("value");
     ASSERT_TRUE(last.has_value());
     EXPECT_EQ(std::ranges::count(*last, std::uint8_t{writes}), std::ptrdiff_t{largeMegabytes} << 20);
+}
+
+// Another program keeps to a read transaction it began before some writes (a backup, a `sqlite3`
+// shell): the log cannot be copied back past that reader's snapshot, so it stays while the reader
+// holds; once the reader lets go, seconds after the last write, the log is emptied without another
+// write.
+TEST_F(UserDefaultsFileTest, TheLogKeptByAnotherProgramsReaderIsEmptiedOnceItLetsGo) {
+    auto store = UserDefaults::open(storePath());
+    ASSERT_TRUE(store.has_value()) << store.error().message;
+    ASSERT_TRUE((*store)->set("appLanguage", "de"));
+    (*store)->waitUntilWritten();
+    testing::OutsideReader reader;
+    ASSERT_TRUE(reader.begin(storePath()));
+    constexpr int writes = 3;
+    std::thread journal([&] {
+        for (int round = 1; round <= writes; ++round) {
+            EXPECT_TRUE((*store)->setData("value", std::string(std::size_t{16} << 20, static_cast<char>(round))));
+        }
+    });
+    journal.join();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_GT(logBytes(storePath()), qint64{writes} * (16 << 20));
+    ASSERT_TRUE(reader.end());
+
+    EXPECT_TRUE(testing::processEventsUntil([&] { return logBytes(storePath()) == 0; }, 10000)) << logBytes(storePath());
+    EXPECT_EQ(std::ranges::count((*store)->dataValue("value").value_or(Bytes{}), std::uint8_t{writes}), std::ptrdiff_t{16} << 20);
+}
+
+// Which locks in the system's table are another process's reads of a store's log: locks on the read
+// bytes of that store's index, held (not waited for) by a process other than this one.
+TEST(UserDefaultsOutsideReaders, AreTheReadLocksOfOtherProcessesOnTheIndex) {
+    const defaults::FileIdentity index{makedev(0xfe, 0x00), 10952863};
+    constexpr long self = 4131;
+    const std::vector<std::pair<const char*, bool>> tables{
+        {"", false},
+        {"1: POSIX  ADVISORY  READ 26786 fe:00:10952863 124 124\n", true},
+        {"1: POSIX  ADVISORY  READ 26786 fe:00:10952863 123 123\n", true},
+        {"1: POSIX  ADVISORY  WRITE 26786 fe:00:10952863 120 127\n", true},
+        {"1: OFDLCK ADVISORY  READ -1 fe:00:10952863 125 125\n", true},
+        {"1: POSIX  ADVISORY  READ 26786 fe:00:10952863 124 EOF\n", true},
+        // Only the lock every connection holds while the file is open.
+        {"1: POSIX  ADVISORY  READ 26786 fe:00:10952863 128 128\n", false},
+        {"1: POSIX  ADVISORY  WRITE 26786 fe:00:10952863 120 122\n", false},
+        // This process's own readers.
+        {"1: POSIX  ADVISORY  READ 4131 fe:00:10952863 124 124\n", false},
+        // Another file, on another device.
+        {"1: POSIX  ADVISORY  READ 26786 fe:00:10952864 124 124\n", false},
+        {"1: POSIX  ADVISORY  READ 26786 fe:01:10952863 124 124\n", false},
+        {"1: FLOCK  ADVISORY  WRITE 26786 fe:00:10952863 0 EOF\n", false},
+        // A lock waited for, below the one held.
+        {"1: POSIX  ADVISORY  READ 4131 fe:00:10952863 124 124\n1: -> POSIX  ADVISORY  WRITE 26786 fe:00:10952863 124 124\n",
+         false},
+        {"1: POSIX  ADVISORY  READ 4131 fe:00:10952863 128 128\n2: POSIX  ADVISORY  READ 26786 fe:00:10952863 126 126", true},
+        {"1: POSIX  ADVISORY  READ 26786 fe:00:garbage 124 124\n", false},
+    };
+    for (const auto& [table, reads] : tables) EXPECT_EQ(defaults::anotherProcessReads(index, table, self), reads) << table;
 }
 
 // A process killed in the middle of such a burst (threads of its own reading the value) leaves the last

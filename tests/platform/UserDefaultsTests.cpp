@@ -1,4 +1,5 @@
 #include "platform/UserDefaults.h"
+#include "UserDefaultsTestSupport.h"
 #include "support/PlatformTestSupport.h"
 
 #include <QFile>
@@ -25,11 +26,7 @@ class UserDefaultsTest : public ::testing::Test {
 protected:
     QString storePath() const { return folder_.filePath(QStringLiteral("Preferences/defaults.sqlite")); }
 
-    std::unique_ptr<UserDefaults> openStore() const {
-        auto store = UserDefaults::open(storePath());
-        EXPECT_TRUE(store.has_value()) << (store ? "" : store.error().message);
-        return store ? std::move(*store) : nullptr;
-    }
+    std::unique_ptr<UserDefaults> openStore() const { return testing::openedStore(storePath()); }
 
     QTemporaryDir folder_;
 };
@@ -192,6 +189,8 @@ TEST_F(UserDefaultsTest, DataFromABufferIsStoredAsTheSameBytesSetAsAValue) {
         EXPECT_EQ(store->dataValue("mac.headphoneSyncJournal"), write.bytes) << index;
     }
     ASSERT_TRUE(store->setData("mac.headphoneSyncJournal", large));
+    // Switched off once the value is stored: a write still queued would fail as on a full disk.
+    store->waitUntilWritten();
     store->setFailsWrites(true);
     EXPECT_FALSE(store->setData("mac.headphoneSyncJournal", "new"));
     store.reset();
@@ -232,6 +231,8 @@ TEST_F(UserDefaultsTest, CreatesAPrivateFile) {
 TEST_F(UserDefaultsTest, TwoProcessesSeeEachOthersValues) {
     auto store = openStore();
     ASSERT_TRUE(store->set("appLanguage", "de"));
+    // Another process reads a value once it is stored.
+    store->waitUntilWritten();
     EXPECT_EQ(runHelper({QStringLiteral("get"), storePath(), QStringLiteral("appLanguage")}), QStringLiteral("de"));
 
     int exitCode = -1;
@@ -258,6 +259,7 @@ TEST_F(UserDefaultsTest, TwoProcessesWritingAtOnceLoseNothing) {
 TEST_F(UserDefaultsTest, AWriterKilledInsideItsTransactionLeavesTheOldValue) {
     auto store = openStore();
     ASSERT_TRUE(store->set("mac.headphoneSyncJournal", "old"));
+    store->waitUntilWritten();
     QProcess helper;
     ASSERT_TRUE(testing::startHelperUntil(
         helper, {QStringLiteral("hang-in-write"), storePath(), QStringLiteral("mac.headphoneSyncJournal"), QStringLiteral("new")},
@@ -271,6 +273,8 @@ TEST_F(UserDefaultsTest, AWriterKilledInsideItsTransactionLeavesTheOldValue) {
     auto reopened = openStore();
     EXPECT_EQ(reopened->stringValue("mac.headphoneSyncJournal"), "old");
     EXPECT_TRUE(reopened->set("mac.headphoneSyncJournal", "after"));
+    // Another store of the file reads it once it is stored.
+    reopened->waitUntilWritten();
     EXPECT_EQ(store->stringValue("mac.headphoneSyncJournal"), "after");
 }
 

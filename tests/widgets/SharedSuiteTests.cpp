@@ -27,6 +27,8 @@ TEST(SharedSuiteReadOnly, ReadsWhatTheWriterStoredAndChangesNothingBesideIt) {
         auto writer = UserDefaults::open(path);
         ASSERT_TRUE(writer);
         ASSERT_TRUE((*writer)->set("appLanguage", std::string(writerOpen ? "de" : "ja")));
+        // Another process reads it once it is stored.
+        (*writer)->waitUntilWritten();
         if (!writerOpen) writer->reset();
         const QStringList before = folderListing(folder);
         const QByteArray bytes = contents(path);

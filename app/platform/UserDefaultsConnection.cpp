@@ -1,0 +1,70 @@
+#include "platform/UserDefaultsConnection.h"
+
+#include "platform/UserDefaultsLogOwner.h"
+#include "platform/UserDefaultsSchema.h"
+#include "platform/UserDefaultsSql.h"
+
+#include <string>
+
+namespace hushtally {
+
+using namespace defaults;
+
+UserDefaults::Connection::~Connection() {
+    checkpointer.reset();
+    readers.reset();
+    if (replaced()) sqlite3_wal_checkpoint_v2(main.database, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
+std::expected<std::unique_ptr<UserDefaults::Connection>, DefaultsError> UserDefaults::Connection::openFile(const QByteArray& path) {
+    auto connection = std::make_unique<Connection>();
+    connection->path = path;
+    connection->file = identityOf(path);
+    sqlite3*& database = connection->main.database;
+    if (sqlite3_open_v2(path.constData(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+        return std::unexpected(failure(DefaultsError::Kind::cannotOpen, database, "cannot open " + path.toStdString()));
+    }
+    if (auto schema = prepareSchema(database, true); !schema) return std::unexpected(schema.error());
+    execute(database, ("PRAGMA journal_size_limit=" + std::to_string(logLimitBytes)).c_str());
+    Statement pageSize(database, "PRAGMA page_size");
+    if (pageSize.isValid() && pageSize.step() == SQLITE_ROW) connection->pageBytes = sqlite3_column_int64(pageSize.get(), 0);
+    connection->checkpointer = LogCheckpointer::start(path, connection->mutex);
+    if (connection->checkpointer) {
+        execute(database, "PRAGMA wal_autocheckpoint=0");
+        sqlite3_wal_hook(database, &Connection::noteLog, connection.get());
+    }
+    connection->readers = Readers::open(path);
+    // Every connection has read, so the log is open: the one beside the file while it was this one.
+    connection->log = identityOf(path + "-wal");
+    if (!connection->file || identityOf(path) != connection->file) return nullptr;
+    return connection;
+}
+
+std::optional<DefaultsError> UserDefaults::Connection::refusal() const {
+    using Kind = DefaultsError::Kind;
+    if (failsWrites) return DefaultsError{Kind::writeFailed, "writes are switched off"};
+    // The next start reads the file now at the path, which would not have this write; nor is anything
+    // written beside that file into the log this store shares with it by name.
+    if (replaced()) {
+        if (!replacementSeen.exchange(true) && checkpointer) checkpointer->emptySoon();
+        return DefaultsError{Kind::writeFailed, "the file was replaced or removed while the store was open: " + path.toStdString()};
+    }
+    return std::nullopt;
+}
+
+std::expected<bool, DefaultsError> UserDefaults::Connection::store(std::string_view key, const RowToStore* row) {
+    if (checkpointer) checkpointer->waitForRoom();
+    const std::lock_guard lock(mutex);
+    if (auto refused = refusal()) return std::unexpected(std::move(*refused));
+    if (!ownerNoted && file && log) ownerNoted = noteLogOwner(path, LogOwner{*file, *log});
+    auto changed = writeRow(main.database, key, row, beforeCommit);
+    if (changed && *changed && checkpointer) checkpointer->written(logBytes());
+    return changed;
+}
+
+int UserDefaults::Connection::noteLog(void* connection, sqlite3*, const char*, int frames) {
+    static_cast<Connection*>(connection)->loggedFrames = frames;
+    return SQLITE_OK;
+}
+
+}  // namespace hushtally

@@ -1,0 +1,88 @@
+#pragma once
+
+// What a store holds open: the connection it writes with, the readers and the log's copier, all on
+// the one file the store opened.
+#include "platform/UserDefaults.h"
+#include "platform/UserDefaultsCheckpointer.h"
+#include "platform/UserDefaultsFile.h"
+#include "platform/UserDefaultsReaders.h"
+#include "platform/UserDefaultsRows.h"
+
+#include <QByteArray>
+
+#include <atomic>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace hushtally {
+
+struct UserDefaults::Connection {
+    // Writes, and the reads of a store without `readers`, under `mutex`.
+    defaults::ReadingConnection main;
+    mutable std::mutex mutex;
+    std::function<void()> beforeCommit;
+    // Read without the mutex, which a write under way holds.
+    std::atomic<bool> failsWrites = false;
+    // A file store's path, the file every connection opened there and the log they share; none for the
+    // others.
+    QByteArray path;
+    std::optional<defaults::FileIdentity> file;
+    std::optional<defaults::FileIdentity> log;
+    // Whether the record of which log belongs to the file is written, as it must be before the first
+    // write of this store reaches the log.
+    bool ownerNoted = false;
+    // Whether a write has found the file replaced, and had the log emptied into it.
+    mutable std::atomic<bool> replacementSeen = false;
+    // The page size of the file, and the log's frames after the writer's last commit.
+    std::int64_t pageBytes = 0;
+    int loggedFrames = 0;
+    std::unique_ptr<defaults::LogCheckpointer> checkpointer;
+    // A file store's reads; none for a store in memory (a second connection would not see its
+    // values) and a read-only one (no writer in this process to wait for).
+    std::unique_ptr<defaults::Readers> readers;
+
+    // The writing connection closes last, after the checkpointer and the readers: the last one to
+    // close copies the log into the file. SQLite does not when another file has been put in this one's
+    // place, and leaves the log (which, by its name, now belongs beside that file) as it is: it is cut
+    // to nothing first, so that the next start reads none of it into the file put there.
+    ~Connection();
+
+    // Opens the writer, the checkpointer and the readers on the file at `path`; none when another file
+    // was put there meanwhile, as they might then not all have the same file.
+    static std::expected<std::unique_ptr<Connection>, DefaultsError> openFile(const QByteArray& path);
+
+    // Whether the path names another file than the one this store opened, or none.
+    bool replaced() const { return file && defaults::identityOf(path) != file; }
+    // Why a write would fail before it begins, when it would: writes are switched off, or the file was
+    // replaced (its log is then copied back into it and emptied at once, so that no start reads it into
+    // the file now at the path). Never waits for a write under way.
+    std::optional<DefaultsError> refusal() const;
+
+    // Stores the row (none: removes the key) with the writing connection; true when the stored value
+    // changed. Waits for room in the log first.
+    std::expected<bool, DefaultsError> store(std::string_view key, const defaults::RowToStore* row);
+
+    std::int64_t logBytes() const { return 32 + std::int64_t{loggedFrames} * (pageBytes + 24); }
+
+    // Runs `read` on a reading connection of its own, else on the main one under the mutex.
+    template <class Read>
+    auto reading(Read read) {
+        if (readers) {
+            auto reader = readers->take();
+            auto result = read(*reader);
+            readers->giveBack(std::move(reader));
+            return result;
+        }
+        const std::lock_guard lock(mutex);
+        return read(main);
+    }
+
+private:
+    static int noteLog(void* connection, sqlite3*, const char*, int frames);
+};
+
+}  // namespace hushtally
