@@ -280,7 +280,7 @@ public:
         : language_(defaults, nullptr, events_, SystemLocale{}),
           page_(MacSettingsPage::Services{.defaults = defaults,
                                           .app = app_,
-                                          .selectLanguage = [this](AppLanguage language) { language_.setLanguage(language); }},
+                                          .selectLanguage = [this](AppLanguage language) { (void)language_.setLanguage(language); }},
                 MacSettingsPage::Cards{}) {}
 
     // One call: the language and the aura's switch, in turn.
