@@ -155,6 +155,19 @@ void UserDefaults::waitUntilWritten() {
     if (QThread::currentThread() == thread()) reportFailures();
 }
 
+void UserDefaults::whenWritten(QObject* context, std::function<void()> then) {
+    auto post = [context, then = std::move(then)]() mutable {
+        QMetaObject::invokeMethod(context, std::move(then), Qt::QueuedConnection);
+    };
+    if (queue_) {
+        queue_->afterWritten(std::move(post));
+    } else {
+        post();
+    }
+}
+
+bool UserDefaults::queuesWritesHere() const { return queue_ && QThread::currentThread() == thread(); }
+
 void UserDefaults::reportFailures() {
     for (const FailedWrite& failed : queue_->takeFailures()) {
         const QString key = QString::fromStdString(failed.key);
@@ -165,7 +178,7 @@ void UserDefaults::reportFailures() {
 
 std::expected<void, DefaultsError> UserDefaults::write(std::string_view key, const DefaultsValue* value,
                                                       std::optional<std::string_view> data) {
-    if (queue_ && QThread::currentThread() == thread()) return queueWrite(key, value, data);
+    if (queuesWritesHere()) return queueWrite(key, value, data);
     const auto row = rowFor(value, data);
     if (!row) return std::unexpected(row.error());
     const RowToStore* const toStore = *row ? &**row : nullptr;

@@ -128,6 +128,12 @@ public:
     // thread, the failures are reported (writeFailed) before it returns. Destroying the store first
     // writes what is queued.
     void waitUntilWritten();
+    // Runs `then` on the thread of `context` once every write accepted before the call is stored or has
+    // failed, without waiting for it here: another program told to read a value finds it stored.
+    // `context` must outlive the store (its owner, say).
+    void whenWritten(QObject* context, std::function<void()> then);
+    // Whether a write made now, on the calling thread, returns before it is stored (see set).
+    [[nodiscard]] bool queuesWritesHere() const;
 
     // Runs inside every write transaction after the row is written and before the commit (on the
     // writer's thread, for a file store). Lets tests stop a process at the worst moment, or hold the

@@ -46,6 +46,8 @@ void WriteQueue::waitUntilWritten() {
     finished_.wait(lock, [this, handedIn] { return finishedSequence_ >= handedIn; });
 }
 
+void WriteQueue::afterWritten(std::function<void()> then) { push(Job{.then = std::move(then)}); }
+
 std::vector<FailedWrite> WriteQueue::takeFailures() {
     const std::lock_guard lock(mutex_);
     return std::exchange(failures_, {});
@@ -56,7 +58,7 @@ std::uint64_t WriteQueue::push(Job job) {
     {
         const std::lock_guard lock(mutex_);
         sequence = job.sequence = ++lastSequence_;
-        if (job.result == nullptr) pending_.insert_or_assign(job.key, Pending{job.value, sequence});
+        if (job.result == nullptr && !job.then) pending_.insert_or_assign(job.key, Pending{job.value, sequence});
         jobs_.push_back(std::move(job));
     }
     handedIn_.notify_one();
@@ -74,8 +76,21 @@ void WriteQueue::run(const std::stop_token& stop) {
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
-        finish(job, store_(job.key, job.row ? &*job.row : nullptr));
+        if (job.then) {
+            job.then();
+            markFinished(job.sequence);
+        } else {
+            finish(job, store_(job.key, job.row ? &*job.row : nullptr));
+        }
     }
+}
+
+void WriteQueue::markFinished(std::uint64_t sequence) {
+    {
+        const std::lock_guard lock(mutex_);
+        finishedSequence_ = sequence;
+    }
+    finished_.notify_all();
 }
 
 void WriteQueue::finish(const Job& job, std::expected<bool, DefaultsError> result) {

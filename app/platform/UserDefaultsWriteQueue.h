@@ -60,6 +60,8 @@ public:
 
     // Returns once every write handed in before the call is stored or failed.
     void waitUntilWritten();
+    // Runs `then` on the writer's thread once every write handed in before the call is stored or failed.
+    void afterWritten(std::function<void()> then);
     std::vector<FailedWrite> takeFailures();
 
 private:
@@ -70,6 +72,8 @@ private:
         std::optional<RowToStore> row;
         // Where a caller that waits for the write finds its result.
         std::optional<std::expected<bool, DefaultsError>>* result = nullptr;
+        // Set instead of a row: what to run once the writes before it are done.
+        std::function<void()> then;
     };
     struct Pending {
         std::shared_ptr<const DefaultsValue> value;
@@ -78,6 +82,7 @@ private:
 
     void run(const std::stop_token& stop);
     void finish(const Job& job, std::expected<bool, DefaultsError> result);
+    void markFinished(std::uint64_t sequence);
     std::uint64_t push(Job job);
 
     Store store_;

@@ -6,9 +6,13 @@
 
 namespace hushtally {
 
-LanguageSwitch::LanguageSwitch(LanguagePreferences& preferences, AppState& state, std::function<void()> retranslate,
-                               QObject* parent)
-    : QObject(parent), preferences_(preferences), state_(state), retranslate_(std::move(retranslate)) {}
+LanguageSwitch::LanguageSwitch(LanguagePreferences& preferences, UserDefaults& standard, AppState& state,
+                               std::function<void()> retranslate, QObject* parent)
+    : QObject(parent), preferences_(preferences), state_(state), retranslate_(std::move(retranslate)) {
+    connect(&standard, &UserDefaults::writeFailed, this, [this](const QString& key) {
+        if (key == QLatin1String(LanguagePreferences::storageKey)) choiceNotStored();
+    });
+}
 
 void LanguageSwitch::select(AppLanguage language) {
     if (language == state_.language()) return;

@@ -10,6 +10,7 @@ namespace hushtally {
 
 class AppState;
 class LanguagePreferences;
+class UserDefaults;
 
 // Chooses the application's language: stores it, then brings every place that shows text to it (the
 // window, the tray menu, Qt's own texts, the widgets through their mirror). The language in force is
@@ -19,9 +20,10 @@ class LanguageSwitch : public QObject {
     Q_OBJECT
 
 public:
-    // `retranslate` brings every place to the language the preferences now hold.
-    LanguageSwitch(LanguagePreferences& preferences, AppState& state, std::function<void()> retranslate,
-                   QObject* parent = nullptr);
+    // `retranslate` brings every place to the language the preferences now hold; `standard` is the
+    // store they keep it in, whose later word that a choice was not stored the switch acts on.
+    LanguageSwitch(LanguagePreferences& preferences, UserDefaults& standard, AppState& state,
+                   std::function<void()> retranslate, QObject* parent = nullptr);
 
     // The language in force chosen again does nothing.
     void select(AppLanguage language);

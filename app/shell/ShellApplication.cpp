@@ -157,7 +157,7 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
       lifecycle_(*this, options_.isDemo) {
     qtTranslations_->apply(language_->effectiveLanguageCode());
     state_ = std::make_unique<AppState>(language_->storedLanguage());
-    languageSwitch_ = std::make_unique<LanguageSwitch>(*language_, *state_, [this] { retranslate(); });
+    languageSwitch_ = std::make_unique<LanguageSwitch>(*language_, *defaults_, *state_, [this] { retranslate(); });
     QString applicationSupport = options_.paths.applicationSupport;
     if (options_.isDemo) {
         demoSupport_ = std::make_unique<QTemporaryDir>();
@@ -387,12 +387,23 @@ void ShellApplication::retranslate() {
     qtTranslations_->apply(language_->effectiveLanguageCode());
     if (services_) {
         services_->recorder->refreshStatus();
-        // The widgets read the new language from the shared container.
-        services_->reloader.reloadAllTimelines();
+        reloadWidgetsOnceMirrored();
     }
     if (trayMenu_) trayMenu_->retranslate();
     if (checkForUpdates_) checkForUpdates_->retranslate();
     window_->retranslate();
+}
+
+// The widgets read the language from the shared container: they are told to reload once its mirror
+// there is stored, not while the write may still be on its way.
+void ShellApplication::reloadWidgetsOnceMirrored() {
+    if (!appGroup_) {
+        services_->reloader.reloadAllTimelines();
+        return;
+    }
+    appGroup_->whenWritten(this, [this] {
+        if (services_) services_->reloader.reloadAllTimelines();
+    });
 }
 
 void ShellApplication::applyStoredAppIcon() { hushtally::applyStoredAppIcon(*defaults_, *this); }

@@ -97,6 +97,7 @@ private:
     void makeUpdater();
     // Brings the tray, the window, Qt's texts and the widgets to the stored language.
     void retranslate();
+    void reloadWidgetsOnceMirrored();
     UpdateInstallLayout updateLayout() const;
     std::unique_ptr<QObject> makeSettingsPage(MacWindowModel& window);
     void updateTray();

@@ -175,8 +175,11 @@ std::expected<void, StoreError> MacHeadphoneStore::persist(Journal journal) {
     const auto change = journal::change(current, journal);
     auto changed = std::make_shared<const Journal>(std::move(journal));
     const std::uint64_t number = ++lastNumber_;
-    // A write under way finishes first either way, so that the newest state is stored last.
-    if (writer_->isIdle() && !journal::encodesToAtLeast(*changed, backgroundWriteBytes_)) {
+    // A write under way finishes first either way, so that the newest state is stored last. A store
+    // that would only queue the write here (the settings file, on the window's thread) gets every state
+    // through the writer, which learns whether each one was stored.
+    if (writer_->isIdle() && !defaults_.queuesWritesHere() &&
+        !journal::encodesToAtLeast(*changed, backgroundWriteBytes_)) {
         if (auto stored = storeNow(*changed); !stored) return stored;
         writer_->forgetFailure();
         stored_ = changed;

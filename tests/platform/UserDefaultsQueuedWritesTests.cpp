@@ -235,5 +235,31 @@ TEST_F(UserDefaultsQueuedWritesTest, AFailureKnownAtOnceIsTheCallsResult) {
     }
 }
 
+// Another program told to read a value once the store says it is written (the widget host, told to
+// reload) finds it in the file: the store's thread is told after the commit and never waits for it.
+TEST_F(UserDefaultsQueuedWritesTest, WhatWaitsForTheQueuedWritesIsToldOnceTheyAreInTheFile) {
+    auto store = openStore();
+    ASSERT_TRUE(store);
+    HeldWrite held(*store, "journal", "bytes");
+    ASSERT_TRUE(held.waitUntilHeld());
+    ASSERT_TRUE(store->set("appLanguage", "ja"));
+    std::optional<std::string> readByAnotherProgram;
+    QObject context;
+    store->whenWritten(&context, [&] {
+        testing::RawDatabase other(storePath());
+        readByAnotherProgram = other.text("SELECT value FROM defaults WHERE key = 'appLanguage'");
+    });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(readByAnotherProgram) << "told while the write still waited";
+    EXPECT_TRUE(held.held());
+
+    ASSERT_TRUE(held.finish());
+    for (int turn = 0; turn < 2000 && !readByAnotherProgram; ++turn) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ASSERT_TRUE(readByAnotherProgram);
+    EXPECT_NE(readByAnotherProgram->find("ja"), std::string::npos) << *readByAnotherProgram;
+}
+
 }  // namespace
 }  // namespace hushtally

@@ -8,6 +8,7 @@
 #include "shell/AppState.h"
 #include "shell/LanguageSwitch.h"
 #include "shell/settings/MacSettingsPage.h"
+#include "support/HeldDefaultsWrite.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,7 +40,7 @@ struct LanguageRun {
         installation = L10n::install(*preferences, translations);
         EXPECT_TRUE(preferences->setLanguage(AppLanguage::french));
         app = std::make_unique<AppState>(preferences->storedLanguage());
-        languages = std::make_unique<LanguageSwitch>(*preferences, *app, [this] { ++retranslations; });
+        languages = std::make_unique<LanguageSwitch>(*preferences, *standard, *app, [this] { ++retranslations; });
         page = std::make_unique<MacSettingsPage>(
             MacSettingsPage::Services{*standard, *app, [this](AppLanguage language) { languages->select(language); },
                                       nullptr, {}, true},
@@ -117,17 +118,21 @@ TEST(LanguageSwitch, ARefusedChoiceLeavesPickerTextsAndStoredLanguageAgreeingAnd
     }
 }
 
-// A choice the settings took and then could not store (they read back the stored language first):
-// every place goes back to the stored language, the widgets' mirror too, and the picker says why.
+// A choice the settings took and then could not store at its turn (the disk full by then): every place
+// goes back to the stored language, the widgets' mirror too, and the picker says why.
 TEST(LanguageSwitch, AChoiceTakenAndThenNotStoredGoesBackEverywhereAndIsTold) {
     LanguageRun run;
+    run.standard->waitUntilWritten();  // French, stored before the writer is held
+    testing::HeldWrite held(*run.standard, "held", "held");
+    ASSERT_TRUE(held.waitUntilHeld());
     run.page->selectLanguage(pickerIndex(AppLanguage::japanese));
     ASSERT_EQ(run.app->language(), AppLanguage::japanese);
     ASSERT_EQ(run.suite->stringValue(LanguagePreferences::storageKey), "ja");
     ASSERT_EQ(run.retranslations, 1);
 
-    ASSERT_TRUE(run.standard->set(LanguagePreferences::storageKey, std::string("fr")));
-    run.languages->choiceNotStored();
+    run.standard->setFailsWrites(true);
+    ASSERT_TRUE(held.finish());
+    run.standard->waitUntilWritten();
     EXPECT_EQ(run.app->language(), AppLanguage::french);
     EXPECT_EQ(run.suite->stringValue(LanguagePreferences::storageKey), "fr");
     EXPECT_EQ(run.retranslations, 2);

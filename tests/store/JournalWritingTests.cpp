@@ -1,6 +1,7 @@
 // Storing the journal on the writer thread: the same stored bytes, journal and counters as storing it
 // at once, the newest state stored last, quitting while a write runs leaves the newest state, and
 // large journals (photos) are never encoded or written on the calling thread.
+#include "support/HeldDefaultsWrite.h"
 #include "support/StoreSupport.h"
 
 #include <QCoreApplication>
@@ -391,17 +392,31 @@ TEST(JournalWriting, AChangeTheWriterCouldNotStoreIsUndoneAndTold) {
 // The settings file replaced by rename under the running store (a restore from a backup): every write
 // is refused from then on. A rename of a headphone with a photo, written by the writer thread, is
 // undone and told; what the store then shows is what a start on the replaced file's predecessor read.
-TEST(JournalWriting, ARenameOfAHeadphoneWithAPhotoAfterTheFileWasReplacedIsUndone) {
+// The headphone store over a settings file, as the program has it, and what it told of failed saves.
+struct FileStoreRun {
+    FileStoreRun() {
+        auto opened = UserDefaults::open(path());
+        EXPECT_TRUE(opened) << opened.error().message;
+        if (opened) defaults = std::move(*opened);
+        store = std::make_unique<MacHeadphoneStore>(*defaults, events, fixedClock(), "UTC");
+        QObject::connect(store.get(), &MacHeadphoneStore::journalStoreFailed, store.get(),
+                         [this](const QString& message) { told << message; });
+    }
+    QString path() const { return folder.filePath(QStringLiteral("defaults.sqlite")); }
+
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("defaults.sqlite"));
-    const QString staged = folder.filePath(QStringLiteral("backup.sqlite"));
-    auto defaults = UserDefaults::open(path);
-    ASSERT_TRUE(defaults) << defaults.error().message;
+    std::unique_ptr<UserDefaults> defaults;
     EventHub events;
-    MacHeadphoneStore store(**defaults, events, fixedClock(), "UTC");
+    std::unique_ptr<MacHeadphoneStore> store;
     QStringList told;
-    QObject::connect(&store, &MacHeadphoneStore::journalStoreFailed, &store,
-                     [&](const QString& message) { told << message; });
+};
+
+TEST(JournalWriting, ARenameOfAHeadphoneWithAPhotoAfterTheFileWasReplacedIsUndone) {
+    FileStoreRun run;
+    ASSERT_TRUE(run.defaults);
+    MacHeadphoneStore& store = *run.store;
+    const QStringList& told = run.told;
+    const QString staged = run.folder.filePath(QStringLiteral("backup.sqlite"));
     ASSERT_TRUE(store.setPreferences({.displayName = "Desk", .customArtwork = photo(1)}, desk, std::nullopt));
     ASSERT_TRUE(store.waitUntilStored());
     QCoreApplication::processEvents();
@@ -412,7 +427,7 @@ TEST(JournalWriting, ARenameOfAHeadphoneWithAPhotoAfterTheFileWasReplacedIsUndon
         ASSERT_TRUE(backup) << backup.error().message;
         ASSERT_TRUE((*backup)->set("restored", true));
     }
-    ASSERT_EQ(std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData()), 0);
+    ASSERT_EQ(std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(run.path()).constData()), 0);
 
     PreviewHeadphone shown = desk;
     shown.preferences = {.displayName = "Desk", .customArtwork = photo(1)};
@@ -428,6 +443,36 @@ TEST(JournalWriting, ARenameOfAHeadphoneWithAPhotoAfterTheFileWasReplacedIsUndon
     EXPECT_EQ(store.presentationRevision(), revision + 2) << "the change and its undoing";
     ASSERT_EQ(told.size(), 1);
     EXPECT_EQ(told.front().toStdString(), waited.error().message);
+}
+
+// On the window's thread the settings file only queues a write and answers at once; a small change
+// whose write then fails at its turn (the disk full by then) is undone and told all the same.
+TEST(JournalWriting, ASmallChangeTheSettingsFileCouldNotStoreAtItsTurnIsUndoneAndTold) {
+    FileStoreRun run;
+    ASSERT_TRUE(run.defaults);
+    MacHeadphoneStore& store = *run.store;
+    UserDefaults& defaults = *run.defaults;
+    ASSERT_TRUE(store.setPreferences({.displayName = "Desk"}, desk, std::nullopt));
+    ASSERT_TRUE(store.waitUntilStored());
+    defaults.waitUntilWritten();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(run.told.isEmpty());
+
+    // The settings' writer is held inside an earlier write while the change is handed in.
+    testing::HeldWrite held(defaults, "mac.animateAura", "held");
+    ASSERT_TRUE(held.waitUntilHeld());
+    PreviewHeadphone shown = desk;
+    shown.preferences = {.displayName = "Desk"};
+    ASSERT_TRUE(store.setPreferences({.displayName = "Commute"}, shown, std::nullopt));
+    EXPECT_EQ(store.preferences(desk, std::nullopt).displayName, "Commute");
+    defaults.setFailsWrites(true);
+    ASSERT_TRUE(held.finish());
+
+    (void)store.waitUntilStored();
+    defaults.waitUntilWritten();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(store.preferences(desk, std::nullopt).displayName, "Desk");
+    EXPECT_EQ(run.told.size(), 1);
 }
 
 }  // namespace

@@ -44,6 +44,9 @@ MacSettingsPage::MacSettingsPage(Services services, Cards cards, QObject* parent
                                          QString::fromLatin1(showMenuBarIconKey), QString::fromLatin1(hideDockIconKey)};
         if (watched.contains(key)) emit settingsChanged();
     });
+    // A change the settings took and then could not store goes back and says so, as one refused at once.
+    connect(&services_.defaults, &UserDefaults::writeFailed, this,
+            [this](const QString& key) { settingNotStored(key.toStdString()); });
     connect(&services_.app, &AppState::languageRefused, this, [this] {
         languageRefused_ = true;
         emit errorsChanged();

@@ -4,6 +4,9 @@
 #include "shell/settings/MacSettingsPage.h"
 #include "shell/settings/MacUpdateSettings.h"
 #include "shell/settings/support/SettingsFakes.h"
+#include "support/HeldDefaultsWrite.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +17,9 @@ namespace hushtally {
 namespace {
 
 struct PageFixture {
-    explicit PageFixture(bool isDemo = false, bool withUpdater = false) {
+    explicit PageFixture(bool isDemo = false, bool withUpdater = false,
+                         std::unique_ptr<UserDefaults> store = UserDefaults::inMemory())
+        : defaults(std::move(store)) {
         MacSettingsPage::Cards cards;
         if (withUpdater) cards.updates = new MacUpdateSettings(updater);
         page = std::make_unique<MacSettingsPage>(
@@ -23,7 +28,7 @@ struct PageFixture {
             cards);
     }
 
-    std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory();
+    std::unique_ptr<UserDefaults> defaults;
     AppState app{AppLanguage::english};
     testing::FakeDock dock;
     testing::FakeUpdater updater;
@@ -162,20 +167,27 @@ TEST(SettingsPage, ARefusedSettingGoesBackAndIsToldBesideItsRow) {
         {"hideDockIcon", hideDockIconKey, [](MacSettingsPage& page) { page.setDockIconHidden(true); },
          [](const MacSettingsPage& page) { return !page.hidesDockIcon(); }},
     };
-    for (const bool toldLater : {false, true}) {
+    for (const bool atItsTurn : {false, true}) {
         for (const Row& row : rows) {
             SCOPED_TRACE(row.row);
-            SCOPED_TRACE(toldLater ? "told after it was taken" : "refused at once");
-            PageFixture f;
+            SCOPED_TRACE(atItsTurn ? "taken, then not stored at its turn" : "refused at once");
+            QTemporaryDir folder;
+            PageFixture f(false, false,
+                          atItsTurn ? UserDefaults::open(folder.filePath(QStringLiteral("defaults.sqlite"))).value()
+                                    : UserDefaults::inMemory());
             int settingsSignals = 0;
             QObject::connect(f.page.get(), &MacSettingsPage::settingsChanged, [&] { ++settingsSignals; });
-            if (toldLater) {
-                // Taken, then found not stored: the key reads back what was stored (nothing here) first.
+            if (atItsTurn) {
+                // The settings file's writer is busy with another write while the change is taken; the
+                // disk is full by the change's turn.
+                testing::HeldWrite held(*f.defaults, "held", "held");
+                ASSERT_TRUE(held.waitUntilHeld());
                 row.change(*f.page);
                 ASSERT_FALSE(row.stored(*f.page));
-                ASSERT_TRUE(f.defaults->remove(row.key));
+                f.defaults->setFailsWrites(true);
+                ASSERT_TRUE(held.finish());
                 settingsSignals = 0;
-                f.page->settingNotStored(row.key);
+                f.defaults->waitUntilWritten();
             } else {
                 f.defaults->setFailsWrites(true);
                 row.change(*f.page);
@@ -186,7 +198,7 @@ TEST(SettingsPage, ARefusedSettingGoesBackAndIsToldBesideItsRow) {
                       QVariantMap({{row.row, QStringLiteral("无法保存此设置，已恢复原来的选择。")}}));
             EXPECT_FALSE(f.dock.hidden) << "the Dock icon's presence is the stored one";
             EXPECT_FALSE(f.page->dockVisibilityError());
-            EXPECT_TRUE(f.defaults->keys().empty());
+            EXPECT_FALSE(f.defaults->value(row.key));
 
             f.defaults->setFailsWrites(false);
             row.change(*f.page);
