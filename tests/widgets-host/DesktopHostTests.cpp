@@ -3,6 +3,7 @@
 #include "platform/LanguagePreferences.h"
 #include "platform/UserDefaults.h"
 #include "support/PrivateBus.h"
+#include "support/WallClockTurns.h"
 #include "widgetstorage/WidgetAppGroupStorage.h"
 #include "widgetstorage/WidgetAuraCache.h"
 #include "widgetstorage/WidgetReloader.h"
@@ -164,6 +165,8 @@ protected:
         QDBusConnection::disconnectFromBus(QStringLiteral("reload-sender"));
     }
 
+    // Every test counts the passes its host's wall-clock alarm starts.
+    testing::WallClockTurn clockTurn_{testing::WallClockTurn::Kind::countsAlarms};
     QTemporaryDir root_;
     AppPaths paths_;
     testing::PrivateBus bus_;
@@ -211,6 +214,7 @@ TEST_F(DesktopHostTest, SettingTheClockAsksEveryWidgetAgain) {
     idle(400);
     EXPECT_EQ(host.passes(), 1);
 
+    clockTurn_.take(testing::WallClockTurn::Kind::setsTheClock);
     ASSERT_TRUE(setClockToItself()) << "setting the clock needs CAP_SYS_TIME";
     ASSERT_TRUE(eventually([&] { return host.passesEnded() == 2; }));
     EXPECT_EQ(host.passes(), 2);

@@ -1,5 +1,7 @@
 #include "widgets/WallClockTimer.h"
 
+#include "support/WallClockTurns.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -12,6 +14,7 @@ namespace {
 Date wallClock() { return Date::fromUnixSeconds(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0); }
 
 TEST(WallClockTimer, FiresAtTheInstantAndOnlyOnceAndNotWhenDisarmed) {
+    const testing::WallClockTurn turn(testing::WallClockTurn::Kind::countsAlarms);
     WallClockTimer timer;
     ASSERT_TRUE(timer.isValid());
     int fired = 0;
