@@ -108,9 +108,12 @@ TEST(DeviceCarouselRender, CompactAndBetweenTwoPlaces) {
     const testing::LanguageFixture chinese("zh-Hans-CN", "CN");
     const WarningsFail warnings;
     const auto headphones = ListeningPreview::demo().headphones();
-    const Shown compact(headphones, demoDurations(headphones), headphones[1].id, 306, 700, true);
-    keep(compact.grab(), QStringLiteral("device-carousel-compact"));
-    EXPECT_NEAR(compact.frameOf(headphones[1].id).height(), 150, 0.5) << "the compact cap where the height allows";
+    {
+        // One window at a time, as in the other tests here.
+        const Shown compact(headphones, demoDurations(headphones), headphones[1].id, 306, 700, true);
+        keep(compact.grab(), QStringLiteral("device-carousel-compact"));
+        EXPECT_NEAR(compact.frameOf(headphones[1].id).height(), 150, 0.5) << "the compact cap where the height allows";
+    }
 
     const Shown moving(headphones, demoDurations(headphones), headphones[0].id, 270, 500, false, 0.5);
     const QImage image = moving.grab();
