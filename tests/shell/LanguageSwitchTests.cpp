@@ -29,7 +29,8 @@ int pickerIndex(AppLanguage language) {
 }
 
 // One run of the program's language path: the standard defaults in a file, the widgets' suite, the
-// shipped tables, the application state and the settings page with its picker. French is stored.
+// shipped tables, the application state and the settings page with its picker. French is stored, in
+// the file.
 struct LanguageRun {
     LanguageRun() {
         auto opened = UserDefaults::open(path());
@@ -39,6 +40,8 @@ struct LanguageRun {
                                                             SystemLocale{{QStringLiteral("zh-Hans")}, QStringLiteral("CN")});
         installation = L10n::install(*preferences, translations);
         EXPECT_TRUE(preferences->setLanguage(AppLanguage::french));
+        // In the file before a test refuses writes: a refusal would otherwise reach this write too.
+        standard->waitUntilWritten();
         app = std::make_unique<AppState>(preferences->storedLanguage());
         languages = std::make_unique<LanguageSwitch>(*preferences, *standard, *app, [this] { ++retranslations; });
         page = std::make_unique<MacSettingsPage>(
@@ -122,7 +125,6 @@ TEST(LanguageSwitch, ARefusedChoiceLeavesPickerTextsAndStoredLanguageAgreeingAnd
 // goes back to the stored language, the widgets' mirror too, and the picker says why.
 TEST(LanguageSwitch, AChoiceTakenAndThenNotStoredGoesBackEverywhereAndIsTold) {
     LanguageRun run;
-    run.standard->waitUntilWritten();  // French, stored before the writer is held
     testing::HeldWrite held(*run.standard, "held", "held");
     ASSERT_TRUE(held.waitUntilHeld());
     run.page->selectLanguage(pickerIndex(AppLanguage::japanese));
