@@ -5,7 +5,7 @@
 #include "monitoring/MacOutputRecorder.h"
 #include "monitoring/PulseOutputFacts.h"
 #include "monitoring/PulseTestDaemon.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>

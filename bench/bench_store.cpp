@@ -4,7 +4,7 @@
 #include "models/MacOutputPatch.h"
 #include "platform/Clock.h"
 #include "platform/EventHub.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "store/MacHeadphoneStore.h"
 #include "support/BenchSupport.h"
 

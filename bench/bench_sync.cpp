@@ -3,7 +3,7 @@
 // cluster (scripts/postgres-test-cluster) and removes it at the end.
 #include "platform/Clock.h"
 #include "platform/EventHub.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "store/MacHeadphoneStore.h"
 #include "sync/CloudContainer.h"
 #include "sync/CloudRecordSchema.h"

@@ -4,7 +4,7 @@
 #include "kit/L10nSingleton.h"
 #include "platform/Accessibility.h"
 #include "platform/SymbolNames.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <QIcon>
 #include <QQmlEngine>

@@ -1,7 +1,7 @@
 #include "kit/KitSettings.h"
 
 #include "platform/Accessibility.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 namespace hushtally {
 

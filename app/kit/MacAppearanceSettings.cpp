@@ -1,7 +1,7 @@
 #include "kit/MacAppearanceSettings.h"
 
 #include "kit/MacPhotoImport.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 namespace hushtally {
 

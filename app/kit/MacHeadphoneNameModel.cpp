@@ -3,7 +3,7 @@
 #include "kit/BatteryBadge.h"
 #include "monitoring/HeadphoneBatteryMonitor.h"
 #include "platform/EventHub.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 namespace hushtally {
 

@@ -7,7 +7,7 @@
 #include "platform/Files.h"
 #include "platform/L10n.h"
 #include "platform/Logging.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <QFile>
 #include <QFileInfo>

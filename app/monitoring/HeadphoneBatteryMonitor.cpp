@@ -2,7 +2,7 @@
 
 #include "platform/EventHub.h"
 #include "platform/L10n.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "records/ListeningRecord.h"
 
 #include <algorithm>

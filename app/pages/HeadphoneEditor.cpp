@@ -13,7 +13,7 @@
 #include "platform/EventHub.h"
 #include "platform/L10n.h"
 #include "platform/SymbolNames.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <QVariantMap>
 

@@ -2,7 +2,7 @@
 
 #include "platform/EventHub.h"
 #include "platform/Logging.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <QLocale>
 

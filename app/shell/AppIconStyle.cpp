@@ -1,7 +1,7 @@
 #include "shell/AppIconStyle.h"
 
 #include "platform/L10n.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "shell/ShellArtwork.h"
 
 #include <QPainter>

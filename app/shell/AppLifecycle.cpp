@@ -1,6 +1,6 @@
 #include "shell/AppLifecycle.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 namespace hushtally {
 

@@ -1,7 +1,7 @@
 #include "shell/LanguageSwitch.h"
 
 #include "platform/LanguagePreferences.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "shell/AppState.h"
 
 namespace hushtally {

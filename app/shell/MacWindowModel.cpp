@@ -7,7 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/L10n.h"
 #include "platform/SymbolNames.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "shell/AppState.h"
 #include "shell/PreviewFlow.h"
 #include "shell/PreviewPresentation.h"

@@ -34,7 +34,7 @@
 #include "shell/LanguageSwitch.h"
 #include "platform/SleepNotifier.h"
 #include "platform/Translations.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "shell/AppState.h"
 #include "shell/LivePreviewSources.h"
 #include "shell/MacWindowModel.h"

@@ -1,6 +1,6 @@
 #include "store/JournalWriter.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 namespace hushtally {
 

@@ -7,7 +7,7 @@
 #include "records/ListeningRecord.h"
 #include "platform/EventHub.h"
 #include "platform/Logging.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "store/JournalWriter.h"
 #include "store/SyncedHeadphones.h"
 #include "store/SyncedOutputRecords.h"

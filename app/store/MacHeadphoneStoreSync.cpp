@@ -3,7 +3,7 @@
 #include "models/MacOutputPatch.h"
 #include "monitoring/MacOutputHistory.h"
 #include "monitoring/MacOutputRecorder.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "store/MacHeadphoneStore.h"
 #include "store/StoreSyncExchange.h"
 

@@ -3,7 +3,7 @@
 #include "platform/EventHub.h"
 #include "platform/L10n.h"
 #include "platform/Logging.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>

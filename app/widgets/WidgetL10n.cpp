@@ -2,7 +2,7 @@
 
 #include "platform/L10n.h"
 #include "platform/Translations.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <unicode/locid.h>
 

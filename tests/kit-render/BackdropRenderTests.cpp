@@ -5,7 +5,7 @@
 #include "kit/AuraRenderer.h"
 #include "kit/MacAppearanceSettings.h"
 #include "kit/MacPhotoWallpaperModel.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "kit/MacHeadphoneNameModel.h"
 #include "kit/MacTheme.h"
 #include "platform/EventHub.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "preview/ListeningPreview.h"
 
 #include <QColor>

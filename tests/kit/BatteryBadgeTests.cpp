@@ -3,7 +3,7 @@
 #include "kit/MacTheme.h"
 
 #include "platform/EventHub.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <gtest/gtest.h>
 

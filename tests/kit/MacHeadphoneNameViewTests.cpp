@@ -3,7 +3,7 @@
 #include "kit/MacHeadphoneNameModel.h"
 #include "kit/support/QtWarningsFail.h"
 #include "platform/EventHub.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>

@@ -1,6 +1,6 @@
 #include "kit/MacAppearanceSettings.h"
 #include "kit/MacPageAppearance.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <QSignalSpy>
 

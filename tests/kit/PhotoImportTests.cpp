@@ -4,7 +4,7 @@
 #include "kit/MacPhotoWallpaperModel.h"
 #include "kit/support/ImageFixtures.h"
 #include "models/ListeningPalette.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "link/FrameReader.h"
 #include "link/MacPhoneHistoryStore.h"
 #include "platform/L10n.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "link/support/LinkFakes.h"
 #include "link/support/OpensslPhone.h"
 #include "link/support/PrivateBus.h"

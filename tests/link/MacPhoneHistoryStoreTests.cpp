@@ -3,7 +3,7 @@
 #include "link/MacPhoneHistoryStore.h"
 #include "platform/Files.h"
 #include "platform/L10n.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "support/KeylessFlood.h"
 #include "support/ListenerDescriptors.h"
 #include "support/LinkFakes.h"

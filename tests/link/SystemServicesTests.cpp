@@ -4,7 +4,7 @@
 #include "link/MacPhoneHistoryStore.h"
 #include "link/QtKeychainPairingKeyring.h"
 #include "platform/L10n.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "support/LinkFakes.h"
 #include "support/PrivateBus.h"
 

@@ -1,7 +1,7 @@
 #include "monitoring/BinaryPropertyList.h"
 #include "monitoring/HeadphoneBatteryMonitor.h"
 #include "platform/EventHub.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "support/BatteryTestSupport.h"
 
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "platform/LanguagePreferences.h"
 #include "platform/Translations.h"
 #include "platform/support/LanguageFixture.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "support/BatteryTestSupport.h"
 
 #include <gtest/gtest.h>

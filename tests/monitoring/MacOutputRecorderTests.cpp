@@ -5,7 +5,7 @@
 
 #include "platform/L10n.h"
 #include "platform/SleepNotifier.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "monitoring/HeadphoneBatteryMonitor.h"
 #include "monitoring/UPowerBackend.h"
 #include "platform/EventHub.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "platform/support/MockBusScript.h"
 #include "support/BatteryTestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "pages/DevicesView.h"
 #include "pages/support/TodayFixtures.h"
 #include "platform/EventHub.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "platform/support/LanguageFixture.h"
 #include "store/MacHeadphoneStore.h"
 #include "store/support/StoreSupport.h"

@@ -13,7 +13,7 @@
 //   claim-and-crash <folder> <name>     claims it and dies without cleaning up
 #include "platform/Files.h"
 #include "platform/SingleInstance.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QIODevice>

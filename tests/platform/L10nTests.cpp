@@ -3,7 +3,7 @@
 #include "platform/L10n.h"
 #include "platform/LanguagePreferences.h"
 #include "platform/Translations.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "support/PlatformTestSupport.h"
 
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 #include "PreviewSupport.h"
 #include "platform/EventHub.h"
 #include "platform/LanguagePreferences.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "preview/ListeningPreview.h"
 #include "preview/SnapshotBuildExecutor.h"
 #include "preview/WriterClock.h"

@@ -2,7 +2,7 @@
 // portal's file chooser (mocked by with_portal.py, which answers it with a picture it wrote).
 #include "kit/KitModule.h"
 #include "kit/MacAppearanceSettings.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "platform/support/LanguageFixture.h"
 #include "shell/PlatformTheme.h"
 

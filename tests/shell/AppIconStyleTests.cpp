@@ -1,4 +1,4 @@
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "shell/AppIconStyle.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "shell/AppLifecycle.h"
 #include "shell/DemoMode.h"
 

@@ -4,7 +4,7 @@
 #include "kit/MacHeadphoneNameModel.h"
 #include "pages/DevicesView.h"
 #include "pages/HeadphoneEditor.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "shell/AppState.h"
 #include "shell/DevicesPageFactory.h"
 #include "shell/EditorSheetFactory.h"

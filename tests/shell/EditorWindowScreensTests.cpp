@@ -3,7 +3,7 @@
 // tests/CMakeLists.txt).
 #include "pages/HeadphoneEditor.h"
 #include "platform/EventHub.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "platform/support/LanguageFixture.h"
 #include "shell/AppState.h"
 #include "shell/EditorSheetFactory.h"

@@ -1,5 +1,5 @@
 // The headphone editor's inputs and its save and remove actions, on a real store and in a demo run.
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "shell/AppState.h"
 #include "shell/HeadphoneEditing.h"
 #include "shell/MacWindowModel.h"

@@ -1,7 +1,7 @@
 #include "kit/MacAppearanceSettings.h"
 #include "kit/MacPageAppearance.h"
 #include "models/AuraTone.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "shell/AppState.h"
 #include "shell/MacWindowModel.h"
 #include "shell/PreviewFlow.h"

@@ -2,7 +2,7 @@
 #include "pages/MacMonthlyListeningCalendar.h"
 #include "pages/StatsView.h"
 #include "platform/EventHub.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "shell/AppState.h"
 #include "shell/MacWindowModel.h"
 #include "shell/MainWindow.h"

@@ -1,4 +1,4 @@
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "shell/AppState.h"
 #include "shell/MacWindowModel.h"
 #include "shell/PreviewFlow.h"

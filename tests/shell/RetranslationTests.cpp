@@ -1,5 +1,5 @@
 // A new language reaches every text of the window.
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "shell/AppState.h"
 #include "shell/MacWindowModel.h"
 #include "shell/MainWindow.h"

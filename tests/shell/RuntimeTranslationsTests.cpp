@@ -11,7 +11,7 @@
 #include "pages/StatsView.h"
 #include "pages/TodayView.h"
 #include "platform/EventHub.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "platform/support/LanguageFixture.h"
 #include "platform/support/RecordingTranslations.h"
 #include "shell/AppIconStyle.h"

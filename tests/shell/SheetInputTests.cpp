@@ -5,7 +5,7 @@
 #include "pages/HeadphoneArtworkCatalogPicker.h"
 #include "pages/HeadphoneEditor.h"
 #include "platform/EventHub.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "platform/support/LanguageFixture.h"
 #include "shell/AppIconStyle.h"
 #include "shell/AppState.h"

@@ -13,7 +13,7 @@
 #include "pages/StatsView.h"
 #include "pages/TodayView.h"
 #include "platform/EventHub.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "platform/support/LanguageFixture.h"
 #include "shell/AppIconStyle.h"
 #include "shell/AppState.h"

@@ -3,7 +3,7 @@
 #include "kit/MacAppearanceSettings.h"
 #include "pages/TodayView.h"
 #include "platform/EventHub.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "shell/AppState.h"
 #include "shell/MacWindowModel.h"
 

@@ -1,5 +1,5 @@
 #include "monitoring/MacOutputRecorder.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "shell/TrayMenu.h"
 #include "support/IdleRecorder.h"
 #include "support/SwitchableLanguage.h"

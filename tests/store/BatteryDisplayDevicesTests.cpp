@@ -1,7 +1,7 @@
 #include "store/BatteryDisplayDevices.h"
 
 #include "platform/EventHub.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "store/MacHeadphoneStore.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 // The defaults store's writer held inside a write, for tests of what waits for it and what a write
 // queued behind it meets.
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <chrono>
 #include <condition_variable>

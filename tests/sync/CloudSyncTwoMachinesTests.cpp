@@ -9,7 +9,7 @@
 #include "monitoring/MacOutputRecorder.h"
 #include "platform/EventHub.h"
 #include "platform/L10n.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "store/MacHeadphoneStore.h"
 #include "sync/CloudContainer.h"
 #include "sync/DeviceCloudSync.h"

@@ -1,5 +1,5 @@
 #include "artwork/support/TestImageServer.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "platform/update/FeedUpdater.h"
 #include "platform/update/UpdateUserDriver.h"
 #include "update/support/UpdateTestSupport.h"

@@ -1,7 +1,7 @@
 #include "host/DesktopHost.h"
 #include "host/WidgetCommands.h"
 #include "platform/LanguagePreferences.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "support/PrivateBus.h"
 #include "support/WallClockTurns.h"
 #include "widgetstorage/WidgetAppGroupStorage.h"

@@ -1,6 +1,6 @@
 #include "WidgetTestSupport.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "widgets/WidgetFormat.h"
 #include "widgets/WidgetL10n.h"
 

@@ -5,7 +5,7 @@
 // what changed is drawn.
 #include "kit/AuraRenderer.h"
 #include "kit/SceneRenderer.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "shell/MacWindowModel.h"
 #include "support/QuickItems.h"
 #include "window-frames/DemoWindow.h"

@@ -2,7 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/Logging.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "platform/update/DownloadFile.h"
 #include "platform/update/UpdateInstaller.h"
 #include "platform/update/UpdateSignature.h"

@@ -1,7 +1,7 @@
 #include "shell/settings/MacAppIconSettings.h"
 
 #include "platform/L10n.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "shell/AppIconStyle.h"
 
 namespace hushtally {

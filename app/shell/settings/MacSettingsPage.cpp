@@ -5,7 +5,7 @@
 #include "platform/L10n.h"
 #include "platform/Logging.h"
 #include "platform/SymbolNames.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "shell/AppLifecycle.h"
 #include "shell/AppState.h"
 #include "shell/settings/DockIconPolicy.h"

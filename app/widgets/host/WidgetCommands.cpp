@@ -5,7 +5,7 @@
 #include "platform/CurrentCalendar.h"
 #include "platform/LanguagePreferences.h"
 #include "platform/Translations.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "widgets/ConfiguredContent.h"
 #include "widgets/SnapshotProvider.h"
 #include "widgets/WidgetConfiguration.h"

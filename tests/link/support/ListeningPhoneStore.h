@@ -2,7 +2,7 @@
 
 #include "LinkFakes.h"
 #include "link/MacPhoneHistoryStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <QTemporaryDir>
 #include <QThreadPool>

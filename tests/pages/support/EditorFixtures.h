@@ -5,7 +5,7 @@
 #include "kit/MacHeadphoneNameModel.h"
 #include "pages/HeadphoneEditor.h"
 #include "platform/EventHub.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

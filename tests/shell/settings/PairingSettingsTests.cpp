@@ -1,6 +1,6 @@
 #include "link/MacPhoneHistoryStore.h"
 #include "link/support/LinkFakes.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "shell/settings/MacPhoneHistorySettings.h"
 #include "shell/settings/PhoneHistorySource.h"
 #include "shell/settings/support/SettingsFakes.h"

@@ -4,7 +4,7 @@
 #include "kit/MacAppearanceSettings.h"
 #include "kit/SceneRenderer.h"
 #include "platform/EventHub.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "platform/support/LanguageFixture.h"
 #include "shell/AppIconStyle.h"
 #include "shell/AppState.h"

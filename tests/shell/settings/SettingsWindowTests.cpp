@@ -1,5 +1,5 @@
 // The main window hosts the settings page from the page model it is given, once settings is visited.
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "shell/AppIconStyle.h"
 #include "shell/AppState.h"
 #include "shell/MacWindowModel.h"

@@ -4,7 +4,7 @@
 
 #include "platform/EventHub.h"
 #include "platform/L10n.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "shell/AppIconStyle.h"
 #include "shell/AppState.h"
 #include "shell/settings/MacHeadphoneSyncSettings.h"

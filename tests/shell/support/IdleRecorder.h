@@ -1,7 +1,7 @@
 #pragma once
 
 #include "monitoring/MacOutputRecorder.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <QTemporaryDir>
 

@@ -4,7 +4,7 @@
 #include "platform/L10n.h"
 #include "platform/LanguagePreferences.h"
 #include "platform/Translations.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <gtest/gtest.h>
 

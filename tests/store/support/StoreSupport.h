@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/EventHub.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "store/MacHeadphoneStore.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 #include "support/SyncFakes.h"
 
 #include "platform/EventHub.h"
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "sync/DeviceCloudSync.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
 // Telling the reads of other processes in a store's write-ahead log from this process's own.
-#include "platform/UserDefaultsFile.h"
+#include "platform/defaults/UserDefaultsFile.h"
 
 #include <QByteArray>
 

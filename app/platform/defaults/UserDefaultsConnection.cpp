@@ -1,8 +1,8 @@
-#include "platform/UserDefaultsConnection.h"
+#include "platform/defaults/UserDefaultsConnection.h"
 
-#include "platform/UserDefaultsLogOwner.h"
-#include "platform/UserDefaultsSchema.h"
-#include "platform/UserDefaultsSql.h"
+#include "platform/defaults/UserDefaultsLogOwner.h"
+#include "platform/defaults/UserDefaultsSchema.h"
+#include "platform/defaults/UserDefaultsSql.h"
 
 #include <string>
 

@@ -1,14 +1,14 @@
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include "platform/Files.h"
-#include "platform/UserDefaultsCoding.h"
-#include "platform/UserDefaultsConnection.h"
-#include "platform/UserDefaultsLogOwner.h"
-#include "platform/UserDefaultsRows.h"
-#include "platform/UserDefaultsSchema.h"
-#include "platform/UserDefaultsSql.h"
+#include "platform/defaults/UserDefaultsCoding.h"
+#include "platform/defaults/UserDefaultsConnection.h"
+#include "platform/defaults/UserDefaultsLogOwner.h"
+#include "platform/defaults/UserDefaultsRows.h"
+#include "platform/defaults/UserDefaultsSchema.h"
+#include "platform/defaults/UserDefaultsSql.h"
 
-#include "platform/UserDefaultsWriteQueue.h"
+#include "platform/defaults/UserDefaultsWriteQueue.h"
 
 #include <QFile>
 #include <QFileInfo>

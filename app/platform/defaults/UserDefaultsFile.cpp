@@ -1,8 +1,8 @@
-#include "platform/UserDefaultsFile.h"
+#include "platform/defaults/UserDefaultsFile.h"
 
 #include "platform/Files.h"
-#include "platform/UserDefaultsSchema.h"
-#include "platform/UserDefaultsSql.h"
+#include "platform/defaults/UserDefaultsSchema.h"
+#include "platform/defaults/UserDefaultsSql.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
 // Copying the write-ahead log back into the file and emptying it, on a thread of its own.
-#include "platform/UserDefaultsFile.h"
+#include "platform/defaults/UserDefaultsFile.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
-#include "platform/UserDefaultsReaders.h"
+#include "platform/defaults/UserDefaultsReaders.h"
 
-#include "platform/UserDefaultsCoding.h"
-#include "platform/UserDefaultsSql.h"
+#include "platform/defaults/UserDefaultsCoding.h"
+#include "platform/defaults/UserDefaultsSql.h"
 
 namespace hushtally::defaults {
 

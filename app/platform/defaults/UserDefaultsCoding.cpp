@@ -1,6 +1,6 @@
-#include "platform/UserDefaultsCoding.h"
+#include "platform/defaults/UserDefaultsCoding.h"
 
-#include "platform/UserDefaultsSql.h"
+#include "platform/defaults/UserDefaultsSql.h"
 
 #include <nlohmann/json.hpp>
 

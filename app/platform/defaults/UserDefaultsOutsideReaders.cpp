@@ -1,4 +1,4 @@
-#include "platform/UserDefaultsOutsideReaders.h"
+#include "platform/defaults/UserDefaultsOutsideReaders.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "platform/UserDefaultsCheckpointer.h"
+#include "platform/defaults/UserDefaultsCheckpointer.h"
 
-#include "platform/UserDefaultsOutsideReaders.h"
-#include "platform/UserDefaultsSql.h"
+#include "platform/defaults/UserDefaultsOutsideReaders.h"
+#include "platform/defaults/UserDefaultsSql.h"
 
 namespace hushtally::defaults {
 

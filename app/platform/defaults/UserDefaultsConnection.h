@@ -2,11 +2,11 @@
 
 // What a store holds open: the connection it writes with, the readers and the log's copier, all on
 // the one file the store opened.
-#include "platform/UserDefaults.h"
-#include "platform/UserDefaultsCheckpointer.h"
-#include "platform/UserDefaultsFile.h"
-#include "platform/UserDefaultsReaders.h"
-#include "platform/UserDefaultsRows.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/defaults/UserDefaultsCheckpointer.h"
+#include "platform/defaults/UserDefaultsFile.h"
+#include "platform/defaults/UserDefaultsReaders.h"
+#include "platform/defaults/UserDefaultsRows.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
-#include "platform/UserDefaultsRows.h"
+#include "platform/defaults/UserDefaultsRows.h"
 
-#include "platform/UserDefaultsCoding.h"
-#include "platform/UserDefaultsSql.h"
+#include "platform/defaults/UserDefaultsCoding.h"
+#include "platform/defaults/UserDefaultsSql.h"
 
 #include <algorithm>
 

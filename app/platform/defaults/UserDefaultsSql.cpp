@@ -1,4 +1,4 @@
-#include "platform/UserDefaultsSql.h"
+#include "platform/defaults/UserDefaultsSql.h"
 
 namespace hushtally::defaults {
 

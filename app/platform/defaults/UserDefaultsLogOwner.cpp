@@ -1,4 +1,4 @@
-#include "platform/UserDefaultsLogOwner.h"
+#include "platform/defaults/UserDefaultsLogOwner.h"
 
 #include "platform/Files.h"
 

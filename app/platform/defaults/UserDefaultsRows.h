@@ -2,7 +2,7 @@
 
 // Writing one row: what is compared with the stored row before anything is written, and large data
 // written into its row a slice at a time.
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "UserDefaultsTestSupport.h"
-#include "support/PlatformTestSupport.h"
+#include "platform/support/PlatformTestSupport.h"
 
 #include <QFile>
 #include <QSignalSpy>

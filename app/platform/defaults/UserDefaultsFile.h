@@ -2,7 +2,7 @@
 
 // The store's file on the disk: made complete before it takes its name, and told apart from another
 // file moved to its path.
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <QByteArray>
 #include <QString>

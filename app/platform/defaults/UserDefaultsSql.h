@@ -2,7 +2,7 @@
 
 // The SQLite calls every part of the defaults store shares: statements, errors with SQLite's own
 // message, and opening the file once more for another role (reading, copying the log back).
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
-#include "platform/UserDefaultsSchema.h"
+#include "platform/defaults/UserDefaultsSchema.h"
 
-#include "platform/UserDefaultsSql.h"
+#include "platform/defaults/UserDefaultsSql.h"
 
 #include <string>
 #include <string_view>

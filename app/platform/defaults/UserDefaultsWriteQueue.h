@@ -1,8 +1,8 @@
 #pragma once
 
 // The thread a file store writes on, and the values accepted but not yet stored.
-#include "platform/UserDefaults.h"
-#include "platform/UserDefaultsRows.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/defaults/UserDefaultsRows.h"
 
 #include <condition_variable>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 // What the defaults store's tests share: a database opened past the store, the store's log, a file
 // moved over the store (and, from support/, the store's writer held inside a write).
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "UserDefaultsOutsideReader.h"
 #include "support/HeldDefaultsWrite.h"
 

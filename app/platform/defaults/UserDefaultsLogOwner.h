@@ -4,7 +4,7 @@
 // and applies it to whatever file has the path: after another file was moved there (a restore by
 // rename) and the program died before its log was emptied, the next start would read the old file's
 // pages into the new one, losing its values or leaving it corrupt.
-#include "platform/UserDefaultsFile.h"
+#include "platform/defaults/UserDefaultsFile.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "platform/UserDefaultsWriteQueue.h"
+#include "platform/defaults/UserDefaultsWriteQueue.h"
 
 namespace hushtally::defaults {
 

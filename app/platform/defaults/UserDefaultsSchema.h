@@ -2,7 +2,7 @@
 
 // The store's layout in its file: its version, the table, the upgrade of older layouts, and the
 // settings every connection that writes uses.
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <sqlite3.h>
 

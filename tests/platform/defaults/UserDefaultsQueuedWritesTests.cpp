@@ -1,8 +1,8 @@
 // Writes made on the store's own thread (the window's, in the program): they return without waiting
 // for the writer, read back at once on every thread, and a write that fails later is reported.
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 #include "UserDefaultsTestSupport.h"
-#include "support/PlatformTestSupport.h"
+#include "platform/support/PlatformTestSupport.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // Files written by earlier versions of the store, files the store must refuse, the write-ahead log
 // being copied back into the file while the store stays open, a file replaced under an open store, and
 // the descriptors the store holds.
-#include "platform/UserDefaults.h"
-#include "platform/UserDefaultsOutsideReaders.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/defaults/UserDefaultsOutsideReaders.h"
 #include "UserDefaultsTestSupport.h"
-#include "support/PlatformTestSupport.h"
+#include "platform/support/PlatformTestSupport.h"
 
 #include <QDir>
 #include <QFile>

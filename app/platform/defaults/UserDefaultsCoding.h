@@ -2,7 +2,7 @@
 
 // How a value is kept in a row: a type tag and one column, arrays and dictionaries as nested JSON in
 // which every kind survives.
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <sqlite3.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The connections a file store reads with, apart from the one it writes with.
-#include "platform/UserDefaults.h"
+#include "platform/defaults/UserDefaults.h"
 
 #include <QByteArray>
 
