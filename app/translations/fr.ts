@@ -309,7 +309,7 @@
     </message>
     <message>
         <source>暂时无法保存本机记录</source>
-        <translation>Impossible d&apos;enregistrer pour le moment</translation>
+        <translation>Impossible d’enregistrer pour le moment</translation>
     </message>
     <message>
         <source>正在记录 · %@</source>
@@ -321,7 +321,7 @@
     </message>
     <message>
         <source>等待耳机输出</source>
-        <translation>En attente d&apos;une sortie casque</translation>
+        <translation>En attente d’une sortie casque</translation>
     </message>
     <message>
         <source>记录已关闭</source>
@@ -1048,7 +1048,7 @@
     </message>
     <message>
         <source>今天的累计聆听时长</source>
-        <translation>Durée d&apos;écoute cumulée aujourd&apos;hui</translation>
+        <translation>Durée d’écoute cumulée aujourd’hui</translation>
     </message>
     <message>
         <source>最新记录截至 %@</source>
@@ -1064,7 +1064,7 @@
     </message>
     <message>
         <source>今天暂无记录</source>
-        <translation>Aucun enregistrement aujourd&apos;hui</translation>
+        <translation>Aucun enregistrement aujourd’hui</translation>
     </message>
     <message>
         <source>悬停查看时段，点按固定</source>
@@ -1080,11 +1080,11 @@
     </message>
     <message>
         <source>今日概览</source>
-        <translation>Aujourd&apos;hui en bref</translation>
+        <translation>Aujourd’hui en bref</translation>
     </message>
     <message>
         <source>今天用得最多</source>
-        <translation>Le plus utilisé aujourd&apos;hui</translation>
+        <translation>Le plus utilisé aujourd’hui</translation>
     </message>
     <message>
         <source>查看 %@ 详情</source>
@@ -1092,11 +1092,11 @@
     </message>
     <message>
         <source>图片加载失败</source>
-        <translation>Impossible de charger l&apos;image</translation>
+        <translation>Impossible de charger l’image</translation>
     </message>
     <message>
         <source>正在加载图片</source>
-        <translation>Chargement de l&apos;image</translation>
+        <translation>Chargement de l’image</translation>
     </message>
     <message>
         <source>查看今日聆听时长、音量与 24 小时分布。</source>
@@ -1688,15 +1688,15 @@
     </message>
     <message>
         <source>未能旋转图片，请重试。</source>
-        <translation>Impossible de faire pivoter l&apos;image. Veuillez réessayer.</translation>
+        <translation>Impossible de faire pivoter l’image. Veuillez réessayer.</translation>
     </message>
     <message>
         <source>未能抠出耳机，已保留原图。</source>
-        <translation>Impossible de détourer le casque ; l&apos;image d&apos;origine a été conservée.</translation>
+        <translation>Impossible de détourer le casque ; l’image d’origine a été conservée.</translation>
     </message>
     <message>
         <source>「%@」会从耳机列表和统计中移除。开启 iCloud 同步后，删除状态也会同步到其他设备。原始记录会保留，可在「设置 → 已删除设备」恢复。</source>
-        <translation>« %@ » sera retiré de la liste des casques et des statistiques. Avec la synchronisation iCloud, la suppression atteint aussi vos autres appareils. Les enregistrements d&apos;origine sont conservés et peuvent être restaurés dans Réglages → Appareils supprimés.</translation>
+        <translation>« %@ » sera retiré de la liste des casques et des statistiques. Avec la synchronisation iCloud, la suppression atteint aussi vos autres appareils. Les enregistrements d’origine sont conservés et peuvent être restaurés dans Réglages → Appareils supprimés.</translation>
     </message>
     <message>
         <source>外观</source>
@@ -1704,7 +1704,7 @@
     </message>
     <message>
         <source>设备图片</source>
-        <translation>Image de l&apos;appareil</translation>
+        <translation>Image de l’appareil</translation>
     </message>
     <message>
         <source>删除耳机…</source>
@@ -1740,7 +1740,7 @@
     </message>
     <message>
         <source>指定日期</source>
-        <translation>À partir d&apos;une date</translation>
+        <translation>À partir d’une date</translation>
     </message>
     <message>
         <source>起始日期</source>
@@ -1764,11 +1764,11 @@
     </message>
     <message>
         <source>恢复默认图片</source>
-        <translation>Rétablir l&apos;image par défaut</translation>
+        <translation>Rétablir l’image par défaut</translation>
     </message>
     <message>
         <source>自动抠图</source>
-        <translation>Supprimer l&apos;arrière-plan</translation>
+        <translation>Supprimer l’arrière-plan</translation>
     </message>
     <message>
         <source>向左旋转</source>
@@ -1780,15 +1780,15 @@
     </message>
     <message>
         <source>正在处理图片</source>
-        <translation>Traitement de l&apos;image</translation>
+        <translation>Traitement de l’image</translation>
     </message>
     <message>
         <source>无法处理图片</source>
-        <translation>Impossible de traiter l&apos;image</translation>
+        <translation>Impossible de traiter l’image</translation>
     </message>
     <message>
         <source>无法保存耳机设置</source>
-        <translation>Impossible d&apos;enregistrer les réglages du casque</translation>
+        <translation>Impossible d’enregistrer les réglages du casque</translation>
     </message>
     <message>
         <source>无法删除耳机</source>

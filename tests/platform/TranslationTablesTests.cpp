@@ -156,5 +156,16 @@ TEST(TranslationTables, TheBuiltInTablesHoldTheTranslations) {
     EXPECT_EQ(shipped.text("zh-Hans", "跟随系统"), std::nullopt);
 }
 
+// Apostrophes in one kind throughout: the typographic one, as in “Can’t” beside “couldn’t”.
+TEST(TranslationTables, EveryTableWritesItsApostrophesTypographically) {
+    for (const auto& code : translatedCodes()) {
+        for (const auto& [key, entry] : readTable(code)) {
+            for (const QString& form : entry.forms) {
+                EXPECT_FALSE(form.contains(u'\'')) << code << ".ts, \"" << key << "\": " << form.toStdString();
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace hushtally
