@@ -8,9 +8,9 @@ namespace hushtally {
 
 QString L10nSingleton::string(const QString& key) const { return L10n::string(key.toStdString()); }
 
-QString L10nSingleton::format(const QString& key, const QVariantList& arguments) const {
-    std::vector<FormatArgument> filled;
-    filled.reserve(static_cast<std::size_t>(arguments.size()));
+namespace {
+
+void append(std::vector<FormatArgument>& filled, const QVariantList& arguments) {
     for (const QVariant& argument : arguments) {
         if (argument.typeId() == QMetaType::Double) {
             filled.emplace_back(argument.toDouble());
@@ -20,7 +20,20 @@ QString L10nSingleton::format(const QString& key, const QVariantList& arguments)
             filled.emplace_back(argument.toString());
         }
     }
+}
+
+}  // namespace
+
+QString L10nSingleton::format(const QString& key, const QVariantList& arguments) const {
+    std::vector<FormatArgument> filled;
+    append(filled, arguments);
     return L10n::filled(L10n::string(key.toStdString()), filled);
+}
+
+QString L10nSingleton::plural(const QString& key, qint64 count, const QVariantList& arguments) const {
+    std::vector<FormatArgument> filled{FormatArgument(count)};
+    append(filled, arguments);
+    return L10n::filled(L10n::countedString(key.toStdString(), count), filled);
 }
 
 }  // namespace hushtally

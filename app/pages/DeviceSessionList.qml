@@ -34,7 +34,7 @@ CardSurface {
                 id: countText
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                text: L10n.format("%lld 次", [card.devices.sessionCount])
+                text: L10n.plural("%lld 次", card.devices.sessionCount)
                 textFormat: Text.PlainText
                 color: Theme.secondaryLabel
                 font.pointSize: Theme.pointSize(Theme.pixelSize("caption"))

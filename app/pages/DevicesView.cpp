@@ -288,9 +288,9 @@ void DevicesView::deriveHistory() {
     const auto count = history->sessionCount;
     tiles_ = {
         tile(L10n::string("累计聆听"), "clock", history->summary.duration, {}, {},
-             L10n::format("%lld 个有记录日", history->recordedDays), pale),
+             L10n::plural("%lld 个有记录日", history->recordedDays), pale),
         tile(L10n::string("平均音量"), "waveform", {}, MacFormat::decibels(history->summary.level), "dB(A)", {}, pale),
-        tile(preview.sourceText(L10n::key("累计佩戴"), L10n::key("累计输出")), "headphones", {}, QString::number(count), L10n::string("次"),
+        tile(preview.sourceText(L10n::key("累计佩戴"), L10n::key("累计输出")), "headphones", {}, QString::number(count), L10n::plural("次", count),
              count < 1 ? QString()
                        : L10n::format("平均 %@", MacFormat::duration(history->summary.duration /
                                                                      static_cast<double>(count))),
@@ -333,7 +333,7 @@ void DevicesView::deriveHistory() {
 
 QString DevicesView::subtitle() const {
     if (!preview_) return {};
-    const QString count = L10n::format("%lld 副耳机", static_cast<std::int64_t>(preview_->headphones().size()));
+    const QString count = L10n::plural("%lld 副耳机", static_cast<std::int64_t>(preview_->headphones().size()));
     const DevicePeriodReport* report = currentReport();
     if (!report) return count;
     return L10n::format("%@ · 总时长 %@", count, MacFormat::duration(report->summary.duration));

@@ -206,8 +206,8 @@ CalendarDayDetail dayDetail(const ListeningPreview& preview, Date day, const Cal
     }
     detail.duration = bucket->duration;
     const QString longest = MacFormat::duration(bucket->longestSession);
-    detail.summary = preview.isOutputOnly() ? L10n::format("输出 %lld 次 · 最长 %@", bucket->sessionCount, longest)
-                                            : L10n::format("佩戴 %lld 次 · 最长 %@", bucket->sessionCount, longest);
+    detail.summary = preview.isOutputOnly() ? L10n::plural("输出 %lld 次 · 最长 %@", bucket->sessionCount, longest)
+                                            : L10n::plural("佩戴 %lld 次 · 最长 %@", bucket->sessionCount, longest);
     int rank = 0;
     for (const auto& usage : bucket->dailyDeviceUsage) {
         CalendarDayRow row{++rank, usage.key, {}, usage.duration, *bucket->duration, false};

@@ -125,8 +125,8 @@ std::optional<ChartReadout> bucketReadout(const StatsAnalysis& analysis, Date st
                            : MacFormat::date(bucket->start, "yMMMdEEE", preview.calendar());
     readout.value = MacFormat::duration(bucket->duration.value_or(0));
     const QString longest = MacFormat::duration(bucket->longestSession);
-    readout.detail = preview.isOutputOnly() ? L10n::format("输出 %lld 次 · 最长 %@", bucket->sessionCount, longest)
-                                            : L10n::format("佩戴 %lld 次 · 最长 %@", bucket->sessionCount, longest);
+    readout.detail = preview.isOutputOnly() ? L10n::plural("输出 %lld 次 · 最长 %@", bucket->sessionCount, longest)
+                                            : L10n::plural("佩戴 %lld 次 · 最长 %@", bucket->sessionCount, longest);
     return readout;
 }
 
@@ -212,12 +212,15 @@ std::array<MetricTile, 4> highlightTiles(const ListeningHighlights& highlights,
         session.detail = fullDate(longest->start, calendar) + QStringLiteral(" \u00b7 ") + time(longest->start) +
                          QStringLiteral("\u2013") + time(longest->end);
     }
+    // Without a streak the dash stands for none: its unit takes the form for no days.
+    const auto& longestStreak = highlights.longestStreak;
     MetricTile streak{L10n::string("连续记录最长"), "calendar.badge.checkmark", false, {},
-                              QString::fromUtf16(emDash), L10n::string("天"), {}, ListeningPalette::mist};
-    if (const auto& longest = highlights.longestStreak) {
-        streak.text = QString::number(longest->days);
-        streak.detail = MacFormat::date(longest->start, "MMMd", calendar) + QStringLiteral(" \u2013 ") +
-                        MacFormat::date(longest->end, "MMMd", calendar);
+                              QString::fromUtf16(emDash), L10n::plural("天", longestStreak ? longestStreak->days : 0), {},
+                              ListeningPalette::mist};
+    if (longestStreak) {
+        streak.text = QString::number(longestStreak->days);
+        streak.detail = MacFormat::date(longestStreak->start, "MMMd", calendar) + QStringLiteral(" \u2013 ") +
+                        MacFormat::date(longestStreak->end, "MMMd", calendar);
     }
     MetricTile month{preview.sourceText(L10n::key("单月佩戴最长"), L10n::key("单月输出最长")),
                              "calendar", true, {}, {}, {}, {}, ListeningPalette::ice};

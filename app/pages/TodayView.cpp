@@ -61,7 +61,7 @@ TodayTile countTile(const ListeningPreview& preview, const PreviewDay& day) {
     tile.title = preview.isOutputOnly() ? L10n::string("输出次数") : L10n::string("佩戴次数");
     tile.symbol = "headphones";
     tile.text = QString::number(sessions.size());
-    tile.unit = L10n::string("次");
+    tile.unit = L10n::plural("次", static_cast<std::int64_t>(sessions.size()));
     tile.detail = sessions.empty()
                       ? L10n::string("暂无记录")
                       : L10n::format("平均每次 %@", MacFormat::duration(day.combined.duration / static_cast<double>(sessions.size())));

@@ -100,10 +100,16 @@ std::unique_ptr<L10n::Installation> L10n::install(const LanguagePreferences& pre
         new Installation(std::make_unique<const Installation::Binding>(Installation::Binding{preferences, translations})));
 }
 
-QString L10n::string(std::string_view key) {
-    return Installation::withCurrent([key](const Installation::Binding* binding) {
+QString L10n::string(std::string_view key) { return translated(key, std::nullopt); }
+
+QString L10n::countedString(std::string_view key, std::int64_t count) { return translated(key, count); }
+
+QString L10n::translated(std::string_view key, std::optional<std::int64_t> count) {
+    return Installation::withCurrent([key, count](const Installation::Binding* binding) {
         if (binding != nullptr) {
-            if (auto text = binding->translations.text(binding->preferences.effectiveLanguageCode(), key)) return *text;
+            const std::string code = binding->preferences.effectiveLanguageCode();
+            const Translations& tables = binding->translations;
+            if (auto text = count ? tables.countedText(code, key, *count) : tables.text(code, key)) return *text;
         }
         return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
     });

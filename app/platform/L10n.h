@@ -6,8 +6,10 @@
 #include <QLocale>
 #include <QString>
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,8 +45,8 @@ private:
 
 // Every text the application shows is written in its code in Simplified Chinese, and that text is the
 // key under which the chosen language's table holds the translation. Keys are given as string
-// literals in the calls themselves (L10n::string, L10n::format, or L10n::key for a key kept in a
-// table of the code), so that the build can gather them for the translation tables.
+// literals in the calls themselves (L10n::string, L10n::format, L10n::plural, or L10n::key for a key
+// kept in a table of the code), so that the build can gather them for the translation tables.
 //
 // Every look-up reads the language setting again: a change takes effect at the next look-up. Callable
 // from any thread.
@@ -59,6 +61,15 @@ public:
     static QString format(std::string_view key, const Arguments&... arguments) {
         return filled(string(key), {FormatArgument(arguments)...});
     }
+    // The text of a key that a count stands beside, in the form the language gives that count, with
+    // the count filling its first placeholder and the arguments the others:
+    // plural("%lld 副耳机", 1) is "1 pair of headphones" in English, plural("天", 2) is "days". The
+    // build makes such keys plural messages in the tables; a language with one form (Chinese,
+    // Japanese) has one text for every count.
+    template <class... Arguments>
+    static QString plural(std::string_view key, std::int64_t count, const Arguments&... arguments) {
+        return filled(countedString(key, count), {FormatArgument(count), FormatArgument(arguments)...});
+    }
     // Marks a literal as a key without looking it up, for keys held in tables and looked up later.
     static constexpr std::string_view key(std::string_view key) { return key; }
 
@@ -69,6 +80,9 @@ public:
     // never handed to printf.
     static QString filled(const QString& format, std::initializer_list<FormatArgument> arguments);
     static QString filled(const QString& format, std::span<const FormatArgument> arguments);
+    // The form of the key's text for `count`, its placeholders left as written; the key itself when
+    // the table has none.
+    static QString countedString(std::string_view key, std::int64_t count);
 
     // The effective language code with the region of the system's locale ("US" when it has none), as
     // in "zh-Hans_CN" or "en_US".
@@ -126,6 +140,10 @@ public:
     };
     [[nodiscard]] static std::unique_ptr<Installation> install(const LanguagePreferences& preferences,
                                                                const Translations& translations);
+
+private:
+    // The key's text in the effective language, in the form for `count` when there is one.
+    static QString translated(std::string_view key, std::optional<std::int64_t> count);
 };
 
 }  // namespace hushtally

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,11 @@ public:
     virtual ~Translations() = default;
     // Absent when the language has no table or its table has no text for the key.
     virtual std::optional<QString> text(std::string_view languageCode, std::string_view key) const = 0;
+    // The form of the key's text that the language gives `count` ("%lld 副耳机" in English: "%lld pair
+    // of headphones" for 1, "%lld pairs of headphones" for 0 and 2; in French 0 takes the singular). A
+    // key with one form answers that form for every count.
+    virtual std::optional<QString> countedText(std::string_view languageCode, std::string_view key,
+                                               std::int64_t count) const = 0;
 };
 
 // The tables built into the program: the compiled Qt Linguist files under ":/translations", one per
@@ -32,8 +38,11 @@ public:
     ~ShippedTranslations() override;
 
     std::optional<QString> text(std::string_view languageCode, std::string_view key) const override;
+    std::optional<QString> countedText(std::string_view languageCode, std::string_view key,
+                                       std::int64_t count) const override;
 
 private:
+    std::optional<QString> lookUp(std::string_view languageCode, std::string_view key, int count) const;
     const QTranslator* table(const std::string& languageCode) const;
 
     QString folder_;
@@ -41,7 +50,7 @@ private:
     mutable std::map<std::string, std::unique_ptr<QTranslator>> tables_;  // null: no table for that code
 };
 
-// Tables given in code, for tests.
+// Tables given in code, for tests: one form of each text, whatever the count.
 class FixedTranslations final : public Translations {
 public:
     using Table = std::map<std::string, QString, std::less<>>;
@@ -49,6 +58,10 @@ public:
     explicit FixedTranslations(std::map<std::string, Table, std::less<>> tables) : tables_(std::move(tables)) {}
 
     std::optional<QString> text(std::string_view languageCode, std::string_view key) const override;
+    std::optional<QString> countedText(std::string_view languageCode, std::string_view key,
+                                       std::int64_t) const override {
+        return text(languageCode, key);
+    }
 
 private:
     std::map<std::string, Table, std::less<>> tables_;

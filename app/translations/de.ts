@@ -429,7 +429,7 @@
     </message>
     <message>
         <source>%lld%%</source>
-        <translation>%lld %%</translation>
+        <translation>%lld&#xa0;%%</translation>
     </message>
     <message>
         <source>固定高斯模糊</source>
@@ -963,9 +963,12 @@
         <source>佩戴次数</source>
         <translation>Tragevorgänge</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>次</source>
-        <translation>Mal</translation>
+        <translation>
+            <numerusform>Mal</numerusform>
+            <numerusform>Mal</numerusform>
+        </translation>
     </message>
     <message>
         <source>平均每次 %@</source>
@@ -1159,17 +1162,26 @@
         <source>%@–%@</source>
         <translation>%@–%@</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%lld 个有记录日</source>
-        <translation>%lld Tage mit Aufzeichnungen</translation>
+        <translation>
+            <numerusform>%lld Tag mit Aufzeichnungen</numerusform>
+            <numerusform>%lld Tage mit Aufzeichnungen</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%lld 副耳机</source>
-        <translation>%lld Kopfhörer</translation>
+        <translation>
+            <numerusform>%lld Kopfhörer</numerusform>
+            <numerusform>%lld Kopfhörer</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%lld 次</source>
-        <translation>%lld-mal</translation>
+        <translation>
+            <numerusform>%lld-mal</numerusform>
+            <numerusform>%lld-mal</numerusform>
+        </translation>
     </message>
     <message>
         <source>—</source>
@@ -1355,13 +1367,19 @@
         <source>心情 · %@ %@</source>
         <translation>Stimmung · %@ %@</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>佩戴 %lld 次 · 最长 %@</source>
-        <translation>%lld-mal getragen · am längsten %@</translation>
+        <translation>
+            <numerusform>%lld-mal getragen · am längsten %@</numerusform>
+            <numerusform>%lld-mal getragen · am längsten %@</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>输出 %lld 次 · 最长 %@</source>
-        <translation>%lld-mal ausgegeben · am längsten %@</translation>
+        <translation>
+            <numerusform>%lld-mal ausgegeben · am längsten %@</numerusform>
+            <numerusform>%lld-mal ausgegeben · am längsten %@</numerusform>
+        </translation>
     </message>
     <message>
         <source>聆听卡</source>
@@ -1383,9 +1401,12 @@
         <source>今日聆听时长与近 7 天使用最多的耳机。</source>
         <translation>Heutige Hörzeit und die meistgenutzten Kopfhörer der letzten 7 Tage.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>今日 %lld 次 · 最长 %@</source>
-        <translation>Heute %lld Sitzungen · längste %@</translation>
+        <translation>
+            <numerusform>Heute %lld Sitzung · längste %@</numerusform>
+            <numerusform>Heute %lld Sitzungen · längste %@</numerusform>
+        </translation>
     </message>
     <message>
         <source>近 7 天耳机排行</source>
@@ -1427,9 +1448,12 @@
         <source>今日聆听最多</source>
         <translation>Heute am meisten gehört</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>佩戴了 %lld 天</source>
-        <translation>%lld Tage getragen</translation>
+        <translation>
+            <numerusform>%lld Tag getragen</numerusform>
+            <numerusform>%lld Tage getragen</numerusform>
+        </translation>
     </message>
     <message>
         <source>总聆听时长</source>
@@ -1643,9 +1667,12 @@
         <source>各日期的输出时长，单位为小时</source>
         <translation>Ausgabezeit pro Datum in Stunden</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>天</source>
-        <translation>Tage</translation>
+        <translation>
+            <numerusform>Tag</numerusform>
+            <numerusform>Tage</numerusform>
+        </translation>
     </message>
     <message>
         <source>自动匹配</source>

@@ -305,11 +305,11 @@
     </message>
     <message>
         <source>无法读取本机记录</source>
-        <translation>Can&apos;t read this computer&apos;s records</translation>
+        <translation>Can’t read this computer’s records</translation>
     </message>
     <message>
         <source>暂时无法保存本机记录</source>
-        <translation>Can&apos;t save this computer&apos;s records right now</translation>
+        <translation>Can’t save this computer’s records right now</translation>
     </message>
     <message>
         <source>正在记录 · %@</source>
@@ -963,9 +963,12 @@
         <source>佩戴次数</source>
         <translation>Times Worn</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>次</source>
-        <translation>times</translation>
+        <translation>
+            <numerusform>time</numerusform>
+            <numerusform>times</numerusform>
+        </translation>
     </message>
     <message>
         <source>平均每次 %@</source>
@@ -989,7 +992,7 @@
     </message>
     <message>
         <source>今天的累计聆听时长</source>
-        <translation>Today&apos;s running listening time</translation>
+        <translation>Today’s running listening time</translation>
     </message>
     <message>
         <source>最新记录截至 %@</source>
@@ -1017,7 +1020,7 @@
     </message>
     <message>
         <source>今日心情 · %@</source>
-        <translation>Today&apos;s mood · %@</translation>
+        <translation>Today’s mood · %@</translation>
     </message>
     <message>
         <source>今日聆听</source>
@@ -1159,17 +1162,26 @@
         <source>%@–%@</source>
         <translation>%@–%@</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%lld 个有记录日</source>
-        <translation>%lld days with records</translation>
+        <translation>
+            <numerusform>%lld day with records</numerusform>
+            <numerusform>%lld days with records</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%lld 副耳机</source>
-        <translation>%lld headphones</translation>
+        <translation>
+            <numerusform>%lld pair of headphones</numerusform>
+            <numerusform>%lld pairs of headphones</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%lld 次</source>
-        <translation>%lld times</translation>
+        <translation>
+            <numerusform>%lld time</numerusform>
+            <numerusform>%lld times</numerusform>
+        </translation>
     </message>
     <message>
         <source>—</source>
@@ -1313,7 +1325,7 @@
     </message>
     <message>
         <source>正在整理本月记录…</source>
-        <translation>Gathering this month's records…</translation>
+        <translation>Gathering this month’s records…</translation>
     </message>
     <message>
         <source>月记录暂不可用，请切换月份后重试</source>
@@ -1321,7 +1333,7 @@
     </message>
     <message>
         <source>正在读取当天记录…</source>
-        <translation>Reading the day's records…</translation>
+        <translation>Reading the day’s records…</translation>
     </message>
     <message>
         <source>记录暂不可用</source>
@@ -1355,13 +1367,19 @@
         <source>心情 · %@ %@</source>
         <translation>Mood · %@ %@</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>佩戴 %lld 次 · 最长 %@</source>
-        <translation>Worn %lld times · longest %@</translation>
+        <translation>
+            <numerusform>Worn %lld time · longest %@</numerusform>
+            <numerusform>Worn %lld times · longest %@</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>输出 %lld 次 · 最长 %@</source>
-        <translation>Output %lld times · longest %@</translation>
+        <translation>
+            <numerusform>Output %lld time · longest %@</numerusform>
+            <numerusform>Output %lld times · longest %@</numerusform>
+        </translation>
     </message>
     <message>
         <source>聆听卡</source>
@@ -1369,7 +1387,7 @@
     </message>
     <message>
         <source>像一张卡面那样展示今天的聆听时长。</source>
-        <translation>Today's listening time, shown like a card face.</translation>
+        <translation>Today’s listening time, shown like a card face.</translation>
     </message>
     <message>
         <source>今日</source>
@@ -1381,11 +1399,14 @@
     </message>
     <message>
         <source>今日聆听时长与近 7 天使用最多的耳机。</source>
-        <translation>Today's listening time and the headphones used most in the last 7 days.</translation>
+        <translation>Today’s listening time and the headphones used most in the last 7 days.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>今日 %lld 次 · 最长 %@</source>
-        <translation>%lld sessions today · longest %@</translation>
+        <translation>
+            <numerusform>%lld session today · longest %@</numerusform>
+            <numerusform>%lld sessions today · longest %@</numerusform>
+        </translation>
     </message>
     <message>
         <source>近 7 天耳机排行</source>
@@ -1401,11 +1422,11 @@
     </message>
     <message>
         <source>把今天的平均分贝放进收音机调谐面板，指针居中不动，刻度随读数平移。</source>
-        <translation>Today's average level on a radio tuning dial: the needle stays centred and the scale moves with the reading.</translation>
+        <translation>Today’s average level on a radio tuning dial: the needle stays centred and the scale moves with the reading.</translation>
     </message>
     <message>
         <source>今日平均</source>
-        <translation>Today's average</translation>
+        <translation>Today’s average</translation>
     </message>
     <message>
         <source>本月留声</source>
@@ -1413,7 +1434,7 @@
     </message>
     <message>
         <source>回看本月每天的聆听时长。</source>
-        <translation>Look back on each day's listening this month.</translation>
+        <translation>Look back on each day’s listening this month.</translation>
     </message>
     <message>
         <source>今天聆听最多的耳机</source>
@@ -1427,9 +1448,12 @@
         <source>今日聆听最多</source>
         <translation>Most listened today</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>佩戴了 %lld 天</source>
-        <translation>Worn %lld days</translation>
+        <translation>
+            <numerusform>Worn %lld day</numerusform>
+            <numerusform>Worn %lld days</numerusform>
+        </translation>
     </message>
     <message>
         <source>总聆听时长</source>
@@ -1643,9 +1667,12 @@
         <source>各日期的输出时长，单位为小时</source>
         <translation>Output time per date in hours</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>天</source>
-        <translation>days</translation>
+        <translation>
+            <numerusform>day</numerusform>
+            <numerusform>days</numerusform>
+        </translation>
     </message>
     <message>
         <source>自动匹配</source>
@@ -1653,19 +1680,19 @@
     </message>
     <message>
         <source>无法读取这张照片，请重新选取。</source>
-        <translation>This photo can't be read. Please choose another one.</translation>
+        <translation>This photo can’t be read. Please choose another one.</translation>
     </message>
     <message>
         <source>未能抠出耳机，请换一张主体清晰、背景简单的照片。</source>
-        <translation>The headphones couldn't be cut out. Try a photo with a clear subject and a simple background.</translation>
+        <translation>The headphones couldn’t be cut out. Try a photo with a clear subject and a simple background.</translation>
     </message>
     <message>
         <source>未能旋转图片，请重试。</source>
-        <translation>The picture couldn't be rotated. Please try again.</translation>
+        <translation>The picture couldn’t be rotated. Please try again.</translation>
     </message>
     <message>
         <source>未能抠出耳机，已保留原图。</source>
-        <translation>The headphones couldn't be cut out; the original picture was kept.</translation>
+        <translation>The headphones couldn’t be cut out; the original picture was kept.</translation>
     </message>
     <message>
         <source>「%@」会从耳机列表和统计中移除。开启 iCloud 同步后，删除状态也会同步到其他设备。原始记录会保留，可在「设置 → 已删除设备」恢复。</source>
@@ -1757,15 +1784,15 @@
     </message>
     <message>
         <source>无法处理图片</source>
-        <translation>Can't Process Picture</translation>
+        <translation>Can’t Process Picture</translation>
     </message>
     <message>
         <source>无法保存耳机设置</source>
-        <translation>Can't Save Headphone Settings</translation>
+        <translation>Can’t Save Headphone Settings</translation>
     </message>
     <message>
         <source>无法删除耳机</source>
-        <translation>Can't Remove Headphones</translation>
+        <translation>Can’t Remove Headphones</translation>
     </message>
     <message>
         <source>没有与“%@”相符的结果</source>

@@ -309,7 +309,7 @@
     </message>
     <message>
         <source>暂时无法保存本机记录</source>
-        <translation>Impossible d&apos;enregistrer pour le moment</translation>
+        <translation>Impossible d’enregistrer pour le moment</translation>
     </message>
     <message>
         <source>正在记录 · %@</source>
@@ -321,7 +321,7 @@
     </message>
     <message>
         <source>等待耳机输出</source>
-        <translation>En attente d&apos;une sortie casque</translation>
+        <translation>En attente d’une sortie casque</translation>
     </message>
     <message>
         <source>记录已关闭</source>
@@ -429,7 +429,7 @@
     </message>
     <message>
         <source>%lld%%</source>
-        <translation>%lld %%</translation>
+        <translation>%lld&#x202f;%%</translation>
     </message>
     <message>
         <source>固定高斯模糊</source>
@@ -1019,9 +1019,12 @@
         <source>佩戴次数</source>
         <translation>Fois porté</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>次</source>
-        <translation>fois</translation>
+        <translation>
+            <numerusform>fois</numerusform>
+            <numerusform>fois</numerusform>
+        </translation>
     </message>
     <message>
         <source>平均每次 %@</source>
@@ -1045,7 +1048,7 @@
     </message>
     <message>
         <source>今天的累计聆听时长</source>
-        <translation>Durée d&apos;écoute cumulée aujourd&apos;hui</translation>
+        <translation>Durée d’écoute cumulée aujourd’hui</translation>
     </message>
     <message>
         <source>最新记录截至 %@</source>
@@ -1061,7 +1064,7 @@
     </message>
     <message>
         <source>今天暂无记录</source>
-        <translation>Aucun enregistrement aujourd&apos;hui</translation>
+        <translation>Aucun enregistrement aujourd’hui</translation>
     </message>
     <message>
         <source>悬停查看时段，点按固定</source>
@@ -1077,11 +1080,11 @@
     </message>
     <message>
         <source>今日概览</source>
-        <translation>Aujourd&apos;hui en bref</translation>
+        <translation>Aujourd’hui en bref</translation>
     </message>
     <message>
         <source>今天用得最多</source>
-        <translation>Le plus utilisé aujourd&apos;hui</translation>
+        <translation>Le plus utilisé aujourd’hui</translation>
     </message>
     <message>
         <source>查看 %@ 详情</source>
@@ -1089,11 +1092,11 @@
     </message>
     <message>
         <source>图片加载失败</source>
-        <translation>Impossible de charger l&apos;image</translation>
+        <translation>Impossible de charger l’image</translation>
     </message>
     <message>
         <source>正在加载图片</source>
-        <translation>Chargement de l&apos;image</translation>
+        <translation>Chargement de l’image</translation>
     </message>
     <message>
         <source>查看今日聆听时长、音量与 24 小时分布。</source>
@@ -1159,17 +1162,26 @@
         <source>%@–%@</source>
         <translation>%@–%@</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%lld 个有记录日</source>
-        <translation>%lld jours enregistrés</translation>
+        <translation>
+            <numerusform>%lld jour enregistré</numerusform>
+            <numerusform>%lld jours enregistrés</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%lld 副耳机</source>
-        <translation>%lld casques</translation>
+        <translation>
+            <numerusform>%lld casque</numerusform>
+            <numerusform>%lld casques</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%lld 次</source>
-        <translation>%lld fois</translation>
+        <translation>
+            <numerusform>%lld fois</numerusform>
+            <numerusform>%lld fois</numerusform>
+        </translation>
     </message>
     <message>
         <source>—</source>
@@ -1355,13 +1367,19 @@
         <source>心情 · %@ %@</source>
         <translation>Humeur · %@ %@</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>佩戴 %lld 次 · 最长 %@</source>
-        <translation>Porté %lld fois · le plus long %@</translation>
+        <translation>
+            <numerusform>Porté %lld fois · le plus long %@</numerusform>
+            <numerusform>Porté %lld fois · le plus long %@</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>输出 %lld 次 · 最长 %@</source>
-        <translation>Sortie %lld fois · la plus longue %@</translation>
+        <translation>
+            <numerusform>Sortie %lld fois · la plus longue %@</numerusform>
+            <numerusform>Sortie %lld fois · la plus longue %@</numerusform>
+        </translation>
     </message>
     <message>
         <source>聆听卡</source>
@@ -1383,9 +1401,12 @@
         <source>今日聆听时长与近 7 天使用最多的耳机。</source>
         <translation>Temps d’écoute du jour et casques les plus utilisés sur les 7 derniers jours.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>今日 %lld 次 · 最长 %@</source>
-        <translation>%lld séances aujourd’hui · la plus longue %@</translation>
+        <translation>
+            <numerusform>%lld séance aujourd’hui · la plus longue %@</numerusform>
+            <numerusform>%lld séances aujourd’hui · la plus longue %@</numerusform>
+        </translation>
     </message>
     <message>
         <source>近 7 天耳机排行</source>
@@ -1427,9 +1448,12 @@
         <source>今日聆听最多</source>
         <translation>La plus écoutée aujourd’hui</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>佩戴了 %lld 天</source>
-        <translation>Portée %lld jours</translation>
+        <translation>
+            <numerusform>Porté %lld jour</numerusform>
+            <numerusform>Porté %lld jours</numerusform>
+        </translation>
     </message>
     <message>
         <source>总聆听时长</source>
@@ -1643,9 +1667,12 @@
         <source>各日期的输出时长，单位为小时</source>
         <translation>Sortie par date en heures</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>天</source>
-        <translation>jours</translation>
+        <translation>
+            <numerusform>jour</numerusform>
+            <numerusform>jours</numerusform>
+        </translation>
     </message>
     <message>
         <source>自动匹配</source>
@@ -1661,15 +1688,15 @@
     </message>
     <message>
         <source>未能旋转图片，请重试。</source>
-        <translation>Impossible de faire pivoter l'image. Veuillez réessayer.</translation>
+        <translation>Impossible de faire pivoter l’image. Veuillez réessayer.</translation>
     </message>
     <message>
         <source>未能抠出耳机，已保留原图。</source>
-        <translation>Impossible de détourer le casque ; l'image d'origine a été conservée.</translation>
+        <translation>Impossible de détourer le casque ; l’image d’origine a été conservée.</translation>
     </message>
     <message>
         <source>「%@」会从耳机列表和统计中移除。开启 iCloud 同步后，删除状态也会同步到其他设备。原始记录会保留，可在「设置 → 已删除设备」恢复。</source>
-        <translation>« %@ » sera retiré de la liste des casques et des statistiques. Avec la synchronisation iCloud, la suppression atteint aussi vos autres appareils. Les enregistrements d'origine sont conservés et peuvent être restaurés dans Réglages → Appareils supprimés.</translation>
+        <translation>« %@ » sera retiré de la liste des casques et des statistiques. Avec la synchronisation iCloud, la suppression atteint aussi vos autres appareils. Les enregistrements d’origine sont conservés et peuvent être restaurés dans Réglages → Appareils supprimés.</translation>
     </message>
     <message>
         <source>外观</source>
@@ -1677,7 +1704,7 @@
     </message>
     <message>
         <source>设备图片</source>
-        <translation>Image de l'appareil</translation>
+        <translation>Image de l’appareil</translation>
     </message>
     <message>
         <source>删除耳机…</source>
@@ -1713,7 +1740,7 @@
     </message>
     <message>
         <source>指定日期</source>
-        <translation>À partir d'une date</translation>
+        <translation>À partir d’une date</translation>
     </message>
     <message>
         <source>起始日期</source>
@@ -1737,11 +1764,11 @@
     </message>
     <message>
         <source>恢复默认图片</source>
-        <translation>Rétablir l'image par défaut</translation>
+        <translation>Rétablir l’image par défaut</translation>
     </message>
     <message>
         <source>自动抠图</source>
-        <translation>Supprimer l'arrière-plan</translation>
+        <translation>Supprimer l’arrière-plan</translation>
     </message>
     <message>
         <source>向左旋转</source>
@@ -1753,15 +1780,15 @@
     </message>
     <message>
         <source>正在处理图片</source>
-        <translation>Traitement de l'image</translation>
+        <translation>Traitement de l’image</translation>
     </message>
     <message>
         <source>无法处理图片</source>
-        <translation>Impossible de traiter l'image</translation>
+        <translation>Impossible de traiter l’image</translation>
     </message>
     <message>
         <source>无法保存耳机设置</source>
-        <translation>Impossible d'enregistrer les réglages du casque</translation>
+        <translation>Impossible d’enregistrer les réglages du casque</translation>
     </message>
     <message>
         <source>无法删除耳机</source>

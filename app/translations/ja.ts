@@ -963,9 +963,11 @@
         <source>佩戴次数</source>
         <translation>装着回数</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>次</source>
-        <translation>回</translation>
+        <translation>
+            <numerusform>回</numerusform>
+        </translation>
     </message>
     <message>
         <source>平均每次 %@</source>
@@ -1159,17 +1161,23 @@
         <source>%@–%@</source>
         <translation>%@–%@</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%lld 个有记录日</source>
-        <translation>記録のある日 %lld 日</translation>
+        <translation>
+            <numerusform>記録のある日 %lld 日</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%lld 副耳机</source>
-        <translation>ヘッドフォン %lld 台</translation>
+        <translation>
+            <numerusform>ヘッドフォン %lld 台</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%lld 次</source>
-        <translation>%lld 回</translation>
+        <translation>
+            <numerusform>%lld 回</numerusform>
+        </translation>
     </message>
     <message>
         <source>—</source>
@@ -1355,13 +1363,17 @@
         <source>心情 · %@ %@</source>
         <translation>気分 · %@ %@</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>佩戴 %lld 次 · 最长 %@</source>
-        <translation>装着 %lld 回 · 最長 %@</translation>
+        <translation>
+            <numerusform>装着 %lld 回 · 最長 %@</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>输出 %lld 次 · 最长 %@</source>
-        <translation>出力 %lld 回 · 最長 %@</translation>
+        <translation>
+            <numerusform>出力 %lld 回 · 最長 %@</numerusform>
+        </translation>
     </message>
     <message>
         <source>聆听卡</source>
@@ -1383,9 +1395,11 @@
         <source>今日聆听时长与近 7 天使用最多的耳机。</source>
         <translation>今日のリスニング時間と、過去 7 日間で最も使ったヘッドホン。</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>今日 %lld 次 · 最长 %@</source>
-        <translation>今日 %lld 回 · 最長 %@</translation>
+        <translation>
+            <numerusform>今日 %lld 回 · 最長 %@</numerusform>
+        </translation>
     </message>
     <message>
         <source>近 7 天耳机排行</source>
@@ -1427,9 +1441,11 @@
         <source>今日聆听最多</source>
         <translation>今日いちばん</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>佩戴了 %lld 天</source>
-        <translation>%lld 日装着</translation>
+        <translation>
+            <numerusform>%lld 日装着</numerusform>
+        </translation>
     </message>
     <message>
         <source>总聆听时长</source>
@@ -1643,9 +1659,11 @@
         <source>各日期的输出时长，单位为小时</source>
         <translation>日付ごとの出力時間（時間）</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>天</source>
-        <translation>日</translation>
+        <translation>
+            <numerusform>日</numerusform>
+        </translation>
     </message>
     <message>
         <source>自动匹配</source>

@@ -963,9 +963,11 @@
         <source>佩戴次数</source>
         <translation>佩戴次數</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>次</source>
-        <translation>次</translation>
+        <translation>
+            <numerusform>次</numerusform>
+        </translation>
     </message>
     <message>
         <source>平均每次 %@</source>
@@ -1159,17 +1161,23 @@
         <source>%@–%@</source>
         <translation>%@–%@</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%lld 个有记录日</source>
-        <translation>%lld 個有記錄日</translation>
+        <translation>
+            <numerusform>%lld 個有記錄日</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%lld 副耳机</source>
-        <translation>%lld 副耳機</translation>
+        <translation>
+            <numerusform>%lld 副耳機</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%lld 次</source>
-        <translation>%lld 次</translation>
+        <translation>
+            <numerusform>%lld 次</numerusform>
+        </translation>
     </message>
     <message>
         <source>—</source>
@@ -1355,13 +1363,17 @@
         <source>心情 · %@ %@</source>
         <translation>心情 · %@ %@</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>佩戴 %lld 次 · 最长 %@</source>
-        <translation>佩戴 %lld 次 · 最長 %@</translation>
+        <translation>
+            <numerusform>佩戴 %lld 次 · 最長 %@</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>输出 %lld 次 · 最长 %@</source>
-        <translation>輸出 %lld 次 · 最長 %@</translation>
+        <translation>
+            <numerusform>輸出 %lld 次 · 最長 %@</numerusform>
+        </translation>
     </message>
     <message>
         <source>聆听卡</source>
@@ -1383,9 +1395,11 @@
         <source>今日聆听时长与近 7 天使用最多的耳机。</source>
         <translation>今日聆聽時長與近 7 天使用最多的耳機。</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>今日 %lld 次 · 最长 %@</source>
-        <translation>今日 %lld 次 · 最長 %@</translation>
+        <translation>
+            <numerusform>今日 %lld 次 · 最長 %@</numerusform>
+        </translation>
     </message>
     <message>
         <source>近 7 天耳机排行</source>
@@ -1427,9 +1441,11 @@
         <source>今日聆听最多</source>
         <translation>今日聆聽最多</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>佩戴了 %lld 天</source>
-        <translation>佩戴了 %lld 天</translation>
+        <translation>
+            <numerusform>佩戴了 %lld 天</numerusform>
+        </translation>
     </message>
     <message>
         <source>总聆听时长</source>
@@ -1643,9 +1659,11 @@
         <source>各日期的输出时长，单位为小时</source>
         <translation>各日期的輸出時長，單位為小時</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>天</source>
-        <translation>天</translation>
+        <translation>
+            <numerusform>天</numerusform>
+        </translation>
     </message>
     <message>
         <source>自动匹配</source>

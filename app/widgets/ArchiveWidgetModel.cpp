@@ -243,8 +243,8 @@ QString dateSpan(const std::optional<ArchiveRangeStats>& stats, const WidgetLang
 std::optional<QString> wornText(const ArchiveEntry& entry, const WidgetLanguage& language) {
     if (entry.range == ArchiveRange::today) return std::nullopt;
     if (!entry.stats) return QStringLiteral("—");
-    return WidgetL10n::format("佩戴了 %lld 天", language, entry.stats->recordedDays) + QStringLiteral(" · ") +
-           WidgetL10n::format("%lld 次", language, entry.stats->sessionCount);
+    return WidgetL10n::plural("佩戴了 %lld 天", language, entry.stats->recordedDays) + QStringLiteral(" · ") +
+           WidgetL10n::plural("%lld 次", language, entry.stats->sessionCount);
 }
 
 std::optional<int> highlightHour(const ArchiveEntry& entry, const Calendar& calendar) {

@@ -28,7 +28,7 @@ WidgetArchiveAssets::Selection artworkSelection(const std::vector<WidgetEntry>& 
 
 QString headline(const std::optional<WidgetSnapshot::Day>& today, const WidgetLanguage& language) {
     if (!today || today->sessionCount <= 0) return WidgetL10n::text("今天还没有聆听", language);
-    return WidgetL10n::format("今日 %lld 次 · 最长 %@", language, static_cast<long long>(today->sessionCount),
+    return WidgetL10n::plural("今日 %lld 次 · 最长 %@", language, static_cast<std::int64_t>(today->sessionCount),
                               WidgetFormat::duration(today->longest, language));
 }
 

@@ -39,11 +39,24 @@ WidgetLanguage WidgetL10n::resolve(const UserDefaults* suite, const SystemLocale
     return language;
 }
 
+namespace {
+
+QString sourceText(std::string_view key) { return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())); }
+
+}  // namespace
+
 QString WidgetL10n::text(std::string_view key, const WidgetLanguage& language) {
     if (language.translations != nullptr) {
         if (auto text = language.translations->text(language.tableCode, key)) return *text;
     }
-    return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+    return sourceText(key);
+}
+
+QString WidgetL10n::countedText(std::string_view key, const WidgetLanguage& language, std::int64_t count) {
+    if (language.translations != nullptr) {
+        if (auto text = language.translations->countedText(language.tableCode, key, count)) return *text;
+    }
+    return sourceText(key);
 }
 
 QString WidgetL10n::filled(const QString& format, std::initializer_list<FormatArgument> arguments) {

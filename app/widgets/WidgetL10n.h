@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -29,7 +30,7 @@ struct WidgetLanguage {
 };
 
 // The widgets' text look-up: keys are the Simplified Chinese source texts, written as the literal
-// that opens each call of `text` or `format`, so that the build gathers them into the same tables as
+// that opens each call of `text`, `format` or `plural`, so that the build gathers them into the same tables as
 // the application's.
 class WidgetL10n {
 public:
@@ -44,11 +45,19 @@ public:
     static QString format(std::string_view key, const WidgetLanguage& language, const Arguments&... arguments) {
         return filled(text(key, language), {FormatArgument(arguments)...});
     }
+    // The key's text in the form the language gives `count`, the count filling its first placeholder
+    // (as L10n::plural).
+    template <class... Arguments>
+    static QString plural(std::string_view key, const WidgetLanguage& language, std::int64_t count,
+                          const Arguments&... arguments) {
+        return filled(countedText(key, language, count), {FormatArgument(count), FormatArgument(arguments)...});
+    }
 
     // True for a BCP 47 language tag that ICU parses whole (letters, digits and hyphens).
     static bool isWellFormedTag(std::string_view tag);
 
 private:
+    static QString countedText(std::string_view key, const WidgetLanguage& language, std::int64_t count);
     static QString filled(const QString& format, std::initializer_list<FormatArgument> arguments);
 };
 

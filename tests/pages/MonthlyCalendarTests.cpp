@@ -100,7 +100,7 @@ TEST(MonthlyCalendar, DemoNovemberInEnglish) {
     const LanguageFixture english("en-US", "US", "en");
     MacMonthlyListeningCalendar calendar;
     calendar.setPreview(ListeningPreview::demo());
-    EXPECT_EQ(calendar.statusLine(), "Gathering this month's records…");
+    EXPECT_EQ(calendar.statusLine(), "Gathering this month’s records…");
     ASSERT_TRUE(settled(calendar));
     EXPECT_EQ(calendar.monthTitle(), "Nov 2026");
     EXPECT_EQ(calendar.weekdays().join(""), "MTWTFSS");

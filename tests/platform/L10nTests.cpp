@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace hushtally {
 namespace {
 
@@ -182,6 +184,52 @@ TEST(L10nFilled, PlaceholderForms) {
         EXPECT_EQ(L10n::filled(QString::fromUtf8(c.format), {"a", 1, -2, 3, 4}), c.expected) << c.format;
     }
     EXPECT_EQ(L10n::filled(QStringLiteral("%02d:%03d|%02d"), {7, -5, 123}), QStringLiteral("07:-005|123"));
+}
+
+// Each language's plural rule over the compiled tables: French takes the singular for 0 and 1, English
+// and German only for 1; Chinese and Japanese have one form.
+TEST_F(L10nTest, CountsTakeTheLanguagesPluralForms) {
+    struct Case {
+        const char* code;
+        const char* key;
+        std::array<QString, 3> forZeroOneAndTwo;
+    };
+    const std::vector<Case> cases{
+        {"zh-Hans", "%lld 副耳机", {QStringLiteral("0 副耳机"), QStringLiteral("1 副耳机"), QStringLiteral("2 副耳机")}},
+        {"zh-Hant", "%lld 副耳机", {QStringLiteral("0 副耳機"), QStringLiteral("1 副耳機"), QStringLiteral("2 副耳機")}},
+        {"ja", "%lld 副耳机", {QStringLiteral("ヘッドフォン 0 台"), QStringLiteral("ヘッドフォン 1 台"), QStringLiteral("ヘッドフォン 2 台")}},
+        {"en", "%lld 副耳机",
+         {QStringLiteral("0 pairs of headphones"), QStringLiteral("1 pair of headphones"), QStringLiteral("2 pairs of headphones")}},
+        {"de", "%lld 副耳机", {QStringLiteral("0 Kopfhörer"), QStringLiteral("1 Kopfhörer"), QStringLiteral("2 Kopfhörer")}},
+        {"fr", "%lld 副耳机", {QStringLiteral("0 casque"), QStringLiteral("1 casque"), QStringLiteral("2 casques")}},
+        {"en", "%lld 个有记录日",
+         {QStringLiteral("0 days with records"), QStringLiteral("1 day with records"), QStringLiteral("2 days with records")}},
+        {"de", "%lld 个有记录日",
+         {QStringLiteral("0 Tage mit Aufzeichnungen"), QStringLiteral("1 Tag mit Aufzeichnungen"),
+          QStringLiteral("2 Tage mit Aufzeichnungen")}},
+        {"fr", "%lld 个有记录日",
+         {QStringLiteral("0 jour enregistré"), QStringLiteral("1 jour enregistré"), QStringLiteral("2 jours enregistrés")}},
+        // A unit beside a figure shown apart from it.
+        {"en", "天", {QStringLiteral("days"), QStringLiteral("day"), QStringLiteral("days")}},
+        {"de", "天", {QStringLiteral("Tage"), QStringLiteral("Tag"), QStringLiteral("Tage")}},
+        {"fr", "天", {QStringLiteral("jour"), QStringLiteral("jour"), QStringLiteral("jours")}},
+        {"ja", "天", {QStringLiteral("日"), QStringLiteral("日"), QStringLiteral("日")}},
+    };
+    for (const auto& c : cases) {
+        store(c.code);
+        for (std::int64_t count = 0; count < 3; ++count) {
+            EXPECT_EQ(L10n::plural(c.key, count), c.forZeroOneAndTwo[static_cast<std::size_t>(count)])
+                << c.code << " " << c.key << " " << count;
+        }
+    }
+    // The count fills the first placeholder, the arguments the others.
+    store("en");
+    EXPECT_EQ(L10n::plural("佩戴 %lld 次 · 最长 %@", 1, "5 min"), QStringLiteral("Worn 1 time · longest 5 min"));
+    store("de");
+    EXPECT_EQ(L10n::plural("今日 %lld 次 · 最长 %@", 1, "5 Min."), QStringLiteral("Heute 1 Sitzung · längste 5 Min."));
+    // Counts beyond an int are not read as a small one.
+    store("en");
+    EXPECT_EQ(L10n::plural("%lld 副耳机", std::int64_t{4294967297}), QStringLiteral("4294967297 pairs of headphones"));
 }
 
 TEST_F(L10nTest, DurationsInWords) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -19,11 +20,13 @@ namespace hushtally::testing {
 class RecordingTranslations final : public Translations {
 public:
     std::optional<QString> text(std::string_view languageCode, std::string_view key) const override {
-        {
-            const std::lock_guard lock(mutex_);
-            keys_.emplace(key);
-        }
+        record(key);
         return shipped_.text(languageCode, key);
+    }
+    std::optional<QString> countedText(std::string_view languageCode, std::string_view key,
+                                       std::int64_t count) const override {
+        record(key);
+        return shipped_.countedText(languageCode, key, count);
     }
 
     std::set<std::string> keys() const {
@@ -38,6 +41,7 @@ public:
         for (const std::string& key : keys()) {
             for (const std::string_view code : AppLanguages::shippedCodes) {
                 if (code == AppLanguages::sourceLanguageCode) continue;
+                // A plural message answers a look-up without a count with its first form.
                 if (!shipped_.text(code, key)) missing.insert(key + " (" + std::string(code) + ")");
             }
         }
@@ -45,6 +49,11 @@ public:
     }
 
 private:
+    void record(std::string_view key) const {
+        const std::lock_guard lock(mutex_);
+        keys_.emplace(key);
+    }
+
     ShippedTranslations shipped_;
     mutable std::mutex mutex_;
     mutable std::set<std::string> keys_;
