@@ -31,12 +31,14 @@
 #include "platform/ColorScheme.h"
 #include "platform/EventHub.h"
 #include "platform/LanguagePreferences.h"
+#include "platform/Logging.h"
 #include "shell/LanguageSwitch.h"
 #include "platform/SleepNotifier.h"
 #include "platform/Translations.h"
 #include "platform/defaults/UserDefaults.h"
 #include "shell/AppState.h"
 #include "shell/LivePreviewSources.h"
+#include "shell/LostDisplay.h"
 #include "shell/MacWindowModel.h"
 #include "shell/MainWindow.h"
 #include "shell/PreviewFlow.h"
@@ -66,6 +68,9 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <future>
+#include <thread>
+
 #include <malloc.h>
 
 
@@ -73,6 +78,23 @@ namespace hushtally {
 
 namespace {
 
+// How long the end waits for the writers once the display is gone: a settings write that another
+// program's lock holds gives up after 5 s, and the largest journal takes about a second. A thread
+// that met the end first waits for the quit sequence's save of the history too.
+constexpr std::chrono::milliseconds lastSaveLimit{10000};
+constexpr std::chrono::milliseconds lastSaveWait = lastSaveLimit + std::chrono::seconds(5);
+
+// Runs `work` on a thread of its own and waits for it at most `limit`; whether it finished. Work that
+// did not is left running: the process is about to end.
+bool finishedWithin(std::chrono::milliseconds limit, std::function<void()> work) {
+    auto finished = std::make_shared<std::promise<void>>();
+    std::future<void> done = finished->get_future();
+    std::thread([work = std::move(work), finished] {
+        work();
+        finished->set_value();
+    }).detach();
+    return done.wait_for(limit) == std::future_status::ready;
+}
 
 class StoreRemovals final : public RemovedOutputs {
 public:
@@ -209,10 +231,14 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
         // Nothing could bring the window back: the program ends as the tray's quit ends it.
         if (!trayCanReopenWindow()) QCoreApplication::quit();
     });
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { lifecycle_.quit(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        lostDisplay_.reset();
+        lifecycle_.quit();
+    });
 }
 
 ShellApplication::~ShellApplication() {
+    lostDisplay_.reset();
     lifecycle_.quit();
     checkForUpdates_.reset();
     trayIcon_.reset();
@@ -371,7 +397,12 @@ bool ShellApplication::trayCanReopenWindow() const {
 
 void ShellApplication::launch() {
     openWindow(false);
-    QTimer::singleShot(0, this, [this] { lifecycle_.start(); });
+    QTimer::singleShot(0, this, [this] {
+        lifecycle_.start();
+        // Once started: exit runs its handlers in the reverse order of their making, and the save's
+        // parts have made theirs by now.
+        if (services_) lostDisplay_ = std::make_unique<LostDisplayWatch>([this] { saveAsTheDisplayGoes(); }, lastSaveWait);
+    });
 }
 
 void ShellApplication::openWindow(bool activate) { window_->open(activate); }
@@ -452,6 +483,18 @@ void ShellApplication::scheduleHeapTrim() {
 void ShellApplication::reportForeground() {
     const QQuickWindow* window = window_ ? window_->window() : nullptr;
     if (services_) services_->cloudSync->setForeground(window != nullptr && window->isActive());
+}
+
+void ShellApplication::saveAsTheDisplayGoes() {
+    lifecycle_.quit();
+    MacHeadphoneStore* store = services_->store.get();
+    const bool written = finishedWithin(lastSaveLimit, [store, defaults = defaults_.get(), appGroup = appGroup_.get()] {
+        // The journal's writer stores through the settings: it goes first.
+        (void)store->waitUntilStored();
+        defaults->waitUntilWritten();
+        if (appGroup) appGroup->waitUntilWritten();
+    });
+    if (!written) qCWarning(logPlatform, "The display is gone and the settings were not all stored in time.");
 }
 
 void ShellApplication::startRecorder() { services_->recorder->start(); }

@@ -34,6 +34,7 @@ class EventHub;
 class HeadphoneBatteryMonitor;
 class LanguagePreferences;
 class LanguageSwitch;
+class LostDisplayWatch;
 struct MacBatterySample;
 class MacAppearanceSettings;
 class MacHeadphoneStore;
@@ -58,7 +59,14 @@ struct StartError {
 
 // The composition root: makes every service once, in order, hands them to the parts that use them,
 // runs start-up after launch and the quit sequence once on quit (from the tray, a signal, logout or
-// the session ending). A demo run makes no service: it shows the sample data and writes nothing.
+// the session ending: the session manager's word, SIGTERM or SIGHUP). Should the display go first,
+// Qt ends the process without a quit: the quit sequence then runs before that end, and what the
+// settings and the headphone store still queue is written (see LostDisplayWatch). A demo run makes no
+// service: it shows the sample data and writes nothing.
+//
+// What a crash or SIGKILL can still lose: the changes of the last milliseconds (a write taken from
+// the window is stored once the writer reaches it; longer behind a large write, such as a journal
+// with photos), and the open record's time since its last save (at most 10 s).
 class ShellApplication final : public QObject,
                                private LifecycleTargets,
                                private AppIconTarget,
@@ -113,6 +121,8 @@ private:
     // A new preview sets the pages and the widget export to work on the whole history; once that has
     // quietened down, what they and the load freed goes back to the system.
     void scheduleHeapTrim();
+    // What the quit sequence keeps, kept before the process ends without one.
+    void saveAsTheDisplayGoes();
 
     // LifecycleTargets
     void applyStoredAppIcon() override;
@@ -160,6 +170,8 @@ private:
     std::unique_ptr<CheckForUpdatesAction> checkForUpdates_;
     std::unique_ptr<AutostartLoginItem> loginItem_;
     AppLifecycle lifecycle_;
+    // From start-up until the quit sequence.
+    std::unique_ptr<LostDisplayWatch> lostDisplay_;
     std::unique_ptr<QTimer> heapTrim_;
     bool offTaskList_ = false;
 };

@@ -22,36 +22,19 @@ import dbus
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support', 'python'))
 from programwindow import (brightness, close_window, grab_when_drawn, home_environment, pixel,  # noqa: E402
                            window_id, window_names)
+from desktopmocks import WATCHER, menu_items, registered_item, start_headphone_audio  # noqa: E402
+from desktopmocks import start_watcher_mock as start_watcher  # noqa: E402
+from privatesession import Children, show_logs  # noqa: E402
 from testwait import expect, wait_until  # noqa: E402
 
 PROGRAM, SCREENSHOTS = sys.argv[1], sys.argv[2]
-WATCHER = 'org.kde.StatusNotifierWatcher'
-MOCK = 'org.freedesktop.DBus.Mock'
-MENU = 'com.canonical.dbusmenu'
 
-children = []
+children = Children()
+spawn = children.spawn
 
 
-def spawn(arguments, env=None, log=None):
-    out = open(log, 'w') if log else subprocess.DEVNULL
-    child = subprocess.Popen(arguments, env=env, stdout=out, stderr=subprocess.STDOUT)
-    children.append(child)
-    return child
-
-
-def menu_items(bus, service):
-    menu = dbus.Interface(bus.get_object(service, '/MenuBar'), MENU)
-    _, (_, _, children_) = menu.GetLayout(0, -1, dbus.Array([], signature='s'))
-    items = []
-    for child in children_:
-        item_id, properties, _ = child
-        if properties.get('visible', True) is False:
-            continue
-        if properties.get('type') == 'separator':
-            items.append((int(item_id), '—', True))
-        else:
-            items.append((int(item_id), str(properties.get('label', '')), bool(properties.get('enabled', True))))
-    return menu, items
+def start_watcher_mock(bus, bus_address, log, host_registered):
+    return start_watcher(spawn, bus, bus_address, log, host_registered)
 
 
 def check_history_closed(path):
@@ -80,21 +63,6 @@ def without_tray_host(folder, pulse_server):
     player.terminate()
     expect(status == 0, 'closing the window without a tray ended the program with %d' % status)
     check_history_closed(home + '/data/Hushtally/mac-output.json')
-
-
-def start_watcher_mock(bus, bus_address, log, host_registered):
-    env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus_address)
-    spawn(['/usr/bin/python3', '-m', 'dbusmock', WATCHER, '/StatusNotifierWatcher', WATCHER], env=env, log=log)
-    wait_until('the watcher mock', lambda: bus.name_has_owner(WATCHER))
-    mock = dbus.Interface(bus.get_object(WATCHER, '/StatusNotifierWatcher'), MOCK)
-    mock.AddMethod('', 'RegisterStatusNotifierItem', 's', '', '')
-    mock.AddMethod('', 'RegisterStatusNotifierHost', 's', '', '')
-    mock.AddProperties(WATCHER, dbus.Dictionary({
-        'IsStatusNotifierHostRegistered': host_registered,
-        'ProtocolVersion': dbus.Int32(0),
-        'RegisteredStatusNotifierItems': dbus.Array([], signature='s'),
-    }, signature='sv'))
-    return mock
 
 
 def late_tray_host(folder, pulse_server):
@@ -131,24 +99,13 @@ def main():
         bus = dbus.bus.BusConnection(bus_address)
         mock = start_watcher_mock(bus, bus_address, folder + '/watcher.log', True)
 
-        pulse = folder + '/pulse'
-        os.makedirs(pulse)
-        pulse_env = dict(os.environ, XDG_RUNTIME_DIR=pulse)
-        spawn(['pulseaudio', '-n', '--daemonize=no', '--exit-idle-time=-1', '--disable-shm', '--use-pid-file=no',
-               '-L', 'module-native-protocol-unix auth-anonymous=1 socket=' + pulse + '/native',
-               '-L', "module-null-sink sink_name=hp_test sink_properties='device.description=TestPhones "
-                     "device.form_factor=headphone device.bus=usb'"], env=pulse_env, log=folder + '/pulse.log')
-        wait_until('the audio server', lambda: os.path.exists(pulse + '/native'))
-        pulse_server = 'unix:' + pulse + '/native'
+        pulse_server = start_headphone_audio(spawn, folder, folder + '/pulse.log')
 
         home = folder + '/home'
         env = home_environment(home, bus_address, pulse_server)
         program = spawn([PROGRAM], env=env, log=folder + '/program.log')
 
-        def registered():
-            calls = mock.GetMethodCalls('RegisterStatusNotifierItem')
-            return str(calls[-1][1][0]) if calls else None
-        service = wait_until('the tray item', registered)
+        service = wait_until('the tray item', lambda: registered_item(mock))
         if service.startswith('/'):
             service = ':'  # not expected: Qt registers a service name
         subprocess.check_call(['sox', '-q', '-n', folder + '/tone.wav', 'synth', '60', 'sine', '440'])
@@ -220,19 +177,10 @@ def main():
         late_tray_host(folder, pulse_server)
         print('end to end: passed')
     except Exception:
-        for log in ('program.log', 'demo.log', 'watcher.log', 'bare.log', 'late.log', 'late-watcher.log'):
-            path = os.path.join(folder, log)
-            if os.path.exists(path):
-                sys.stderr.write('--- %s\n%s\n' % (log, open(path, errors='replace').read()[-4000:]))
+        show_logs(folder, ('program.log', 'demo.log', 'watcher.log', 'bare.log', 'late.log', 'late-watcher.log'))
         raise
     finally:
-        for child in reversed(children):
-            if child.poll() is None:
-                child.terminate()
-                try:
-                    child.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    child.kill()
+        children.end_all()
         shutil.rmtree(folder, ignore_errors=True)
 
 

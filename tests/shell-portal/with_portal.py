@@ -15,6 +15,7 @@ import time
 import dbus
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support', 'python'))
+from privatesession import Children  # noqa: E402
 from testwait import expect, wait_until  # noqa: E402
 
 PORTAL = 'org.freedesktop.portal.Desktop'
@@ -38,16 +39,16 @@ def png_bytes():
 
 
 def main():
-    children = []
+    children = Children()
     folder = tempfile.mkdtemp(prefix='ht-portal-')
     try:
         address = 'unix:path=' + folder + '/bus'
-        children.append(subprocess.Popen(['dbus-daemon', '--session', '--nofork', '--nopidfile',
+        children.add(subprocess.Popen(['dbus-daemon', '--session', '--nofork', '--nopidfile',
                                           '--address=' + address]))
         wait_until('the session bus', lambda: os.path.exists(folder + '/bus'))
         env = {k: v for k, v in os.environ.items() if k != 'QT_QPA_PLATFORMTHEME'}
         env['DBUS_SESSION_BUS_ADDRESS'] = address
-        children.append(subprocess.Popen(['/usr/bin/python3', '-m', 'dbusmock', PORTAL, PORTAL_PATH, CHOOSER],
+        children.add(subprocess.Popen(['/usr/bin/python3', '-m', 'dbusmock', PORTAL, PORTAL_PATH, CHOOSER],
                                          env=env, stdout=subprocess.DEVNULL))
         bus = dbus.bus.BusConnection(address)
         wait_until('the portal mock', lambda: bus.name_has_owner(PORTAL))
@@ -60,7 +61,7 @@ def main():
         with open(picture, 'wb') as out:
             out.write(png_bytes())
         program = subprocess.Popen(sys.argv[1:], env=env)
-        children.append(program)
+        children.add(program)
 
         def asked():
             if program.poll() is not None:
@@ -81,13 +82,7 @@ def main():
         status = program.wait(timeout=120)
         sys.exit(status)
     finally:
-        for child in reversed(children):
-            if child.poll() is None:
-                child.terminate()
-                try:
-                    child.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    child.kill()
+        children.end_all()
         shutil.rmtree(folder, ignore_errors=True)
 
 

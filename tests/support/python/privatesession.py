@@ -1,5 +1,6 @@
 """A program's runs for the tests driven from Python: a temporary folder with a private session bus, a
-run whose log is shown when a check fails, and its end on SIGTERM."""
+run whose log is shown when a check fails, its end on SIGTERM, and the processes a test started,
+ended with it."""
 import contextlib
 import os
 import shutil
@@ -58,3 +59,38 @@ def end_with_sigterm(program, name, seconds=20):
         raise AssertionError('still running %d s after SIGTERM' % seconds)
     print('%s: quit %.1f s after SIGTERM' % (name, time.monotonic() - asked))
     return status
+
+
+class Children:
+    """The processes a test starts, ended (the last started first) once it is done with them."""
+
+    def __init__(self):
+        self.processes = []
+
+    def spawn(self, arguments, env=None, log=None, **options):
+        """Started with its output in `log` (none: dropped)."""
+        out = open(log, 'w') if log else subprocess.DEVNULL
+        return self.add(subprocess.Popen(arguments, env=env, stdout=out, stderr=subprocess.STDOUT, **options))
+
+    def add(self, process):
+        self.processes.append(process)
+        return process
+
+    def end_all(self):
+        for child in reversed(self.processes):
+            if child.poll() is None:
+                child.terminate()
+                try:
+                    child.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    child.kill()
+                    child.wait()
+        self.processes.clear()
+
+
+def show_logs(folder, names):
+    """The end of each of these logs in `folder` that exists, on standard error: for a failed check."""
+    for name in names:
+        path = os.path.join(folder, name)
+        if os.path.exists(path):
+            sys.stderr.write('--- %s\n%s\n' % (name, open(path, errors='replace').read()[-4000:]))

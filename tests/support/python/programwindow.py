@@ -3,6 +3,7 @@ run, screenshots and their pixels, and the window found and closed as a window m
 import ctypes
 import os
 import subprocess
+import time
 
 from testwait import expect, wait_until
 
@@ -103,3 +104,60 @@ def close_window(name):
     x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
     x11.XFlush(display)
     x11.XCloseDisplay(display)
+
+
+def _pointer_device():
+    x11 = ctypes.cdll.LoadLibrary('libX11.so.6')
+    xtst = ctypes.cdll.LoadLibrary('libXtst.so.6')
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+    xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    return x11, xtst
+
+
+def press_pointer(x, y, button=1, times=1):
+    """Moves the pointer to (x, y) and presses and releases `button` there `times` times, as the user's
+    mouse does (XTest); buttons 4 and 5 are the wheel's steps up and down."""
+    x11, xtst = _pointer_device()
+    display = x11.XOpenDisplay(None)
+    expect(display, 'cannot open the display')
+    xtst.XTestFakeMotionEvent(display, -1, x, y, 0)
+    x11.XSync(display, 0)
+    time.sleep(0.2)
+    for _ in range(times):
+        xtst.XTestFakeButtonEvent(display, button, 1, 0)
+        xtst.XTestFakeButtonEvent(display, button, 0, 0)
+        x11.XSync(display, 0)
+        time.sleep(0.05)
+    x11.XCloseDisplay(display)
+
+
+def own_display(screen='1280x800x24'):
+    """An X server of the caller's own, which the caller ends (or kills); the environment's DISPLAY
+    names it from now on. The number Xvfb takes does not always open while other test runs start and
+    kill servers beside this one (one of 15 in a loop here): that server is kept until another number
+    opens, so that Xvfb takes the next."""
+    unusable = []
+    for _ in range(10):
+        readable, writable = os.pipe()
+        server = subprocess.Popen(['Xvfb', '-displayfd', str(writable), '-screen', '0', screen, '-nolisten', 'tcp',
+                                   '-noreset'], pass_fds=(writable,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(writable)
+        number = os.read(readable, 64).decode().strip()
+        os.close(readable)
+        expect(number, 'Xvfb did not start')
+        os.environ['DISPLAY'] = ':' + number
+        os.environ.pop('WAYLAND_DISPLAY', None)
+        if subprocess.run(['xdpyinfo'], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+            break
+        unusable.append(server)
+    else:
+        raise AssertionError('no display of its own could be opened')
+    for other in unusable:
+        other.terminate()
+        other.wait()
+    return server
