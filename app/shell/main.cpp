@@ -12,6 +12,7 @@
 #include "shell/StoredHistoryReads.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QProcessEnvironment>
 
 #include <cstdio>
@@ -58,6 +59,10 @@ int main(int argc, char* argv[]) {
     // Closing the window leaves the program recording in the tray; where there is no tray, the
     // application quits itself when the window closes.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Starting at login is the login item's to say (its autostart entry): a session manager that
+    // restores the last session would otherwise start the program again however that is set.
+    QObject::connect(&application, &QGuiApplication::saveStateRequest, &application,
+                     [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); });
 
     const bool isDemo = MacDemoMode::isActive();
     const AppPaths paths = AppPaths::fromEnvironment();

@@ -29,7 +29,7 @@ from desktopmocks import click_menu_item, menu_items, registered_item, start_hea
 from desktopmocks import start_watcher_mock  # noqa: E402
 from privatesession import Children, private_session, show_logs  # noqa: E402
 from programwindow import grab_when_drawn, home_environment, own_display, press_pointer  # noqa: E402
-from sessionmanager import SessionManager  # noqa: E402
+from sessionmanager import RESTART_NEVER, SessionManager  # noqa: E402
 from testwait import expect, wait_until  # noqa: E402
 
 # Seconds from the Unix epoch to the reference date the history counts from (2001-01-01).
@@ -149,6 +149,9 @@ def next_start(folder, bus_address, home, mock):
             raise AssertionError('the next start still ran 20 s after its session ended')
         expect(status == 0 and manager.saved_with == [True],
                'the session ended: the program ended with %d, its saves said %r' % (status, manager.saved_with))
+        # Starting at login is the login item's (off here): a manager that restores sessions must not.
+        expect(manager.restart_style() == RESTART_NEVER,
+               'the program asks its session manager to start it again with the session: %r' % manager.restart_style())
     display.terminate()
     display.wait()
     end, _ = last_record_end(home + '/data/Hushtally/mac-output.json')

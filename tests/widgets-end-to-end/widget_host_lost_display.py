@@ -19,7 +19,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support', 'python'))
 from privatesession import logged_run, private_session  # noqa: E402
 from programwindow import brightness, own_display, press_pointer, window_names  # noqa: E402
-from sessionmanager import SessionManager  # noqa: E402
+from sessionmanager import RESTART_NEVER, SessionManager  # noqa: E402
 from testwait import expect, wait_until  # noqa: E402
 
 WIDGETS = 'config/Hushtally/widgets.json'
@@ -85,6 +85,9 @@ def main():
                     manager.end_session()
                     status = host.wait(timeout=20)
                     expect(status == 0, 'the session ended: the host ended with %d' % status)
+                    # It starts at login through its autostart entry, never again with the session.
+                    expect(manager.restart_style() == RESTART_NEVER,
+                           'the host asks its session manager to start it again: %r' % manager.restart_style())
         finally:
             display.terminate()
             display.wait()

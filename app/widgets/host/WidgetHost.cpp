@@ -6,6 +6,7 @@
 
 #include <QDBusConnection>
 #include <QGuiApplication>
+#include <QSessionManager>
 
 namespace hushtally::WidgetHost {
 
@@ -15,6 +16,10 @@ int runDesktop(int argc, char** argv) {
     WidgetPictureRenderer::selectSoftwareRendering();
     QGuiApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
+    // The host starts at login through its autostart entry while widgets exist; a session manager that
+    // restored the last session would start it a second time, which opens the picker.
+    QObject::connect(&application, &QGuiApplication::saveStateRequest, &application,
+                     [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); });
     const AppPaths paths = AppPaths::fromEnvironment();
     // A second start opens the picker of the running host and ends.
     auto instance = SingleInstance::claim(paths.runtime, QStringLiteral("HushtallyMacWidget"));

@@ -19,6 +19,7 @@ from testwait import wait_until
 SAVE_LOCAL = 1
 INTERACT_STYLE_NONE = 0
 ALL_CALLBACKS = (1 << 10) - 1
+RESTART_NEVER = 3  # SmRestartNever, the value of the property "RestartStyleHint"
 
 Pointer = ctypes.c_void_p
 HostBasedAuth = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_char_p)
@@ -33,6 +34,15 @@ CloseConnection = ctypes.CFUNCTYPE(None, Pointer, Pointer, ctypes.c_int, Pointer
 SetProperties = ctypes.CFUNCTYPE(None, Pointer, Pointer, ctypes.c_int, Pointer)
 DeleteProperties = ctypes.CFUNCTYPE(None, Pointer, Pointer, ctypes.c_int, Pointer)
 GetProperties = ctypes.CFUNCTYPE(None, Pointer, Pointer)
+
+
+class PropValue(ctypes.Structure):
+    _fields_ = [('length', ctypes.c_int), ('value', Pointer)]
+
+
+class Prop(ctypes.Structure):
+    _fields_ = [('name', ctypes.c_char_p), ('type', ctypes.c_char_p), ('num_vals', ctypes.c_int),
+                ('vals', ctypes.POINTER(PropValue))]
 
 
 class Callback(ctypes.Structure):
@@ -67,6 +77,7 @@ class SessionManager:
         self._stopping = False
         self._keep = []  # ctypes callbacks that libSM holds
         self.saved_with = []  # the success flag of each "save yourself done"
+        self.properties = {}  # what the clients set last, by name: a list of the values' bytes
 
     def _declare(self):
         sm, ice = self._sm, self._ice
@@ -79,6 +90,9 @@ class SessionManager:
         sm.SmsSaveYourselfPhase2.argtypes = [Pointer]
         sm.SmsSaveComplete.argtypes = [Pointer]
         sm.SmsDie.argtypes = [Pointer]
+        sm.SmFreeProperty.argtypes = [Pointer]
+        self._libc = ctypes.CDLL(None)
+        self._libc.free.argtypes = [Pointer]
         sm.SmsGetIceConnection.restype = Pointer
         sm.SmsGetIceConnection.argtypes = [Pointer]
         sm.SmsCleanUp.argtypes = [Pointer]
@@ -145,7 +159,7 @@ class SessionManager:
                                                            lambda conn, data: self._sm.SmsSaveYourselfPhase2(conn))
         table.save_yourself_done.callback = keep(SaveYourselfDone, self._saved)
         table.close_connection.callback = keep(CloseConnection, self._closed)
-        table.set_properties.callback = keep(SetProperties, lambda conn, data, count, properties: None)
+        table.set_properties.callback = keep(SetProperties, self._set_properties)
         table.delete_properties.callback = keep(DeleteProperties, lambda conn, data, count, names: None)
         table.get_properties.callback = keep(GetProperties, lambda conn, data: None)
         mask[0] = ALL_CALLBACKS
@@ -164,6 +178,18 @@ class SessionManager:
             self._clients[sms] = 'saved'
         if ending:
             self._sm.SmsDie(sms)
+
+    def _set_properties(self, _sms, _data, count, properties):
+        table = ctypes.cast(properties, ctypes.POINTER(ctypes.POINTER(Prop)))
+        with self._lock:
+            for index in range(count):
+                prop = table[index].contents
+                self.properties[prop.name.decode()] = [ctypes.string_at(prop.vals[value].value, prop.vals[value].length)
+                                                       for value in range(prop.num_vals)]
+        # libSM leaves the properties to the manager to free.
+        for index in range(count):
+            self._sm.SmFreeProperty(table[index])
+        self._libc.free(properties)
 
     def _closed(self, sms, _data, _count, _reasons):
         connection = self._sm.SmsGetIceConnection(sms)
@@ -203,6 +229,13 @@ class SessionManager:
     def clients(self, state=None):
         with self._lock:
             return [sms for sms, now in self._clients.items() if state is None or now == state]
+
+    def restart_style(self):
+        """The restart style the clients asked for last (RESTART_NEVER, ...), or None."""
+        with self._lock:
+            values = self.properties.get('RestartStyleHint')
+        # A CARD8, which Qt sends in the bytes of an int.
+        return int.from_bytes(values[0], 'little') if values and len(values) == 1 else None
 
     def wait_for_clients(self, count, seconds=30):
         wait_until('%d clients of the session manager' % count, lambda: len(self.clients()) >= count, seconds)
