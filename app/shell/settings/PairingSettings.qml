@@ -47,8 +47,7 @@ ColumnLayout {
         objectName: "pairingFailure"
         visible: text !== ""
         text: card.settings.failure
-        color: Theme.lowLevel
-        opacity: 1
+        warns: true
     }
     SettingsRow {
         visible: card.settings.isPaired
