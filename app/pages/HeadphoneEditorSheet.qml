@@ -24,8 +24,8 @@ FocusScope {
         editor.shown()
         nameField.forceActiveFocus()
     }
-    // Back from the picker, typing goes to the name again.
-    onShowsPickerChanged: if (!showsPicker) nameField.forceActiveFocus()
+    // Back from the picker, the keys go to the button that opened it, as a popup gives them back.
+    onShowsPickerChanged: if (!showsPicker) catalogButton.forceActiveFocus(Qt.PopupFocusReason)
 
     // Return saves and Escape cancels, not while an input method composes or an alert is up.
     Shortcut {
@@ -373,6 +373,7 @@ FocusScope {
                                 RowLayout {
                                     spacing: 8
                                     MacButton {
+                                        id: catalogButton
                                         objectName: "showArtworkCatalog"
                                         text: L10n.string("从型号目录选图…")
                                         onClicked: sheet.editor.showArtworkCatalog()

@@ -58,8 +58,9 @@ ColumnLayout {
         visible: card.settings.showsHistoryRow
         title: card.settings.texts.history
         MacButton {
+            objectName: "clearLocalCopy"
             text: card.settings.texts.clear
-            textColor: "#ff6b6b"
+            textColor: Theme.warning
             onClicked: card.settings.askToClear()
         }
     }
