@@ -5,6 +5,7 @@
 #include "pages/HeadphoneArtworkCatalogPicker.h"
 #include "pages/HeadphoneEditor.h"
 #include "platform/EventHub.h"
+#include "platform/L10n.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/support/LanguageFixture.h"
 #include "shell/AppIconStyle.h"
@@ -19,6 +20,7 @@
 #include "shell/settings/MacRemovedDevicesSheet.h"
 #include "shell/settings/MacSettingsPage.h"
 #include "shell/settings/support/SettingsFakes.h"
+#include "shell/support/ElidedTexts.h"
 #include "support/QuickItems.h"
 
 #include <QDir>
@@ -63,7 +65,8 @@ QQuickItem* frameOf(const QObject& popup) { return popup.property("background").
 // The demo window as the application makes it, shown on its Devices page at `size`.
 class DevicesWindow {
 public:
-    explicit DevicesWindow(WindowSize size) {
+    // In the language the system names, Simplified Chinese unless told.
+    explicit DevicesWindow(WindowSize size, const char* language = "zh-Hans-CN") : language_(language, "CN") {
         window_.open(true);
         QQuickWindow* shown = window_.window();
         if (!shown) return;
@@ -212,7 +215,7 @@ private:
             MacSettingsPage::Services{*defaults_, app_, [](AppLanguage) {}, &dock_, [] {}, false, nullptr}, cards);
     }
 
-    const testing::LanguageFixture chinese_{"zh-Hans-CN", "CN"};
+    const testing::LanguageFixture language_;
     std::unique_ptr<UserDefaults> defaults_ = UserDefaults::inMemory();
     EventHub events_;
     AppState app_{AppLanguage::simplifiedChinese};
@@ -644,6 +647,98 @@ TEST(SheetInput, APopupGivesTheKeysBackToItsOpenerWithItsRing) {
         if (under) {
             f.key(Qt::Key_Escape);
             EXPECT_TRUE(QTest::qWaitFor([&] { return !isShown(under); }, 2000)) << "what it was in closes";
+        }
+    }
+}
+
+
+// An alert the window shows: where, over what, how it comes, and its title and default answer.
+struct AlertCase {
+    const char* name;
+    const char* section;
+    QObject* (*under)(DevicesWindow&);
+    Step open;
+    const char* popup;
+    const char* title;
+    const char* answer;
+};
+
+const AlertCase alertCases[] = {
+    {"store-failure", "devices", nullptr, [](DevicesWindow& f) { f.devices().reportStoreFailure(); }, "storeFailureAlert",
+     "无法保存耳机设置", "好"},
+    {"save", "devices", editorSheet, [](DevicesWindow& f) { f.editor()->setSaveError(true); }, "saveErrorAlert", "无法保存耳机设置",
+     "好"},
+    {"artwork", "devices", editorSheet,
+     [](DevicesWindow& f) { f.editor()->handleImportedImage(QUrl(QStringLiteral("https://example.invalid/a.png"))); },
+     "artworkErrorAlert", "无法处理图片", "好"},
+    {"removal-question", "devices", editorSheet, [](DevicesWindow& f) { f.editor()->requestRemoval(); }, "removalAlert",
+     "删除耳机？", "取消"},
+    {"removal", "devices", editorSheet, [](DevicesWindow& f) { f.editor()->setRemovalError(true); }, "removalErrorAlert",
+     "无法删除耳机", "好"},
+    {"rename", "devices", renameSheet,
+     [](DevicesWindow& f) { QMetaObject::invokeMethod(f.popup("playbackDeviceNameAlert"), "open"); }, "playbackDeviceNameAlert",
+     "无法保存播放设备名称", "好"},
+    {"restore", "settings", removedDevicesSheet, clickOn("restoreRemovedDevice"), "restoreErrorAlert", "无法恢复耳机", "好"},
+    {"clear-question", "settings", nullptr, [](DevicesWindow& f) { QMetaObject::invokeMethod(f.settings().pairing(), "askToClear"); },
+     "clearHistoryAlert", "清除 Mac 上的 iPhone 历史副本？", "取消"},
+    {"dock", "settings", nullptr, [](DevicesWindow& f) { f.settings().setDockIconHidden(true); }, "dockVisibilityError",
+     "无法更改程序坞图标的显示状态", "好"},
+};
+
+// The shown text items below `item` that read `text`.
+void textsReading(QQuickItem* item, const QString& text, std::vector<QQuickItem*>& found) {
+    if (!item->isVisible()) return;
+    if (item->inherits("QQuickText") && item->property("text").toString() == text) found.push_back(item);
+    for (QQuickItem* child : item->childItems()) textsReading(child, text, found);
+}
+
+// Every alert of the window in every shipped language: its title said whole inside its frame, wrapped
+// where it is long, and the keys on its default answer, so that Return gives it at once and closes
+// the alert over what it was shown on. Pictures of them in German and French, where titles are long,
+// and of the Devices page's in every language, under screenshots/.
+TEST(SheetInput, EveryAlertIsSaidWholeAndAnsweredByReturn) {
+    for (const char* language : {"zh-Hans", "zh-Hant", "en", "de", "ja", "fr"}) {
+        SCOPED_TRACE(language);
+        DevicesWindow f(sizes[0], language);
+        for (const AlertCase& c : alertCases) {
+            SCOPED_TRACE(c.name);
+            f.show(c.section);
+            const QPointer<QObject> under = c.under ? c.under(f) : nullptr;
+            ASSERT_EQ(under != nullptr, c.under != nullptr) << "what it shows over opens";
+            c.open(f);
+            const QPointer<QObject> alert = opened(f.popup(c.popup));
+            ASSERT_TRUE(alert) << "it opens";
+            QQuickItem* frame = frameOf(*alert);
+            ASSERT_TRUE(frame);
+            QQuickItem* shown = frame->parentItem();
+            std::vector<QQuickItem*> titles;
+            textsReading(shown, L10n::string(c.title), titles);
+            ASSERT_EQ(titles.size(), 1u) << "the title, translated, once";
+            QQuickItem* title = titles.front();
+            EXPECT_FALSE(title->property("truncated").toBool()) << "the title is cut";
+            const QRectF room = frame->mapRectToScene(frame->boundingRect());
+            EXPECT_TRUE(room.contains(title->mapRectToScene(QRectF(0, 0, title->width(), title->height()))))
+                << "the title stands inside the frame";
+            EXPECT_LE(title->property("contentWidth").toDouble(), title->width() + 0.5) << "and inside its own width";
+            EXPECT_TRUE(testing::elidedTexts(shown).isEmpty()) << testing::elidedTexts(shown).join(" | ").toStdString();
+
+            QQuickItem* focus = f.window().activeFocusItem();
+            ASSERT_TRUE(focus);
+            EXPECT_TRUE(shown->isAncestorOf(focus) && focus->inherits("QQuickAbstractButton")
+                        && focus->property("text").toString() == L10n::string(c.answer))
+                << "the keys are on " << describe(focus) << ", not on " << L10n::string(c.answer).toStdString();
+            if (QLatin1String(language) == QLatin1String("de") || QLatin1String(language) == QLatin1String("fr")
+                || QLatin1String(c.name) == QLatin1String("store-failure")) {
+                f.window().grabWindow().save(QDir(QStringLiteral(HUSHTALLY_SCREENSHOTS))
+                                                 .filePath(QStringLiteral("alert-%1-%2.png").arg(QString::fromLatin1(c.name), QString::fromLatin1(language))));
+            }
+            f.key(Qt::Key_Return);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !isShown(alert); }, 2000)) << "Return answers it";
+            if (under) {
+                EXPECT_TRUE(isShown(under)) << "and leaves what it was over";
+                f.key(Qt::Key_Escape);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !isShown(under); }, 2000));
+            }
         }
     }
 }

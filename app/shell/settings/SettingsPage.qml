@@ -275,19 +275,11 @@ MacPage {
         }
     }
 
-    Dialog {
+    Alert {
         objectName: "dockVisibilityError"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        visible: root.page.dockVisibilityError
         title: root.page.texts.dockError
+        shown: root.page.dockVisibilityError
         onClosed: root.page.acknowledgeDockError()
-        footer: DialogButtonBox {
-            MacButton {
-                text: root.page.texts.ok
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-        }
+        AlertButton { text: root.page.texts.ok; isDefault: true }
     }
 }
