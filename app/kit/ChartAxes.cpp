@@ -195,9 +195,10 @@ DurationAxis durationAxis(std::span<const double> hours, bool includesZero, std:
     const double last = std::max(first + 1, std::ceil(upper / unit / step - 1e-9));
     const QLocale locale = L10n::locale();
     std::vector<ChartAxisMark> values;
+    const int digits = step < 1 ? 1 : 0;
     for (double k = first; k <= last; ++k) {
-        const double value = k * step;
-        values.push_back(ChartAxisMark{value * unit, locale.toString(value == 0 ? 0.0 : value, 'f', step < 1 ? 1 : 0), true, true});
+        const double value = k == 0 ? 0.0 : k * step;  // no "-0"
+        values.push_back(ChartAxisMark{value * unit, locale.toString(value, 'f', digits), true, true});
     }
     ChartAxis axis = marks(values, color);
     axis.unit = minutes ? L10n::string("分钟") : L10n::string("小时");

@@ -11,8 +11,8 @@ InputModality& InputModality::of(QQuickWindow& window) {
     return *new InputModality(window);
 }
 
-// Watched before the window's own filters: a modal popup's overlay filters the window's events too and
-// takes a press beside the popup (which closes it), so a filter on the window would miss that press.
+// The window's events are watched from the application, before the window's own filters: a press
+// beside a modal popup, which closes it, never reaches a filter on the window itself.
 InputModality::InputModality(QQuickWindow& window) : QObject(&window), window_(&window) {
     QCoreApplication::instance()->installEventFilter(this);
 }

@@ -30,7 +30,7 @@ private:
     explicit InputModality(QQuickWindow& window);
     void set(bool keyboard);
 
-    QQuickWindow* window_;
+    QQuickWindow* const window_;
     bool keyboard_ = true;
 };
 

@@ -64,6 +64,7 @@ void KeyboardFocus::followWindow(QQuickWindow* window) {
     disconnect(frameConnection_);
     window_ = window;
     modality_ = window ? &InputModality::of(*window) : nullptr;
+    // Every window with a ring gives the keys back to a popup's opener.
     if (window) PopupFocusReturn::of(*window);
     if (modality_) modalityConnection_ = connect(modality_, &InputModality::changed, this, &KeyboardFocus::update);
     update();

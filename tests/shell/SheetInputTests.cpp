@@ -588,25 +588,36 @@ bool catalogShown(DevicesWindow& f) { return f.sheetItem("catalogRows") != nullp
 const Step escape = keys({Qt::Key_Escape});
 
 const OpenerCase openerCases[] = {
-    {"date picker, a day picked by Return", "date-picker-day", "devices", limitedHistory, item("historyStartButton"), Qt::Key_Space,
-     open("historyDatePicker"), steps({tabTo("historyDay-"), keys({Qt::Key_Return})})},
-    {"date picker, Escape", "date-picker-escape", "devices", limitedHistory, item("historyStartButton"), Qt::Key_Return, open("historyDatePicker"), escape},
-    {"catalog picker, Escape", "catalog-escape", "devices", editorSheet, item("showArtworkCatalog"), Qt::Key_Space, catalogShown, escape},
-    {"catalog picker, a row picked", "catalog-row", "devices", editorSheet, item("showArtworkCatalog"), Qt::Key_Return, catalogShown,
-     keys({Qt::Key_Tab, Qt::Key_Down, Qt::Key_Return})},
-    {"removal question, Escape", "removal-question", "devices", editorSheet, item("device-delete"), Qt::Key_Space, open("removalAlert"), escape},
-    {"colour chooser, Escape", "colour-chooser", "devices", editorSheet, item("cardColorWell"), Qt::Key_Space, open("cardColorDialog"), escape},
-    {"photo chooser, Escape", "photo-chooser", "devices", editorSheet, item("changeDeviceArtwork"), Qt::Key_Space, open("artworkImporter"), escape},
-    {"editor menu, Escape", "editor-menu", "devices", editorSheet, item("historyLimitPicker"), Qt::Key_Space, listOpen("historyLimitPicker"), escape},
-    {"editor sheet, Escape", "editor-sheet", "devices", nullptr, item("device-edit"), Qt::Key_Space, open("editorSheet"), escape},
-    {"rename sheet, Escape", "rename-sheet", "devices", nullptr, item("renamePlaybackDevice"), Qt::Key_Space, open("playbackDeviceNameSheet"), escape},
-    {"removed devices, Escape", "removed-devices", "settings", nullptr, item("settingsRemovedDevices"), Qt::Key_Space, open("removedDevicesSheet"), escape},
+    {"date picker, a day picked by Return", "date-picker-day", "devices", limitedHistory, item("historyStartButton"),
+     Qt::Key_Space, open("historyDatePicker"), steps({tabTo("historyDay-"), keys({Qt::Key_Return})})},
+    {"date picker, Escape", "date-picker-escape", "devices", limitedHistory, item("historyStartButton"), Qt::Key_Return,
+     open("historyDatePicker"), escape},
+    {"catalog picker, Escape", "catalog-escape", "devices", editorSheet, item("showArtworkCatalog"), Qt::Key_Space,
+     catalogShown, escape},
+    {"catalog picker, a row picked", "catalog-row", "devices", editorSheet, item("showArtworkCatalog"), Qt::Key_Return,
+     catalogShown, keys({Qt::Key_Tab, Qt::Key_Down, Qt::Key_Return})},
+    {"removal question, Escape", "removal-question", "devices", editorSheet, item("device-delete"), Qt::Key_Space,
+     open("removalAlert"), escape},
+    {"colour chooser, Escape", "colour-chooser", "devices", editorSheet, item("cardColorWell"), Qt::Key_Space,
+     open("cardColorDialog"), escape},
+    {"photo chooser, Escape", "photo-chooser", "devices", editorSheet, item("changeDeviceArtwork"), Qt::Key_Space,
+     open("artworkImporter"), escape},
+    {"editor menu, Escape", "editor-menu", "devices", editorSheet, item("historyLimitPicker"), Qt::Key_Space,
+     listOpen("historyLimitPicker"), escape},
+    {"editor sheet, Escape", "editor-sheet", "devices", nullptr, item("device-edit"), Qt::Key_Space, open("editorSheet"),
+     escape},
+    {"rename sheet, Escape", "rename-sheet", "devices", nullptr, item("renamePlaybackDevice"), Qt::Key_Space,
+     open("playbackDeviceNameSheet"), escape},
+    {"removed devices, Escape", "removed-devices", "settings", nullptr, item("settingsRemovedDevices"), Qt::Key_Space,
+     open("removedDevicesSheet"), escape},
     {"restore alert, Escape", "restore-alert", "settings", removedDevicesSheet, item("restoreRemovedDevice"), Qt::Key_Space,
      open("restoreErrorAlert"), escape},
-    {"clear question, Escape", "clear-question", "settings", nullptr, item("clearLocalCopy"), Qt::Key_Space, open("clearHistoryAlert"), escape},
+    {"clear question, Escape", "clear-question", "settings", nullptr, item("clearLocalCopy"), Qt::Key_Space,
+     open("clearHistoryAlert"), escape},
     {"refused Dock switch, Escape", "dock-alert", "settings", nullptr, switchOf("macHideDockIcon"), Qt::Key_Space,
      open("dockVisibilityError"), escape},
-    {"language menu, Escape", "language-menu", "settings", nullptr, item("settingsLanguage"), Qt::Key_Space, listOpen("settingsLanguage"), escape},
+    {"language menu, Escape", "language-menu", "settings", nullptr, item("settingsLanguage"), Qt::Key_Space,
+     listOpen("settingsLanguage"), escape},
 };
 
 // A popup (or the catalog picker) that the keys opened and closed gives them back to the control
@@ -641,7 +652,8 @@ TEST(SheetInput, APopupGivesTheKeysBackToItsOpenerWithItsRing) {
         EXPECT_TRUE(rings.size() == 1 && rings.front() == opener)
             << rings.size() << " rings, the first on " << (rings.empty() ? "nothing" : describe(rings.front()));
         const QImage after = f.window().grabWindow();
-        after.save(QDir(QStringLiteral(HUSHTALLY_SCREENSHOTS)).filePath(QStringLiteral("focus-back-%1.png").arg(QString::fromLatin1(c.picture))));
+        const QString picture = QStringLiteral("focus-back-%1.png").arg(QString::fromLatin1(c.picture));
+        after.save(QDir(QStringLiteral(HUSHTALLY_SCREENSHOTS)).filePath(picture));
         EXPECT_GT(ringPixels(after, *opener), ringBefore / 2) << "its ring is drawn";
 
         if (under) {
@@ -650,7 +662,6 @@ TEST(SheetInput, APopupGivesTheKeysBackToItsOpenerWithItsRing) {
         }
     }
 }
-
 
 // An alert the window shows: where, over what, how it comes, and its title and default answer.
 struct AlertCase {
@@ -729,8 +740,8 @@ TEST(SheetInput, EveryAlertIsSaidWholeAndAnsweredByReturn) {
                 << "the keys are on " << describe(focus) << ", not on " << L10n::string(c.answer).toStdString();
             if (QLatin1String(language) == QLatin1String("de") || QLatin1String(language) == QLatin1String("fr")
                 || QLatin1String(c.name) == QLatin1String("store-failure")) {
-                f.window().grabWindow().save(QDir(QStringLiteral(HUSHTALLY_SCREENSHOTS))
-                                                 .filePath(QStringLiteral("alert-%1-%2.png").arg(QString::fromLatin1(c.name), QString::fromLatin1(language))));
+                const QString picture = QStringLiteral("alert-%1-%2.png").arg(QString::fromLatin1(c.name), QString::fromLatin1(language));
+                f.window().grabWindow().save(QDir(QStringLiteral(HUSHTALLY_SCREENSHOTS)).filePath(picture));
             }
             f.key(Qt::Key_Return);
             EXPECT_TRUE(QTest::qWaitFor([&] { return !isShown(alert); }, 2000)) << "Return answers it";
