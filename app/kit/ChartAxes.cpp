@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace hushtally::MacChartAxis {
 namespace {
@@ -156,6 +157,52 @@ ChartAxis yAxis(const ChartScale& scale, const QString& unit, std::optional<QCol
     ChartAxis axis = marks(automaticNumbers(scale, 4), color);
     axis.unit = unit;
     return axis;
+}
+
+namespace {
+
+constexpr std::array<double, 7> minuteSteps{1, 2, 5, 10, 15, 20, 30};
+
+// The minute step nearest `rough` by ratio: 1 for anything below a minute.
+double minuteStep(double rough) {
+    double best = minuteSteps.front();
+    for (const double step : minuteSteps) {
+        if (std::abs(std::log(step / rough)) < std::abs(std::log(best / rough))) best = step;
+    }
+    return best;
+}
+
+// Half an hour up to the ratio's middle between it and one hour, else a round number of hours.
+double hourStep(double rough) { return rough < std::sqrt(0.5) ? 0.5 : std::max(1.0, niceStep(0, rough, 1)); }
+
+}  // namespace
+
+DurationAxis durationAxis(std::span<const double> hours, bool includesZero, std::optional<QColor> color, int count) {
+    double lower = includesZero ? 0 : std::numeric_limits<double>::infinity();
+    double upper = includesZero ? 0 : -std::numeric_limits<double>::infinity();
+    for (const double value : hours) {
+        if (!std::isfinite(value)) continue;
+        lower = std::min(lower, value);
+        upper = std::max(upper, value);
+    }
+    if (lower > upper) lower = upper = 0;
+    const bool minutes = std::max(std::abs(lower), std::abs(upper)) < 1;
+    // Hours per unit of the axis.
+    const double unit = minutes ? 1.0 / 60 : 1.0;
+    const double rough = (upper - lower) / unit / std::max(1, count);
+    const double step = minutes ? minuteStep(rough) : hourStep(rough);
+    const double first = std::floor(lower / unit / step + 1e-9);
+    const double last = std::max(first + 1, std::ceil(upper / unit / step - 1e-9));
+    const QLocale locale = L10n::locale();
+    std::vector<ChartAxisMark> values;
+    const int digits = step < 1 ? 1 : 0;
+    for (double k = first; k <= last; ++k) {
+        const double value = k == 0 ? 0.0 : k * step;  // no "-0"
+        values.push_back(ChartAxisMark{value * unit, locale.toString(value, 'f', digits), true, true});
+    }
+    ChartAxis axis = marks(values, color);
+    axis.unit = minutes ? L10n::string("分钟") : L10n::string("小时");
+    return DurationAxis{ChartScale{first * step * unit, last * step * unit}, axis};
 }
 
 }  // namespace hushtally::MacChartAxis

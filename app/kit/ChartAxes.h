@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 
 // The axis marks the window's charts share.
 namespace hushtally::MacChartAxis {
@@ -44,5 +45,17 @@ std::vector<ChartAxisMark> strides(const ChartScale& scale, double stride, const
 
 // The y axis of a chart: automatic values in `color` and the unit at the top trailing corner.
 ChartAxis yAxis(const ChartScale& scale, const QString& unit, std::optional<QColor> color);
+
+// The y axis of a chart of durations and the domain it spans, for values in hours.
+struct DurationAxis {
+    ChartScale scale;
+    ChartAxis axis;
+};
+
+// Whole minutes while every value stays under an hour, else hours; the step is the unit's (1, 2, 5,
+// 10, 15, 20 or 30 minutes; half an hour, then 1, 2, 5, 10, 20… hours) nearest a `count`th of the
+// span, and the domain is widened to whole steps. So a few seconds of listening read "0, 1 分钟",
+// never "0.000 … 0.003 小时".
+DurationAxis durationAxis(std::span<const double> hours, bool includesZero, std::optional<QColor> color, int count = 4);
 
 }  // namespace hushtally::MacChartAxis

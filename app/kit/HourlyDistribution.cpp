@@ -58,12 +58,13 @@ ChartContent HourlyDistributionModel::content() const {
         values.push_back(y);
     }
     content.x = ChartScale::fixed(0, minutesPerDay);
-    content.y = ChartScale::automatic(values, true);
     content.xAxis = MacChartAxis::marks(
         MacChartAxis::strides(content.x, 180, [](double v) {
             return MacFormat::timeOfDay(static_cast<int>(v), MacFormat::ClockStyle::axis);
         }), textColor());
-    content.yAxis = MacChartAxis::yAxis(content.y, L10n::string("小时"), textColor());
+    MacChartAxis::DurationAxis axis = MacChartAxis::durationAxis(values, true, textColor());
+    content.y = axis.scale;
+    content.yAxis = std::move(axis.axis);
     return content;
 }
 

@@ -1,5 +1,6 @@
 #include "kit/InputModality.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QQuickWindow>
 
@@ -10,9 +11,14 @@ InputModality& InputModality::of(QQuickWindow& window) {
     return *new InputModality(window);
 }
 
-InputModality::InputModality(QQuickWindow& window) : QObject(&window) { window.installEventFilter(this); }
+// The window's events are watched from the application, before the window's own filters: a press
+// beside a modal popup, which closes it, never reaches a filter on the window itself.
+InputModality::InputModality(QQuickWindow& window) : QObject(&window), window_(&window) {
+    QCoreApplication::instance()->installEventFilter(this);
+}
 
-bool InputModality::eventFilter(QObject*, QEvent* event) {
+bool InputModality::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != window_) return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 
 class QQuickWindow;
 
@@ -31,6 +30,7 @@ private:
     explicit InputModality(QQuickWindow& window);
     void set(bool keyboard);
 
+    QQuickWindow* const window_;
     bool keyboard_ = true;
 };
 

@@ -1,6 +1,7 @@
 #include "kit/KeyboardFocus.h"
 
 #include "kit/InputModality.h"
+#include "kit/PopupFocusReturn.h"
 #include "kit/ScrollReveal.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,7 @@
 namespace hushtally {
 
 bool showsFocusRing(const FocusState& state) {
-    return state.activeFocus && (state.editsText || (state.visualFocus && state.keyboardLast));
+    return state.activeFocus && (state.editsText || ((state.visualFocus || state.fromPopup) && state.keyboardLast));
 }
 
 namespace {
@@ -48,8 +49,10 @@ void KeyboardFocus::setControl(QQuickItem* control) {
                             << connect(control_, &QQuickItem::windowChanged, this, &KeyboardFocus::followWindow);
         // A control's `visualFocus` changes with its focus reason, which a focus change may not change.
         const QMetaObject* type = control_->metaObject();
-        if (const int index = type->indexOfProperty("visualFocus"); index >= 0 && type->property(index).hasNotifySignal()) {
-            controlConnections_ << connect(control_, type->property(index).notifySignal(), this, refresh);
+        for (const char* name : {"visualFocus", "focusReason"}) {
+            if (const int index = type->indexOfProperty(name); index >= 0 && type->property(index).hasNotifySignal()) {
+                controlConnections_ << connect(control_, type->property(index).notifySignal(), this, refresh);
+            }
         }
     }
     followWindow(control_ ? control_->window() : nullptr);
@@ -61,6 +64,8 @@ void KeyboardFocus::followWindow(QQuickWindow* window) {
     disconnect(frameConnection_);
     window_ = window;
     modality_ = window ? &InputModality::of(*window) : nullptr;
+    // Every window with a ring gives the keys back to a popup's opener.
+    if (window) PopupFocusReturn::of(*window);
     if (modality_) modalityConnection_ = connect(modality_, &InputModality::changed, this, &KeyboardFocus::update);
     update();
 }
@@ -72,6 +77,8 @@ void KeyboardFocus::update() {
         state.editsText = editsText();
         const QVariant visual = control_->property("visualFocus");
         state.visualFocus = !visual.isValid() || visual.toBool();
+        const QVariant reason = control_->property("focusReason");
+        state.fromPopup = reason.isValid() && reason.toInt() == Qt::PopupFocusReason;
     }
     state.keyboardLast = !modality_ || modality_->keyboard();
     const bool shown = showsFocusRing(state);

@@ -20,6 +20,9 @@ struct FocusState {
     // A control's `visualFocus`: its focus came from the keyboard (Tab, Shift+Tab, a shortcut), not
     // from a click. An item that is no control takes the focus only from the keyboard or the program.
     bool visualFocus = true;
+    // A popup handed it the focus as it opened or closed (see PopupFocusReturn): the keys the user
+    // had before, so it shows as the keyboard's.
+    bool fromPopup = false;
     // The keyboard, not a pointer, last worked the window.
     bool keyboardLast = true;
 };

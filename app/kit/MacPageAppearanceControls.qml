@@ -175,7 +175,7 @@ ColumnLayout {
         visible: rules.importError.length > 0
         text: rules.importError
         textFormat: Text.PlainText
-        color: Theme.secondaryLabel
+        color: Theme.warning
         font.pointSize: Theme.pointSize(Theme.pixelSize("caption"))
     }
 }

@@ -19,6 +19,8 @@ QColor cardSurface() { return fromFractions(0.076, 0.101, 0.157); }
 
 QColor lowLevel() { return QColor(255, 69, 58); }
 
+QColor warning() { return QColor(255, 107, 107); }
+
 QColor color(SRGBColor color) { return QColor(color.red, color.green, color.blue); }
 
 QColor sourceColor(ListeningSource source) {

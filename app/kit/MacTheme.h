@@ -15,6 +15,10 @@ QColor background();
 QColor cardSurface();
 // The red of a low battery level.
 QColor lowLevel();
+// What went wrong or cannot be undone: a refused change's caption beside its row, an alert's
+// destructive button. Lighter than the battery's red, so that small text keeps its contrast on the
+// dark cards.
+QColor warning();
 // The chart colour of a listening source.
 QColor sourceColor(ListeningSource source);
 QColor color(SRGBColor color);

@@ -9,6 +9,7 @@ namespace hushtally {
 QColor ThemeSingleton::background() const { return MacTheme::background(); }
 QColor ThemeSingleton::cardSurface() const { return MacTheme::cardSurface(); }
 QColor ThemeSingleton::lowLevel() const { return MacTheme::lowLevel(); }
+QColor ThemeSingleton::warning() const { return MacTheme::warning(); }
 QColor ThemeSingleton::frost() const { return MacTheme::color(ListeningPalette::frost); }
 QColor ThemeSingleton::slate() const { return MacTheme::color(ListeningPalette::slate); }
 QColor ThemeSingleton::ice() const { return MacTheme::color(ListeningPalette::ice); }

@@ -15,6 +15,7 @@ class ThemeSingleton : public QObject {
     Q_PROPERTY(QColor background READ background CONSTANT)
     Q_PROPERTY(QColor cardSurface READ cardSurface CONSTANT)
     Q_PROPERTY(QColor lowLevel READ lowLevel CONSTANT)
+    Q_PROPERTY(QColor warning READ warning CONSTANT)
     Q_PROPERTY(QColor frost READ frost CONSTANT)
     Q_PROPERTY(QColor slate READ slate CONSTANT)
     Q_PROPERTY(QColor ice READ ice CONSTANT)
@@ -35,6 +36,7 @@ public:
     QColor background() const;
     QColor cardSurface() const;
     QColor lowLevel() const;
+    QColor warning() const;
     QColor frost() const;
     QColor slate() const;
     QColor ice() const;

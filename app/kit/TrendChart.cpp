@@ -143,13 +143,19 @@ ChartContent TrendChartRules::content(std::optional<QColor> textColor) const {
         dates.push_back(config_.hourlyRange->end().timeIntervalSinceReferenceDate);
     }
     content.x = ChartScale::extent(dates, lonePadding);
-    content.y = ChartScale::automatic(values, hasArea);
     if (config_.minuteCalendar) {
         content.xAxis = MacChartAxis::marks(MacChartAxis::hourStrides(content.x, 3, *config_.minuteCalendar), textColor);
     } else {
         content.xAxis = MacChartAxis::marks(MacChartAxis::automaticDates(content.x, 6, config_.calendar), textColor);
     }
-    content.yAxis = MacChartAxis::yAxis(content.y, ChartMeasures::unit(config_.measure), textColor);
+    if (config_.measure == ChartMeasure::duration) {
+        MacChartAxis::DurationAxis axis = MacChartAxis::durationAxis(values, hasArea, textColor);
+        content.y = axis.scale;
+        content.yAxis = std::move(axis.axis);
+    } else {
+        content.y = ChartScale::automatic(values, hasArea);
+        content.yAxis = MacChartAxis::yAxis(content.y, ChartMeasures::unit(config_.measure), textColor);
+    }
     return content;
 }
 

@@ -208,30 +208,12 @@ Item {
 
     // A change the headphone store took and then could not store is undone: said over whatever the
     // window shows, since the sheet that made it has closed.
-    Dialog {
+    Alert {
         objectName: "storeFailureAlert"
-        readonly property bool shown: page.devices.showsStoreFailure
-        onShownChanged: shown ? open() : close()
-        Component.onCompleted: if (shown) open()
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        width: 320
-        closePolicy: Popup.CloseOnEscape
         title: L10n.string("无法保存耳机设置")
+        message: L10n.string("更改未能保存，已恢复为上次保存的设置。")
+        shown: page.devices.showsStoreFailure
         onClosed: page.devices.acknowledgeStoreFailure()
-        Label {
-            width: parent.width
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
-            text: L10n.string("更改未能保存，已恢复为上次保存的设置。")
-        }
-        footer: DialogButtonBox {
-            MacButton {
-                objectName: "storeFailureAlertOK"
-                text: L10n.string("好")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-        }
+        AlertButton { objectName: "storeFailureAlertOK"; text: L10n.string("好"); isDefault: true }
     }
 }

@@ -24,8 +24,8 @@ FocusScope {
         editor.shown()
         nameField.forceActiveFocus()
     }
-    // Back from the picker, typing goes to the name again.
-    onShowsPickerChanged: if (!showsPicker) nameField.forceActiveFocus()
+    // Back from the picker, the keys go to the button that opened it, as a popup gives them back.
+    onShowsPickerChanged: if (!showsPicker) catalogButton.forceActiveFocus(Qt.PopupFocusReason)
 
     // Return saves and Escape cancels, not while an input method composes or an alert is up.
     Shortcut {
@@ -97,9 +97,6 @@ FocusScope {
     component PlainButton: Button {
         flat: true
         palette.buttonText: Theme.ice
-        FocusRing {}
-    }
-    component AlertButton: Button {
         FocusRing {}
     }
 
@@ -373,6 +370,7 @@ FocusScope {
                                 RowLayout {
                                     spacing: 8
                                     MacButton {
+                                        id: catalogButton
                                         objectName: "showArtworkCatalog"
                                         text: L10n.string("从型号目录选图…")
                                         onClicked: sheet.editor.showArtworkCatalog()
@@ -483,7 +481,7 @@ FocusScope {
                     objectName: "device-delete"
                     text: L10n.string("删除耳机…")
                     enabled: !sheet.editor.isBusy
-                    palette.buttonText: Theme.lowLevel
+                    palette.buttonText: Theme.warning
                     onClicked: sheet.editor.requestRemoval()
                 }
                 Item { Layout.fillWidth: true }
@@ -538,36 +536,15 @@ FocusScope {
         onAccepted: sheet.editor.cardColor = selectedColor
     }
 
-    // Opened and closed by its flag in the model; closing it by its button clears the flag.
-    component Alert: Dialog {
-        property bool shown: false
-        property alias message: messageLabel.text
-        onShownChanged: shown ? open() : close()
-        Component.onCompleted: if (shown) open()
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        width: 320
-        closePolicy: Popup.CloseOnEscape
-        Label {
-            id: messageLabel
-            width: parent.width
-            visible: text !== ""
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
-        }
-    }
-
+    // Each opened and closed by its flag in the model; closing it clears the flag.
     Alert {
         id: artworkAlert
         objectName: "artworkErrorAlert"
         title: L10n.string("无法处理图片")
-        shown: sheet.editor.showsArtworkError
         message: sheet.editor.artworkError
+        shown: sheet.editor.showsArtworkError
         onClosed: sheet.editor.showsArtworkError = false
-        footer: DialogButtonBox {
-            AlertButton { text: L10n.string("好"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-        }
+        AlertButton { text: L10n.string("好"); isDefault: true }
     }
     Alert {
         id: saveAlert
@@ -575,28 +552,23 @@ FocusScope {
         title: L10n.string("无法保存耳机设置")
         shown: sheet.editor.saveError
         onClosed: sheet.editor.saveError = false
-        footer: DialogButtonBox {
-            AlertButton { text: L10n.string("好"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-        }
+        AlertButton { text: L10n.string("好"); isDefault: true }
     }
+    // The safe answer is the default one: Return keeps the headphone.
     Alert {
         id: removalAlert
         objectName: "removalAlert"
         title: L10n.string("删除耳机？")
-        shown: sheet.editor.confirmsRemoval
         message: sheet.editor.removalMessage
+        shown: sheet.editor.confirmsRemoval
         onClosed: sheet.editor.confirmsRemoval = false
-        onAccepted: sheet.editor.confirmRemoval()
-        footer: DialogButtonBox {
-            AlertButton { text: L10n.string("取消"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            AlertButton {
-                objectName: "confirmRemoval"
-                text: L10n.string("删除耳机")
-                palette.buttonText: Theme.lowLevel
-                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
-                onClicked: removalAlert.accept()
-            }
+        AlertButton {
+            objectName: "confirmRemoval"
+            text: L10n.string("删除耳机")
+            destructive: true
+            onClicked: sheet.editor.confirmRemoval()
         }
+        AlertButton { text: L10n.string("取消"); isDefault: true }
     }
     Alert {
         id: removalErrorAlert
@@ -604,8 +576,6 @@ FocusScope {
         title: L10n.string("无法删除耳机")
         shown: sheet.editor.removalError
         onClosed: sheet.editor.removalError = false
-        footer: DialogButtonBox {
-            AlertButton { text: L10n.string("好"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-        }
+        AlertButton { text: L10n.string("好"); isDefault: true }
     }
 }

@@ -87,35 +87,11 @@ Popup {
                     }
                 }
             }
-            Popup {
+            Alert {
                 id: failure
                 objectName: "playbackDeviceNameAlert"
-                parent: Overlay.overlay
-                anchors.centerIn: parent
-                width: 300
-                padding: 18
-                modal: true
-                // Escape closes the alert, not the sheet behind it: a popup hears it only with the focus.
-                focus: true
-                closePolicy: Popup.CloseOnEscape
-                background: Rectangle { radius: 12; color: "#2a2d34"; border.color: Qt.rgba(1, 1, 1, 0.1) }
-                contentItem: Column {
-                    spacing: 14
-                    Text {
-                        width: failure.availableWidth
-                        wrapMode: Text.Wrap
-                        text: L10n.string("无法保存播放设备名称")
-                        textFormat: Text.PlainText
-                        color: "white"
-                        font.weight: Font.Bold
-                    }
-                    MacButton {
-                        objectName: "playbackDeviceNameAlertOK"
-                        anchors.right: parent.right
-                        text: L10n.string("好")
-                        onClicked: failure.close()
-                    }
-                }
+                title: L10n.string("无法保存播放设备名称")
+                AlertButton { objectName: "playbackDeviceNameAlertOK"; text: L10n.string("好"); isDefault: true }
             }
         }
     }

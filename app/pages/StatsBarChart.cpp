@@ -33,11 +33,12 @@ ChartContent StatsBarChartModel::content() const {
                                    ? display_->request.scope.range
                                    : DateInterval::between(visible.front()->start, visible.back()->end);
     content.x = ChartScale::fixed(range.start.timeIntervalSinceReferenceDate, range.end().timeIntervalSinceReferenceDate);
-    content.y = ChartScale::automatic(hours, true);
     // One bar per day or month: labels stand on their bars, never on a day inside a month.
     content.xAxis = MacChartAxis::marks(
         MacChartAxis::automaticDates(content.x, 7, preview_->calendar(), MacChartAxis::DateAxisMarks::bars), textColor());
-    content.yAxis = MacChartAxis::yAxis(content.y, ChartMeasures::unit(ChartMeasure::duration), textColor());
+    MacChartAxis::DurationAxis axis = MacChartAxis::durationAxis(hours, true, textColor());
+    content.y = axis.scale;
+    content.yAxis = std::move(axis.axis);
     return content;
 }
 

@@ -67,7 +67,7 @@ TEST(HourlyDistribution, AxisLabelsTakeTheDataTextColour) {
     EXPECT_EQ(content.xAxis.marks.back().label, QStringLiteral("24:00"));
     EXPECT_FALSE(content.xAxis.marks.front().tick);
     EXPECT_FALSE(content.xAxis.labelColor);
-    EXPECT_EQ(content.yAxis.unit, QStringLiteral("小时"));
+    EXPECT_EQ(content.yAxis.unit, QStringLiteral("分钟"));  // no listening: the finest unit
     EXPECT_FALSE(content.yAxis.marks.empty());  // all zero: the axis still has marks
     model.setDataTextColor(QColor("#102030"));
     content = model.content();

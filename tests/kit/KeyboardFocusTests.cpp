@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace hushtally {
 namespace {
@@ -31,10 +33,12 @@ TEST(FocusRing, ShowsForTheKeyboardsFocusOnly) {
         {{.activeFocus = true, .keyboardLast = false}, false},                           // a click since
         {{.activeFocus = true, .editsText = true, .visualFocus = false, .keyboardLast = false}, true},  // text is typed
         {{.activeFocus = false, .editsText = true}, false},
+        {{.activeFocus = true, .visualFocus = false, .fromPopup = true}, true},  // a popup gave the keys back
+        {{.activeFocus = true, .visualFocus = false, .fromPopup = true, .keyboardLast = false}, false},  // after a click
     };
     for (const Case& c : cases) {
         EXPECT_EQ(showsFocusRing(c.state), c.shown)
-            << c.state.activeFocus << c.state.editsText << c.state.visualFocus << c.state.keyboardLast;
+            << c.state.activeFocus << c.state.editsText << c.state.visualFocus << c.state.fromPopup << c.state.keyboardLast;
     }
 }
 
@@ -96,10 +100,10 @@ Window {
 
 class Scene {
 public:
-    Scene() {
+    explicit Scene(const char* qml = scene) {
         Kit::registerModule(engine_);
         QQmlComponent component(&engine_);
-        component.setData(scene, QUrl(QStringLiteral("qrc:/keyboard-focus/Scene.qml")));
+        component.setData(qml, QUrl(QStringLiteral("qrc:/keyboard-focus/Scene.qml")));
         window_.reset(qobject_cast<QQuickWindow*>(component.create()));
         if (!window_) {
             ADD_FAILURE() << component.errorString().toStdString();
@@ -222,6 +226,99 @@ TEST(FocusRing, SpaceAndReturnActivateTheControlThatWearsTheRing) {
     s.key(Qt::Key_Return);
     EXPECT_EQ(s.count("clicks"), 1) << "only the click";
     EXPECT_EQ(s.count("shortcuts"), 1) << "Return is the window's";
+}
+
+
+// A button on the page that opens a popup, whose own button opens a second popup over it.
+const char* const popupScene = R"(
+import QtQuick
+import QtQuick.Controls
+import Hushtally.Kit
+Window {
+    width: 400; height: 300
+    MacButton { objectName: "opener"; text: "Open"; onClicked: outer.open() }
+    MacButton { objectName: "other"; y: 40; text: "Other" }
+    Popup {
+        id: outer
+        objectName: "outer"
+        y: 80; width: 200; height: 120
+        modal: true
+        focus: true
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        MacButton { objectName: "inner-opener"; focus: true; text: "More"; onClicked: inner.open() }
+    }
+    Popup {
+        id: inner
+        objectName: "inner"
+        x: 220; y: 80; width: 100; height: 100
+        modal: true
+        focus: true
+        closePolicy: Popup.CloseOnEscape
+        MacButton { text: "Inside" }
+    }
+}
+)";
+
+// A popup the keys opened gives them back to its opener as it closes, the ring on it while the
+// keyboard works the window; one over another gives them back inside the first.
+TEST(FocusRing, APopupGivesTheKeysBackToItsOpener) {
+    const testing::QtWarningsFail warnings;
+    struct Case {
+        const char* name;
+        std::vector<const char*> openers;  // pressed by Space in turn, each inside what the last opened
+        std::function<void(Scene&)> close;
+        const char* focus;                 // where the keys are then
+        bool ring;
+    };
+    const auto escape = [](Scene& s) { s.key(Qt::Key_Escape); };
+    const Case cases[] = {
+        {"Escape", {"opener"}, escape, "opener", true},
+        {"a click outside", {"opener"}, [](Scene& s) { QTest::mouseClick(&s.window(), Qt::LeftButton, Qt::NoModifier, QPoint(390, 290)); },
+         "opener", false},
+        {"Escape from the second", {"opener", "inner-opener"}, escape, "inner-opener", true},
+        {"Escape from both", {"opener", "inner-opener"}, [](Scene& s) {
+             s.key(Qt::Key_Escape);
+             s.key(Qt::Key_Escape);
+         }, "opener", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s(popupScene);
+        for (const char* name : c.openers) {
+            QQuickItem* opener = s.window().findChild<QQuickItem*>(QString::fromLatin1(name));
+            ASSERT_TRUE(opener);
+            opener->forceActiveFocus(Qt::TabFocusReason);
+            s.key(Qt::Key_Space);
+        }
+        QObject* inner = s.window().findChild<QObject*>(QStringLiteral("inner"));
+        ASSERT_TRUE(inner);
+        ASSERT_EQ(inner->property("visible").toBool(), c.openers.size() == 2) << "opened";
+        c.close(s);
+        QQuickItem* expected = s.window().findChild<QQuickItem*>(QString::fromLatin1(c.focus));
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(s.window().activeFocusItem(), expected)
+            << "the keys are on " << (s.window().activeFocusItem() ? s.window().activeFocusItem()->metaObject()->className() : "nothing");
+        QQuickItem* ring = testing::findItem(expected, QStringLiteral("focusRing"));
+        ASSERT_TRUE(ring);
+        EXPECT_EQ(ring->isVisible(), c.ring);
+    }
+}
+
+// An opener hidden or turned off while its popup is open gets nothing back.
+TEST(FocusRing, AGoneOpenerGetsNothingBack) {
+    const testing::QtWarningsFail warnings;
+    for (const char* property : {"visible", "enabled"}) {
+        SCOPED_TRACE(property);
+        Scene s(popupScene);
+        QQuickItem* opener = s.item("opener");
+        ASSERT_TRUE(opener);
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        s.key(Qt::Key_Space);
+        opener->setProperty(property, false);
+        s.key(Qt::Key_Escape);
+        EXPECT_FALSE(opener->hasActiveFocus());
+        EXPECT_FALSE(s.window().findChild<QObject*>(QStringLiteral("outer"))->property("visible").toBool());
+    }
 }
 
 }  // namespace

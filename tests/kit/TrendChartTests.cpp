@@ -2,6 +2,8 @@
 
 #include "platform/support/LanguageFixture.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace hushtally {
@@ -193,6 +195,22 @@ TEST(TrendChart, AutomaticScalesTakeInZeroUnderAreas) {
     const auto dots = hourlyDay(ChartMeasure::level, {{day + 3600, 70}, {day + 5 * 3600, 80}}, utc, day).content(std::nullopt);
     EXPECT_GT(dots.y.lower, 0);
     EXPECT_LE(dots.y.lower, 70);
+}
+
+// A headphone hardly used in its 30 days reads its trend in whole minutes, its readout in time.
+TEST(TrendChart, ALittleListeningReadsInWholeMinutes) {
+    const LanguageFixture chinese("zh-Hans-CN", "CN");
+    const Date day = utcDate(3, 10, 0);
+    const TrendChartRules rules = daily({{day, 0}, {day + 86400, 4}, {day + 2 * 86400, 11}});
+    const ChartContent content = rules.content(std::nullopt);
+    EXPECT_EQ(content.yAxis.unit, QStringLiteral("分钟"));
+    QStringList labels;
+    for (const ChartAxisMark& mark : content.yAxis.marks) labels << mark.label;
+    EXPECT_EQ(labels.join(QLatin1Char(' ')).toStdString(), "0 1");
+    EXPECT_EQ(content.y.upper, 1.0 / 60) << "the plot still counts hours: one minute is the top";
+    const auto readout = rules.readout(day + 2 * 86400);
+    ASSERT_TRUE(readout);
+    EXPECT_EQ(readout->markerY, 11.0 / 3600);
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ TEST_F(SheetView, AnAlertOpensEachTimeItsFlagIsSet) {
         editor_->setSaveError(true);
         QCoreApplication::processEvents();
         EXPECT_TRUE(alert->property("visible").toBool()) << round;
-        QMetaObject::invokeMethod(alert, "reject");
+        QMetaObject::invokeMethod(alert, "close");
         QCoreApplication::processEvents();
         EXPECT_FALSE(editor_->saveError()) << round << ": closing clears the flag";
     }

@@ -251,7 +251,7 @@ TEST(EditorSheet, ARenameTheSettingsRefusedAfterTheSheetClosedIsUndoneAndTold) {
     const QRect area = content->mapRectToScene(content->boundingRect()).toAlignedRect().intersected(shownAlert.rect());
     EXPECT_GT(changedPixels(before, shownAlert, area), area.width() * area.height() / 50) << "the message is drawn";
 
-    QQuickItem* ok = testing::findItem(alert->property("footer").value<QQuickItem*>(), QStringLiteral("storeFailureAlertOK"));
+    QQuickItem* ok = testing::findItem(content, QStringLiteral("storeFailureAlertOK"));
     ASSERT_TRUE(ok);
     QMetaObject::invokeMethod(ok, "clicked");
     settle(150);

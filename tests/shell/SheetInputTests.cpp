@@ -5,6 +5,7 @@
 #include "pages/HeadphoneArtworkCatalogPicker.h"
 #include "pages/HeadphoneEditor.h"
 #include "platform/EventHub.h"
+#include "platform/L10n.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/support/LanguageFixture.h"
 #include "shell/AppIconStyle.h"
@@ -19,6 +20,7 @@
 #include "shell/settings/MacRemovedDevicesSheet.h"
 #include "shell/settings/MacSettingsPage.h"
 #include "shell/settings/support/SettingsFakes.h"
+#include "shell/support/ElidedTexts.h"
 #include "support/QuickItems.h"
 
 #include <QDir>
@@ -63,7 +65,8 @@ QQuickItem* frameOf(const QObject& popup) { return popup.property("background").
 // The demo window as the application makes it, shown on its Devices page at `size`.
 class DevicesWindow {
 public:
-    explicit DevicesWindow(WindowSize size) {
+    // In the language the system names, Simplified Chinese unless told.
+    explicit DevicesWindow(WindowSize size, const char* language = "zh-Hans-CN") : language_(language, "CN") {
         window_.open(true);
         QQuickWindow* shown = window_.window();
         if (!shown) return;
@@ -212,7 +215,7 @@ private:
             MacSettingsPage::Services{*defaults_, app_, [](AppLanguage) {}, &dock_, [] {}, false, nullptr}, cards);
     }
 
-    const testing::LanguageFixture chinese_{"zh-Hans-CN", "CN"};
+    const testing::LanguageFixture language_;
     std::unique_ptr<UserDefaults> defaults_ = UserDefaults::inMemory();
     EventHub events_;
     AppState app_{AppLanguage::simplifiedChinese};
@@ -481,6 +484,272 @@ TEST(SheetInput, EscapeClosesTheInnermostPopupOnly) {
         for (const EscapeCase& escape : escapeCases) {
             SCOPED_TRACE(escape.name);
             escapeClosesOnlyIt(f, escape);
+        }
+    }
+}
+
+
+// The controls whose ring shows, anywhere in the window and its popups.
+void ringsShown(const QQuickItem* item, std::vector<QQuickItem*>& controls) {
+    if (!item->isVisible()) return;
+    if (item->objectName() == QLatin1String("focusRing")) controls.push_back(item->property("target").value<QQuickItem*>());
+    for (const QQuickItem* child : item->childItems()) ringsShown(child, controls);
+}
+std::vector<QQuickItem*> ringsShown(const QQuickWindow& window) {
+    std::vector<QQuickItem*> controls;
+    ringsShown(window.contentItem()->parentItem() ? window.contentItem()->parentItem() : window.contentItem(), controls);
+    return controls;
+}
+
+int distance(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+// How many pixels of the ring's band colour lie in the ring's place around a control.
+int ringPixels(const QImage& image, const QQuickItem& control) {
+    const QRect around = control.mapRectToScene(QRectF(-4, -4, control.width() + 8, control.height() + 8)).toAlignedRect();
+    const QColor band("#7ab8ff");
+    int count = 0;
+    for (int y = around.top(); y <= around.bottom(); ++y) {
+        for (int x = around.left(); x <= around.right(); ++x) {
+            const QPoint at = (QPointF(x, y) * image.devicePixelRatio()).toPoint();
+            if (image.rect().contains(at) && distance(image.pixel(at), band.rgb()) < 90) ++count;
+        }
+    }
+    return count;
+}
+
+using FindItem = std::function<QQuickItem*(DevicesWindow&)>;
+FindItem item(const char* name) {
+    return [name](DevicesWindow& f) { return f.sheetItem(name); };
+}
+// The switch of a settings row.
+FindItem switchOf(const char* row) {
+    return [row](DevicesWindow& f) {
+        QQuickItem* track = findItem(f.sheetItem(row), QStringLiteral("switchTrack"));
+        return track ? track->parentItem() : nullptr;
+    };
+}
+Step keys(std::vector<Qt::Key> presses) {
+    return [presses](DevicesWindow& f) {
+        for (const Qt::Key key : presses) f.key(key);
+    };
+}
+// Tab until the keys are on a control whose name begins so.
+Step tabTo(const char* prefix) {
+    return [prefix](DevicesWindow& f) {
+        for (int press = 0; press < 60; ++press) {
+            const QQuickItem* focus = f.window().activeFocusItem();
+            if (focus && focus->objectName().startsWith(QLatin1String(prefix))) return;
+            f.key(Qt::Key_Tab);
+        }
+        ADD_FAILURE() << "no " << prefix << " to tab to";
+    };
+}
+Step steps(std::vector<Step> all) {
+    return [all](DevicesWindow& f) {
+        for (const Step& step : all) step(f);
+    };
+}
+QObject* limitedHistory(DevicesWindow& f) {
+    QObject* sheet = editorSheet(f);
+    if (sheet) f.editor()->setLimitsHistory(true);
+    return sheet;
+}
+
+// A popup the keys open from a control and close: where the control is, how to find it and the
+// popup, and which keys open and close it.
+struct OpenerCase {
+    const char* name;
+    const char* picture;
+    const char* section;
+    QObject* (*under)(DevicesWindow&);
+    FindItem opener;
+    Qt::Key opening;
+    // Whether it shows; the catalog picker is no popup but takes the sheet's place.
+    std::function<bool(DevicesWindow&)> shown;
+    Step closing;
+};
+
+std::function<bool(DevicesWindow&)> open(const char* name) {
+    return [name](DevicesWindow& f) {
+        QObject* popup = f.popup(name);
+        return popup && popup->property("visible").toBool();
+    };
+}
+std::function<bool(DevicesWindow&)> listOpen(const char* button) {
+    return [button](DevicesWindow& f) {
+        QObject* list = listOf(button)(f);
+        return list && list->property("visible").toBool();
+    };
+}
+bool catalogShown(DevicesWindow& f) { return f.sheetItem("catalogRows") != nullptr; }
+
+const Step escape = keys({Qt::Key_Escape});
+
+const OpenerCase openerCases[] = {
+    {"date picker, a day picked by Return", "date-picker-day", "devices", limitedHistory, item("historyStartButton"),
+     Qt::Key_Space, open("historyDatePicker"), steps({tabTo("historyDay-"), keys({Qt::Key_Return})})},
+    {"date picker, Escape", "date-picker-escape", "devices", limitedHistory, item("historyStartButton"), Qt::Key_Return,
+     open("historyDatePicker"), escape},
+    {"catalog picker, Escape", "catalog-escape", "devices", editorSheet, item("showArtworkCatalog"), Qt::Key_Space,
+     catalogShown, escape},
+    {"catalog picker, a row picked", "catalog-row", "devices", editorSheet, item("showArtworkCatalog"), Qt::Key_Return,
+     catalogShown, keys({Qt::Key_Tab, Qt::Key_Down, Qt::Key_Return})},
+    {"removal question, Escape", "removal-question", "devices", editorSheet, item("device-delete"), Qt::Key_Space,
+     open("removalAlert"), escape},
+    {"colour chooser, Escape", "colour-chooser", "devices", editorSheet, item("cardColorWell"), Qt::Key_Space,
+     open("cardColorDialog"), escape},
+    {"photo chooser, Escape", "photo-chooser", "devices", editorSheet, item("changeDeviceArtwork"), Qt::Key_Space,
+     open("artworkImporter"), escape},
+    {"editor menu, Escape", "editor-menu", "devices", editorSheet, item("historyLimitPicker"), Qt::Key_Space,
+     listOpen("historyLimitPicker"), escape},
+    {"editor sheet, Escape", "editor-sheet", "devices", nullptr, item("device-edit"), Qt::Key_Space, open("editorSheet"),
+     escape},
+    {"rename sheet, Escape", "rename-sheet", "devices", nullptr, item("renamePlaybackDevice"), Qt::Key_Space,
+     open("playbackDeviceNameSheet"), escape},
+    {"removed devices, Escape", "removed-devices", "settings", nullptr, item("settingsRemovedDevices"), Qt::Key_Space,
+     open("removedDevicesSheet"), escape},
+    {"restore alert, Escape", "restore-alert", "settings", removedDevicesSheet, item("restoreRemovedDevice"), Qt::Key_Space,
+     open("restoreErrorAlert"), escape},
+    {"clear question, Escape", "clear-question", "settings", nullptr, item("clearLocalCopy"), Qt::Key_Space,
+     open("clearHistoryAlert"), escape},
+    {"refused Dock switch, Escape", "dock-alert", "settings", nullptr, switchOf("macHideDockIcon"), Qt::Key_Space,
+     open("dockVisibilityError"), escape},
+    {"language menu, Escape", "language-menu", "settings", nullptr, item("settingsLanguage"), Qt::Key_Space,
+     listOpen("settingsLanguage"), escape},
+};
+
+// A popup (or the catalog picker) that the keys opened and closed gives them back to the control
+// that opened it, which wears its ring as before, the only ring in the window; a picture of each is
+// kept under screenshots/.
+TEST(SheetInput, APopupGivesTheKeysBackToItsOpenerWithItsRing) {
+    DevicesWindow f(sizes[0]);
+    for (const OpenerCase& c : openerCases) {
+        SCOPED_TRACE(c.name);
+        f.show(c.section);
+        const QPointer<QObject> under = c.under ? c.under(f) : nullptr;
+        ASSERT_EQ(under != nullptr, c.under != nullptr) << "what the opener is in opens";
+        const QPointer<QQuickItem> opener = c.opener(f);
+        ASSERT_TRUE(opener) << "the opener is there";
+        // Tabbed to, as the user does: it is scrolled into view and wears the ring.
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        f.key(Qt::Key_Shift);
+        QTest::qWait(150);
+        const QImage before = f.window().grabWindow();
+        const int ringBefore = ringPixels(before, *opener);
+        ASSERT_GT(ringBefore, 30) << "the opener wears its ring";
+
+        f.key(c.opening);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.shown(f); }, 5000)) << "it opens";
+        c.closing(f);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !c.shown(f); }, 5000)) << "it closes";
+        ASSERT_TRUE(opener) << "the opener stays";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.window().activeFocusItem() == opener; }, 2000))
+            << "the keys go to " << describe(f.window().activeFocusItem()) << ", not back to " << describe(opener);
+        QTest::qWait(150);
+        const std::vector<QQuickItem*> rings = ringsShown(f.window());
+        EXPECT_TRUE(rings.size() == 1 && rings.front() == opener)
+            << rings.size() << " rings, the first on " << (rings.empty() ? "nothing" : describe(rings.front()));
+        const QImage after = f.window().grabWindow();
+        const QString picture = QStringLiteral("focus-back-%1.png").arg(QString::fromLatin1(c.picture));
+        after.save(QDir(QStringLiteral(HUSHTALLY_SCREENSHOTS)).filePath(picture));
+        EXPECT_GT(ringPixels(after, *opener), ringBefore / 2) << "its ring is drawn";
+
+        if (under) {
+            f.key(Qt::Key_Escape);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !isShown(under); }, 2000)) << "what it was in closes";
+        }
+    }
+}
+
+// An alert the window shows: where, over what, how it comes, and its title and default answer.
+struct AlertCase {
+    const char* name;
+    const char* section;
+    QObject* (*under)(DevicesWindow&);
+    Step open;
+    const char* popup;
+    const char* title;
+    const char* answer;
+};
+
+const AlertCase alertCases[] = {
+    {"store-failure", "devices", nullptr, [](DevicesWindow& f) { f.devices().reportStoreFailure(); }, "storeFailureAlert",
+     "无法保存耳机设置", "好"},
+    {"save", "devices", editorSheet, [](DevicesWindow& f) { f.editor()->setSaveError(true); }, "saveErrorAlert", "无法保存耳机设置",
+     "好"},
+    {"artwork", "devices", editorSheet,
+     [](DevicesWindow& f) { f.editor()->handleImportedImage(QUrl(QStringLiteral("https://example.invalid/a.png"))); },
+     "artworkErrorAlert", "无法处理图片", "好"},
+    {"removal-question", "devices", editorSheet, [](DevicesWindow& f) { f.editor()->requestRemoval(); }, "removalAlert",
+     "删除耳机？", "取消"},
+    {"removal", "devices", editorSheet, [](DevicesWindow& f) { f.editor()->setRemovalError(true); }, "removalErrorAlert",
+     "无法删除耳机", "好"},
+    {"rename", "devices", renameSheet,
+     [](DevicesWindow& f) { QMetaObject::invokeMethod(f.popup("playbackDeviceNameAlert"), "open"); }, "playbackDeviceNameAlert",
+     "无法保存播放设备名称", "好"},
+    {"restore", "settings", removedDevicesSheet, clickOn("restoreRemovedDevice"), "restoreErrorAlert", "无法恢复耳机", "好"},
+    {"clear-question", "settings", nullptr, [](DevicesWindow& f) { QMetaObject::invokeMethod(f.settings().pairing(), "askToClear"); },
+     "clearHistoryAlert", "清除 Mac 上的 iPhone 历史副本？", "取消"},
+    {"dock", "settings", nullptr, [](DevicesWindow& f) { f.settings().setDockIconHidden(true); }, "dockVisibilityError",
+     "无法更改程序坞图标的显示状态", "好"},
+};
+
+// The shown text items below `item` that read `text`.
+void textsReading(QQuickItem* item, const QString& text, std::vector<QQuickItem*>& found) {
+    if (!item->isVisible()) return;
+    if (item->inherits("QQuickText") && item->property("text").toString() == text) found.push_back(item);
+    for (QQuickItem* child : item->childItems()) textsReading(child, text, found);
+}
+
+// Every alert of the window in every shipped language: its title said whole inside its frame, wrapped
+// where it is long, and the keys on its default answer, so that Return gives it at once and closes
+// the alert over what it was shown on. Pictures of them in German and French, where titles are long,
+// and of the Devices page's in every language, under screenshots/.
+TEST(SheetInput, EveryAlertIsSaidWholeAndAnsweredByReturn) {
+    for (const char* language : {"zh-Hans", "zh-Hant", "en", "de", "ja", "fr"}) {
+        SCOPED_TRACE(language);
+        DevicesWindow f(sizes[0], language);
+        for (const AlertCase& c : alertCases) {
+            SCOPED_TRACE(c.name);
+            f.show(c.section);
+            const QPointer<QObject> under = c.under ? c.under(f) : nullptr;
+            ASSERT_EQ(under != nullptr, c.under != nullptr) << "what it shows over opens";
+            c.open(f);
+            const QPointer<QObject> alert = opened(f.popup(c.popup));
+            ASSERT_TRUE(alert) << "it opens";
+            QQuickItem* frame = frameOf(*alert);
+            ASSERT_TRUE(frame);
+            QQuickItem* shown = frame->parentItem();
+            std::vector<QQuickItem*> titles;
+            textsReading(shown, L10n::string(c.title), titles);
+            ASSERT_EQ(titles.size(), 1u) << "the title, translated, once";
+            QQuickItem* title = titles.front();
+            EXPECT_FALSE(title->property("truncated").toBool()) << "the title is cut";
+            const QRectF room = frame->mapRectToScene(frame->boundingRect());
+            EXPECT_TRUE(room.contains(title->mapRectToScene(QRectF(0, 0, title->width(), title->height()))))
+                << "the title stands inside the frame";
+            EXPECT_LE(title->property("contentWidth").toDouble(), title->width() + 0.5) << "and inside its own width";
+            EXPECT_TRUE(testing::elidedTexts(shown).isEmpty()) << testing::elidedTexts(shown).join(" | ").toStdString();
+
+            QQuickItem* focus = f.window().activeFocusItem();
+            ASSERT_TRUE(focus);
+            EXPECT_TRUE(shown->isAncestorOf(focus) && focus->inherits("QQuickAbstractButton")
+                        && focus->property("text").toString() == L10n::string(c.answer))
+                << "the keys are on " << describe(focus) << ", not on " << L10n::string(c.answer).toStdString();
+            if (QLatin1String(language) == QLatin1String("de") || QLatin1String(language) == QLatin1String("fr")
+                || QLatin1String(c.name) == QLatin1String("store-failure")) {
+                const QString picture = QStringLiteral("alert-%1-%2.png").arg(QString::fromLatin1(c.name), QString::fromLatin1(language));
+                f.window().grabWindow().save(QDir(QStringLiteral(HUSHTALLY_SCREENSHOTS)).filePath(picture));
+            }
+            f.key(Qt::Key_Return);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !isShown(alert); }, 2000)) << "Return answers it";
+            if (under) {
+                EXPECT_TRUE(isShown(under)) << "and leaves what it was over";
+                f.key(Qt::Key_Escape);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !isShown(under); }, 2000));
+            }
         }
     }
 }

@@ -403,7 +403,7 @@ std::vector<std::string> statsStops(KeyboardWindow& f) {
 // in software, which keeps the aura still whatever it says.
 std::vector<std::string> settingsStops(KeyboardWindow& f) {
     std::vector<std::string> stops{"记录 Mac 耳机输出", "记录 TestPhones", "记录 Studio Monitor", "登录时启动 Hushtally",
-                                   "copyPairingCode", "取消配对", "清除本机副本", "同步到 iCloud", "自动检查更新",
+                                   "copyPairingCode", "取消配对", "clearLocalCopy", "同步到 iCloud", "自动检查更新",
                                    "settingsRemovedDevices", "backdropPicker", "backdropPicker", "settingsLanguage"};
     for (const QString& glass : f.settings().property("glassOptions").toStringList()) stops.push_back(glass.toStdString());
     if (!WindowRenderer::of(f.window()).software()) stops.push_back("播放 Aura 动效");

@@ -47,8 +47,7 @@ ColumnLayout {
         objectName: "pairingFailure"
         visible: text !== ""
         text: card.settings.failure
-        color: Theme.lowLevel
-        opacity: 1
+        warns: true
     }
     SettingsRow {
         visible: card.settings.isPaired
@@ -59,31 +58,24 @@ ColumnLayout {
         visible: card.settings.showsHistoryRow
         title: card.settings.texts.history
         MacButton {
+            objectName: "clearLocalCopy"
             text: card.settings.texts.clear
-            textColor: "#ff6b6b"
+            textColor: Theme.warning
             onClicked: card.settings.askToClear()
         }
     }
 
-    Dialog {
+    // The safe answer is the default one: Return keeps the history.
+    Alert {
         objectName: "clearHistoryAlert"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        visible: card.settings.confirmsClear
         title: card.settings.texts.clearTitle
+        shown: card.settings.confirmsClear
         onClosed: card.settings.dismissClear()
-        footer: DialogButtonBox {
-            MacButton {
-                text: card.settings.texts.clear
-                textColor: "#ff6b6b"
-                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
-                onClicked: card.settings.clearLocalCopy()
-            }
-            MacButton {
-                text: card.settings.texts.cancel
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
+        AlertButton {
+            text: card.settings.texts.clear
+            destructive: true
+            onClicked: card.settings.clearLocalCopy()
         }
+        AlertButton { text: card.settings.texts.cancel; isDefault: true }
     }
 }

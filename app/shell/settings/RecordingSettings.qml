@@ -56,6 +56,8 @@ ColumnLayout {
         }
     }
     Caption {
+        objectName: "loginError"
+        warns: true
         visible: card.settings.loginError !== ""
         text: card.settings.loginError
     }

@@ -132,22 +132,11 @@ Popup {
         onActivated: sheet.close()
     }
 
-    Dialog {
+    Alert {
         objectName: "restoreErrorAlert"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        // As wide as the editor's alerts: sized by its content alone, the title would wrap.
-        width: 320
-        visible: sheet.sheetModel.restoreError
         title: sheet.sheetModel.texts.restoreError
-        standardButtons: Dialog.NoButton
+        shown: sheet.sheetModel.restoreError
         onClosed: sheet.sheetModel.acknowledgeRestoreError()
-        footer: DialogButtonBox {
-            MacButton {
-                text: sheet.sheetModel.texts.ok
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-        }
+        AlertButton { text: sheet.sheetModel.texts.ok; isDefault: true }
     }
 }

@@ -133,6 +133,7 @@ MacPage {
             }
             Caption {
                 objectName: "languageError"
+                warns: true
                 visible: text !== ""
                 text: root.page.languageError
             }
@@ -192,6 +193,7 @@ MacPage {
             }
             Caption {
                 objectName: "glassError"
+                warns: true
                 visible: text !== ""
                 text: root.page.settingErrors.glass || ""
             }
@@ -212,6 +214,7 @@ MacPage {
             }
             Caption {
                 objectName: "auraError"
+                warns: true
                 visible: text !== ""
                 text: root.page.settingErrors.aura || ""
             }
@@ -226,6 +229,7 @@ MacPage {
             }
             Caption {
                 objectName: "menuBarIconError"
+                warns: true
                 visible: text !== ""
                 text: root.page.settingErrors.menuBarIcon || ""
             }
@@ -251,6 +255,7 @@ MacPage {
             }
             Caption {
                 objectName: "hideDockIconError"
+                warns: true
                 visible: text !== ""
                 text: root.page.settingErrors.hideDockIcon || ""
             }
@@ -270,19 +275,11 @@ MacPage {
         }
     }
 
-    Dialog {
+    Alert {
         objectName: "dockVisibilityError"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        visible: root.page.dockVisibilityError
         title: root.page.texts.dockError
+        shown: root.page.dockVisibilityError
         onClosed: root.page.acknowledgeDockError()
-        footer: DialogButtonBox {
-            MacButton {
-                text: root.page.texts.ok
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-        }
+        AlertButton { text: root.page.texts.ok; isDefault: true }
     }
 }

@@ -2,9 +2,11 @@
 // screenshots/ in the build folder (under xvfb-run as well, see tests/CMakeLists.txt).
 #include "kit/KitModule.h"
 #include "kit/MacAppearanceSettings.h"
+#include "kit/MacTheme.h"
 #include "kit/SceneRenderer.h"
 #include "platform/EventHub.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/L10n.h"
 #include "platform/support/LanguageFixture.h"
 #include "shell/AppIconStyle.h"
 #include "shell/AppState.h"
@@ -35,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace hushtally {
 namespace {
@@ -223,39 +226,68 @@ TEST(SettingsPageScreens, DrawsTheCardsOfTheRun) {
     }
 }
 
-// Changes the settings refused say so beside their rows, in the language in force, and the rows show
-// the stored values: the aura switch stays on, the Dock switch off.
-TEST(SettingsPageScreens, RefusedChangesAreToldBesideTheirRows) {
-    testing::LanguageFixture language("zh-Hans", "CN", "zh-Hans");
-    ScreenFixture f(false);
-    ASSERT_TRUE(f.window);
-    const std::vector<const char*> captions{"languageError", "auraError", "hideDockIconError"};
-    for (const char* name : captions) EXPECT_FALSE(f.shown(name)) << name;
-    f.defaults->setFailsWrites(true);
-    f.page->selectLanguage(3);
-    // What the language switch does when the settings refuse the choice.
-    f.app.refuseLanguage();
-    f.page->setAnimatesAura(false);
-    f.page->setDockIconHidden(true);
-    settle(*f.window);
-    const QImage image = f.grab(QStringLiteral("settings-refused"));
-    for (const char* name : captions) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(f.shown(name));
-        QQuickItem* caption = f.item(name);
-        EXPECT_FALSE(caption->property("text").toString().isEmpty());
-        // Drawn: its box holds text, not only the card behind it.
-        const QRect box(f.at(caption, 0, 0, image), f.at(caption, 1, 1, image));
-        QSet<QRgb> colours;
-        for (int y = box.top(); y < box.bottom(); ++y) {
-            for (int x = box.left(); x < box.right(); ++x) colours.insert(image.pixel(x, y));
-        }
-        EXPECT_GT(colours.size(), 8);
+const std::array<AppLanguage, 6> shippedLanguages{AppLanguage::simplifiedChinese, AppLanguage::traditionalChinese,
+                                                  AppLanguage::english,           AppLanguage::german,
+                                                  AppLanguage::japanese,          AppLanguage::french};
+
+// `check` on the page of a run with its services, made anew in each shipped language.
+void inEveryLanguage(const std::function<void(ScreenFixture&, const std::string& code)>& check) {
+    for (const AppLanguage target : shippedLanguages) {
+        const std::string code(AppLanguages::rawValue(target));
+        SCOPED_TRACE(code);
+        testing::LanguageFixture language(code.c_str(), "US", code.c_str());
+        ScreenFixture f(false, {}, target);
+        ASSERT_TRUE(f.window);
+        check(f, code);
     }
-    EXPECT_TRUE(f.page->animatesAura());
-    EXPECT_FALSE(f.page->hidesDockIcon());
-    EXPECT_FALSE(f.shown("glassError"));
-    EXPECT_FALSE(f.shown("menuBarIconError"));
+}
+
+// Changes the settings refused say so beside their rows, in the language in force, whole and in the
+// warning colour, and the rows show the stored values: the aura switch stays on, the Dock switch off.
+TEST(SettingsPageScreens, RefusedChangesAreToldBesideTheirRows) {
+    const QColor warning = MacTheme::warning();
+    inEveryLanguage([&](ScreenFixture& f, const std::string& code) {
+        struct Refused {
+            const char* caption;
+            QString text;
+        };
+        const QString row = L10n::string("无法保存此设置，已恢复原来的选择。");
+        const Refused refused[] = {{"languageError", L10n::string("无法保存应用语言，已恢复原来的语言。")},
+                                   {"auraError", row},
+                                   {"hideDockIconError", row}};
+        for (const Refused& r : refused) EXPECT_FALSE(f.shown(r.caption)) << r.caption;
+        f.defaults->setFailsWrites(true);
+        f.page->selectLanguage(3);
+        // What the language switch does when the settings refuse the choice.
+        f.app.refuseLanguage();
+        f.page->setAnimatesAura(false);
+        f.page->setDockIconHidden(true);
+        settle(*f.window);
+        const QImage image = f.grab(QStringLiteral("settings-refused-") + QString::fromStdString(code));
+        for (const Refused& r : refused) {
+            SCOPED_TRACE(r.caption);
+            ASSERT_TRUE(f.shown(r.caption));
+            QQuickItem* caption = f.item(r.caption);
+            EXPECT_EQ(caption->property("text").toString(), r.text);
+            EXPECT_FALSE(caption->property("truncated").toBool()) << "said whole";
+            // Drawn in the warning colour: its box holds text of that colour, not grey.
+            const QRect box(f.at(caption, 0, 0, image), f.at(caption, 1, 1, image));
+            QSet<QRgb> colours;
+            int warm = 0;
+            for (int y = box.top(); y < box.bottom(); ++y) {
+                for (int x = box.left(); x < box.right(); ++x) {
+                    colours.insert(image.pixel(x, y));
+                    warm += near(image.pixel(x, y), warning, 30);
+                }
+            }
+            EXPECT_GT(colours.size(), 8) << "text is drawn";
+            EXPECT_GT(warm, 20) << "in " << warning.name().toStdString();
+        }
+        EXPECT_TRUE(f.page->animatesAura());
+        EXPECT_FALSE(f.page->hidesDockIcon());
+        EXPECT_FALSE(f.shown("glassError"));
+        EXPECT_FALSE(f.shown("menuBarIconError"));
+    });
 }
 
 // Where the window is rasterized in software the aura stands still: its switch keeps the stored
@@ -357,10 +389,6 @@ PageState pageState(ScreenFixture& f) {
     return state;
 }
 
-const std::array<AppLanguage, 6> shippedLanguages{AppLanguage::simplifiedChinese, AppLanguage::traditionalChinese,
-                                                  AppLanguage::english,           AppLanguage::german,
-                                                  AppLanguage::japanese,          AppLanguage::french};
-
 // Switching the language while the page is open (as the language picker does) leaves every text and
 // every picker as a fresh start in that language shows them; the pickers keep the stored choices.
 TEST(SettingsPageScreens, ALiveLanguageSwitchMatchesAFreshStart) {
@@ -402,12 +430,7 @@ TEST(SettingsPageScreens, ALiveLanguageSwitchMatchesAFreshStart) {
 
 // In every shipped language the settings page cuts no text: pickers grow to their longest option.
 TEST(SettingsPageScreens, NoTextIsCutInAnyLanguage) {
-    for (const AppLanguage target : shippedLanguages) {
-        const std::string code(AppLanguages::rawValue(target));
-        SCOPED_TRACE(code);
-        testing::LanguageFixture language(code.c_str(), "US", code.c_str());
-        ScreenFixture f(false, {}, target);
-        ASSERT_TRUE(f.window);
+    inEveryLanguage([&](ScreenFixture& f, const std::string& code) {
         // Controls that grew, and those beside a long label, stay inside their cards.
         for (const char* name : {"glassPicker", "settingsLanguage", "cloudSyncNow", "copyPairingCode"}) {
             QQuickItem* control = f.item(name);
@@ -421,7 +444,7 @@ TEST(SettingsPageScreens, NoTextIsCutInAnyLanguage) {
         const QStringList cut = testing::elidedTexts(f.window->contentItem());
         EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
         f.grab(QStringLiteral("settings-page-") + QString::fromStdString(code));
-    }
+    });
 }
 
 double luminance(QColor colour) {
