@@ -272,6 +272,17 @@ std::string outOfView(const QQuickItem& item, const QQuickWindow& window) {
     return {};
 }
 
+// What cuts off part of a ring: an item around it that clips its children to its own rectangle.
+std::string ringCutBy(const QQuickItem& ring) {
+    const QRectF drawn = ring.mapRectToScene(QRectF(0, 0, ring.width(), ring.height())).adjusted(0.5, 0.5, -0.5, -0.5);
+    for (const QQuickItem* around = ring.parentItem(); around; around = around->parentItem()) {
+        if (around->clip() && !around->mapRectToScene(around->boundingRect()).contains(drawn)) {
+            return describe(const_cast<QQuickItem*>(around));
+        }
+    }
+    return {};
+}
+
 // The focus rings that show, anywhere in the window and its popups.
 void shownRings(QQuickItem* root, std::vector<QQuickItem*>& rings) {
     if (!root->isVisible()) return;
@@ -312,6 +323,9 @@ std::vector<std::string> tabStops(KeyboardWindow& f, QQuickItem* start, bool bac
         QQuickItem* shown = control ? control : focus;
         if (!outOfView(*shown, f.window()).empty()) f.frames(2);
         EXPECT_EQ(outOfView(*shown, f.window()), "") << name << " is out of sight";
+        if (rings.size() == 1) {
+            EXPECT_EQ(ringCutBy(*rings.front()), "") << name << "'s ring is cut off";
+        }
     }
     return stops;
 }

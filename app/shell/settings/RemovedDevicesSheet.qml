@@ -43,13 +43,18 @@ Popup {
             model: sheet.sheetModel.rows
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
+            // The rows stand 16 in from the sheet's sides; the list takes 4 of them inside its clip,
+            // where a focused button's ring is drawn.
+            Layout.leftMargin: 16 - ringRoom
+            Layout.rightMargin: 16 - ringRoom
+            leftMargin: ringRoom
+            rightMargin: ringRoom
+            readonly property real ringRoom: 4
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             delegate: RowLayout {
                 required property var modelData
-                width: ListView.view.width
+                width: ListView.view.width - 2 * ListView.view.ringRoom
                 height: 46
                 spacing: 10
                 SymbolIcon {
