@@ -6,6 +6,9 @@
 //                                       bytes i, printing "stored <i>" after each, while four threads
 //                                       read the value
 //   hang-in-write <store> <key> <text>  prints "in-transaction" inside the write and waits to be killed
+//   read-loop <store> <key>             reads the key and then every key through a read-only store, each a
+//                                       short transaction of its own, as the widget host reads, until
+//                                       killed, printing "reading" after the first round
 //   write-loop <store> <prefix>         stores <prefix>0, <prefix>1, … (256 KiB each) until killed, as the
 //                                       window does, printing "writing" once the first is stored
 //   hang-in-file-write <path> <text>    writes half of the text atomically, prints "writing", waits
@@ -103,6 +106,18 @@ int run(int argc, char** argv) {
         // Killed inside the write: it never returns.
         (void)stored(*store, store->set(argv[3], std::string(argv[4])));
         return 1;
+    }
+    if (command == "read-loop" && argc == 4) {
+        auto store = UserDefaults::openReadOnly(QString::fromUtf8(argv[2]));
+        if (!store) {
+            std::fprintf(stderr, "%s\n", store.error().message.c_str());
+            return 2;
+        }
+        for (bool first = true;; first = false) {
+            (void)(*store)->value(argv[3]);
+            (void)(*store)->keys();
+            if (first) announce("reading");
+        }
     }
     if (command == "write-loop" && argc == 4) {
         auto store = openStore(argv[2]);

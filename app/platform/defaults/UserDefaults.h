@@ -77,8 +77,10 @@ struct DefaultsError {
 // A file store reads on a few connections apart from the one it writes with, so a read never waits for
 // a write however large (it sees the last committed value), and copies its write-ahead log back into
 // the file on a thread of its own, so writers do not wait for that copy unless large writes have
-// filled the log (it stays under a bound however many come, unless another process keeps reading an
-// older state, when it grows until that reader is done and is then emptied).
+// filled the log. It stays under a bound however many writes come and however many readers of other
+// programs come and go; one that keeps to an older state (a backup, a `sqlite3` shell) lets it grow to
+// a larger bound, where writes from other threads wait until that reader is done (those of the store's
+// own thread are queued and read back as ever), and it is then emptied.
 // All its connections open one file when the store opens and keep it: should another file be moved to
 // its path (a restore, a sync tool) or the file be removed, reads keep coming from the file opened and
 // writes fail, so that nothing is reported stored that the next start would not find.
@@ -126,7 +128,8 @@ public:
 
     // Returns once every write accepted before the call is stored or has failed; on the store's own
     // thread, the failures are reported (writeFailed) before it returns. Destroying the store first
-    // writes what is queued.
+    // writes what is queued. The writes it waits for pass the log's bound rather than wait for a reader
+    // that keeps the log.
     void waitUntilWritten();
     // Runs `then` on the thread of `context` once every write accepted before the call is stored or has
     // failed, without waiting for it here: another program told to read a value finds it stored.

@@ -67,6 +67,9 @@ struct UserDefaults::Connection {
     std::expected<bool, DefaultsError> store(std::string_view key, const defaults::RowToStore* row);
 
     std::int64_t logBytes() const { return 32 + std::int64_t{loggedFrames} * (pageBytes + 24); }
+    // The most a write of the row (none: a removal) adds to the log: a frame for each of its pages and
+    // for the few others it changes (the table's, the file's header, the list of free pages).
+    std::int64_t logGrowthOf(const defaults::RowToStore* row) const;
 
     // Runs `read` on a reading connection of its own, else on the main one under the mutex.
     template <class Read>

@@ -2,7 +2,7 @@
 // being copied back into the file while the store stays open, a file replaced under an open store, and
 // the descriptors the store holds.
 #include "platform/defaults/UserDefaults.h"
-#include "platform/defaults/UserDefaultsOutsideReaders.h"
+#include "platform/defaults/UserDefaultsCheckpointer.h"
 #include "UserDefaultsTestSupport.h"
 #include "platform/support/PlatformTestSupport.h"
 
@@ -28,13 +28,13 @@
 #include <thread>
 #include <vector>
 
-#include <sys/sysmacros.h>
 
 namespace hushtally {
 namespace {
 
 using testing::logBytes;
 using testing::moveStoreOver;
+using testing::openedStore;
 using testing::RawDatabase;
 
 constexpr const char* version1Schema =
@@ -451,34 +451,85 @@ TEST_F(UserDefaultsFileTest, TheLogKeptByAnotherProgramsReaderIsEmptiedOnceItLet
     EXPECT_EQ(std::ranges::count((*store)->dataValue("value").value_or(Bytes{}), std::uint8_t{writes}), std::ptrdiff_t{16} << 20);
 }
 
-// Which locks in the system's table are another process's reads of a store's log: locks on the read
-// bytes of that store's index, held (not waited for) by a process other than this one.
-TEST(UserDefaultsOutsideReaders, AreTheReadLocksOfOtherProcessesOnTheIndex) {
-    const defaults::FileIdentity index{makedev(0xfe, 0x00), 10952863};
-    constexpr long self = 4131;
-    const std::vector<std::pair<const char*, bool>> tables{
-        {"", false},
-        {"1: POSIX  ADVISORY  READ 26786 fe:00:10952863 124 124\n", true},
-        {"1: POSIX  ADVISORY  READ 26786 fe:00:10952863 123 123\n", true},
-        {"1: POSIX  ADVISORY  WRITE 26786 fe:00:10952863 120 127\n", true},
-        {"1: OFDLCK ADVISORY  READ -1 fe:00:10952863 125 125\n", true},
-        {"1: POSIX  ADVISORY  READ 26786 fe:00:10952863 124 EOF\n", true},
-        // Only the lock every connection holds while the file is open.
-        {"1: POSIX  ADVISORY  READ 26786 fe:00:10952863 128 128\n", false},
-        {"1: POSIX  ADVISORY  WRITE 26786 fe:00:10952863 120 122\n", false},
-        // This process's own readers.
-        {"1: POSIX  ADVISORY  READ 4131 fe:00:10952863 124 124\n", false},
-        // Another file, on another device.
-        {"1: POSIX  ADVISORY  READ 26786 fe:00:10952864 124 124\n", false},
-        {"1: POSIX  ADVISORY  READ 26786 fe:01:10952863 124 124\n", false},
-        {"1: FLOCK  ADVISORY  WRITE 26786 fe:00:10952863 0 EOF\n", false},
-        // A lock waited for, below the one held.
-        {"1: POSIX  ADVISORY  READ 4131 fe:00:10952863 124 124\n1: -> POSIX  ADVISORY  WRITE 26786 fe:00:10952863 124 124\n",
-         false},
-        {"1: POSIX  ADVISORY  READ 4131 fe:00:10952863 128 128\n2: POSIX  ADVISORY  READ 26786 fe:00:10952863 126 126", true},
-        {"1: POSIX  ADVISORY  READ 26786 fe:00:garbage 124 124\n", false},
+// Another program reads the file beside a burst of large writes from a thread of their own (as the
+// journal's). Readers that come and go (the widget host's short reads through a read-only store, a
+// shell's plain SELECTs) never let the log pass its bound, during the burst or after it, when it is
+// emptied though they still read. One that keeps to a read transaction lets it grow only to a larger
+// bound, where the burst's writer waits until that reader lets go; meanwhile a write on the store's own
+// thread is accepted and reads back at once.
+TEST_F(UserDefaultsFileTest, TheLogStaysWithinItsBoundBesideAnotherProgramsReader) {
+    enum class Reader { readOnlyStore, plainSelects, heldTransaction };
+    struct Fixture {
+        const char* name;
+        Reader reader;
     };
-    for (const auto& [table, reads] : tables) EXPECT_EQ(defaults::anotherProcessReads(index, table, self), reads) << table;
+    constexpr int writes = 24;
+    const auto value = [](int round) { return std::string(std::size_t{largeMegabytes} << 20, static_cast<char>(round)); };
+    for (const Fixture& fixture : {Fixture{"short reads through a read-only store", Reader::readOnlyStore},
+                                   Fixture{"plain SELECTs", Reader::plainSelects},
+                                   Fixture{"a read transaction held", Reader::heldTransaction}}) {
+        SCOPED_TRACE(fixture.name);
+        const bool holds = fixture.reader == Reader::heldTransaction;
+        auto store = testing::newStoreHolding(storePath(), "appLanguage", "en");
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->setData("value", value(0)));
+        store->waitUntilWritten();
+        QProcess readOnly;
+        testing::SelectingReader selecting;
+        testing::OutsideReader holding;
+        if (fixture.reader == Reader::readOnlyStore) {
+            ASSERT_TRUE(testing::startHelperUntil(readOnly, {QStringLiteral("read-loop"), storePath(), QStringLiteral("value")},
+                                                  QStringLiteral("reading")));
+        } else if (fixture.reader == Reader::plainSelects) {
+            ASSERT_TRUE(selecting.start(storePath()));
+        } else {
+            ASSERT_TRUE(holding.begin(storePath()));
+        }
+
+        std::atomic<bool> sampling = true;
+        std::atomic<qint64> largest = 0;
+        std::thread sampler([&] {
+            while (sampling) {
+                largest = std::max(largest.load(), logBytes(storePath()));
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        std::atomic<int> stored = 0;
+        std::thread burst([&] {
+            for (int round = 1; round <= writes; ++round) {
+                EXPECT_TRUE(store->setData("value", value(round)));
+                ++stored;
+            }
+        });
+        if (holds) {
+            // Nothing more is stored for a second: the burst's writer waits.
+            for (int last = -1; stored != last && stored < writes;) {
+                last = stored;
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+            }
+            EXPECT_LT(stored, writes);
+            EXPECT_TRUE(store->set("appLanguage", "fr"));
+            EXPECT_EQ(store->stringValue("appLanguage"), "fr");
+            std::thread([&] { EXPECT_EQ(store->stringValue("appLanguage"), "fr"); }).join();
+            EXPECT_LT(stored, writes);
+            ASSERT_TRUE(holding.end());
+        }
+        burst.join();
+        EXPECT_TRUE(testing::processEventsUntil([&] { return logBytes(storePath()) == 0; }, 10000)) << logBytes(storePath());
+        sampling = false;
+        sampler.join();
+        EXPECT_LE(largest, holds ? defaults::keptLogLimitBytes : largestLog);
+        if (fixture.reader == Reader::plainSelects) {
+            EXPECT_TRUE(selecting.reading());
+        }
+        testing::killHelper(readOnly);
+        store->waitUntilWritten();
+        store.reset();
+        auto reopened = openedStore(storePath());
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(reopened->dataValue("value").value_or(Bytes{1}).front(), std::uint8_t{writes});
+        EXPECT_EQ(reopened->stringValue("appLanguage"), holds ? "fr" : "en");
+    }
 }
 
 // A process killed in the middle of such a burst (threads of its own reading the value) leaves the last
