@@ -10,7 +10,8 @@
 //                                       short transaction of its own, as the widget host reads, until
 //                                       killed, printing "reading" after the first round
 //   write-loop <store> <prefix>         stores <prefix>0, <prefix>1, … (256 KiB each) until killed, as the
-//                                       window does, printing "writing" once the first is stored
+//                                       window does, printing after every fourth "stored" while every
+//                                       write so far was stored, else "refused"
 //   hang-in-file-write <path> <text>    writes half of the text atomically, prints "writing", waits
 //   claim <folder> <name>               claims the single instance; prints "primary" or "secondary"
 //   claim-and-crash <folder> <name>     claims it and dies without cleaning up
@@ -126,7 +127,7 @@ int run(int argc, char** argv) {
             const auto accepted = store->setData(argv[3] + std::to_string(index), value);
             // A few at a time in the queue, as settings changed one after the other are.
             if (index % 4 != 0) continue;
-            if (stored(*store, accepted) && index == 0) announce("writing");
+            announce(stored(*store, accepted) ? "stored" : "refused");
         }
     }
     if (command == "hang-in-file-write" && argc == 4) {

@@ -60,10 +60,19 @@ std::expected<bool, DefaultsError> UserDefaults::Connection::store(std::string_v
     if (checkpointer) checkpointer->waitForRoom(logGrowthOf(row));
     const std::lock_guard lock(mutex);
     if (auto refused = refusal()) return std::unexpected(std::move(*refused));
-    if (!ownerNoted && file && log) ownerNoted = noteLogOwner(path, LogOwner{*file, *log});
+    if (auto noted = noteLogOwner(); !noted) return std::unexpected(std::move(noted.error()));
     auto changed = writeRow(main.database, key, row, beforeCommit);
     if (changed && *changed && checkpointer) checkpointer->written(logBytes());
     return changed;
+}
+
+std::expected<void, DefaultsError> UserDefaults::Connection::noteLogOwner() const {
+    // A store in memory has no log.
+    if (!file) return {};
+    if (!log) {
+        return std::unexpected(DefaultsError{DefaultsError::Kind::writeFailed, "the log beside the file is not known: " + path.toStdString()});
+    }
+    return defaults::noteLogOwner(path, LogOwner{*file, *log});
 }
 
 std::int64_t UserDefaults::Connection::logGrowthOf(const RowToStore* row) const {

@@ -1,8 +1,10 @@
 // Files written by earlier versions of the store, files the store must refuse, the write-ahead log
 // being copied back into the file while the store stays open, a file replaced under an open store, and
 // the descriptors the store holds.
+#include "platform/Files.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/defaults/UserDefaultsCheckpointer.h"
+#include "platform/defaults/UserDefaultsLogOwner.h"
 #include "UserDefaultsTestSupport.h"
 #include "platform/support/PlatformTestSupport.h"
 
@@ -309,49 +311,119 @@ TEST_F(UserDefaultsFileTest, ClosingAfterAMoveLeavesNoLogBesideTheMovedFile) {
     EXPECT_EQ((*reopened)->integerValue("count"), 2);
 }
 
+// The next line the helper prints; empty when it prints none for 10 s.
+QString nextLine(QProcess& helper) {
+    while (!helper.canReadLine()) {
+        if (!helper.waitForReadyRead(10000)) return {};
+    }
+    return QString::fromUtf8(helper.readLine()).trimmed();
+}
+
+// What becomes of the record of which file the log belongs to while a program writes.
+enum class OwnerRecord {
+    kept,
+    removed,     // removed while the program writes
+    garbled,     // overwritten with text that is no such record while it writes
+    unwritable,  // a folder at its name from before the program started
+};
+
 // A restored store moved over the file of a program that is writing, and that program killed (a crash,
 // a power cut) at moments from 0 to 40 ms after: the next start reads the restored store whole and
 // sound. The killed program's log, left beside the path, is its old file's and is not applied to the
 // restored one (which would bring the killed writer's keys back, lose the restored values or corrupt
-// the file); a restored store's own log, moved in with it, is applied, and its values are there.
+// the file); a restored store's own log, moved in with it, is applied, and its values are there. So
+// also when the record of the log's owner was removed or garbled while the program went on writing,
+// or could not be written at all, when the program's writes are refused.
 TEST_F(UserDefaultsFileTest, AStoreRestoredUnderAWriterKilledAfterIsWholeAtTheNextStart) {
     const QString staged = folder_.filePath(QStringLiteral("staged.sqlite"));
     const QString running = folder_.filePath(QStringLiteral("running.sqlite"));
-    const int killedAfterMilliseconds[] = {0, 0, 1, 2, 3, 5, 8, 10, 15, 20, 30, 40};
-    int broken = 0;
-    for (const testing::Restore restore : {testing::Restore::backupOfTheFile, testing::Restore::copyOfARunningStore}) {
-        for (const int milliseconds : killedAfterMilliseconds) {
-            SCOPED_TRACE((restore == testing::Restore::backupOfTheFile ? "a backup, killed after " : "a running copy, killed after ") +
-                         std::to_string(milliseconds) + " ms");
-            for (const QString& name : QDir(folder_.path()).entryList(QDir::Files)) QFile::remove(folder_.filePath(name));
-            testing::stageRestoredStore(staged, restore, running);
-            QProcess writer;
-            ASSERT_TRUE(testing::startHelperUntil(writer, {QStringLiteral("write-loop"), storePath(), QStringLiteral("killed.")},
-                                                  QStringLiteral("writing")));
-            moveStoreOver(staged, storePath(), restore == testing::Restore::copyOfARunningStore);
-            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-            testing::killHelper(writer);
+    const QString record = storePath() + QStringLiteral("-logowner");
+    struct Fixture {
+        const char* name;
+        OwnerRecord record;
+        std::vector<int> killedAfterMilliseconds;
+    };
+    const std::vector<Fixture> fixtures{
+        {"the owner's record kept", OwnerRecord::kept, {0, 0, 1, 2, 3, 5, 8, 10, 15, 20, 30, 40}},
+        {"the owner's record removed", OwnerRecord::removed, {0, 2, 10, 40}},
+        {"the owner's record garbled", OwnerRecord::garbled, {0, 2, 10, 40}},
+        {"the owner's record unwritable", OwnerRecord::unwritable, {0, 2, 10, 40}},
+    };
+    for (const Fixture& fixture : fixtures) {
+        int broken = 0;
+        for (const testing::Restore restore : {testing::Restore::backupOfTheFile, testing::Restore::copyOfARunningStore}) {
+            for (const int milliseconds : fixture.killedAfterMilliseconds) {
+                SCOPED_TRACE(std::string(fixture.name) +
+                             (restore == testing::Restore::backupOfTheFile ? ", a backup, killed after " : ", a running copy, killed after ") +
+                             std::to_string(milliseconds) + " ms");
+                for (const QString& name : QDir(folder_.path()).entryList(QDir::Files)) QFile::remove(folder_.filePath(name));
+                QDir(record).removeRecursively();
+                if (fixture.record == OwnerRecord::unwritable) {
+                    ASSERT_TRUE(QDir().mkdir(record));
+                }
+                testing::stageRestoredStore(staged, restore, running);
+                QProcess writer;
+                writer.start(QStringLiteral(HUSHTALLY_TEST_HELPER), {QStringLiteral("write-loop"), storePath(), QStringLiteral("killed.")});
+                EXPECT_EQ(nextLine(writer), fixture.record == OwnerRecord::unwritable ? "refused" : "stored");
+                if (fixture.record == OwnerRecord::removed) {
+                    ASSERT_TRUE(QFile::remove(record));
+                } else if (fixture.record == OwnerRecord::garbled) {
+                    ASSERT_TRUE(Files::writeAtomically(record, QByteArray("hushtally-defaults-log-owner 1 garbled\n")));
+                }
+                // The program goes on writing after that.
+                for (int line = 0; line < 2; ++line) EXPECT_FALSE(nextLine(writer).isEmpty());
+                moveStoreOver(staged, storePath(), restore == testing::Restore::copyOfARunningStore);
+                std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+                testing::killHelper(writer);
 
-            // The widget host may read the file first, read-only, changing nothing; then the program starts.
-            const auto readsRestored = [](const UserDefaults& store) {
-                return store.keys() == std::vector<std::string>{"count", "restored"} && store.integerValue("count") == 2 &&
-                       store.boolValue("restored") == true;
-            };
-            bool whole = true;
-            for (const bool readOnly : {true, false}) {
-                auto store = readOnly ? UserDefaults::openReadOnly(storePath()) : UserDefaults::open(storePath());
-                ASSERT_TRUE(store.has_value()) << store.error().message;
-                const bool read = readsRestored(**store);
-                EXPECT_TRUE(read) << (readOnly ? "read-only: " : "") << (*store)->keys().size() << " keys";
-                whole = whole && read;
+                // The widget host may read the file first, read-only, changing nothing; then the program starts.
+                const auto readsRestored = [](const UserDefaults& store) {
+                    return store.keys() == std::vector<std::string>{"count", "restored"} && store.integerValue("count") == 2 &&
+                           store.boolValue("restored") == true;
+                };
+                bool whole = true;
+                for (const bool readOnly : {true, false}) {
+                    auto store = readOnly ? UserDefaults::openReadOnly(storePath()) : UserDefaults::open(storePath());
+                    ASSERT_TRUE(store.has_value()) << store.error().message;
+                    const bool read = readsRestored(**store);
+                    EXPECT_TRUE(read) << (readOnly ? "read-only: " : "") << (*store)->keys().size() << " keys";
+                    whole = whole && read;
+                }
+                RawDatabase check(storePath());
+                const std::string integrity = check.text("PRAGMA integrity_check");
+                EXPECT_EQ(integrity, "ok");
+                broken += whole && integrity == "ok" ? 0 : 1;
             }
-            RawDatabase check(storePath());
-            const std::string integrity = check.text("PRAGMA integrity_check");
-            EXPECT_EQ(integrity, "ok");
-            broken += whole && integrity == "ok" ? 0 : 1;
         }
+        EXPECT_EQ(broken, 0) << fixture.name;
     }
-    EXPECT_EQ(broken, 0);
+}
+
+// A write from another thread than the store's (the journal's) while the record of which file the log
+// belongs to cannot be written is refused, saying so, and nothing of it reaches the file; once the
+// record can be written again, so are the writes, and the record names the store's file and log.
+TEST_F(UserDefaultsFileTest, AWriteIsRefusedWhileTheLogsOwnerCannotBeNoted) {
+    auto store = testing::newStoreHolding(storePath(), "journal", "old");
+    ASSERT_TRUE(store);
+    const QString record = storePath() + QStringLiteral("-logowner");
+    ASSERT_TRUE(QFile::remove(record));
+    ASSERT_TRUE(QDir().mkdir(record));
+    std::thread([&] {
+        const auto refused = store->set("journal", "new");
+        ASSERT_FALSE(refused.has_value());
+        EXPECT_EQ(refused.error().kind, DefaultsError::Kind::writeFailed);
+        EXPECT_NE(refused.error().message.find("log belongs to"), std::string::npos) << refused.error().message;
+    }).join();
+    EXPECT_EQ(store->stringValue("journal"), "old");
+    EXPECT_EQ(RawDatabase(storePath()).text("SELECT value FROM defaults WHERE key = 'journal'"), "old");
+
+    ASSERT_TRUE(QDir(record).removeRecursively());
+    std::thread([&] { EXPECT_TRUE(store->set("journal", "new")); }).join();
+    const QByteArray path = QFile::encodeName(storePath());
+    const auto owner = defaults::readLogOwner(path);
+    ASSERT_TRUE(owner.has_value());
+    EXPECT_EQ(owner->file, defaults::identityOf(path));
+    EXPECT_EQ(owner->log, defaults::identityOf(path + "-wal"));
 }
 
 // Bursts of many threads reading at once share the store's few connections: they leave no descriptor
