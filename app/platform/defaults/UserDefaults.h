@@ -71,9 +71,12 @@ struct DefaultsError {
 // the writes came. A write made on the store's own thread (the thread of this object: the window's) is
 // queued and the call returns at once, so the window never waits for a large write under way or for
 // room in the log: the value reads back at once on every thread, until it is stored and after, and a
-// write that then fails is reported through writeFailed. A write from any other thread waits for its
-// turn and returns its result. valueChanged is emitted on the writing thread when the value that key
-// reads really changes: at once for a queued write, after the commit for one that waits.
+// write that then fails is reported through writeFailed. Until the writer reaches it such a write is
+// in this process's memory only: a program that ends without destroying the store (killed, crashed,
+// or ended by exit()) loses the queued writes the writer had not committed, and nobody is told. A
+// write from any other thread waits for its turn and returns its result. valueChanged is emitted on
+// the writing thread when the value that key reads really changes: at once for a queued write, after
+// the commit for one that waits.
 // A file store reads on a few connections apart from the one it writes with, so a read never waits for
 // a write however large (it sees the last committed value), and copies its write-ahead log back into
 // the file on a thread of its own, so writers do not wait for that copy unless large writes have
@@ -117,7 +120,8 @@ public:
     // On the store's own thread a file store returns an error only when it is known at once (a value that
     // cannot be encoded, a read-only store, a file known to be replaced or removed); success there means
     // the value is accepted: every reader of this store reads it at once, and it is stored soon or
-    // reported through writeFailed. Elsewhere, and for a store in memory, it is the write's result.
+    // reported through writeFailed, unless the process dies first. Elsewhere, and for a store in
+    // memory, it is the write's result.
     [[nodiscard]] std::expected<void, DefaultsError> set(std::string_view key, const DefaultsValue& value);
     // Stores the bytes as a data value (read back by dataValue) straight from the caller's buffer:
     // a value of hundreds of megabytes is not copied into a DefaultsValue first.

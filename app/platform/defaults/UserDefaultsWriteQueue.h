@@ -30,8 +30,10 @@ struct FailedWrite {
 
 // Writes a store's rows one after the other on a thread of its own, in the order they were handed in.
 // A write may be queued, and the caller goes on at once: until it is stored, `pending` gives its value,
-// and it is dropped from there only once the row is committed, where every reader finds it. A write
-// may also be made in turn, the caller waiting for its result, after everything queued before it.
+// and it is dropped from there only once the row is committed, where every reader finds it. Until
+// then it is in memory only: a process that is killed, or ends without destroying the queue, loses it.
+// A write may also be made in turn, the caller waiting for its result, after everything queued before
+// it.
 class WriteQueue {
 public:
     // Stores a row (none: removes the key); true when the stored value changed.
