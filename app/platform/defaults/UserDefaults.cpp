@@ -105,8 +105,8 @@ UserDefaults::UserDefaults(std::unique_ptr<Connection> connection) : connection_
             return held && *held;
         },
         [this] { QMetaObject::invokeMethod(this, &UserDefaults::reportFailures, Qt::QueuedConnection); },
-        // Whoever waits for the writes (the store closing, too) has them stored past the log's bound
-        // rather than wait for a reader that keeps the log, which may never let go.
+        // Whoever waits for the writes (the store closing, too) has them stored past the log's larger
+        // bound rather than wait for a reader that keeps the log, which may never let go.
         [&writer](bool hurry) {
             if (writer.checkpointer) writer.checkpointer->letWritesPass(hurry);
         });

@@ -132,8 +132,8 @@ public:
 
     // Returns once every write accepted before the call is stored or has failed; on the store's own
     // thread, the failures are reported (writeFailed) before it returns. Destroying the store first
-    // writes what is queued. The writes it waits for pass the log's bound rather than wait for a reader
-    // that keeps the log.
+    // writes what is queued. The writes it waits for do not wait for a reader that keeps the log: they
+    // pass the log's bound.
     void waitUntilWritten();
     // Runs `then` on the thread of `context` once every write accepted before the call is stored or has
     // failed, without waiting for it here: another program told to read a value finds it stored.

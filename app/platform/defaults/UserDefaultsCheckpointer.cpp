@@ -7,6 +7,8 @@ namespace hushtally::defaults {
 std::unique_ptr<LogCheckpointer> LogCheckpointer::start(const QByteArray& path, std::mutex& storeMutex) {
     sqlite3* database = openedAgain(path);
     if (database == nullptr) return nullptr;
+    // Every try gives up at once on a lock it meets (see emptyLog).
+    sqlite3_busy_timeout(database, 0);
     return std::unique_ptr<LogCheckpointer>(new LogCheckpointer(database, storeMutex));
 }
 
@@ -20,8 +22,7 @@ LogCheckpointer::~LogCheckpointer() {
 }
 
 bool LogCheckpointer::writersMustWait(std::int64_t addedBytes) const {
-    if (passing_ > 0) return false;
-    if (keptAt_) return logBytes_ > 0 && logBytes_ + addedBytes > keptLogLimitBytes;
+    if (keptAt_) return passing_ == 0 && logBytes_ > 0 && logBytes_ + addedBytes > keptLogLimitBytes;
     return full_;
 }
 
@@ -124,31 +125,35 @@ LogCheckpointer::Look LogCheckpointer::copyWhatNoReaderNeeds() {
 
 // Copies what is left and cuts the log to nothing, once the reads still in it have ended. Under the
 // store's lock, so no write of this process meets the log's lock and fails on it. When writers wait,
-// whatever write is under way is waited for, and so are the readers, for up to `readerPatience`: no new
-// write comes in meanwhile, so every reader that comes and goes moves to the last state and then to
-// the file alone. Otherwise a write or a read under way is left alone (the next try comes after
-// `retryDelay`).
+// whatever write is under way is waited for, and so are the readers, for as long as they move on and up
+// to `readerPatience` after they last did: no new write comes in meanwhile, so every reader that comes and goes moves to the last state and then to
+// the file alone. Each try looks at the readers afresh, as one reading short transactions back to back
+// may keep its place in the index for good though it has moved to the last state: waiting for that
+// place to be free, as a single try does, would count it as a reader keeping the log. Otherwise a write
+// or a read under way is left alone (the next try comes after `retryDelay`).
 LogCheckpointer::Outcome LogCheckpointer::emptyLog(bool awaitReaders) {
     std::unique_lock store(storeMutex_, std::defer_lock);
     if (awaitReaders) {
         store.lock();
-        patienceEnds_ = std::chrono::steady_clock::now() + readerPatience;
-        sqlite3_busy_handler(database_, &LogCheckpointer::awaitReaders, this);
-    } else {
-        if (!store.try_lock()) return Outcome::notYet;
-        sqlite3_busy_timeout(database_, 0);
+    } else if (!store.try_lock()) {
+        return Outcome::notYet;
     }
-    const int result = sqlite3_wal_checkpoint_v2(database_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    if (result == SQLITE_OK) return Outcome::emptied;
-    return awaitReaders && result == SQLITE_BUSY ? Outcome::kept : Outcome::notYet;
-}
-
-// Looks for the readers every millisecond (SQLite's own wait grows to a tenth of a second between
-// looks), until the patience is over.
-int LogCheckpointer::awaitReaders(void* checkpointer, int) {
-    if (std::chrono::steady_clock::now() >= static_cast<LogCheckpointer*>(checkpointer)->patienceEnds_) return 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return 1;
+    auto patienceEnds = std::chrono::steady_clock::now();
+    for (int lastCopied = -1;;) {
+        int frames = 0;
+        int copied = 0;
+        const int result = sqlite3_wal_checkpoint_v2(database_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &frames, &copied);
+        if (result == SQLITE_OK) return Outcome::emptied;
+        if (result != SQLITE_BUSY || !awaitReaders) return Outcome::notYet;
+        // Each frame copied shows the readers moving on: the patience counts from the last one (copying
+        // and syncing may take long on a busy disk).
+        if (copied > lastCopied) {
+            lastCopied = copied;
+            patienceEnds = std::chrono::steady_clock::now() + readerPatience;
+        }
+        if (std::chrono::steady_clock::now() >= patienceEnds) return Outcome::kept;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 }  // namespace hushtally::defaults

@@ -50,10 +50,11 @@ public:
     // Called by a writer before it takes the store's lock, with how much its write may add to the log:
     // returns at once unless a write took the log past its limit, or a reader keeps the log and this
     // write would take it past the larger one; and then once the log is emptied (or, for the first,
-    // found kept by a reader). Returns at once while writes are let pass.
+    // found kept by a reader).
     void waitForRoom(std::int64_t addedBytes);
     // While any caller lets writes pass (one that waits for them to be stored: the store closing),
-    // writers do not wait for room, whatever the log holds.
+    // writers do not wait for a reader that keeps the log, which may never let go; they still wait for
+    // the log past its first limit to be emptied, which never takes long.
     void letWritesPass(bool pass);
 
     // After a commit that left `logBytes` in the log.
@@ -75,20 +76,20 @@ private:
     bool writersMustWait(std::int64_t addedBytes) const;
     Look copyWhatNoReaderNeeds();
     Outcome emptyLog(bool awaitReaders);
-    static int awaitReaders(void* checkpointer, int tries);
 
     // Reads of this process end within a statement, and so do those that come and go: emptying is
     // tried again a little later, a few times. A reader that keeps the log is looked for again, less
-    // often, until it has let go. Writers that wait let the readers finish for `readerPatience`; a
-    // reader still there after that keeps to its snapshot.
+    // often, until it has let go. Writers that wait let the readers finish, for `readerPatience` after
+    // the last of them moved on; a reader still there after that keeps to its snapshot. Readers that
+    // take more than that for one transaction on a busy machine are taken for one that keeps the log
+    // only until the next look finds them gone.
     static constexpr std::chrono::milliseconds retryDelay{50};
     static constexpr int retries = 20;
     static constexpr std::chrono::milliseconds keptRetryDelay{100};
-    static constexpr std::chrono::milliseconds readerPatience{250};
+    static constexpr std::chrono::milliseconds readerPatience{500};
 
     sqlite3* database_;
     std::mutex& storeMutex_;
-    std::chrono::steady_clock::time_point patienceEnds_;
     std::mutex mutex_;
     std::condition_variable_any wake_;
     std::condition_variable roomMade_;

@@ -370,8 +370,10 @@ TEST_F(UserDefaultsFileTest, AStoreRestoredUnderAWriterKilledAfterIsWholeAtTheNe
                 } else if (fixture.record == OwnerRecord::garbled) {
                     ASSERT_TRUE(Files::writeAtomically(record, QByteArray("hushtally-defaults-log-owner 1 garbled\n")));
                 }
-                // The program goes on writing after that.
-                for (int line = 0; line < 2; ++line) EXPECT_FALSE(nextLine(writer).isEmpty());
+                // The program goes on writing, and notes the log's owner again before it does.
+                if (fixture.record == OwnerRecord::removed || fixture.record == OwnerRecord::garbled) {
+                    EXPECT_TRUE(testing::processEventsUntil([&] { return defaults::readLogOwner(QFile::encodeName(storePath())).has_value(); }));
+                }
                 moveStoreOver(staged, storePath(), restore == testing::Restore::copyOfARunningStore);
                 std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
                 testing::killHelper(writer);
@@ -528,7 +530,7 @@ TEST_F(UserDefaultsFileTest, TheLogKeptByAnotherProgramsReaderIsEmptiedOnceItLet
 // shell's plain SELECTs) never let the log pass its bound, during the burst or after it, when it is
 // emptied though they still read. One that keeps to a read transaction lets it grow only to a larger
 // bound, where the burst's writer waits until that reader lets go; meanwhile a write on the store's own
-// thread is accepted and reads back at once.
+// thread is accepted and reads back at once, and waiting for the writes stores them past the bound.
 TEST_F(UserDefaultsFileTest, TheLogStaysWithinItsBoundBesideAnotherProgramsReader) {
     enum class Reader { readOnlyStore, plainSelects, heldTransaction };
     struct Fixture {
@@ -573,6 +575,7 @@ TEST_F(UserDefaultsFileTest, TheLogStaysWithinItsBoundBesideAnotherProgramsReade
                 ++stored;
             }
         });
+        qint64 largestWhileHeld = 0;
         if (holds) {
             // Nothing more is stored for a second: the burst's writer waits.
             for (int last = -1; stored != last && stored < writes;) {
@@ -580,17 +583,32 @@ TEST_F(UserDefaultsFileTest, TheLogStaysWithinItsBoundBesideAnotherProgramsReade
                 std::this_thread::sleep_for(std::chrono::seconds(1));
             }
             EXPECT_LT(stored, writes);
+            largestWhileHeld = largest;
             EXPECT_TRUE(store->set("appLanguage", "fr"));
             EXPECT_EQ(store->stringValue("appLanguage"), "fr");
             std::thread([&] { EXPECT_EQ(store->stringValue("appLanguage"), "fr"); }).join();
             EXPECT_LT(stored, writes);
+            // Whoever waits for the writes (the store closing, too) is not held up by that reader: they
+            // pass the bound.
+            std::atomic<bool> written = false;
+            std::thread waiting([&] {
+                store->waitUntilWritten();
+                written = true;
+            });
+            EXPECT_TRUE(testing::processEventsUntil([&] { return written.load(); }, 30000));
+            EXPECT_EQ(RawDatabase(storePath()).text("SELECT value FROM defaults WHERE key = 'appLanguage'"), "fr");
             ASSERT_TRUE(holding.end());
+            waiting.join();
         }
         burst.join();
         EXPECT_TRUE(testing::processEventsUntil([&] { return logBytes(storePath()) == 0; }, 10000)) << logBytes(storePath());
         sampling = false;
         sampler.join();
-        EXPECT_LE(largest, holds ? defaults::keptLogLimitBytes : largestLog);
+        if (holds) {
+            EXPECT_LE(largestWhileHeld, defaults::keptLogLimitBytes);
+        } else {
+            EXPECT_LE(largest, largestLog);
+        }
         if (fixture.reader == Reader::plainSelects) {
             EXPECT_TRUE(selecting.reading());
         }
