@@ -64,54 +64,57 @@ void LogCheckpointer::emptySoon() {
 
 void LogCheckpointer::run(const std::stop_token& stop) {
     int triesLeft = 0;
-    while (true) {
-        {
-            std::unique_lock lock(mutex_);
-            const auto requested = [this] { return requested_; };
-            if (keptAt_) {
-                wake_.wait_for(lock, stop, keptRetryDelay, requested);
-            } else if (triesLeft > 0) {
-                wake_.wait_for(lock, stop, retryDelay, requested);
-            } else {
-                wake_.wait(lock, stop, requested);
-            }
-            if (stop.stop_requested()) return;
-            if (requested_) triesLeft = retries;
-            requested_ = false;
-        }
-        const Look look = copyWhatNoReaderNeeds();
-        bool awaitReaders = false;
-        {
-            const std::lock_guard lock(mutex_);
-            // Still kept: not one frame more could be copied since that reader was found.
-            if (keptAt_ && look.copied <= *keptAt_ && look.copied < look.frames) continue;
-            // It has let go: a log past its limit is emptied as after any write past it.
-            if (keptAt_ && look.copied > *keptAt_) {
-                keptAt_.reset();
-                full_ = logBytes_ > logLimitBytes;
-            }
-            awaitReaders = full_;
-        }
-        const Outcome outcome = emptyLog(awaitReaders);
-        const int copied = outcome == Outcome::emptied ? 0 : copyWhatNoReaderNeeds().copied;
-        {
-            const std::lock_guard lock(mutex_);
-            if (outcome == Outcome::emptied) {
-                keptAt_.reset();
-                logBytes_ = 0;
-                triesLeft = 0;
-            } else if (outcome == Outcome::kept || --triesLeft <= 0) {
-                // A reader still there after every try keeps to its snapshot: the log is looked at
-                // again until it lets go.
-                keptAt_ = copied;
-            }
-            // Writers that waited go on: the log is empty, kept by a reader (they wait again at the
-            // larger limit), or could not be emptied for another reason (the next write past the limit
-            // tries again).
-            if (awaitReaders) full_ = false;
-        }
+    while (waitForWork(stop, triesLeft)) {
+        const std::optional<bool> awaitReaders = howToTry(copyWhatNoReaderNeeds());
+        if (!awaitReaders) continue;
+        settle(emptyLog(*awaitReaders), *awaitReaders, triesLeft);
         roomMade_.notify_all();
     }
+}
+
+bool LogCheckpointer::waitForWork(const std::stop_token& stop, int& triesLeft) {
+    std::unique_lock lock(mutex_);
+    const auto requested = [this] { return requested_; };
+    if (keptAt_) {
+        wake_.wait_for(lock, stop, keptRetryDelay, requested);
+    } else if (triesLeft > 0) {
+        wake_.wait_for(lock, stop, retryDelay, requested);
+    } else {
+        wake_.wait(lock, stop, requested);
+    }
+    if (stop.stop_requested()) return false;
+    if (requested_) triesLeft = retries;
+    requested_ = false;
+    return true;
+}
+
+std::optional<bool> LogCheckpointer::howToTry(const Look& look) {
+    const std::lock_guard lock(mutex_);
+    // Still kept: not one frame more could be copied since that reader was found.
+    if (keptAt_ && look.copied <= *keptAt_ && look.copied < look.frames) return std::nullopt;
+    // It has let go: a log past its limit is emptied as after any write past it.
+    if (keptAt_ && look.copied > *keptAt_) {
+        keptAt_.reset();
+        full_ = logBytes_ > logLimitBytes;
+    }
+    return full_;
+}
+
+void LogCheckpointer::settle(Outcome outcome, bool awaitedReaders, int& triesLeft) {
+    const int copied = outcome == Outcome::emptied ? 0 : copyWhatNoReaderNeeds().copied;
+    const std::lock_guard lock(mutex_);
+    if (outcome == Outcome::emptied) {
+        keptAt_.reset();
+        logBytes_ = 0;
+        triesLeft = 0;
+    } else if (outcome == Outcome::kept || --triesLeft <= 0) {
+        // A reader still there after every try keeps to its snapshot: the log is looked at again until
+        // it lets go.
+        keptAt_ = copied;
+    }
+    // Writers that waited go on: the log is empty, kept by a reader (they wait again at the larger
+    // limit), or could not be emptied for another reason (the next write past the limit tries again).
+    if (awaitedReaders) full_ = false;
 }
 
 // Passive: copies what no reader still needs and never holds up readers or writers.

@@ -73,9 +73,15 @@ private:
     LogCheckpointer(sqlite3* database, std::mutex& storeMutex);
 
     void run(const std::stop_token& stop);
+    // Waits for a write, a request or the next look; false once the checkpointer stops.
+    bool waitForWork(const std::stop_token& stop, int& triesLeft);
     bool writersMustWait(std::int64_t addedBytes) const;
     Look copyWhatNoReaderNeeds();
+    // Whether to empty the log awaiting the readers (writers wait); none while a reader still keeps it.
+    std::optional<bool> howToTry(const Look& look);
     Outcome emptyLog(bool awaitReaders);
+    // Takes in what came of a try.
+    void settle(Outcome outcome, bool awaitedReaders, int& triesLeft);
 
     // Reads of this process end within a statement, and so do those that come and go: emptying is
     // tried again a little later, a few times. A reader that keeps the log is looked for again, less
