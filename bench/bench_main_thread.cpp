@@ -76,6 +76,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -475,12 +476,16 @@ public:
                 return startedAsOtherProgram(readOnly_, {QStringLiteral("read"), path, QString::fromStdString(key)},
                                              QStringLiteral("reading"));
             case OutsideReading::plainSelects: return selecting_.start(path);
-            case OutsideReading::heldTransaction: return holding_.begin(path);
+            case OutsideReading::heldTransaction: return holding_.emplace().begin(path);
         }
         return false;
     }
-    // Ends a held transaction; the others read on.
-    [[nodiscard]] bool letGo() { return holding_.end(); }
+    // Ends a held transaction (killing the shell should it not end well); the others read on.
+    [[nodiscard]] bool letGo() {
+        const bool ended = holding_ && holding_->end();
+        holding_.reset();
+        return ended;
+    }
     ~OutsideReaders() {
         readOnly_.kill();
         readOnly_.waitForFinished(10000);
@@ -489,7 +494,7 @@ public:
 private:
     QProcess readOnly_;
     testing::SelectingReader selecting_;
-    testing::OutsideReader holding_;
+    std::optional<testing::OutsideReader> holding_;
 };
 
 // Back-to-back 32 MB journal saves from the journal's thread while another program reads the file, and
