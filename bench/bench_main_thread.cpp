@@ -50,8 +50,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -61,12 +63,20 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -407,6 +417,248 @@ void settingsBesideAnOutsideReader(benchmark::State& state) {
         state.counters["settings_calls_waiting_outside_reader"] = calls.waited();
         state.counters["log_emptied_ms_after_outside_reader"] = static_cast<double>(emptied.elapsed());
         state.SetIterationTime(calls.longestMs() / 1000);
+    }
+}
+
+// This benchmark started once more, as another program beside the one measured (see main).
+// True once it printed `word`.
+bool startedAsOtherProgram(QProcess& process, const QStringList& arguments, const QString& word) {
+    process.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--as-other-program")} + arguments);
+    QByteArray output;
+    while (!output.contains(word.toUtf8())) {
+        if (!process.waitForReadyRead(20000)) return false;
+        output += process.readAllStandardOutput();
+    }
+    return true;
+}
+
+// The largest size a file reaches, looked at every millisecond on a thread of its own.
+class LargestSize {
+public:
+    explicit LargestSize(const QString& path)
+        : path_(QFile::encodeName(path)), thread_([this](const std::stop_token& stop) {
+              while (!stop.stop_requested()) {
+                  struct stat status {};
+                  if (::stat(path_.constData(), &status) == 0) largest_ = std::max<qint64>(largest_, status.st_size);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+          }) {}
+    double mib() const { return static_cast<double>(largest_.load()) / (1 << 20); }
+
+private:
+    QByteArray path_;
+    std::atomic<qint64> largest_ = 0;
+    std::jthread thread_;
+};
+
+// How another program reads the defaults file.
+enum class OutsideReading {
+    readOnlyStore,    // short transactions through a read-only store, as the widget host reads
+    plainSelects,     // a `sqlite3` shell's plain SELECTs, one after the other
+    heldTransaction,  // a `sqlite3` shell keeping to a read transaction, as a backup does
+};
+
+const char* nameOf(OutsideReading reading) {
+    switch (reading) {
+        case OutsideReading::readOnlyStore: return "read_only_store";
+        case OutsideReading::plainSelects: return "plain_selects";
+        case OutsideReading::heldTransaction: return "held_read";
+    }
+    return "";
+}
+
+// Another program reading the file in one of those ways, from when it is made until it is destroyed.
+class OutsideReaders {
+public:
+    [[nodiscard]] bool start(OutsideReading reading, const QString& path, const std::string& key) {
+        switch (reading) {
+            case OutsideReading::readOnlyStore:
+                return startedAsOtherProgram(readOnly_, {QStringLiteral("read"), path, QString::fromStdString(key)},
+                                             QStringLiteral("reading"));
+            case OutsideReading::plainSelects: return selecting_.start(path);
+            case OutsideReading::heldTransaction: return holding_.emplace().begin(path);
+        }
+        return false;
+    }
+    // Ends a held transaction (killing the shell should it not end well); the others read on.
+    [[nodiscard]] bool letGo() {
+        const bool ended = holding_ && holding_->end();
+        holding_.reset();
+        return ended;
+    }
+    ~OutsideReaders() {
+        readOnly_.kill();
+        readOnly_.waitForFinished(10000);
+    }
+
+private:
+    QProcess readOnly_;
+    testing::SelectingReader selecting_;
+    std::optional<testing::OutsideReader> holding_;
+};
+
+// Back-to-back 32 MB journal saves from the journal's thread while another program reads the file, and
+// settings changed on the window's thread meanwhile. Beside readers that come and go: the log's
+// largest size (goal: within its 64 MiB bound and one journal) and its size a second after the last
+// save (goal: 0). Beside one that keeps to a read transaction: its largest size (goal: within 128 MiB,
+// where the saves wait until that reader lets go, which it does once they have waited a second and a
+// half), and the saves stored until then. The longest settings call in all cases (goal ≤ 8 ms: the
+// window never waits for the log).
+void logBesideReaders(benchmark::State& state) {
+    const auto reading = static_cast<OutsideReading>(state.range(0));
+    const std::string name = nameOf(reading);
+    constexpr int saves = 12;
+    const auto journal = [](int round) { return std::string(std::size_t{32} << 20, static_cast<char>('a' + round)); };
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("defaults.sqlite");
+        const auto defaults = openDefaults(state, folder);
+        if (!defaults) return;
+        SettingsCalls calls(*defaults);
+        calls.makeOne();
+        if (!defaults->setData(MacHeadphoneStore::journalKey, journal(0))) state.SkipWithError("the journal was not stored");
+        defaults->waitUntilWritten();
+        OutsideReaders reader;
+        if (!reader.start(reading, path, MacHeadphoneStore::journalKey)) {
+            state.SkipWithError("the other program did not begin to read");
+            return;
+        }
+        const LargestSize largest(path + "-wal");
+        std::atomic<int> saved = 0;
+        std::atomic<bool> failed = false;
+        QElapsedTimer whole;
+        whole.start();
+        std::thread saving([&] {
+            for (int round = 1; round <= saves; ++round) {
+                if (!defaults->setData(MacHeadphoneStore::journalKey, journal(round))) failed = true;
+                ++saved;
+            }
+        });
+        bool held = reading == OutsideReading::heldTransaction;
+        int savedWhileHeld = 0;
+        QElapsedTimer still;
+        still.start();
+        for (int last = 0; saved < saves;) {
+            calls.makeOne();
+            turnEventLoop(5);
+            if (saved != last) {
+                last = saved;
+                still.restart();
+            } else if (held && still.elapsed() > 1500) {
+                savedWhileHeld = saved;
+                held = false;
+                if (!reader.letGo()) state.SkipWithError("the sqlite3 shell did not end its read");
+            }
+        }
+        saving.join();
+        const double burstMs = static_cast<double>(whole.nsecsElapsed()) / 1e6;
+        if (failed) state.SkipWithError("a journal was not stored");
+        turnEventLoop(1000);
+        state.counters["log_mib_largest_" + name] = largest.mib();
+        state.counters["log_mib_1s_after_" + name] = logMiB(folder);
+        state.counters["settings_call_ms_" + name] = calls.longestMs();
+        if (reading == OutsideReading::heldTransaction) {
+            state.counters["saves_stored_while_held"] = held ? saves : savedWhileHeld;
+        }
+        state.SetIterationTime(burstMs / 1000);
+    }
+}
+
+// Drops the file's pages from the system's cache, written out first, as a start after a reboot finds
+// them. Only this file's pages: the rest of the machine keeps its cache.
+void dropFromCache(const QString& path) {
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    ::fdatasync(descriptor);
+    ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(descriptor);
+}
+
+// How much of the file the system's cache holds.
+double cachedMiB(const QString& path) {
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return 0;
+    struct stat status {};
+    double cached = 0;
+    if (::fstat(descriptor, &status) == 0 && status.st_size > 0) {
+        const auto size = static_cast<std::size_t>(status.st_size);
+        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, descriptor, 0);
+        if (mapped != MAP_FAILED) {
+            const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+            std::vector<unsigned char> resident((size + page - 1) / page);
+            if (::mincore(mapped, size, resident.data()) == 0) {
+                cached = static_cast<double>(std::ranges::count_if(resident, [](unsigned char bits) { return bits & 1; }) * page) /
+                         (1 << 20);
+            }
+            ::munmap(mapped, size);
+        }
+    }
+    ::close(descriptor);
+    return cached;
+}
+
+// The window's thread opening the store at the start and reading the language, its files out of the
+// system's cache, in milliseconds.
+double coldOpenMs(benchmark::State& state, const QString& path) {
+    for (const char* suffix : {"", "-wal", "-shm"}) dropFromCache(path + suffix);
+    QElapsedTimer opening;
+    opening.start();
+    auto defaults = UserDefaults::open(path);
+    if (!defaults || (*defaults)->stringValue(LanguagePreferences::storageKey) != "en") {
+        state.SkipWithError("the store did not open after the kill");
+    }
+    return static_cast<double>(opening.nsecsElapsed()) / 1e6;
+}
+
+// The program killed while it saved 8 MB journals back to back beside another program that keeps to
+// a read transaction on the file (the saves wait where the log would pass its 128 MiB bound), and the
+// other program gone too: the log the kill left, how much of it the system's cache held when the next
+// start opened the store (0: the start reads it from the disk), and the window thread's time to open
+// the store and read the language then (goal ≤ 300 ms), the longest of three rounds. Beside it, the
+// same open of a store closed as it should be.
+void openAfterAKill(benchmark::State& state) {
+    for (auto _ : state) {
+        double longestMs = 0;
+        double leftMiB = 0;
+        double cached = 0;
+        double closedMs = 0;
+        for (int round = 0; round < 3; ++round) {
+            QTemporaryDir folder;
+            const QString path = folder.filePath("defaults.sqlite");
+            {
+                const auto defaults = openDefaults(state, folder);
+                if (!defaults || !defaults->set(LanguagePreferences::storageKey, "en")) return;
+            }
+            closedMs = std::max(closedMs, coldOpenMs(state, path));
+            {
+                testing::OutsideReader reader;
+                if (!reader.begin(path)) {
+                    state.SkipWithError("the sqlite3 shell did not begin its read");
+                    return;
+                }
+                QProcess writer;
+                if (!startedAsOtherProgram(writer, {QStringLiteral("write"), path, QStringLiteral("8"), QStringLiteral("48")},
+                                           QStringLiteral("stored 1\n"))) {
+                    state.SkipWithError("the writer did not begin");
+                    return;
+                }
+                // Killed once it has stored nothing for a second (it waits), or after its last save.
+                while (writer.waitForReadyRead(1000)) (void)writer.readAllStandardOutput();
+                writer.kill();
+                writer.waitForFinished(10000);
+                // The reader is killed too: ending well, the last program to close the file would copy
+                // the log into it.
+            }
+            leftMiB = std::max(leftMiB, logMiB(folder));
+            for (const char* suffix : {"", "-wal", "-shm"}) dropFromCache(path + suffix);
+            cached = std::max(cached, cachedMiB(path + "-wal"));
+            longestMs = std::max(longestMs, coldOpenMs(state, path));
+        }
+        state.counters["log_mib_left_by_kill"] = leftMiB;
+        state.counters["log_mib_cached_at_open"] = cached;
+        state.counters["open_ms_after_kill"] = longestMs;
+        state.counters["open_ms_after_close"] = closedMs;
+        state.SetIterationTime(longestMs / 1000);
     }
 }
 
@@ -877,6 +1129,40 @@ void firstVisits(benchmark::State& state) {
     }
 }
 
+// Another program beside the one measured, the benchmark started once more:
+//   read <store> <key>         reads the key and every key through a read-only store, each read a short
+//                              transaction of its own, until killed; prints "reading" once it does
+//   write <store> <mb> <n>     saves n values of <mb> MiB one after the other from a thread of its own,
+//                              as the journal is saved, printing "stored <i>" after each
+int runAsOtherProgram(int argc, char** argv) {
+    const QCoreApplication application(argc, argv);
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "read" && argc == 4) {
+        auto defaults = UserDefaults::openReadOnly(QString::fromUtf8(argv[2]));
+        if (!defaults) return 2;
+        for (bool first = true;; first = false) {
+            (void)(*defaults)->value(argv[3]);
+            (void)(*defaults)->keys();
+            if (first) std::printf("reading\n");
+            std::fflush(stdout);
+        }
+    }
+    if (command == "write" && argc == 5) {
+        auto defaults = UserDefaults::open(QString::fromUtf8(argv[2]));
+        if (!defaults) return 2;
+        std::thread([&] {
+            for (int round = 1; round <= std::atoi(argv[4]); ++round) {
+                const std::string value(std::size_t(std::atoi(argv[3])) << 20, static_cast<char>(round));
+                if (!(*defaults)->setData(MacHeadphoneStore::journalKey, value)) std::exit(1);
+                std::printf("stored %d\n", round);
+                std::fflush(stdout);
+            }
+        }).join();
+        return 0;
+    }
+    return 64;
+}
+
 BENCHMARK(catalog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(journal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(presentation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -887,11 +1173,20 @@ BENCHMARK(settingsDuringSave)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 BENCHMARK(photoSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(settingsDuringJournalSaves)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(settingsBesideAnOutsideReader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(logBesideReaders)
+    ->Arg(static_cast<int>(OutsideReading::readOnlyStore))
+    ->Arg(static_cast<int>(OutsideReading::plainSelects))
+    ->Arg(static_cast<int>(OutsideReading::heldTransaction))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(openAfterAKill)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace hushtally::bench
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--as-other-program") == 0) return hushtally::bench::runAsOtherProgram(argc - 1, argv + 1);
     const hushtally::bench::Display display;
     const QTemporaryDir emptyCaches;
     qputenv("XDG_CACHE_HOME", emptyCaches.path().toLocal8Bit());

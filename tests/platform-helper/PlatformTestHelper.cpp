@@ -6,8 +6,12 @@
 //                                       bytes i, printing "stored <i>" after each, while four threads
 //                                       read the value
 //   hang-in-write <store> <key> <text>  prints "in-transaction" inside the write and waits to be killed
+//   read-loop <store> <key>             reads the key and then every key through a read-only store, each a
+//                                       short transaction of its own, as the widget host reads, until
+//                                       killed, printing "reading" after the first round
 //   write-loop <store> <prefix>         stores <prefix>0, <prefix>1, … (256 KiB each) until killed, as the
-//                                       window does, printing "writing" once the first is stored
+//                                       window does, printing after every fourth "stored" while every
+//                                       write so far was stored, else "refused"
 //   hang-in-file-write <path> <text>    writes half of the text atomically, prints "writing", waits
 //   claim <folder> <name>               claims the single instance; prints "primary" or "secondary"
 //   claim-and-crash <folder> <name>     claims it and dies without cleaning up
@@ -104,6 +108,18 @@ int run(int argc, char** argv) {
         (void)stored(*store, store->set(argv[3], std::string(argv[4])));
         return 1;
     }
+    if (command == "read-loop" && argc == 4) {
+        auto store = UserDefaults::openReadOnly(QString::fromUtf8(argv[2]));
+        if (!store) {
+            std::fprintf(stderr, "%s\n", store.error().message.c_str());
+            return 2;
+        }
+        for (bool first = true;; first = false) {
+            (void)(*store)->value(argv[3]);
+            (void)(*store)->keys();
+            if (first) announce("reading");
+        }
+    }
     if (command == "write-loop" && argc == 4) {
         auto store = openStore(argv[2]);
         const std::string value(256 << 10, 'k');
@@ -111,7 +127,7 @@ int run(int argc, char** argv) {
             const auto accepted = store->setData(argv[3] + std::to_string(index), value);
             // A few at a time in the queue, as settings changed one after the other are.
             if (index % 4 != 0) continue;
-            if (stored(*store, accepted) && index == 0) announce("writing");
+            announce(stored(*store, accepted) ? "stored" : "refused");
         }
     }
     if (command == "hang-in-file-write" && argc == 4) {

@@ -104,7 +104,12 @@ UserDefaults::UserDefaults(std::unique_ptr<Connection> connection) : connection_
             const auto held = writer.reading([&](ReadingConnection& reader) { return holds(reader.database, key, row); });
             return held && *held;
         },
-        [this] { QMetaObject::invokeMethod(this, &UserDefaults::reportFailures, Qt::QueuedConnection); });
+        [this] { QMetaObject::invokeMethod(this, &UserDefaults::reportFailures, Qt::QueuedConnection); },
+        // Whoever waits for the writes (the store closing, too) has them stored past the log's larger
+        // bound rather than wait for a reader that keeps the log, which may never let go.
+        [&writer](bool hurry) {
+            if (writer.checkpointer) writer.checkpointer->letWritesPass(hurry);
+        });
 }
 
 UserDefaults::~UserDefaults() = default;

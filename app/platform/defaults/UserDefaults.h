@@ -71,14 +71,19 @@ struct DefaultsError {
 // the writes came. A write made on the store's own thread (the thread of this object: the window's) is
 // queued and the call returns at once, so the window never waits for a large write under way or for
 // room in the log: the value reads back at once on every thread, until it is stored and after, and a
-// write that then fails is reported through writeFailed. A write from any other thread waits for its
-// turn and returns its result. valueChanged is emitted on the writing thread when the value that key
-// reads really changes: at once for a queued write, after the commit for one that waits.
+// write that then fails is reported through writeFailed. Until the writer reaches it such a write is
+// in this process's memory only: a program that ends without destroying the store (killed, crashed,
+// or ended by exit()) loses the queued writes the writer had not committed, and nobody is told. A
+// write from any other thread waits for its turn and returns its result. valueChanged is emitted on
+// the writing thread when the value that key reads really changes: at once for a queued write, after
+// the commit for one that waits.
 // A file store reads on a few connections apart from the one it writes with, so a read never waits for
 // a write however large (it sees the last committed value), and copies its write-ahead log back into
 // the file on a thread of its own, so writers do not wait for that copy unless large writes have
-// filled the log (it stays under a bound however many come, unless another process keeps reading an
-// older state, when it grows until that reader is done and is then emptied).
+// filled the log. It stays under a bound however many writes come and however many readers of other
+// programs come and go; one that keeps to an older state (a backup, a `sqlite3` shell) lets it grow to
+// a larger bound, where writes from other threads wait until that reader is done (those of the store's
+// own thread are queued and read back as ever), and it is then emptied.
 // All its connections open one file when the store opens and keep it: should another file be moved to
 // its path (a restore, a sync tool) or the file be removed, reads keep coming from the file opened and
 // writes fail, so that nothing is reported stored that the next start would not find.
@@ -115,7 +120,8 @@ public:
     // On the store's own thread a file store returns an error only when it is known at once (a value that
     // cannot be encoded, a read-only store, a file known to be replaced or removed); success there means
     // the value is accepted: every reader of this store reads it at once, and it is stored soon or
-    // reported through writeFailed. Elsewhere, and for a store in memory, it is the write's result.
+    // reported through writeFailed, unless the process dies first. Elsewhere, and for a store in
+    // memory, it is the write's result.
     [[nodiscard]] std::expected<void, DefaultsError> set(std::string_view key, const DefaultsValue& value);
     // Stores the bytes as a data value (read back by dataValue) straight from the caller's buffer:
     // a value of hundreds of megabytes is not copied into a DefaultsValue first.
@@ -126,7 +132,8 @@ public:
 
     // Returns once every write accepted before the call is stored or has failed; on the store's own
     // thread, the failures are reported (writeFailed) before it returns. Destroying the store first
-    // writes what is queued.
+    // writes what is queued. The writes it waits for do not wait for a reader that keeps the log: they
+    // pass the log's bound.
     void waitUntilWritten();
     // Runs `then` on the thread of `context` once every write accepted before the call is stored or has
     // failed, without waiting for it here: another program told to read a value finds it stored.

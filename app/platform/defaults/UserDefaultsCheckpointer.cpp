@@ -1,6 +1,5 @@
 #include "platform/defaults/UserDefaultsCheckpointer.h"
 
-#include "platform/defaults/UserDefaultsOutsideReaders.h"
 #include "platform/defaults/UserDefaultsSql.h"
 
 namespace hushtally::defaults {
@@ -8,12 +7,13 @@ namespace hushtally::defaults {
 std::unique_ptr<LogCheckpointer> LogCheckpointer::start(const QByteArray& path, std::mutex& storeMutex) {
     sqlite3* database = openedAgain(path);
     if (database == nullptr) return nullptr;
-    // The index this connection just joined, whatever the path names later.
-    return std::unique_ptr<LogCheckpointer>(new LogCheckpointer(database, identityOf(path + "-shm"), storeMutex));
+    // Every try gives up at once on a lock it meets (see emptyLog).
+    sqlite3_busy_timeout(database, 0);
+    return std::unique_ptr<LogCheckpointer>(new LogCheckpointer(database, storeMutex));
 }
 
-LogCheckpointer::LogCheckpointer(sqlite3* database, std::optional<FileIdentity> index, std::mutex& storeMutex)
-    : database_(database), index_(index), storeMutex_(storeMutex), thread_([this](std::stop_token stop) { run(stop); }) {}
+LogCheckpointer::LogCheckpointer(sqlite3* database, std::mutex& storeMutex)
+    : database_(database), storeMutex_(storeMutex), thread_([this](std::stop_token stop) { run(stop); }) {}
 
 LogCheckpointer::~LogCheckpointer() {
     thread_.request_stop();
@@ -21,90 +21,142 @@ LogCheckpointer::~LogCheckpointer() {
     sqlite3_close_v2(database_);
 }
 
-void LogCheckpointer::waitForRoom() {
+bool LogCheckpointer::writersMustWait(std::int64_t addedBytes) const {
+    if (keptAt_) return passing_ == 0 && logBytes_ > 0 && logBytes_ + addedBytes > keptLogLimitBytes;
+    return full_;
+}
+
+void LogCheckpointer::waitForRoom(std::int64_t addedBytes) {
     std::unique_lock lock(mutex_);
-    roomMade_.wait(lock, [this] { return !full_; });
+    if (!writersMustWait(addedBytes)) return;
+    ++waitingWriters_;
+    requested_ = true;
+    wake_.notify_one();
+    roomMade_.wait(lock, [&] { return !writersMustWait(addedBytes); });
+    --waitingWriters_;
+}
+
+void LogCheckpointer::letWritesPass(bool pass) {
+    {
+        const std::lock_guard lock(mutex_);
+        passing_ += pass ? 1 : -1;
+    }
+    roomMade_.notify_all();
 }
 
 void LogCheckpointer::written(std::int64_t logBytes) {
     {
         const std::lock_guard lock(mutex_);
         requested_ = true;
-        full_ = full_ || (logBytes > logLimitBytes && !kept_);
+        logBytes_ = logBytes;
+        full_ = full_ || (logBytes > logLimitBytes && !keptAt_);
     }
     wake_.notify_one();
 }
 
-void LogCheckpointer::emptySoon() { written(0); }
+void LogCheckpointer::emptySoon() {
+    {
+        const std::lock_guard lock(mutex_);
+        requested_ = true;
+    }
+    wake_.notify_one();
+}
 
 void LogCheckpointer::run(const std::stop_token& stop) {
     int triesLeft = 0;
-    Outcome last = Outcome::emptied;
-    while (true) {
-        bool full = false;
-        {
-            std::unique_lock lock(mutex_);
-            const auto requested = [this] { return requested_; };
-            if (last == Outcome::keptByAnotherProcess) {
-                wake_.wait_for(lock, stop, keptRetryDelay, requested);
-            } else if (triesLeft > 0) {
-                wake_.wait_for(lock, stop, retryDelay, requested);
-            } else {
-                wake_.wait(lock, stop, requested);
-            }
-            if (stop.stop_requested()) return;
-            if (requested_) triesLeft = retries;
-            requested_ = false;
-            full = full_;
-        }
-        last = emptyLog(full);
-        triesLeft = last == Outcome::emptied ? 0 : triesLeft - 1;
-        {
-            const std::lock_guard lock(mutex_);
-            kept_ = last == Outcome::keptByAnotherProcess;
-            if (full) full_ = false;
-        }
-        if (full) roomMade_.notify_all();
+    while (waitForWork(stop, triesLeft)) {
+        const std::optional<bool> awaitReaders = howToTry(copyWhatNoReaderNeeds());
+        if (!awaitReaders) continue;
+        settle(emptyLog(*awaitReaders), *awaitReaders, triesLeft);
+        roomMade_.notify_all();
     }
 }
 
+bool LogCheckpointer::waitForWork(const std::stop_token& stop, int& triesLeft) {
+    std::unique_lock lock(mutex_);
+    const auto requested = [this] { return requested_; };
+    if (keptAt_) {
+        wake_.wait_for(lock, stop, keptRetryDelay, requested);
+    } else if (triesLeft > 0) {
+        wake_.wait_for(lock, stop, retryDelay, requested);
+    } else {
+        wake_.wait(lock, stop, requested);
+    }
+    if (stop.stop_requested()) return false;
+    if (requested_) triesLeft = retries;
+    requested_ = false;
+    return true;
+}
+
+std::optional<bool> LogCheckpointer::howToTry(const Look& look) {
+    const std::lock_guard lock(mutex_);
+    // Still kept: not one frame more could be copied since that reader was found.
+    if (keptAt_ && look.copied <= *keptAt_ && look.copied < look.frames) return std::nullopt;
+    // It has let go: a log past its limit is emptied as after any write past it.
+    if (keptAt_ && look.copied > *keptAt_) {
+        keptAt_.reset();
+        full_ = logBytes_ > logLimitBytes;
+    }
+    return full_;
+}
+
+void LogCheckpointer::settle(Outcome outcome, bool awaitedReaders, int& triesLeft) {
+    const int copied = outcome == Outcome::emptied ? 0 : copyWhatNoReaderNeeds().copied;
+    const std::lock_guard lock(mutex_);
+    if (outcome == Outcome::emptied) {
+        keptAt_.reset();
+        logBytes_ = 0;
+        triesLeft = 0;
+    } else if (outcome == Outcome::kept || --triesLeft <= 0) {
+        // A reader still there after every try keeps to its snapshot: the log is looked at again until
+        // it lets go.
+        keptAt_ = copied;
+    }
+    // Writers that waited go on: the log is empty, kept by a reader (they wait again at the larger
+    // limit), or could not be emptied for another reason (the next write past the limit tries again).
+    if (awaitedReaders) full_ = false;
+}
+
+// Passive: copies what no reader still needs and never holds up readers or writers.
+LogCheckpointer::Look LogCheckpointer::copyWhatNoReaderNeeds() {
+    Look look;
+    if (sqlite3_wal_checkpoint_v2(database_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &look.frames, &look.copied) != SQLITE_OK) {
+        return Look{1, 0};
+    }
+    return look;
+}
+
 // Copies what is left and cuts the log to nothing, once the reads still in it have ended. Under the
-// store's lock, so no write of this process meets the log's lock and fails on it: when writers wait
-// for room, whatever write is under way is waited for; otherwise a write under way is left alone and
-// so are reads (the next try comes after `retryDelay`).
-LogCheckpointer::Outcome LogCheckpointer::emptyLog(bool full) {
-    // A log that another process's reader keeps is not touched until it lets go: looking costs a read of
-    // the lock table, trying would cost a pass over the whole log.
-    if (anotherProcessReads()) return Outcome::keptByAnotherProcess;
-    // Passive: copies what no reader still needs and never holds up readers or writers.
-    sqlite3_wal_checkpoint_v2(database_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+// store's lock, so no write of this process meets the log's lock and fails on it. When writers wait,
+// whatever write is under way is waited for, and so are the readers, for as long as they move on and up
+// to `readerPatience` after they last did: no new write comes in meanwhile, so every reader that comes and goes moves to the last state and then to
+// the file alone. Each try looks at the readers afresh, as one reading short transactions back to back
+// may keep its place in the index for good though it has moved to the last state: waiting for that
+// place to be free, as a single try does, would count it as a reader keeping the log. Otherwise a write
+// or a read under way is left alone (the next try comes after `retryDelay`).
+LogCheckpointer::Outcome LogCheckpointer::emptyLog(bool awaitReaders) {
     std::unique_lock store(storeMutex_, std::defer_lock);
-    if (full) {
+    if (awaitReaders) {
         store.lock();
     } else if (!store.try_lock()) {
         return Outcome::notYet;
     }
-    if (full) {
-        sqlite3_busy_handler(database_, &LogCheckpointer::awaitReaders, this);
-    } else {
-        sqlite3_busy_timeout(database_, 0);
+    auto patienceEnds = std::chrono::steady_clock::now();
+    for (int lastCopied = -1;;) {
+        int frames = 0;
+        int copied = 0;
+        const int result = sqlite3_wal_checkpoint_v2(database_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &frames, &copied);
+        if (result == SQLITE_OK) return Outcome::emptied;
+        if (result != SQLITE_BUSY || !awaitReaders) return Outcome::notYet;
+        // Each frame copied shows the readers moving on: the patience counts from the last one (copying
+        // and syncing may take long on a busy disk).
+        if (copied > lastCopied) {
+            lastCopied = copied;
+            patienceEnds = std::chrono::steady_clock::now() + readerPatience;
+        }
+        if (std::chrono::steady_clock::now() >= patienceEnds) return Outcome::kept;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (sqlite3_wal_checkpoint_v2(database_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK) {
-        return Outcome::emptied;
-    }
-    return anotherProcessReads() ? Outcome::keptByAnotherProcess : Outcome::notYet;
-}
-
-bool LogCheckpointer::anotherProcessReads() const { return index_ && defaults::anotherProcessReads(*index_); }
-
-// While writers wait, the reads still in the log are looked after every millisecond (SQLite's own
-// wait grows to a tenth of a second between looks), for as long as a write would wait; not at all once
-// another process's reader turns out to keep the log, since that reader may never let go.
-int LogCheckpointer::awaitReaders(void* checkpointer, int tries) {
-    if (tries >= busyTimeoutMilliseconds) return 0;
-    if (tries % 16 == 0 && static_cast<LogCheckpointer*>(checkpointer)->anotherProcessReads()) return 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return 1;
 }
 
 }  // namespace hushtally::defaults

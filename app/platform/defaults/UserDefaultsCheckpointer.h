@@ -1,8 +1,6 @@
 #pragma once
 
 // Copying the write-ahead log back into the file and emptying it, on a thread of its own.
-#include "platform/defaults/UserDefaultsFile.h"
-
 #include <QByteArray>
 
 #include <sqlite3.h>
@@ -21,17 +19,23 @@ namespace hushtally::defaults {
 // How large the log may grow before writers wait for it to be copied back and emptied; also the size
 // SQLite cuts it back to when it starts it over.
 constexpr std::int64_t logLimitBytes = 64 << 20;
+// How large the log may grow while a reader keeps to an old snapshot of the file. A start after a
+// crash reads all of the log before the first value (on the window's thread): this much takes it a
+// small part of a second from a cold disk.
+constexpr std::int64_t keptLogLimitBytes = 128 << 20;
 
 // Copies the write-ahead log back into the file after each change, on a thread and a connection of its
 // own, and then empties the log, so that it takes no room on the disk while the store is idle.
 // Writers do not wait for that copy while the log stays under `logLimitBytes`. A write that takes it
 // past the limit (a journal with photos; a burst of them) makes the next writers wait until the log is
-// copied and emptied: the log never holds much more than the limit and one value, however long the
-// writes go on. Readers never wait for the copy; emptying the log waits for the reads of this process
-// that still look into it, each one statement long.
-// Another process may keep to an older snapshot for as long as it likes (a backup, a `sqlite3` shell):
-// no room can be made then, and writers do not wait for it; the log grows while that reader holds it,
-// is looked at again every little while, and is emptied once the reader has let go.
+// copied and emptied: meanwhile no new write comes in, so the readers of older states (of this process
+// or another, each as long as its transaction) finish and the next ones read the file alone, and the
+// log is started over however many readers come and go. It never holds much more than the limit and
+// one value, however long the writes go on.
+// A reader may also keep to an older snapshot for as long as it likes (a backup, a `sqlite3` shell):
+// the log cannot be emptied then. Told by readers that do not finish while writers wait, it lets
+// writers go on until the log would pass `keptLogLimitBytes`, and then makes them wait until that
+// reader has let go; the log is looked at every little while and emptied once it has.
 class LogCheckpointer {
 public:
     // None when the file cannot be opened a second time; the writers then copy the log themselves.
@@ -43,10 +47,15 @@ public:
     // What is still in the log is copied by the last connection to close.
     ~LogCheckpointer();
 
-    // Called by a writer before it takes the store's lock: returns at once unless a write took the log
-    // past its limit, and then once the log is emptied, or found kept by another process's reader (or
-    // emptying it failed otherwise, to be tried again).
-    void waitForRoom();
+    // Called by a writer before it takes the store's lock, with how much its write may add to the log:
+    // returns at once unless a write took the log past its limit, or a reader keeps the log and this
+    // write would take it past the larger one; and then once the log is emptied (or, for the first,
+    // found kept by a reader).
+    void waitForRoom(std::int64_t addedBytes);
+    // While any caller lets writes pass (one that waits for them to be stored: the store closing),
+    // writers do not wait for a reader that keeps the log, which may never let go; they still wait for
+    // the log past its first limit to be emptied, which never takes long.
+    void letWritesPass(bool pass);
 
     // After a commit that left `logBytes` in the log.
     void written(std::int64_t logBytes);
@@ -54,32 +63,51 @@ public:
     void emptySoon();
 
 private:
-    enum class Outcome { emptied, keptByAnotherProcess, notYet };
+    enum class Outcome { emptied, kept, notYet };
+    // The log's frames and how many of them are in the file.
+    struct Look {
+        int frames = 0;
+        int copied = 0;
+    };
 
-    LogCheckpointer(sqlite3* database, std::optional<FileIdentity> index, std::mutex& storeMutex);
+    LogCheckpointer(sqlite3* database, std::mutex& storeMutex);
 
     void run(const std::stop_token& stop);
-    Outcome emptyLog(bool full);
-    bool anotherProcessReads() const;
-    static int awaitReaders(void* checkpointer, int tries);
+    // Waits for a write, a request or the next look; false once the checkpointer stops.
+    bool waitForWork(const std::stop_token& stop, int& triesLeft);
+    bool writersMustWait(std::int64_t addedBytes) const;
+    Look copyWhatNoReaderNeeds();
+    // Whether to empty the log awaiting the readers (writers wait); none while a reader still keeps it.
+    std::optional<bool> howToTry(const Look& look);
+    Outcome emptyLog(bool awaitReaders);
+    // Takes in what came of a try.
+    void settle(Outcome outcome, bool awaitedReaders, int& triesLeft);
 
-    // Reads of this process end within a statement: the log is tried again a little later, a few
-    // times. One kept by another process is looked at again, less often, until it is emptied.
+    // Reads of this process end within a statement, and so do those that come and go: emptying is
+    // tried again a little later, a few times. A reader that keeps the log is looked for again, less
+    // often, until it has let go. Writers that wait let the readers finish, for `readerPatience` after
+    // the last of them moved on; a reader still there after that keeps to its snapshot. Readers that
+    // take more than that for one transaction on a busy machine are taken for one that keeps the log
+    // only until the next look finds them gone.
     static constexpr std::chrono::milliseconds retryDelay{50};
     static constexpr int retries = 20;
     static constexpr std::chrono::milliseconds keptRetryDelay{100};
+    static constexpr std::chrono::milliseconds readerPatience{500};
 
     sqlite3* database_;
-    // The log's shared-memory index, whose locks tell the readers of other processes.
-    std::optional<FileIdentity> index_;
     std::mutex& storeMutex_;
     std::mutex mutex_;
     std::condition_variable_any wake_;
     std::condition_variable roomMade_;
     bool requested_ = false;
+    // A write took the log past `logLimitBytes`: writers wait for the next emptying.
     bool full_ = false;
-    // Another process's reader keeps the log: writers do not wait for room until it is emptied.
-    bool kept_ = false;
+    // Frames in the file when a reader was found keeping to an older snapshot: the log stays until
+    // more of it can be copied. None while no reader keeps it.
+    std::optional<int> keptAt_;
+    std::int64_t logBytes_ = 0;
+    int waitingWriters_ = 0;
+    int passing_ = 0;
     std::jthread thread_;
 };
 

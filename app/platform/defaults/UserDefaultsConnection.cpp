@@ -4,6 +4,7 @@
 #include "platform/defaults/UserDefaultsSchema.h"
 #include "platform/defaults/UserDefaultsSql.h"
 
+#include <algorithm>
 #include <string>
 
 namespace hushtally {
@@ -34,6 +35,9 @@ std::expected<std::unique_ptr<UserDefaults::Connection>, DefaultsError> UserDefa
         sqlite3_wal_hook(database, &Connection::noteLog, connection.get());
     }
     connection->readers = Readers::open(path);
+    // A log left by a program that ended without closing the store (a crash, a kill) is copied back
+    // soon rather than at the first write.
+    if (connection->checkpointer) connection->checkpointer->emptySoon();
     // Every connection has read, so the log is open: the one beside the file while it was this one.
     connection->log = identityOf(path + "-wal");
     if (!connection->file || identityOf(path) != connection->file) return nullptr;
@@ -53,13 +57,29 @@ std::optional<DefaultsError> UserDefaults::Connection::refusal() const {
 }
 
 std::expected<bool, DefaultsError> UserDefaults::Connection::store(std::string_view key, const RowToStore* row) {
-    if (checkpointer) checkpointer->waitForRoom();
+    if (checkpointer) checkpointer->waitForRoom(logGrowthOf(row));
     const std::lock_guard lock(mutex);
     if (auto refused = refusal()) return std::unexpected(std::move(*refused));
-    if (!ownerNoted && file && log) ownerNoted = noteLogOwner(path, LogOwner{*file, *log});
+    if (auto noted = noteLogOwner(); !noted) return std::unexpected(std::move(noted.error()));
     auto changed = writeRow(main.database, key, row, beforeCommit);
     if (changed && *changed && checkpointer) checkpointer->written(logBytes());
     return changed;
+}
+
+std::expected<void, DefaultsError> UserDefaults::Connection::noteLogOwner() const {
+    // A store in memory has no log.
+    if (!file) return {};
+    if (!log) {
+        return std::unexpected(DefaultsError{DefaultsError::Kind::writeFailed, "the log beside the file is not known: " + path.toStdString()});
+    }
+    return defaults::noteLogOwner(path, LogOwner{*file, *log});
+}
+
+std::int64_t UserDefaults::Connection::logGrowthOf(const RowToStore* row) const {
+    const std::int64_t page = std::max<std::int64_t>(pageBytes, 512);
+    // A page of a long value keeps 4 bytes for the number of the next one.
+    const std::int64_t pages = static_cast<std::int64_t>(row ? row->bytes() : 0) / (page - 4) + 8;
+    return pages * (page + 24);
 }
 
 int UserDefaults::Connection::noteLog(void* connection, sqlite3*, const char*, int frames) {

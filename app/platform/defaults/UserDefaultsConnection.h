@@ -32,9 +32,6 @@ struct UserDefaults::Connection {
     QByteArray path;
     std::optional<defaults::FileIdentity> file;
     std::optional<defaults::FileIdentity> log;
-    // Whether the record of which log belongs to the file is written, as it must be before the first
-    // write of this store reaches the log.
-    bool ownerNoted = false;
     // Whether a write has found the file replaced, and had the log emptied into it.
     mutable std::atomic<bool> replacementSeen = false;
     // The page size of the file, and the log's frames after the writer's last commit.
@@ -63,10 +60,14 @@ struct UserDefaults::Connection {
     std::optional<DefaultsError> refusal() const;
 
     // Stores the row (none: removes the key) with the writing connection; true when the stored value
-    // changed. Waits for room in the log first.
+    // changed. Waits for room in the log first. A file store's write is refused unless the record of
+    // which file its log belongs to is right and on the disk first.
     std::expected<bool, DefaultsError> store(std::string_view key, const defaults::RowToStore* row);
 
     std::int64_t logBytes() const { return 32 + std::int64_t{loggedFrames} * (pageBytes + 24); }
+    // The most a write of the row (none: a removal) adds to the log: a frame for each of its pages and
+    // for the few others it changes (the table's, the file's header, the list of free pages).
+    std::int64_t logGrowthOf(const defaults::RowToStore* row) const;
 
     // Runs `read` on a reading connection of its own, else on the main one under the mutex.
     template <class Read>
@@ -82,6 +83,7 @@ struct UserDefaults::Connection {
     }
 
 private:
+    std::expected<void, DefaultsError> noteLogOwner() const;
     static int noteLog(void* connection, sqlite3*, const char*, int frames);
 };
 

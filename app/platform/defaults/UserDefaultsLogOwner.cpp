@@ -44,9 +44,13 @@ std::optional<LogOwner> readLogOwner(const QByteArray& path) {
     return LogOwner{FileIdentity{dev_t(numbers[0]), ino_t(numbers[1])}, FileIdentity{dev_t(numbers[2]), ino_t(numbers[3])}};
 }
 
-bool noteLogOwner(const QByteArray& path, const LogOwner& owner) {
-    if (readLogOwner(path) == owner) return true;
-    return Files::writeAtomically(recordPath(path), recordText(owner)).has_value();
+std::expected<void, DefaultsError> noteLogOwner(const QByteArray& path, const LogOwner& owner) {
+    if (readLogOwner(path) == owner) return {};
+    if (auto written = Files::writeAtomically(recordPath(path), recordText(owner)); !written) {
+        return std::unexpected(DefaultsError{DefaultsError::Kind::writeFailed,
+                                             "cannot note which file the log belongs to: " + written.error().message});
+    }
+    return {};
 }
 
 bool logBelongsToAnotherFile(const QByteArray& path) {

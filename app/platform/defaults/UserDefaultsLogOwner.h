@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 
+#include <expected>
 #include <optional>
 
 namespace hushtally::defaults {
@@ -22,8 +23,11 @@ struct LogOwner {
 };
 
 std::optional<LogOwner> readLogOwner(const QByteArray& path);
-// False when the record could not be written (it is tried again before the next write).
-[[nodiscard]] bool noteLogOwner(const QByteArray& path, const LogOwner& owner);
+// Makes sure the record beside the path names `owner`, written and synced: called before every write,
+// since the record may have been removed or garbled since the last one. A record that cannot be written
+// (no room, a folder at its name) is `writeFailed`: the write must not reach the log, which the next
+// start could otherwise not tell from another file's log.
+[[nodiscard]] std::expected<void, DefaultsError> noteLogOwner(const QByteArray& path, const LogOwner& owner);
 
 // Whether the log at the path is provably this store's own log of another file than the one now at the
 // path: the record names that log, and another file.

@@ -48,6 +48,13 @@ RowToStore RowToStore::ofData(std::string_view bytes) {
     return RowToStore{.tag = tagOf(DefaultsValue::Storage(std::in_place_type<Bytes>)), .data = bytes};
 }
 
+std::size_t RowToStore::bytes() const {
+    if (data) return data->size();
+    if (nested) return nested->size();
+    const auto* text = scalar->as<std::string>();
+    return text ? text->size() : sizeof(double);
+}
+
 void RowToStore::bind(Statement& statement) const {
     if (data) {
         // An empty view may point nowhere, which SQLite would bind as NULL rather than as empty data.

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <expected>
 #include <functional>
 #include <optional>
@@ -30,6 +31,9 @@ struct RowToStore {
 
     [[nodiscard]] static std::expected<RowToStore, DefaultsError> of(const DefaultsValue& value);
     static RowToStore ofData(std::string_view bytes);
+
+    // How many bytes the value takes in its row.
+    std::size_t bytes() const;
 
     // Binds the value to parameter 3. The data outlives every step of the statement: SQLite need not
     // copy it.

@@ -84,8 +84,10 @@ std::expected<void, DefaultsError> prepareSchema(sqlite3* database, bool onDisk)
         }
     }
     // A commit reaches the log without waiting for the disk; the checkpoint syncs. A crash of the
-    // program loses nothing, a power cut at worst the last writes, never the file's consistency: as
-    // the defaults of a desktop program are expected to behave, and a save stays off the disk's latency.
+    // program loses no commit (the system writes the log out), a power cut at worst the last ones,
+    // never the file's consistency: as the defaults of a desktop program are expected to behave, and a
+    // save stays off the disk's latency. What a crash loses is what was not committed: the write under
+    // way, and the writes the window's thread queued that the writer had not reached.
     execute(database, "PRAGMA synchronous=NORMAL");
     // A write of a large value keeps its pages in memory until the commit instead of writing them to
     // the log twice; the cache shrinks back afterwards.

@@ -2,10 +2,11 @@
 
 namespace hushtally::defaults {
 
-WriteQueue::WriteQueue(Store store, Holds holds, std::function<void()> failed)
+WriteQueue::WriteQueue(Store store, Holds holds, std::function<void()> failed, std::function<void(bool)> hurry)
     : store_(std::move(store)),
       holds_(std::move(holds)),
       failed_(std::move(failed)),
+      hurry_(std::move(hurry)),
       thread_([this](std::stop_token stop) { run(stop); }) {}
 
 WriteQueue::~WriteQueue() {
@@ -41,9 +42,13 @@ std::map<std::string, bool> WriteQueue::pendingKeys() const {
 }
 
 void WriteQueue::waitUntilWritten() {
-    std::unique_lock lock(mutex_);
-    const std::uint64_t handedIn = lastSequence_;
-    finished_.wait(lock, [this, handedIn] { return finishedSequence_ >= handedIn; });
+    if (hurry_) hurry_(true);
+    {
+        std::unique_lock lock(mutex_);
+        const std::uint64_t handedIn = lastSequence_;
+        finished_.wait(lock, [this, handedIn] { return finishedSequence_ >= handedIn; });
+    }
+    if (hurry_) hurry_(false);
 }
 
 void WriteQueue::afterWritten(std::function<void()> then) { push(Job{.then = std::move(then)}); }

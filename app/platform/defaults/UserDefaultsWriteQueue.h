@@ -30,8 +30,10 @@ struct FailedWrite {
 
 // Writes a store's rows one after the other on a thread of its own, in the order they were handed in.
 // A write may be queued, and the caller goes on at once: until it is stored, `pending` gives its value,
-// and it is dropped from there only once the row is committed, where every reader finds it. A write
-// may also be made in turn, the caller waiting for its result, after everything queued before it.
+// and it is dropped from there only once the row is committed, where every reader finds it. Until
+// then it is in memory only: a process that is killed, or ends without destroying the queue, loses it.
+// A write may also be made in turn, the caller waiting for its result, after everything queued before
+// it.
 class WriteQueue {
 public:
     // Stores a row (none: removes the key); true when the stored value changed.
@@ -40,8 +42,9 @@ public:
     using Holds = std::function<bool(std::string_view key, const RowToStore* row)>;
 
     // `failed` runs on the writer's thread after a queued write failed; its note waits in
-    // `takeFailures`.
-    WriteQueue(Store store, Holds holds, std::function<void()> failed);
+    // `takeFailures`. `hurry(true)` runs when a caller begins to wait for the writes handed in, and
+    // `hurry(false)` when it is done: meanwhile the writes should wait for nothing they can pass.
+    WriteQueue(Store store, Holds holds, std::function<void()> failed, std::function<void(bool)> hurry);
     // Writes everything queued first.
     ~WriteQueue();
     WriteQueue(const WriteQueue&) = delete;
@@ -88,6 +91,7 @@ private:
     Store store_;
     Holds holds_;
     std::function<void()> failed_;
+    std::function<void(bool)> hurry_;
     mutable std::mutex mutex_;
     std::condition_variable_any handedIn_;
     std::condition_variable finished_;

@@ -1,8 +1,10 @@
 // Files written by earlier versions of the store, files the store must refuse, the write-ahead log
 // being copied back into the file while the store stays open, a file replaced under an open store, and
 // the descriptors the store holds.
+#include "platform/Files.h"
 #include "platform/defaults/UserDefaults.h"
-#include "platform/defaults/UserDefaultsOutsideReaders.h"
+#include "platform/defaults/UserDefaultsCheckpointer.h"
+#include "platform/defaults/UserDefaultsLogOwner.h"
 #include "UserDefaultsTestSupport.h"
 #include "platform/support/PlatformTestSupport.h"
 
@@ -28,13 +30,13 @@
 #include <thread>
 #include <vector>
 
-#include <sys/sysmacros.h>
 
 namespace hushtally {
 namespace {
 
 using testing::logBytes;
 using testing::moveStoreOver;
+using testing::openedStore;
 using testing::RawDatabase;
 
 constexpr const char* version1Schema =
@@ -309,49 +311,121 @@ TEST_F(UserDefaultsFileTest, ClosingAfterAMoveLeavesNoLogBesideTheMovedFile) {
     EXPECT_EQ((*reopened)->integerValue("count"), 2);
 }
 
+// The next line the helper prints; empty when it prints none for 10 s.
+QString nextLine(QProcess& helper) {
+    while (!helper.canReadLine()) {
+        if (!helper.waitForReadyRead(10000)) return {};
+    }
+    return QString::fromUtf8(helper.readLine()).trimmed();
+}
+
+// What becomes of the record of which file the log belongs to while a program writes.
+enum class OwnerRecord {
+    kept,
+    removed,     // removed while the program writes
+    garbled,     // overwritten with text that is no such record while it writes
+    unwritable,  // a folder at its name from before the program started
+};
+
 // A restored store moved over the file of a program that is writing, and that program killed (a crash,
 // a power cut) at moments from 0 to 40 ms after: the next start reads the restored store whole and
 // sound. The killed program's log, left beside the path, is its old file's and is not applied to the
 // restored one (which would bring the killed writer's keys back, lose the restored values or corrupt
-// the file); a restored store's own log, moved in with it, is applied, and its values are there.
+// the file); a restored store's own log, moved in with it, is applied, and its values are there. So
+// also when the record of the log's owner was removed or garbled while the program went on writing,
+// or could not be written at all, when the program's writes are refused.
 TEST_F(UserDefaultsFileTest, AStoreRestoredUnderAWriterKilledAfterIsWholeAtTheNextStart) {
     const QString staged = folder_.filePath(QStringLiteral("staged.sqlite"));
     const QString running = folder_.filePath(QStringLiteral("running.sqlite"));
-    const int killedAfterMilliseconds[] = {0, 0, 1, 2, 3, 5, 8, 10, 15, 20, 30, 40};
-    int broken = 0;
-    for (const testing::Restore restore : {testing::Restore::backupOfTheFile, testing::Restore::copyOfARunningStore}) {
-        for (const int milliseconds : killedAfterMilliseconds) {
-            SCOPED_TRACE((restore == testing::Restore::backupOfTheFile ? "a backup, killed after " : "a running copy, killed after ") +
-                         std::to_string(milliseconds) + " ms");
-            for (const QString& name : QDir(folder_.path()).entryList(QDir::Files)) QFile::remove(folder_.filePath(name));
-            testing::stageRestoredStore(staged, restore, running);
-            QProcess writer;
-            ASSERT_TRUE(testing::startHelperUntil(writer, {QStringLiteral("write-loop"), storePath(), QStringLiteral("killed.")},
-                                                  QStringLiteral("writing")));
-            moveStoreOver(staged, storePath(), restore == testing::Restore::copyOfARunningStore);
-            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-            testing::killHelper(writer);
+    const QString record = storePath() + QStringLiteral("-logowner");
+    struct Fixture {
+        const char* name;
+        OwnerRecord record;
+        std::vector<int> killedAfterMilliseconds;
+    };
+    const std::vector<Fixture> fixtures{
+        {"the owner's record kept", OwnerRecord::kept, {0, 0, 1, 2, 3, 5, 8, 10, 15, 20, 30, 40}},
+        {"the owner's record removed", OwnerRecord::removed, {0, 2, 10, 40}},
+        {"the owner's record garbled", OwnerRecord::garbled, {0, 2, 10, 40}},
+        {"the owner's record unwritable", OwnerRecord::unwritable, {0, 2, 10, 40}},
+    };
+    for (const Fixture& fixture : fixtures) {
+        int broken = 0;
+        for (const testing::Restore restore : {testing::Restore::backupOfTheFile, testing::Restore::copyOfARunningStore}) {
+            for (const int milliseconds : fixture.killedAfterMilliseconds) {
+                SCOPED_TRACE(std::string(fixture.name) +
+                             (restore == testing::Restore::backupOfTheFile ? ", a backup, killed after " : ", a running copy, killed after ") +
+                             std::to_string(milliseconds) + " ms");
+                for (const QString& name : QDir(folder_.path()).entryList(QDir::Files)) QFile::remove(folder_.filePath(name));
+                QDir(record).removeRecursively();
+                if (fixture.record == OwnerRecord::unwritable) {
+                    ASSERT_TRUE(QDir().mkdir(record));
+                }
+                testing::stageRestoredStore(staged, restore, running);
+                QProcess writer;
+                writer.start(QStringLiteral(HUSHTALLY_TEST_HELPER), {QStringLiteral("write-loop"), storePath(), QStringLiteral("killed.")});
+                EXPECT_EQ(nextLine(writer), fixture.record == OwnerRecord::unwritable ? "refused" : "stored");
+                if (fixture.record == OwnerRecord::removed) {
+                    ASSERT_TRUE(QFile::remove(record));
+                } else if (fixture.record == OwnerRecord::garbled) {
+                    ASSERT_TRUE(Files::writeAtomically(record, QByteArray("hushtally-defaults-log-owner 1 garbled\n")));
+                }
+                // The program goes on writing, and notes the log's owner again before it does.
+                if (fixture.record == OwnerRecord::removed || fixture.record == OwnerRecord::garbled) {
+                    EXPECT_TRUE(testing::processEventsUntil([&] { return defaults::readLogOwner(QFile::encodeName(storePath())).has_value(); }));
+                }
+                moveStoreOver(staged, storePath(), restore == testing::Restore::copyOfARunningStore);
+                std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+                testing::killHelper(writer);
 
-            // The widget host may read the file first, read-only, changing nothing; then the program starts.
-            const auto readsRestored = [](const UserDefaults& store) {
-                return store.keys() == std::vector<std::string>{"count", "restored"} && store.integerValue("count") == 2 &&
-                       store.boolValue("restored") == true;
-            };
-            bool whole = true;
-            for (const bool readOnly : {true, false}) {
-                auto store = readOnly ? UserDefaults::openReadOnly(storePath()) : UserDefaults::open(storePath());
-                ASSERT_TRUE(store.has_value()) << store.error().message;
-                const bool read = readsRestored(**store);
-                EXPECT_TRUE(read) << (readOnly ? "read-only: " : "") << (*store)->keys().size() << " keys";
-                whole = whole && read;
+                // The widget host may read the file first, read-only, changing nothing; then the program starts.
+                const auto readsRestored = [](const UserDefaults& store) {
+                    return store.keys() == std::vector<std::string>{"count", "restored"} && store.integerValue("count") == 2 &&
+                           store.boolValue("restored") == true;
+                };
+                bool whole = true;
+                for (const bool readOnly : {true, false}) {
+                    auto store = readOnly ? UserDefaults::openReadOnly(storePath()) : UserDefaults::open(storePath());
+                    ASSERT_TRUE(store.has_value()) << store.error().message;
+                    const bool read = readsRestored(**store);
+                    EXPECT_TRUE(read) << (readOnly ? "read-only: " : "") << (*store)->keys().size() << " keys";
+                    whole = whole && read;
+                }
+                RawDatabase check(storePath());
+                const std::string integrity = check.text("PRAGMA integrity_check");
+                EXPECT_EQ(integrity, "ok");
+                broken += whole && integrity == "ok" ? 0 : 1;
             }
-            RawDatabase check(storePath());
-            const std::string integrity = check.text("PRAGMA integrity_check");
-            EXPECT_EQ(integrity, "ok");
-            broken += whole && integrity == "ok" ? 0 : 1;
         }
+        EXPECT_EQ(broken, 0) << fixture.name;
     }
-    EXPECT_EQ(broken, 0);
+}
+
+// A write from another thread than the store's (the journal's) while the record of which file the log
+// belongs to cannot be written is refused, saying so, and nothing of it reaches the file; once the
+// record can be written again, so are the writes, and the record names the store's file and log.
+TEST_F(UserDefaultsFileTest, AWriteIsRefusedWhileTheLogsOwnerCannotBeNoted) {
+    auto store = testing::newStoreHolding(storePath(), "journal", "old");
+    ASSERT_TRUE(store);
+    const QString record = storePath() + QStringLiteral("-logowner");
+    ASSERT_TRUE(QFile::remove(record));
+    ASSERT_TRUE(QDir().mkdir(record));
+    std::thread([&] {
+        const auto refused = store->set("journal", "new");
+        ASSERT_FALSE(refused.has_value());
+        EXPECT_EQ(refused.error().kind, DefaultsError::Kind::writeFailed);
+        EXPECT_NE(refused.error().message.find("log belongs to"), std::string::npos) << refused.error().message;
+    }).join();
+    EXPECT_EQ(store->stringValue("journal"), "old");
+    EXPECT_EQ(RawDatabase(storePath()).text("SELECT value FROM defaults WHERE key = 'journal'"), "old");
+
+    ASSERT_TRUE(QDir(record).removeRecursively());
+    std::thread([&] { EXPECT_TRUE(store->set("journal", "new")); }).join();
+    const QByteArray path = QFile::encodeName(storePath());
+    const auto owner = defaults::readLogOwner(path);
+    ASSERT_TRUE(owner.has_value());
+    EXPECT_EQ(owner->file, defaults::identityOf(path));
+    EXPECT_EQ(owner->log, defaults::identityOf(path + "-wal"));
 }
 
 // Bursts of many threads reading at once share the store's few connections: they leave no descriptor
@@ -451,34 +525,101 @@ TEST_F(UserDefaultsFileTest, TheLogKeptByAnotherProgramsReaderIsEmptiedOnceItLet
     EXPECT_EQ(std::ranges::count((*store)->dataValue("value").value_or(Bytes{}), std::uint8_t{writes}), std::ptrdiff_t{16} << 20);
 }
 
-// Which locks in the system's table are another process's reads of a store's log: locks on the read
-// bytes of that store's index, held (not waited for) by a process other than this one.
-TEST(UserDefaultsOutsideReaders, AreTheReadLocksOfOtherProcessesOnTheIndex) {
-    const defaults::FileIdentity index{makedev(0xfe, 0x00), 10952863};
-    constexpr long self = 4131;
-    const std::vector<std::pair<const char*, bool>> tables{
-        {"", false},
-        {"1: POSIX  ADVISORY  READ 26786 fe:00:10952863 124 124\n", true},
-        {"1: POSIX  ADVISORY  READ 26786 fe:00:10952863 123 123\n", true},
-        {"1: POSIX  ADVISORY  WRITE 26786 fe:00:10952863 120 127\n", true},
-        {"1: OFDLCK ADVISORY  READ -1 fe:00:10952863 125 125\n", true},
-        {"1: POSIX  ADVISORY  READ 26786 fe:00:10952863 124 EOF\n", true},
-        // Only the lock every connection holds while the file is open.
-        {"1: POSIX  ADVISORY  READ 26786 fe:00:10952863 128 128\n", false},
-        {"1: POSIX  ADVISORY  WRITE 26786 fe:00:10952863 120 122\n", false},
-        // This process's own readers.
-        {"1: POSIX  ADVISORY  READ 4131 fe:00:10952863 124 124\n", false},
-        // Another file, on another device.
-        {"1: POSIX  ADVISORY  READ 26786 fe:00:10952864 124 124\n", false},
-        {"1: POSIX  ADVISORY  READ 26786 fe:01:10952863 124 124\n", false},
-        {"1: FLOCK  ADVISORY  WRITE 26786 fe:00:10952863 0 EOF\n", false},
-        // A lock waited for, below the one held.
-        {"1: POSIX  ADVISORY  READ 4131 fe:00:10952863 124 124\n1: -> POSIX  ADVISORY  WRITE 26786 fe:00:10952863 124 124\n",
-         false},
-        {"1: POSIX  ADVISORY  READ 4131 fe:00:10952863 128 128\n2: POSIX  ADVISORY  READ 26786 fe:00:10952863 126 126", true},
-        {"1: POSIX  ADVISORY  READ 26786 fe:00:garbage 124 124\n", false},
+// Another program reads the file beside a burst of large writes from a thread of their own (as the
+// journal's). Readers that come and go (the widget host's short reads through a read-only store, a
+// shell's plain SELECTs) never let the log pass its bound, during the burst or after it, when it is
+// emptied though they still read. One that keeps to a read transaction lets it grow only to a larger
+// bound, where the burst's writer waits until that reader lets go; meanwhile a write on the store's own
+// thread is accepted and reads back at once, and waiting for the writes stores them past the bound.
+TEST_F(UserDefaultsFileTest, TheLogStaysWithinItsBoundBesideAnotherProgramsReader) {
+    enum class Reader { readOnlyStore, plainSelects, heldTransaction };
+    struct Fixture {
+        const char* name;
+        Reader reader;
     };
-    for (const auto& [table, reads] : tables) EXPECT_EQ(defaults::anotherProcessReads(index, table, self), reads) << table;
+    constexpr int writes = 24;
+    const auto value = [](int round) { return std::string(std::size_t{largeMegabytes} << 20, static_cast<char>(round)); };
+    for (const Fixture& fixture : {Fixture{"short reads through a read-only store", Reader::readOnlyStore},
+                                   Fixture{"plain SELECTs", Reader::plainSelects},
+                                   Fixture{"a read transaction held", Reader::heldTransaction}}) {
+        SCOPED_TRACE(fixture.name);
+        const bool holds = fixture.reader == Reader::heldTransaction;
+        auto store = testing::newStoreHolding(storePath(), "appLanguage", "en");
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->setData("value", value(0)));
+        store->waitUntilWritten();
+        QProcess readOnly;
+        testing::SelectingReader selecting;
+        testing::OutsideReader holding;
+        if (fixture.reader == Reader::readOnlyStore) {
+            ASSERT_TRUE(testing::startHelperUntil(readOnly, {QStringLiteral("read-loop"), storePath(), QStringLiteral("value")},
+                                                  QStringLiteral("reading")));
+        } else if (fixture.reader == Reader::plainSelects) {
+            ASSERT_TRUE(selecting.start(storePath()));
+        } else {
+            ASSERT_TRUE(holding.begin(storePath()));
+        }
+
+        std::atomic<bool> sampling = true;
+        std::atomic<qint64> largest = 0;
+        std::thread sampler([&] {
+            while (sampling) {
+                largest = std::max(largest.load(), logBytes(storePath()));
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        std::atomic<int> stored = 0;
+        std::thread burst([&] {
+            for (int round = 1; round <= writes; ++round) {
+                EXPECT_TRUE(store->setData("value", value(round)));
+                ++stored;
+            }
+        });
+        qint64 largestWhileHeld = 0;
+        if (holds) {
+            // Nothing more is stored for a second: the burst's writer waits.
+            for (int last = -1; stored != last && stored < writes;) {
+                last = stored;
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+            }
+            EXPECT_LT(stored, writes);
+            largestWhileHeld = largest;
+            EXPECT_TRUE(store->set("appLanguage", "fr"));
+            EXPECT_EQ(store->stringValue("appLanguage"), "fr");
+            std::thread([&] { EXPECT_EQ(store->stringValue("appLanguage"), "fr"); }).join();
+            EXPECT_LT(stored, writes);
+            // Whoever waits for the writes (the store closing, too) is not held up by that reader: they
+            // pass the bound.
+            std::atomic<bool> written = false;
+            std::thread waiting([&] {
+                store->waitUntilWritten();
+                written = true;
+            });
+            EXPECT_TRUE(testing::processEventsUntil([&] { return written.load(); }, 30000));
+            EXPECT_EQ(RawDatabase(storePath()).text("SELECT value FROM defaults WHERE key = 'appLanguage'"), "fr");
+            ASSERT_TRUE(holding.end());
+            waiting.join();
+        }
+        burst.join();
+        EXPECT_TRUE(testing::processEventsUntil([&] { return logBytes(storePath()) == 0; }, 10000)) << logBytes(storePath());
+        sampling = false;
+        sampler.join();
+        if (holds) {
+            EXPECT_LE(largestWhileHeld, defaults::keptLogLimitBytes);
+        } else {
+            EXPECT_LE(largest, largestLog);
+        }
+        if (fixture.reader == Reader::plainSelects) {
+            EXPECT_TRUE(selecting.reading());
+        }
+        testing::killHelper(readOnly);
+        store->waitUntilWritten();
+        store.reset();
+        auto reopened = openedStore(storePath());
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(reopened->dataValue("value").value_or(Bytes{1}).front(), std::uint8_t{writes});
+        EXPECT_EQ(reopened->stringValue("appLanguage"), holds ? "fr" : "en");
+    }
 }
 
 // A process killed in the middle of such a burst (threads of its own reading the value) leaves the last

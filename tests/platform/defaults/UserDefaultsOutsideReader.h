@@ -1,6 +1,7 @@
 #pragma once
 
-// Another program keeping to a read transaction on a defaults file, for the tests and the benchmarks.
+// Other programs reading a defaults file, for the tests and the benchmarks: one keeping to a read
+// transaction, and one reading in short transactions, one after the other.
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -42,6 +43,39 @@ public:
 
 private:
     QProcess process_;
+};
+
+// Another program reading the store's file with plain SELECTs, each its own short transaction, one
+// after the other as fast as it can until it is stopped: the real `sqlite3` shell, fed by `yes`.
+class SelectingReader {
+public:
+    SelectingReader() = default;
+    SelectingReader(const SelectingReader&) = delete;
+    SelectingReader& operator=(const SelectingReader&) = delete;
+    ~SelectingReader() { stop(); }
+
+    // True once both programs run.
+    [[nodiscard]] bool start(const QString& path) {
+        feed_.setStandardOutputProcess(&shell_);
+        shell_.setStandardOutputFile(QProcess::nullDevice());
+        feed_.start(QStringLiteral("yes"), {QStringLiteral("SELECT key, substr(value, -4) FROM defaults;")});
+        shell_.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".timeout 10000"), path});
+        return feed_.waitForStarted(10000) && shell_.waitForStarted(10000);
+    }
+
+    // Whether the shell still reads (it has not ended on an error).
+    [[nodiscard]] bool reading() const { return shell_.state() == QProcess::Running; }
+
+    void stop() {
+        for (QProcess* process : {&feed_, &shell_}) {
+            process->kill();
+            process->waitForFinished(10000);
+        }
+    }
+
+private:
+    QProcess feed_;
+    QProcess shell_;
 };
 
 }  // namespace hushtally::testing

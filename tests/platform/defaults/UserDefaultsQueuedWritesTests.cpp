@@ -4,6 +4,7 @@
 #include "UserDefaultsTestSupport.h"
 #include "platform/support/PlatformTestSupport.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -27,6 +28,7 @@ using testing::OutsideReader;
 class UserDefaultsQueuedWritesTest : public ::testing::Test {
 protected:
     QString storePath() const { return folder_.filePath(QStringLiteral("defaults.sqlite")); }
+    QString ownerRecord() const { return storePath() + QStringLiteral("-logowner"); }
 
     std::unique_ptr<UserDefaults> openStore() const { return testing::openedStore(storePath()); }
 
@@ -131,6 +133,13 @@ TEST_F(UserDefaultsQueuedWritesTest, EveryThreadReadsItsOwnAndNeverAnOlderValue)
     EXPECT_EQ(openStore()->integerValue("counter"), writes);
 }
 
+// Why the writer fails to store what is queued.
+enum class Failure {
+    writesOff,       // writes switched off, as a full disk fails them
+    fileReplaced,    // another file moved over the store's
+    ownerUnwritable, // the record of which file the log belongs to cannot be written (a folder there)
+};
+
 // A queued write that the writer then fails to store: by the time it is reported the key reads back
 // what is stored, and valueChanged came first when that differs from what the key read.
 TEST_F(UserDefaultsQueuedWritesTest, AQueuedWriteThatFailsIsReportedAndReadsBackTheStoredValue) {
@@ -139,17 +148,19 @@ TEST_F(UserDefaultsQueuedWritesTest, AQueuedWriteThatFailsIsReportedAndReadsBack
         std::optional<std::string> stored;
         // The values written on the store's thread one after the other; none removes the key.
         std::vector<std::optional<std::string>> written;
-        bool replaceTheFile;  // else writes are switched off, as a full disk fails them
+        Failure failure;
         int changesWhenWritten;
         int changesWhenFailed;
     };
     const std::vector<Fixture> fixtures{
-        {"a new value", "old", {"new"}, false, 1, 1},
-        {"the stored value again", "same", {"same"}, false, 0, 0},
-        {"a removal", "kept", {std::nullopt}, false, 1, 1},
-        {"a key not stored before", std::nullopt, {"new"}, false, 1, 1},
-        {"two values of one key", "old", {"first", "second"}, false, 2, 1},
-        {"a file moved over the store", "old", {"new"}, true, 1, 1},
+        {"a new value", "old", {"new"}, Failure::writesOff, 1, 1},
+        {"the stored value again", "same", {"same"}, Failure::writesOff, 0, 0},
+        {"a removal", "kept", {std::nullopt}, Failure::writesOff, 1, 1},
+        {"a key not stored before", std::nullopt, {"new"}, Failure::writesOff, 1, 1},
+        {"two values of one key", "old", {"first", "second"}, Failure::writesOff, 2, 1},
+        {"a file moved over the store", "old", {"new"}, Failure::fileReplaced, 1, 1},
+        {"the log's owner not to be noted", "old", {"new"}, Failure::ownerUnwritable, 1, 1},
+        {"the log's owner not to be noted, a key not stored before", std::nullopt, {"new"}, Failure::ownerUnwritable, 1, 1},
     };
     for (const Fixture& fixture : fixtures) {
         SCOPED_TRACE(fixture.name);
@@ -181,11 +192,14 @@ TEST_F(UserDefaultsQueuedWritesTest, AQueuedWriteThatFailsIsReportedAndReadsBack
         EXPECT_EQ(store->stringValue("setting"), fixture.written.back());
         EXPECT_EQ(changed, fixture.changesWhenWritten);
 
-        if (fixture.replaceTheFile) {
+        if (fixture.failure == Failure::fileReplaced) {
             const QString restored = folder_.filePath(QStringLiteral("restored.sqlite"));
             QFile::remove(restored);
             (void)UserDefaults::open(restored);
             testing::moveStoreOver(restored, storePath(), false);
+        } else if (fixture.failure == Failure::ownerUnwritable) {
+            QFile::remove(ownerRecord());
+            ASSERT_TRUE(QDir().mkdir(ownerRecord()));
         } else {
             store->setFailsWrites(true);
         }
@@ -194,6 +208,12 @@ TEST_F(UserDefaultsQueuedWritesTest, AQueuedWriteThatFailsIsReportedAndReadsBack
         EXPECT_EQ(storedWhenReported, std::vector<bool>(fixture.written.size(), true));
         EXPECT_TRUE(readsStored());
         EXPECT_EQ(changed, fixture.changesWhenWritten + fixture.changesWhenFailed);
+        // Nothing of it reached the file (one moved over the store is another file).
+        store.reset();
+        QDir(ownerRecord()).removeRecursively();
+        if (fixture.failure != Failure::fileReplaced) {
+            EXPECT_EQ(openStore()->stringValue("setting"), fixture.stored);
+        }
     }
 }
 
