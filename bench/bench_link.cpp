@@ -304,7 +304,7 @@ void earlierFloods(benchmark::internal::Benchmark* benchmark) {
 // of 1,024 (before the lower hard limits, which the process cannot raise again); 2,000 connections
 // rotating over 60,000 addresses, and 5,000 from 1,000 addresses where the process has room for them;
 // the phone at an address the listener has not seen under 300 whole hellos from one address and from
-// 100.
+// 100, and from more addresses than places.
 void wholeHellos(benchmark::internal::Benchmark* benchmark) {
     const std::vector<std::vector<std::int64_t>> shapes = {
         // sends, every_ms, drop_ms, reset, hello
@@ -320,10 +320,19 @@ void wholeHellos(benchmark::internal::Benchmark* benchmark) {
             }
         }
         if (hard == 20000 || hard == 0) benchmark->Args({1000, 5, 4, 0, 0, 0, 0, 0, hard, 0});
+        if (hard == 20000) {
+            // A phone at a new address, under fewer addresses than places, and more.
+            benchmark->Args({1000, 2, 4, 0, 0, 0, 0, 0, hard, 1});
+            benchmark->Args({1000, 5, 4, 0, 0, 0, 0, 0, hard, 1});
+            benchmark->Args({1000, 2, 4, 0, 0, 0, 0, 60000, hard, 1});
+        }
         benchmark->Args({1000, 2, 4, 0, 0, 0, 0, 60000, hard, 0});
         if (hard == 0) {
             benchmark->Args({1, 300, 4, 0, 0, 0, 0, 0, 0, 1});
             benchmark->Args({100, 3, 4, 0, 0, 0, 0, 0, 0, 1});
+            // More addresses than places: what such a flood still does to a phone at a new address.
+            benchmark->Args({1000, 2, 4, 0, 0, 0, 0, 0, 0, 1});
+            benchmark->Args({1000, 2, 4, 0, 0, 0, 0, 60000, 0, 1});
         }
     }
 }

@@ -134,11 +134,11 @@ PskServer::PskServer(LocalHistoryLink::HandshakePlaces places, std::chrono::mill
     connect(&admissions_, &QTimer::timeout, this, &PskServer::admitWaiting);
     quiet_.setSingleShot(true);
     connect(&quiet_, &QTimer::timeout, this, [this] {
-        if (!handshakes_.empty() || !phoneHandshakes_.empty()) return;
-        // The allocator keeps what the handshakes freed for the next ones; a flood's thousands of
-        // sessions would stay resident for good.
+        if (!isQuiet()) return;
+        // The allocator keeps what a flood's connections and sessions freed for the next ones; they
+        // would stay resident for good.
         ::malloc_trim(0);
-        handshakesSinceTrim_ = false;
+        heldSinceTrim_ = 0;
     });
     // An accept the system refuses (the process out of descriptors, say) makes the server stop
     // accepting; left so, the phone could not come in again until the program restarts.
@@ -193,6 +193,7 @@ void PskServer::incomingConnection(qintptr descriptor) {
     waiting.watched = watched_->add(waiting.descriptor, waiting.opened);
     waitingPlaces_.add(waiting.opened, waiting.address, suspects_.isSuspect(waiting.address, sinceStart(now)));
     armDeadline(waiting.deadline);
+    ++heldSinceTrim_;
     Waiting& held = waiting_.emplace(waiting.opened, std::move(waiting)).first->second;
     settle(held, heard);
 }
@@ -392,6 +393,7 @@ void PskServer::closeWaiting(std::uint64_t opened) {
     const auto found = waiting_.find(opened);
     if (found == waiting_.end()) return;
     ::close(takeWaiting(found).descriptor);
+    trimWhenQuiet();
 }
 
 // The TLS socket reads the queued hello itself; it keeps the deadline of the connection's acceptance.
@@ -402,7 +404,6 @@ void PskServer::startHandshake(Waiting waiting) {
     QSslSocket* socket = socketOf(waiting.descriptor);
     if (!socket) return;
     armDeadline(waiting.deadline);
-    handshakesSinceTrim_ = true;
     const milliseconds now = sinceStart(Clock::now());
     const bool suspect = suspects_.isSuspect(waiting.address, now);
     (waiting.phones ? phoneHandshakes_ : handshakes_)
@@ -511,9 +512,13 @@ void PskServer::closeExpired() {
     if (next) armDeadline(*next);
 }
 
-// A second after the last handshake ended, unless another began meanwhile.
+bool PskServer::isQuiet() const { return waiting_.empty() && handshakes_.empty() && phoneHandshakes_.empty(); }
+
+// A second after the last connection without the key ended, unless another came meanwhile; not
+// after every try of the phone's.
 void PskServer::trimWhenQuiet() {
-    if (handshakesSinceTrim_ && handshakes_.empty() && phoneHandshakes_.empty() && !quiet_.isActive()) quiet_.start(1s);
+    constexpr std::size_t heldForATrim = 64;
+    if (heldSinceTrim_ >= heldForATrim && isQuiet() && !quiet_.isActive()) quiet_.start(1s);
 }
 
 }  // namespace hushtally

@@ -44,7 +44,7 @@ class ReadableSet;
 // has places of its own in both stages that no other address takes, and its whole hellos start at
 // once, before all others; so other addresses, with however many connections, do not keep the phone
 // out. Every connection ends at the deadline counted from its acceptance, in whichever stage it is.
-// Once no handshake is left, the memory the handshakes took goes back to the system.
+// Once none is left, the memory they took goes back to the system.
 class PskServer : public QSslServer {
     Q_OBJECT
 
@@ -118,6 +118,7 @@ private:
     void failed(const Address& address);
     void armDeadline(Clock::time_point deadline);
     void closeExpired();
+    bool isQuiet() const;
     void trimWhenQuiet();
 
     LocalHistoryLink::HandshakePlaces places_;
@@ -137,7 +138,7 @@ private:
     Clock::time_point suspectStarted_;
     std::uint64_t accepted_ = 0;
     int acceptedThisTurn_ = 0;
-    bool handshakesSinceTrim_ = false;
+    std::size_t heldSinceTrim_ = 0;  // connections held since the allocator last gave memory back
 };
 
 }  // namespace hushtally
