@@ -13,7 +13,7 @@ namespace hushtally::LocalHistoryLink {
 // not: its first record was no client hello, its handshake failed, stalled or trickled past the
 // phone's answer time. The paired phone answers at once and proves the key, so its address is not
 // among them, whereas a machine flooding the listener keeps its own there; its whole hellos then
-// start handshakes only after the others', and sparingly (see helloToAdmit). An address is forgotten
+// start handshakes only after the others', and sparingly (see HelloQueue). An address is forgotten
 // `memory` after its last failure, or at once when a connection from it proves the key. At most
 // `most` addresses are kept: beyond them, new ones are not recorded until old ones are forgotten.
 class SuspectAddresses {
