@@ -8,19 +8,6 @@
 
 namespace hushtally::LocalHistoryLink {
 
-// A connection waiting for its first record (the client hello) to arrive whole: nobody knows whether
-// it is the phone.
-struct Unproven {
-    bool spoke = false;                  // its peer has sent at least one byte
-    std::chrono::milliseconds heardAt{};  // when its peer last sent a byte, or when it was accepted if never
-    std::uint64_t opened = 0;            // the order of acceptance, smaller is older
-    bool whole = false;                  // its whole client hello is in and waits for a handshake
-    bool refused = false;                // it cannot be the phone: its first record is no client hello,
-                                         // or more came after it while nothing was answered
-    bool suspect = false;                // a connection from its address failed lately
-    friend bool operator==(const Unproven&, const Unproven&) = default;
-};
-
 // A handshake under way, by the server's account.
 struct Handshaking {
     std::chrono::milliseconds answeredAt{};  // when the server last sent its peer bytes of its own
@@ -36,32 +23,21 @@ struct Handshaking {
 // and a few counters, until its client hello has arrived whole; only then does it start a handshake,
 // which costs a TLS session (about 80 KB and a millisecond of the thread). A waiting connection never
 // takes the place of a handshake: a peer that sends nothing or trickles its hello never reaches one.
+// The paired phone's address has a few places of its own in each stage, beyond the shared ones (see
+// WaitingPlaces): the phone makes one connection a try.
 struct HandshakePlaces {
-    std::size_t waiting = 3584;
-    std::size_t handshakes = 512;
+    std::size_t waiting = 3840;
+    std::size_t handshakes = 256;
+    std::size_t phoneWaiting = 4;
+    std::size_t phoneHandshakes = 4;
     friend bool operator==(const HandshakePlaces&, const HandshakePlaces&) = default;
 };
 
 // The places for a process allowed `descriptors` open files: together they stay within a quarter
 // (but one of each at least), so that a flood never leaves the rest of the program without
-// descriptors; an eighth of them are handshakes, at most as many as keep their sessions within 40 MB.
+// descriptors; an eighth of them are handshakes, at most as many as keep their memory within 40 MB
+// (a handshake holds up to 130 KB, with a client hello of 16 KiB read into three buffers).
 [[nodiscard]] HandshakePlaces placesWithin(std::uint64_t descriptors);
-
-// Which of the connections `held` in the waiting stage to close so that one more fits in its
-// `places`: none while a place is free; else one that cannot be the phone, the oldest first; else one
-// whose peer never spoke, the oldest first; else the one whose peer has been silent longest (between
-// equal silences, the oldest). Never one whose whole hello waits for a handshake: when only those are
-// held, none, and the newcomer is the one that goes.
-[[nodiscard]] std::optional<std::size_t> connectionToClose(std::span<const Unproven> held, std::size_t places);
-
-// Which whole hello starts a handshake next: the one that arrived last (then the last accepted) of
-// those whose address has not failed lately; else, when `suspectDue`, the same of the others; none
-// otherwise. The phone opens a connection for each try and sends its hello at once, while a flood's
-// hellos are older (they arrived together when it began, or were held since, in the system's queue
-// or here); the newest first lets the phone in ahead of a burst of handshakes with addresses not yet
-// known to fail, each of which costs the thread a millisecond. Older hellos left waiting end at their
-// deadline.
-[[nodiscard]] std::optional<std::size_t> helloToAdmit(std::span<const Unproven> waiting, bool suspectDue);
 
 // Which of the handshakes `held` to close so that one more fits in its `places`: none while a place
 // is free; else one answered at `answeredBefore` or earlier that the server owes nothing, whatever its

@@ -42,10 +42,12 @@ std::uint64_t descriptorLimit() {
 }  // namespace
 
 LinkListener::LinkListener(LocalHistoryLink::Parameters parameters, std::unique_ptr<ServiceAnnouncer> announcer,
-                           std::chrono::milliseconds handshakeDeadline)
+                           std::chrono::milliseconds handshakeDeadline, std::optional<QHostAddress> phoneAddress)
     : parameters_(std::move(parameters)),
-      server_(std::make_unique<PskServer>(places(), handshakeDeadline)),
-      announcer_(std::move(announcer)) {}
+      server_(std::make_unique<PskServer>(places(), handshakeDeadline, std::move(phoneAddress))),
+      announcer_(std::move(announcer)) {
+    connect(server_.get(), &PskServer::phoneAddressProved, this, &LinkListener::phoneAddressProved);
+}
 
 LocalHistoryLink::HandshakePlaces LinkListener::places() { return LocalHistoryLink::placesWithin(descriptorLimit()); }
 
@@ -54,9 +56,10 @@ LinkListener::~LinkListener() = default;
 std::expected<std::unique_ptr<LinkListener>, QString> LinkListener::create(const LocalHistoryLink::PairingKey& key,
                                                                             const QHostAddress& address,
                                                                             std::unique_ptr<ServiceAnnouncer> announcer,
-                                                                            std::chrono::milliseconds handshakeDeadline) {
-    std::unique_ptr<LinkListener> listener(
-        new LinkListener(LocalHistoryLink::parameters(key), std::move(announcer), handshakeDeadline));
+                                                                            std::chrono::milliseconds handshakeDeadline,
+                                                                            std::optional<QHostAddress> phoneAddress) {
+    std::unique_ptr<LinkListener> listener(new LinkListener(LocalHistoryLink::parameters(key), std::move(announcer),
+                                                            handshakeDeadline, std::move(phoneAddress)));
     PskServer& server = *listener->server_;
     server.setSslConfiguration(listener->parameters_.tls);
     // The server's own count starts when a handshake does; its places end each connection earlier, at

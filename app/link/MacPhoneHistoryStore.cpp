@@ -339,7 +339,7 @@ void MacPhoneHistoryStore::unpair() {
     setPairingCode(std::nullopt);
     setPairedPhone(std::nullopt);
     setStatus(std::nullopt);
-    for (const char* key : {pairingCodeKey, phoneIDKey, pairedPhoneKey}) (void)services_.defaults.remove(key);
+    for (const char* key : {pairingCodeKey, phoneIDKey, pairedPhoneKey, phoneAddressKey}) (void)services_.defaults.remove(key);
     // Whatever the keyring held is being removed: the next code is a new one.
     keyringState_ = KeyringState::answered;
     forgetStoredCode(identity);
@@ -350,8 +350,8 @@ void MacPhoneHistoryStore::unpair() {
 void MacPhoneHistoryStore::startListener(const std::string& code) {
     const auto key = LocalHistoryLink::pairingKey(code);
     if (!key) return;
-    auto created =
-        LinkListener::create(*key, services_.listenAddress, services_.makeAnnouncer(), services_.handshakeDeadline);
+    auto created = LinkListener::create(*key, services_.listenAddress, services_.makeAnnouncer(), services_.handshakeDeadline,
+                                        knownPhoneAddress());
     if (!created) {
         qCWarning(logPhoneHistory).noquote()
             << Log::message("The listener cannot be created: %{public}s", {created.error()});
@@ -369,9 +369,19 @@ void MacPhoneHistoryStore::startListener(const std::string& code) {
         dropListener();
         setStatus(listenerFailureStatus());
     });
+    connect(listener_.get(), &LinkListener::phoneAddressProved, this, [this, serial](const QHostAddress& address) {
+        if (serial == listenerSerial_ && listener_) (void)services_.defaults.set(phoneAddressKey, address.toString().toStdString());
+    });
     connect(listener_.get(), &LinkListener::newConnection, this,
             [this, serial](const std::shared_ptr<SslLinkConnection>& connection) { accept(connection, serial); });
     listener_->start();
+}
+
+std::optional<QHostAddress> MacPhoneHistoryStore::knownPhoneAddress() const {
+    const auto text = services_.defaults.stringValue(phoneAddressKey);
+    if (!text) return std::nullopt;
+    const QHostAddress address(QString::fromStdString(*text));
+    return address.isNull() ? std::nullopt : std::optional(address);
 }
 
 void MacPhoneHistoryStore::dropListener() {

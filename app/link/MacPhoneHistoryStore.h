@@ -86,6 +86,9 @@ public:
     static constexpr const char* pairingCodeKey = "mac.phoneHistory.pairingCode";
     static constexpr const char* phoneIDKey = "mac.phoneHistory.phoneID";
     static constexpr const char* pairedPhoneKey = "mac.phoneHistory.pairedPhone";
+    // The address from which the key was last proved, as text: the listener keeps places for it that
+    // no other address takes, from its start on. Forgotten with the pairing.
+    static constexpr const char* phoneAddressKey = "mac.phoneHistory.phoneAddress";
     // The identity of a code whose keyring item could not be removed at unpairing: found again at a
     // later start, that code is removed instead of used. An identity is public (it is the announced
     // name); the code itself never leaves the keyring.
@@ -139,6 +142,7 @@ private:
     bool isRevoked(const std::string& code) const;
     void restorePairedPhone();
     void startListener(const std::string& code);
+    std::optional<QHostAddress> knownPhoneAddress() const;
     void dropListener();
     void accept(const std::shared_ptr<SslLinkConnection>& connection, std::uint64_t listenerSerial);
     bool isCurrent(std::uint64_t connectionSerial) const;

@@ -11,8 +11,8 @@ namespace hushtally::LocalHistoryLink {
 // Desktops start programs with a soft limit of 1,024 open files (for the sake of select(), which
 // nothing in this program uses) under a far higher hard limit; the phone link's listener sizes its
 // places from the soft one (see placesWithin). Raises it to at most 16,384, which is all the places
-// need, and returns the limit then in force. It is the process's own state: call it once, at the
-// program's start, before any thread runs.
+// need, makes the process's table of descriptors that large at once, and returns the limit then in
+// force. It is the process's own state: call it once, at the program's start, before any thread runs.
 std::uint64_t raiseOpenFileLimit();
 
 }  // namespace hushtally::LocalHistoryLink

@@ -6,6 +6,7 @@
 #include <QSslSocket>
 
 #include <linux/tcp.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <array>
-#include <ranges>
 
 namespace hushtally {
 namespace {
@@ -42,6 +42,10 @@ constexpr milliseconds suspectSpacing{25};
 // How long an address that failed stays suspect, and how many are kept.
 constexpr milliseconds suspectMemory = 10s;
 constexpr std::size_t suspectsKept = 8192;
+// How many waiting hellos one turn of the event loop looks at, or deadlines it meets: a flood's
+// thousands are met over several turns, and the thread serves the rest (the phone among it) between.
+constexpr int hellosLookedAtPerTurn = 256;
+constexpr int closedPerTurn = 128;
 
 milliseconds sinceStart(std::chrono::steady_clock::time_point time) {
     return std::chrono::duration_cast<milliseconds>(time.time_since_epoch());
@@ -75,16 +79,11 @@ void wakeOnceQueued(int descriptor, std::size_t bytes) {
     (void)::setsockopt(descriptor, SOL_SOCKET, SO_RCVLOWAT, &lowest, sizeof(lowest));
 }
 
-LocalHistoryLink::SuspectAddresses::Address peerAddress(int descriptor) {
+LocalHistoryLink::PeerAddress peerAddress(int descriptor) {
     sockaddr_storage address{};
     socklen_t length = sizeof(address);
     if (::getpeername(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0) return {};
-    if (address.ss_family == AF_INET) {
-        const auto& in = reinterpret_cast<const sockaddr_in&>(address).sin_addr;
-        return {reinterpret_cast<const char*>(&in), sizeof(in)};
-    }
-    const auto& in6 = reinterpret_cast<const sockaddr_in6&>(address).sin6_addr;
-    return {reinterpret_cast<const char*>(&in6), sizeof(in6)};
+    return LocalHistoryLink::peerAddressOf(address);
 }
 
 // What the server knows of a handshake under way, by the system's account. It owes the peer the next
@@ -117,16 +116,30 @@ void closeSocket(QSslSocket* socket) {
 
 }  // namespace
 
-PskServer::PskServer(LocalHistoryLink::HandshakePlaces places, std::chrono::milliseconds deadline)
+PskServer::PskServer(LocalHistoryLink::HandshakePlaces places, std::chrono::milliseconds deadline,
+                     std::optional<QHostAddress> phoneAddress)
     : places_(places),
       deadline_(deadline),
+      waitingPlaces_(places.waiting, places.phoneWaiting),
+      hellos_(static_cast<std::size_t>(deadline / suspectSpacing)),
       suspects_(suspectsKept, suspectMemory),
       watched_(new ReadableSet([this](std::uint64_t opened) { heardFrom(opened); }, this)) {
+    if (phoneAddress) phoneAddress_ = LocalHistoryLink::peerAddressOf(*phoneAddress);
+    if (phoneAddress_ && phoneAddress_->empty()) phoneAddress_.reset();
+    waitingPlaces_.setPhoneAddress(phoneAddress_);
     deadlines_.setSingleShot(true);
     deadlines_.setTimerType(Qt::PreciseTimer);
     connect(&deadlines_, &QTimer::timeout, this, &PskServer::closeExpired);
     admissions_.setSingleShot(true);
     connect(&admissions_, &QTimer::timeout, this, &PskServer::admitWaiting);
+    quiet_.setSingleShot(true);
+    connect(&quiet_, &QTimer::timeout, this, [this] {
+        if (!isQuiet()) return;
+        // The allocator keeps what a flood's connections and sessions freed for the next ones; they
+        // would stay resident for good.
+        ::malloc_trim(0);
+        heldSinceTrim_ = 0;
+    });
     // An accept the system refuses (the process out of descriptors, say) makes the server stop
     // accepting; left so, the phone could not come in again until the program restarts.
     connect(this, &QTcpServer::acceptError, this, [this] {
@@ -144,10 +157,19 @@ QTcpSocket* PskServer::nextPendingConnection() {
     auto* socket = static_cast<QSslSocket*>(QSslServer::nextPendingConnection());
     if (!socket) return nullptr;
     wakeOnceQueued(static_cast<int>(socket->socketDescriptor()), 1);
-    const auto found = std::ranges::find(handshakes_, socket, [](const Handshake& handshake) { return handshake.socket.data(); });
-    if (found != handshakes_.end()) {
-        found->proved = true;
-        suspects_.proved(found->address);
+    Handshake* found = nullptr;
+    for (auto* held : {&phoneHandshakes_, &handshakes_}) {
+        const auto it = std::ranges::find(*held, socket, [](const Handshake& handshake) { return handshake.socket.data(); });
+        if (it != held->end()) found = &*it;
+    }
+    if (!found) return socket;
+    found->proved = true;
+    suspects_.proved(found->address);
+    // Only a peer that holds the key moves the phone's places.
+    if (phoneAddress_ != found->address && !found->address.empty()) {
+        phoneAddress_ = found->address;
+        waitingPlaces_.setPhoneAddress(phoneAddress_);
+        emit phoneAddressProved(LocalHistoryLink::hostAddressOf(*phoneAddress_));
     }
     return socket;
 }
@@ -157,20 +179,23 @@ void PskServer::incomingConnection(qintptr descriptor) {
     const auto now = Clock::now();
     Waiting waiting{.descriptor = static_cast<int>(descriptor),
                     .address = peerAddress(static_cast<int>(descriptor)),
-                    .state = {.spoke = false, .heardAt = sinceStart(now), .opened = ++accepted_},
+                    .opened = ++accepted_,
+                    .heardAt = sinceStart(now),
                     .deadline = now + deadline_};
     // On a near network the client hello is often in already.
     const Heard heard = hear(waiting);
-    if (heard == Heard::ended || !makeRoomToWait()) {
+    if (heard == Heard::ended || !makeRoomToWait(waiting.address, heard == Heard::refused)) {
+        if (heard == Heard::refused) failed(waiting.address);
         ::close(waiting.descriptor);
         return;
     }
-    waiting.watched = watched_->add(waiting.descriptor, waiting.state.opened);
-    settle(waiting, heard);
+    waiting.phones = waitingPlaces_.isPhones(waiting.address);
+    waiting.watched = watched_->add(waiting.descriptor, waiting.opened);
+    waitingPlaces_.add(waiting.opened, waiting.address, suspects_.isSuspect(waiting.address, sinceStart(now)));
     armDeadline(waiting.deadline);
-    const bool whole = waiting.state.whole;
-    waiting_.emplace(waiting.state.opened, std::move(waiting));
-    if (whole) admitSoon(0ms);
+    ++heldSinceTrim_;
+    Waiting& held = waiting_.emplace(waiting.opened, std::move(waiting)).first->second;
+    settle(held, heard);
 }
 
 // How many connections one turn of the event loop accepts. The server accepts while the system has
@@ -196,8 +221,7 @@ PskServer::Heard PskServer::hear(Waiting& waiting) const {
     if (!queued) return Heard::ended;
     if (*queued <= waiting.queued) return peerHungUp(waiting.descriptor) ? Heard::ended : Heard::nothing;
     waiting.queued = *queued;
-    waiting.state.spoke = true;
-    waiting.state.heardAt = lastHeard(waiting.descriptor, sinceStart(Clock::now()));
+    waiting.heardAt = lastHeard(waiting.descriptor, sinceStart(Clock::now()));
     if (!waiting.recordSize && waiting.queued >= LocalHistoryLink::recordHeaderSize) {
         std::array<std::uint8_t, LocalHistoryLink::recordHeaderSize> header{};
         if (::recv(waiting.descriptor, header.data(), header.size(), MSG_PEEK | MSG_DONTWAIT) !=
@@ -228,20 +252,26 @@ void PskServer::heardFrom(std::uint64_t opened) {
         return;
     }
     settle(found->second, heard);
-    if (heard == Heard::wholeHello) admitSoon(0ms);
 }
 
 // A whole hello is read by the handshake, when it gets a place; one that cannot be the phone's is
 // never read: nothing more to hear from either but their end, which frees their place at once.
 void PskServer::settle(Waiting& waiting, Heard heard) {
     if (heard != Heard::wholeHello && heard != Heard::refused) return;
-    if (heard == Heard::wholeHello) {
-        waiting.state.whole = true;
-    } else {
-        waiting.state.refused = true;
+    if (waiting.watched) watched_->watchOnlyForItsEnd(waiting.descriptor, waiting.opened);
+    if (heard == Heard::refused) {
+        waiting.refused = true;
+        waitingPlaces_.refuse(waiting.opened);
         failed(waiting.address);
+        return;
     }
-    if (waiting.watched) watched_->watchOnlyForItsEnd(waiting.descriptor, waiting.state.opened);
+    waiting.whole = true;
+    if (waiting.phones) {
+        phoneHellos_.insert(waiting.opened);
+    } else {
+        queueHello(waiting);
+    }
+    admitSoon(0ms);
 }
 
 void PskServer::unwatch(Waiting& waiting) {
@@ -249,73 +279,73 @@ void PskServer::unwatch(Waiting& waiting) {
     waiting.watched = false;
 }
 
-// What the server knows of a waiting connection is as old as its last wake: the one chosen is heard
-// once more first, so that a hello that just came in is never taken for silence. False when only
-// whole hellos wait: the newcomer is the one that goes.
-bool PskServer::makeRoomToWait() {
-    std::size_t heardAgain = 0;
-    while (waiting_.size() >= places_.waiting) {
-        std::vector<LocalHistoryLink::Unproven> states;
-        states.reserve(waiting_.size());
-        for (const auto& [opened, waiting] : waiting_) states.push_back(waiting.state);
-        const auto index = LocalHistoryLink::connectionToClose(states, places_.waiting);
-        if (!index) return false;
-        Waiting& chosen = std::next(waiting_.begin(), static_cast<std::ptrdiff_t>(*index))->second;
-        const bool hearAgain = !chosen.state.refused && heardAgain++ < places_.waiting;
-        const Heard heard = hearAgain ? hear(chosen) : Heard::nothing;
-        if (heard == Heard::wholeHello || heard == Heard::refused) {
-            settle(chosen, heard);
-        } else if (heard != Heard::more) {
-            closeWaiting(chosen.state.opened);
-        }
-    }
-    return true;
+// False when the newcomer is the one that goes.
+bool PskServer::makeRoomToWait(const Address& address, bool refused) {
+    const auto room = waitingPlaces_.roomFor(address, refused);
+    if (room.closing) closeWaiting(*room.closing);
+    return room.fits;
 }
 
-// Whole hellos start their handshakes newest first, those from suspect addresses last and sparingly,
-// as places allow and only while few handshakes await the server's first answer.
+// Suspect hellos beyond those their pace starts before their deadline go, the oldest first.
+void PskServer::queueHello(const Waiting& waiting) {
+    hellos_.add(waiting.opened, waiting.heardAt, suspects_.isSuspect(waiting.address, sinceStart(Clock::now())));
+    while (const auto beyond = hellos_.beyondKept()) closeWaiting(*beyond);
+}
+
+// The phone's whole hellos start at once; the others newest first, those from suspect addresses last
+// and sparingly, as places allow and only while few handshakes await the server's first answer.
 void PskServer::admitWaiting() {
-    for (;;) {
+    while (!phoneHellos_.empty()) {
+        const std::uint64_t opened = *phoneHellos_.begin();
+        if (!stillWholeHello(opened)) continue;
+        makeRoomForPhone();
+        startHandshake(takeWaiting(waiting_.find(opened)));
+    }
+    // Hellos whose peers left, or whose addresses failed since, are put aside a few hundred a turn.
+    int looked = 0;
+    for (;; ++looked) {
+        if (looked == hellosLookedAtPerTurn) {
+            admitSoon(0ms);
+            return;
+        }
         const auto now = Clock::now();
-        const auto [key, hello] = nextHello(now);
-        if (!key) return;
-        if (!stillWholeHello(*key)) continue;
+        const auto opened = nextHello(now);
+        if (!opened) return;
+        if (!stillWholeHello(*opened)) continue;
         if (unanswered() >= unansweredAtMost) {
             admitSoon(answersRetry);
             return;
         }
-        if (!makeRoomForHandshake(hello.suspect)) {
-            admitSoon(hello.suspect ? admissionRetry : placeRetry);
+        const bool suspect = hellos_.isSuspect(*opened);
+        if (!makeRoomForHandshake(suspect)) {
+            admitSoon(suspect ? admissionRetry : placeRetry);
             return;
         }
-        if (hello.suspect) suspectStarted_ = now;
-        startHandshake(std::move(waiting_.extract(*key).mapped()));
+        if (suspect) suspectStarted_ = now;
+        startHandshake(takeWaiting(waiting_.find(*opened)));
     }
 }
 
-// The hello helloToAdmit picks, and when none is due while some wait, asks again later. Looked for
-// from the newest back, the first not suspect ends the search. A hello found suspect keeps that until
-// it expires, so that a flood's thousands of suspect hellos are not looked up again on every turn.
-std::pair<std::optional<std::uint64_t>, LocalHistoryLink::Unproven> PskServer::nextHello(Clock::time_point now) {
-    std::vector<std::uint64_t> keys;
-    std::vector<LocalHistoryLink::Unproven> hellos;
-    for (auto& [opened, waiting] : std::views::reverse(waiting_)) {
-        if (!waiting.state.whole || waiting.state.refused) continue;
-        if (!waiting.suspectUntil || sinceStart(now) >= *waiting.suspectUntil) {
-            waiting.suspectUntil = suspects_.suspectUntil(waiting.address);
-        }
-        waiting.state.suspect = sinceStart(now) < *waiting.suspectUntil;
-        keys.push_back(opened);
-        hellos.push_back(waiting.state);
-        if (!waiting.state.suspect) break;
-    }
+// The hello the queue puts first, once its address is known to be suspect or not as of now: an
+// address that failed since its hello came, or whose failure expired, moves it. When none is due while
+// some wait, asks again later.
+std::optional<std::uint64_t> PskServer::nextHello(Clock::time_point now) {
     const auto suspectDue = suspectStarted_ + suspectSpacing;
-    const auto next = LocalHistoryLink::helloToAdmit(hellos, now >= suspectDue);
-    if (!next) {
-        if (!hellos.empty()) admitSoon(std::chrono::ceil<milliseconds>(suspectDue - now));
-        return {std::nullopt, {}};
+    for (int looked = 0;; ++looked) {
+        if (looked == hellosLookedAtPerTurn) {
+            admitSoon(0ms);
+            return std::nullopt;
+        }
+        const auto opened = hellos_.next(now >= suspectDue);
+        if (!opened) {
+            if (!hellos_.empty()) admitSoon(std::chrono::ceil<milliseconds>(suspectDue - now));
+            return std::nullopt;
+        }
+        const bool suspect = suspects_.isSuspect(waiting_.at(*opened).address, sinceStart(now));
+        if (suspect == hellos_.isSuspect(*opened)) return opened;
+        hellos_.setSuspect(*opened, suspect);
+        while (const auto beyond = hellos_.beyondKept()) closeWaiting(*beyond);
     }
-    return {keys[*next], hellos[*next]};
 }
 
 void PskServer::admitSoon(milliseconds after) {
@@ -339,6 +369,8 @@ bool PskServer::stillWholeHello(std::uint64_t opened) {
     const auto queued = queuedBytes(hello.descriptor);
     if (queued && *queued == hello.queued && !peerHungUp(hello.descriptor)) return true;
     if (queued && *queued != hello.queued) {
+        hellos_.remove(opened);
+        phoneHellos_.erase(opened);
         settle(hello, Heard::refused);
     } else {
         closeWaiting(opened);
@@ -346,28 +378,39 @@ bool PskServer::stillWholeHello(std::uint64_t opened) {
     return false;
 }
 
+// Out of the waiting stage, its descriptor still open.
+PskServer::Waiting PskServer::takeWaiting(std::map<std::uint64_t, Waiting>::iterator found) {
+    Waiting waiting = std::move(found->second);
+    waiting_.erase(found);
+    unwatch(waiting);
+    waitingPlaces_.remove(waiting.opened);
+    hellos_.remove(waiting.opened);
+    phoneHellos_.erase(waiting.opened);
+    return waiting;
+}
+
 void PskServer::closeWaiting(std::uint64_t opened) {
     const auto found = waiting_.find(opened);
     if (found == waiting_.end()) return;
-    unwatch(found->second);
-    ::close(found->second.descriptor);
-    waiting_.erase(found);
+    ::close(takeWaiting(found).descriptor);
+    trimWhenQuiet();
 }
 
 // The TLS socket reads the queued hello itself; it keeps the deadline of the connection's acceptance.
 // Once it answered, its socket wakes it only when the peer's next flight may be whole.
 void PskServer::startHandshake(Waiting waiting) {
-    unwatch(waiting);
     wakeOnceQueued(waiting.descriptor, std::min(waiting.queued, LocalHistoryLink::leastSecondFlight));
     QSslServer::incomingConnection(waiting.descriptor);
     QSslSocket* socket = socketOf(waiting.descriptor);
     if (!socket) return;
     armDeadline(waiting.deadline);
-    handshakes_.push_back({.socket = socket,
-                           .address = std::move(waiting.address),
-                           .state = {.answeredAt = sinceStart(Clock::now()), .opened = waiting.state.opened, .owed = true,
-                                     .suspect = waiting.state.suspect},
-                           .deadline = waiting.deadline});
+    const milliseconds now = sinceStart(Clock::now());
+    const bool suspect = suspects_.isSuspect(waiting.address, now);
+    (waiting.phones ? phoneHandshakes_ : handshakes_)
+        .push_back({.socket = socket,
+                    .address = std::move(waiting.address),
+                    .state = {.answeredAt = now, .opened = waiting.opened, .owed = true, .suspect = suspect},
+                    .deadline = waiting.deadline});
 }
 
 // Whether a handshake can start: a place is free, or, for a hello from an address that has not failed
@@ -391,6 +434,14 @@ bool PskServer::makeRoomForHandshake(bool suspect) {
     return true;
 }
 
+// The phone's newest handshake takes the place of its oldest.
+void PskServer::makeRoomForPhone() {
+    forgetFinished();
+    if (phoneHandshakes_.size() < places_.phoneHandshakes || phoneHandshakes_.empty()) return;
+    closeSocket(phoneHandshakes_.front().socket);
+    phoneHandshakes_.erase(phoneHandshakes_.begin());
+}
+
 // The server keeps each socket as its child until the handshake is done, and hands it on then.
 QSslSocket* PskServer::socketOf(qintptr descriptor) const {
     const auto sockets = findChildren<QSslSocket*>(Qt::FindDirectChildrenOnly);
@@ -402,43 +453,72 @@ QSslSocket* PskServer::socketOf(qintptr descriptor) const {
 // Handshakes that succeeded, failed or reached their deadline hold no place. A failed one that the
 // server still keeps goes now: a peer that opens and drops connections leaves nothing behind.
 void PskServer::forgetFinished() {
-    std::erase_if(handshakes_, [this](const Handshake& handshake) {
-        if (handshake.proved || (handshake.socket && handshake.socket->isEncrypted())) return true;
-        if (handshake.socket && handshake.socket->state() != QAbstractSocket::UnconnectedState) return false;
-        failed(handshake.address);
-        if (handshake.socket && handshake.socket->parent() == this) handshake.socket->deleteLater();
-        return true;
-    });
+    for (auto* held : {&handshakes_, &phoneHandshakes_}) {
+        std::erase_if(*held, [this](const Handshake& handshake) {
+            if (handshake.proved || (handshake.socket && handshake.socket->isEncrypted())) return true;
+            if (handshake.socket && handshake.socket->state() != QAbstractSocket::UnconnectedState) return false;
+            failed(handshake.address);
+            if (handshake.socket && handshake.socket->parent() == this) handshake.socket->deleteLater();
+            return true;
+        });
+    }
+    trimWhenQuiet();
 }
 
-void PskServer::failed(const Address& address) { suspects_.failed(address, sinceStart(Clock::now())); }
+void PskServer::failed(const Address& address) {
+    suspects_.failed(address, sinceStart(Clock::now()));
+    waitingPlaces_.markSuspect(address);
+}
 
 // Deadlines come in the order of acceptance, so the one armed is never later than one added after.
+// Those that come within a few milliseconds of each other are met together: a flood that churns
+// through its places has one expiring every millisecond, and each round of expiries looks at every
+// handshake.
 void PskServer::armDeadline(Clock::time_point deadline) {
+    constexpr milliseconds together{10};
     if (deadlines_.isActive()) return;
-    deadlines_.start(std::chrono::ceil<milliseconds>(std::max(deadline - Clock::now(), Clock::duration::zero())));
+    deadlines_.start(std::chrono::ceil<milliseconds>(std::max<Clock::duration>(deadline - Clock::now(), together)));
 }
 
+// A flood accepted in one burst expires in one: a hundred or so at a time.
 void PskServer::closeExpired() {
     const auto now = Clock::now();
-    std::vector<std::uint64_t> expired;
-    for (const auto& [opened, waiting] : waiting_) {
-        if (waiting.deadline > now) break;  // in the order of acceptance, as their deadlines
-        expired.push_back(opened);
+    int closed = 0;
+    while (!waiting_.empty() && waiting_.begin()->second.deadline <= now && closed < closedPerTurn) {
+        closeWaiting(waiting_.begin()->first);
+        ++closed;
     }
-    for (const std::uint64_t opened : expired) closeWaiting(opened);
     forgetFinished();
-    std::erase_if(handshakes_, [this, now](const Handshake& handshake) {
-        if (handshake.deadline > now) return false;
-        failed(handshake.address);
-        closeSocket(handshake.socket);
-        return true;
-    });
+    for (auto* held : {&handshakes_, &phoneHandshakes_}) {
+        std::erase_if(*held, [&](const Handshake& handshake) {
+            if (handshake.deadline > now || closed >= closedPerTurn) return false;
+            ++closed;
+            failed(handshake.address);
+            closeSocket(handshake.socket);
+            return true;
+        });
+    }
+    trimWhenQuiet();
+    if (closed >= closedPerTurn) {
+        deadlines_.start(0);
+        return;
+    }
     std::optional<Clock::time_point> next;
     const auto consider = [&next](Clock::time_point deadline) { next = std::min(next.value_or(deadline), deadline); };
     if (!waiting_.empty()) consider(waiting_.begin()->second.deadline);
-    for (const Handshake& handshake : handshakes_) consider(handshake.deadline);
+    for (const auto* held : {&handshakes_, &phoneHandshakes_}) {
+        for (const Handshake& handshake : *held) consider(handshake.deadline);
+    }
     if (next) armDeadline(*next);
+}
+
+bool PskServer::isQuiet() const { return waiting_.empty() && handshakes_.empty() && phoneHandshakes_.empty(); }
+
+// A second after the last connection without the key ended, unless another came meanwhile; not
+// after every try of the phone's.
+void PskServer::trimWhenQuiet() {
+    constexpr std::size_t heldForATrim = 64;
+    if (heldSinceTrim_ >= heldForATrim && isQuiet() && !quiet_.isActive()) quiet_.start(1s);
 }
 
 }  // namespace hushtally

@@ -3,16 +3,20 @@
 namespace hushtally::LocalHistoryLink {
 
 void SuspectAddresses::failed(const Address& address, std::chrono::milliseconds now) {
-    if (const auto known = failedAt_.find(address); known != failedAt_.end()) {
+    if (const auto known = failedAt_.find(std::string_view(address)); known != failedAt_.end()) {
         known->second = now;
         return;
     }
     if (failedAt_.size() >= most_) forgetExpired(now);
-    if (failedAt_.size() < most_) failedAt_.emplace(address, now);
+    if (failedAt_.size() < most_) failedAt_.emplace(std::pmr::string(address, &pool_), now);
+}
+
+void SuspectAddresses::proved(const Address& address) {
+    if (const auto known = failedAt_.find(std::string_view(address)); known != failedAt_.end()) failedAt_.erase(known);
 }
 
 std::chrono::milliseconds SuspectAddresses::suspectUntil(const Address& address) const {
-    const auto known = failedAt_.find(address);
+    const auto known = failedAt_.find(std::string_view(address));
     return known == failedAt_.end() ? std::chrono::milliseconds::min() : known->second + memory_;
 }
 

@@ -1,10 +1,13 @@
 #include "link/ClientHelloRecord.h"
 #include "link/HandshakePlaces.h"
+#include "link/HelloQueue.h"
+#include "link/WaitingPlaces.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -14,73 +17,137 @@ namespace {
 using namespace std::chrono_literals;
 using LocalHistoryLink::HandshakePlaces;
 using LocalHistoryLink::Handshaking;
-using LocalHistoryLink::Unproven;
 
-Unproven silent(std::chrono::milliseconds acceptedAt, std::uint64_t opened) { return {false, acceptedAt, opened}; }
-Unproven heard(std::chrono::milliseconds at, std::uint64_t opened) { return {true, at, opened}; }
-// Its whole hello waits for a handshake.
-Unproven whole(std::chrono::milliseconds at, std::uint64_t opened) { return {true, at, opened, true}; }
-// Its first record is no client hello, or more came after it.
-Unproven refused(std::chrono::milliseconds at, std::uint64_t opened) { return {true, at, opened, true, true}; }
-Unproven suspect(Unproven connection) {
-    connection.suspect = true;
-    return connection;
-}
+using Places = LocalHistoryLink::WaitingPlaces;
+using Room = Places::Room;
 
-TEST(HandshakePlaces, ANewcomerDisplacesOneThatCannotBeThePhoneThenOneThatNeverSpokeElseTheOneSilentLongest) {
+// 3 shared places and 2 of the phone's, whose address is "p"; connections numbered in the order of
+// acceptance.
+TEST(WaitingPlaces, ANewcomerTakesTheBusiestAddresssOldestPlaceNeverOneOfAnAddressHoldingAsFew) {
     struct Case {
         const char* what;
-        std::vector<Unproven> held;
-        std::size_t places;
-        std::optional<std::size_t> closed;  // index into held
+        std::function<void(Places&)> held;
+        const char* newcomer;
+        bool newcomerRefused;
+        Room room;
     };
+    const auto of = [](std::vector<std::pair<std::uint64_t, const char*>> connections) {
+        return [connections](Places& places) {
+            for (const auto& [opened, address] : connections) places.add(opened, address, false);
+        };
+    };
+    const Room free{};
+    const Room turnedAway{.fits = false};
+    const auto closing = [](std::uint64_t opened) { return Room{.closing = opened}; };
     const Case cases[] = {
-        {"no places taken", {}, 3, std::nullopt},
-        {"a place left", {silent(1ms, 1), heard(2ms, 2)}, 3, std::nullopt},
-        {"all taken: of those that never spoke, the oldest, by age not by position",
-         {heard(1ms, 1), silent(9ms, 4), silent(5ms, 3), heard(2ms, 2)}, 4, 2},
-        {"one that never spoke goes before one silent much longer",
-         {heard(1ms, 1), heard(2ms, 2), silent(900ms, 9)}, 3, 2},
-        {"all spoke: the one silent longest, though it was accepted last",
-         {heard(500ms, 1), heard(300ms, 7), heard(800ms, 2)}, 3, 1},
-        {"equal silences: the oldest", {heard(300ms, 5), heard(300ms, 2), heard(400ms, 1)}, 3, 1},
-        {"more held than places (places shrank): still one", {heard(1ms, 1), heard(2ms, 2)}, 1, 0},
-        {"one that cannot be the phone goes before one that never spoke",
-         {silent(1ms, 1), refused(900ms, 5), refused(800ms, 6)}, 3, 1},
-        {"a whole hello is never pushed out, however long it waited", {whole(1ms, 1), heard(800ms, 2)}, 2, 1},
-        {"only whole hellos: none, the newcomer goes", {whole(5ms, 1), whole(2ms, 2)}, 2, std::nullopt},
-        {"no places at all and nothing held", {}, 0, std::nullopt},
+        {"a place left", of({{1, "a"}, {2, "b"}}), "c", false, free},
+        {"full: the oldest of the address holding the most", of({{1, "b"}, {2, "a"}, {3, "a"}}), "c", false, closing(2)},
+        {"from an address holding fewer, the same", of({{1, "b"}, {2, "a"}, {3, "a"}}), "b", false, closing(2)},
+        {"from the address holding the most: the newcomer goes", of({{1, "b"}, {2, "a"}, {3, "a"}}), "a", false, turnedAway},
+        {"from one of addresses holding as many: the newcomer goes", of({{1, "a"}, {2, "b"}, {3, "c"}}), "b", false, turnedAway},
+        {"between addresses holding as many, the oldest", of({{3, "a"}, {1, "b"}, {2, "c"}}), "d", false, closing(1)},
+        {"between addresses holding as many, a suspect one first",
+         [](Places& places) { places.add(1, "a", false), places.add(2, "b", true), places.add(3, "c", false); }, "d", false,
+         closing(2)},
+        {"an address suspect since its connections came",
+         [](Places& places) { places.add(1, "a", false), places.add(2, "b", false), places.add(3, "c", false), places.markSuspect("c"); },
+         "d", false, closing(3)},
+        {"a suspect address holding fewer keeps its places",
+         [](Places& places) { places.add(1, "a", false), places.add(2, "a", false), places.add(3, "b", true); }, "c", false,
+         closing(1)},
+        {"one that cannot be the phone goes first, whatever its address holds",
+         [](Places& places) { places.add(1, "a", false), places.add(2, "b", false), places.add(3, "a", false), places.refuse(2); },
+         "a", false, closing(2)},
+        {"a newcomer that cannot be the phone takes only a free place", of({{1, "a"}, {2, "a"}, {3, "b"}}), "c", true, turnedAway},
+        {"a connection gone frees its place",
+         [](Places& places) { places.add(1, "a", false), places.add(2, "a", false), places.add(3, "b", false), places.remove(2); },
+         "a", false, free},
+        {"the phone's own places, while the shared ones are full", of({{1, "a"}, {2, "a"}, {3, "b"}}), "p", false, free},
+        {"the phone's places full: its oldest", of({{5, "p"}, {4, "p"}, {1, "a"}}), "p", false, closing(4)},
+        {"never one of the phone's places, though the oldest", of({{1, "p"}, {2, "a"}, {3, "a"}, {4, "b"}}), "c", false,
+         closing(2)},
+        {"the phone's places do not count among the shared", of({{1, "p"}, {2, "p"}, {3, "a"}, {4, "a"}}), "b", false, free},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(LocalHistoryLink::connectionToClose(c.held, c.places), c.closed) << c.what;
+        Places places(3, 2);
+        places.setPhoneAddress("p");
+        c.held(places);
+        EXPECT_EQ(places.roomFor(c.newcomer, c.newcomerRefused), c.room) << c.what;
     }
+}
+
+// The phone's places follow the address that proved the key last; what each address holds stays
+// where it was taken until it goes.
+TEST(WaitingPlaces, ThePhonesPlacesFollowTheAddressThatProvedTheKey) {
+    Places places(2, 1);
+    places.add(1, "a", false);
+    places.add(2, "b", false);
+    EXPECT_EQ(places.roomFor("c"), Room{.closing = 1});
+    places.setPhoneAddress("b");
+    EXPECT_EQ(places.roomFor("b"), Room{});
+    places.add(3, "b", false);
+    EXPECT_EQ(places.roomFor("b"), Room{.closing = 3}) << "its newest takes the place of its oldest";
+    EXPECT_EQ(places.roomFor("c"), Room{.closing = 1}) << "what b held before is shared still";
+    places.setPhoneAddress("c");
+    EXPECT_EQ(places.roomFor("c"), Room{.closing = 3}) << "b's connection holds the phone's place until it goes";
+    places.remove(3);
+    EXPECT_EQ(places.roomFor("c"), Room{});
+    places.remove(2);
+    EXPECT_EQ(places.sharedHeld(), 1);
+    EXPECT_EQ(places.phonesHeld(), 0);
+    EXPECT_EQ(places.roomFor("b"), Room{});
+
+    Places withoutOwnPlaces(1, 0);
+    withoutOwnPlaces.setPhoneAddress("p");
+    withoutOwnPlaces.add(1, "a", false);
+    EXPECT_EQ(withoutOwnPlaces.roomFor("p"), Room{.closing = 1});
 }
 
 // Whole hellos start newest first, by when they arrived, those from addresses that failed lately only
-// after all others and only when due.
-TEST(HandshakePlaces, WholeHellosStartNewestFirstThoseFromSuspectAddressesLast) {
+// after all others and only when due; only as many suspect ones are kept as their pace starts.
+TEST(HelloQueue, WholeHellosStartNewestFirstThoseFromSuspectAddressesLast) {
+    using LocalHistoryLink::HelloQueue;
     struct Case {
         const char* what;
-        std::vector<Unproven> waiting;
+        std::function<void(HelloQueue&)> waiting;
         bool suspectDue;
-        std::optional<std::size_t> admitted;  // index into waiting
+        std::optional<std::uint64_t> next;
     };
     const Case cases[] = {
-        {"nothing waits", {}, true, std::nullopt},
-        {"no hello is whole", {heard(1ms, 1), silent(2ms, 2)}, true, std::nullopt},
-        {"the last arrived, by age not by position", {whole(9ms, 7), heard(10ms, 9), whole(2ms, 3)}, true, 0},
+        {"nothing waits", [](HelloQueue&) {}, true, std::nullopt},
+        {"the last arrived, by arrival not by acceptance", [](HelloQueue& q) { q.add(7, 9ms, false), q.add(3, 2ms, false); }, true, 7},
         {"the last arrived, though accepted first (it waited in the system's queue)",
-         {whole(9ms, 7), whole(5ms, 8)}, true, 0},
-        {"arrived together: the last accepted", {whole(9ms, 7), whole(9ms, 8)}, true, 1},
-        {"never one that cannot be the phone", {whole(1ms, 1), refused(2ms, 2)}, true, 0},
-        {"one from a suspect address goes after an earlier one", {whole(1ms, 1), suspect(whole(2ms, 2))}, true, 0},
-        {"only suspects, one due: the last arrived", {suspect(whole(1ms, 4)), suspect(whole(2ms, 3))}, true, 1},
-        {"only suspects, none due", {suspect(whole(1ms, 1))}, false, std::nullopt},
-        {"a suspect not due does not hold up the others", {whole(1ms, 1), suspect(whole(2ms, 2))}, false, 0},
+         [](HelloQueue& q) { q.add(7, 9ms, false), q.add(8, 5ms, false); }, true, 7},
+        {"arrived together: the last accepted", [](HelloQueue& q) { q.add(7, 9ms, false), q.add(8, 9ms, false); }, true, 8},
+        {"one from a suspect address goes after an earlier one", [](HelloQueue& q) { q.add(1, 1ms, false), q.add(2, 2ms, true); },
+         true, 1},
+        {"only suspects, one due: the last arrived", [](HelloQueue& q) { q.add(4, 1ms, true), q.add(3, 2ms, true); }, true, 3},
+        {"only suspects, none due", [](HelloQueue& q) { q.add(1, 1ms, true); }, false, std::nullopt},
+        {"a suspect not due does not hold up the others", [](HelloQueue& q) { q.add(1, 1ms, false), q.add(2, 2ms, true); }, false, 1},
+        {"one whose address failed since it came goes after the others",
+         [](HelloQueue& q) { q.add(1, 5ms, false), q.add(2, 1ms, false), q.setSuspect(1, true); }, false, 2},
+        {"one whose address's failure expired is as any other",
+         [](HelloQueue& q) { q.add(1, 5ms, true), q.add(2, 1ms, false), q.setSuspect(1, false); }, false, 1},
+        {"one gone is not started", [](HelloQueue& q) { q.add(1, 1ms, false), q.add(2, 2ms, false), q.remove(2); }, false, 1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(LocalHistoryLink::helloToAdmit(c.waiting, c.suspectDue), c.admitted) << c.what;
+        HelloQueue queue(8);
+        c.waiting(queue);
+        EXPECT_EQ(queue.next(c.suspectDue), c.next) << c.what;
     }
+}
+
+TEST(HelloQueue, SuspectHellosBeyondThoseKeptGoOldestFirst) {
+    LocalHistoryLink::HelloQueue queue(2);
+    for (std::uint64_t opened = 1; opened <= 3; ++opened) queue.add(opened, std::chrono::milliseconds(10 * opened), false);
+    EXPECT_EQ(queue.beyondKept(), std::nullopt) << "the others are not counted";
+    queue.add(4, 40ms, true);
+    queue.add(5, 20ms, true);
+    EXPECT_EQ(queue.beyondKept(), std::nullopt);
+    queue.setSuspect(3, true);
+    EXPECT_EQ(queue.beyondKept(), 5) << "arrived first of the suspect ones";
+    queue.remove(5);
+    EXPECT_EQ(queue.beyondKept(), std::nullopt);
 }
 
 Handshaking answered(std::chrono::milliseconds at, std::uint64_t opened) { return {at, opened}; }
@@ -124,8 +191,10 @@ TEST(HandshakePlaces, TheyStayWithinAQuarterOfTheDescriptorsAllowed) {
         HandshakePlaces places;
     };
     const Case cases[] = {
-        {16384, {3584, 512}},
-        {1 << 20, {3584, 512}},
+        {16384, {3840, 256}},
+        {1 << 20, {3840, 256}},
+        {8192, {1792, 256}},
+        {4096, {896, 128}},
         {1024, {224, 32}},
         {64, {14, 2}},
         {2, {1, 1}},

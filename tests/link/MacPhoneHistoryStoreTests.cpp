@@ -677,6 +677,31 @@ TEST_F(MacPhoneHistoryStore, OpensslWithAWrongIdentityOrKeyStoresNothing) {
     EXPECT_FALSE(store->snapshot());
 }
 
+// The listener keeps places for the address from which the key was proved last, from its next start
+// on too (see PhoneUnderFlood): a peer without the key does not move them, the phone at a new address
+// does, and unpairing forgets them.
+TEST_F(MacPhoneHistoryStore, TheAddressThatLastProvedTheKeyIsKeptUntilUnpaired) {
+    auto store = listeningStore();
+    const auto port = *store->listeningPort();
+    const auto deliverFrom = [&](const char* source, const std::string& code, std::optional<std::string> identity = {}) {
+        OpensslPhone phone(port, code, std::move(identity), QStringLiteral("127.0.0.1"), QString::fromLatin1(source));
+        phone.send(framed(snapshotJson(phoneA, "", 790000000 + store->revision())));
+        return phone.finish();
+    };
+    EXPECT_EQ(deliverFrom("127.0.0.7", *store->pairingCode()), QByteArray("\x01"));
+    EXPECT_EQ(defaults_->stringValue(Store::phoneAddressKey), "127.0.0.7");
+
+    const auto rightIdentity = LocalHistoryLink::identity(*LocalHistoryLink::pairingKey(*store->pairingCode()));
+    EXPECT_EQ(deliverFrom("127.0.0.8", LocalHistoryLink::makePairingCode(), rightIdentity), QByteArray());
+    EXPECT_EQ(defaults_->stringValue(Store::phoneAddressKey), "127.0.0.7");
+
+    EXPECT_EQ(deliverFrom("127.0.0.9", *store->pairingCode()), QByteArray("\x01"));
+    EXPECT_EQ(defaults_->stringValue(Store::phoneAddressKey), "127.0.0.9");
+
+    store->unpair();
+    EXPECT_FALSE(defaults_->value(Store::phoneAddressKey));
+}
+
 TEST_F(MacPhoneHistoryStore, OpensslSecondPhoneIsCutOffWhileTheFirstIsServedAndASilentOneEndsAtTheDeadline) {
     auto store = listeningStore(1500ms);
     OpensslPhone first(*store->listeningPort(), *store->pairingCode());
@@ -786,28 +811,30 @@ TEST_F(MacPhoneHistoryStore, ConnectionsWithoutTheKeyEndAtTheDeadlineCountedFrom
     EXPECT_EQ(store->status(), L10n::string(waiting));  // they never reached the receiver
 }
 
-TEST_F(MacPhoneHistoryStore, OneThatCannotBeThePhoneMakesRoomFirstThenOneThatSentNothingAndNeverAHandshake) {
+TEST_F(MacPhoneHistoryStore, OneThatCannotBeThePhoneMakesRoomFirstThenTheAddressHoldingTheMost) {
     auto store = listeningStore(60s, 60s);
     const auto port = *store->listeningPort();
     const auto places = LinkListener::places();
     const auto begun = attackers(port, 1, 0, otherMachine);
     begun.front()->send(wholeHello);
-    const auto notAHello = attackers(port, 1, 0, otherMachine);
+    const auto notAHello = attackers(port, 1, 0, QHostAddress(QStringLiteral("127.0.0.3")));
     notAHello.front()->send(stalledHello);
-    const auto trickling = attackers(port, 0, 8, QHostAddress(QStringLiteral("127.0.0.3")));
-    // Every waiting place taken, and 20 more: the one that cannot be the phone goes, then the ones
-    // that sent nothing, oldest first.
-    std::vector<std::unique_ptr<Attacker>> idle;
-    const std::size_t idleCount = places.waiting - notAHello.size() - trickling.size() + 20;
-    for (int address = 4; idle.size() < idleCount; ++address) {
-        const auto count = static_cast<int>(std::min<std::size_t>(20, idleCount - idle.size()));
-        for (auto& attacker : attackers(port, count, 0, QHostAddress(QStringLiteral("127.0.0.%1").arg(address)))) {
-            idle.push_back(std::move(attacker));
-        }
-    }
-    EXPECT_TRUE(processEventsUntil([&] { return connectedCount(idle) == idle.size() - 19; }, 2000));
-    EXPECT_TRUE(notAHello.front()->wasClosed());
-    for (std::size_t i = 0; i < idle.size(); ++i) EXPECT_EQ(idle[i]->wasClosed(), i < 19) << i;
+    const auto trickling = attackers(port, 0, 8, QHostAddress(QStringLiteral("127.0.0.4")));
+    // Every other waiting place taken by one more address (the whole hello has a handshake's), and 20
+    // more from it: the one that cannot be the phone makes room for the first; the others find no
+    // address holding more than theirs.
+    const QHostAddress busiest(QStringLiteral("127.0.0.5"));
+    const std::size_t filling = places.waiting - notAHello.size() - trickling.size();
+    const auto held = attackers(port, static_cast<int>(filling), 0, busiest);
+    const auto more = attackers(port, 20, 0, busiest);
+    EXPECT_TRUE(processEventsUntil([&] { return notAHello.front()->wasClosed() && connectedCount(more) == 1; }, 2000));
+    EXPECT_TRUE(more.front()->isConnected());
+    EXPECT_EQ(connectedCount(held), held.size());
+    // A newcomer from an address holding fewer takes the place of the busiest address's oldest.
+    const auto newcomer = attackers(port, 1, 0, QHostAddress(QStringLiteral("127.0.0.6")));
+    EXPECT_TRUE(processEventsUntil([&] { return held.front()->wasClosed(); }, 2000));
+    EXPECT_EQ(connectedCount(held), held.size() - 1);
+    EXPECT_TRUE(newcomer.front()->isConnected());
     EXPECT_EQ(connectedCount(trickling), trickling.size());
     EXPECT_TRUE(begun.front()->isConnected());
 
@@ -891,81 +918,151 @@ TEST_F(MacPhoneHistoryStore, TheListenerAcceptsAgainOnceDescriptorsAreFree) {
 
 // Other machines without the key flood the listener from their own thread, each from an address of
 // its own, while the paired phone (OpenSSL's client) sends from 127.0.0.1. The process starts as a
-// desktop starts programs, allowed 1,024 open files, and raises that as the program does.
-class PhoneUnderFlood : public MacPhoneHistoryStore, public ::testing::WithParamInterface<testing::KeylessFlood::Shape> {
+// desktop starts programs, allowed 1,024 open files, and raises that as the program does under the
+// row's hard limit, or keeps it.
+struct FloodRow {
+    // How the phone comes.
+    enum class Phone {
+        firstUnderTheFlood,   // its first delivery of the pairing is under the flood
+        knownBefore,          // it delivered before the flood began, as after any pairing
+        knownBeforeARestart,  // the same, and the program restarted since
+        atNewAddresses,       // each try from an address the listener has not seen (a new lease)
+    };
+    testing::KeylessFlood::Shape flood;
+    Phone phone = Phone::firstUnderTheFlood;
+    bool raised = true;
+    // The process may lower its hard limit but not raise it again: rows of a lower one come after
+    // those of a higher (ctest runs each row in a process of its own).
+    rlim_t hardLimit = 0;  // none: the process's own
+    // More for a flood that keeps the phone out only now and then.
+    int tries = 3;
+
+    friend void PrintTo(const FloodRow& row, std::ostream* out) { PrintTo(row.flood, out); }
+};
+
+class PhoneUnderFlood : public MacPhoneHistoryStore, public ::testing::WithParamInterface<FloodRow> {
 protected:
     void SetUp() override {
-        MacPhoneHistoryStore::SetUp();
-        LocalHistoryLink::raiseOpenFileLimit();
+        const FloodRow& row = GetParam();
+        rlimit limit{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+        ASSERT_LE(row.hardLimit, limit.rlim_max) << "the process may not raise its hard limit: run the row alone";
+        const rlimit desktop{1024, row.hardLimit > 0 ? row.hardLimit : limit.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &desktop), 0);
+        if (row.raised) LocalHistoryLink::raiseOpenFileLimit();
+    }
+
+    bool deliver(const Store& store, int attempt, const QString& source = {}) {
+        OpensslPhone phone(*store.listeningPort(), *store.pairingCode(), std::nullopt, QStringLiteral("127.0.0.1"), source);
+        phone.send(framed(snapshotJson(phoneA, "", 790000000 + attempt)));
+        return phone.finish(8000) == QByteArray("\x01");  // as long as the phone gives each try
     }
 };
 
 TEST_P(PhoneUnderFlood, ThePairedPhoneIsStoredEveryTime) {
+    using Phone = FloodRow::Phone;
+    const FloodRow& row = GetParam();
     auto store = listeningStore();  // the usual handshake deadline
+    int delivered = 0;
+    if (row.phone == Phone::knownBefore || row.phone == Phone::knownBeforeARestart) {
+        ASSERT_TRUE(deliver(*store, delivered++));
+    }
+    if (row.phone == Phone::knownBeforeARestart) {
+        store.reset();
+        store = listeningStore();
+        ASSERT_TRUE(processEventsUntil([&] { return store->snapshot() != nullptr; }));
+    }
     const auto port = *store->listeningPort();
-    auto shape = GetParam();
+    auto shape = row.flood;
     shape.identity = LocalHistoryLink::identity(*LocalHistoryLink::pairingKey(*store->pairingCode()));
-    constexpr int tries = 3;
-    constexpr int phoneWaits = 8000;  // as the phone gives each try
+    const int tries = row.tries;
     // A listener held captive is let go well within the test's time.
-    shape.lasting = std::chrono::seconds(10 + tries * phoneWaits / 1000);
+    shape.lasting = std::chrono::seconds(10 + tries * 8);
     testing::KeylessFlood flood(port, shape);
     // The flood holds its places before the phone comes.
     ASSERT_TRUE(processEventsUntil([&] { return flood.opened() >= shape.total(); }, 20000));
     processEventsFor(300);
 
     for (int attempt = 0; attempt < tries; ++attempt) {
-        OpensslPhone phone(port, *store->pairingCode());
-        phone.send(framed(snapshotJson(phoneA, "", 790000000 + attempt)));
-        EXPECT_EQ(phone.finish(phoneWaits), QByteArray("\x01")) << "try " << attempt;
+        const QString source =
+            row.phone == Phone::atNewAddresses ? QString::fromStdString(testing::KeylessFlood::address("127.1.0.1", attempt)) : QString();
+        EXPECT_TRUE(deliver(*store, delivered + attempt, source)) << "try " << attempt;
     }
-    EXPECT_EQ(store->revision(), tries);
+    EXPECT_EQ(store->revision(), delivered + tries);  // after a restart, the stored one loaded counts for the one delivered
     // Served while the flood went on: it never held the listener captive until it gave up.
     EXPECT_TRUE(flood.isFlooding());
 }
 
 using Flood = testing::KeylessFlood::Shape;
 using Sends = testing::KeylessFlood::Sends;
+using Hello = testing::KeylessFlood::Hello;
+using Phone = FloodRow::Phone;
+std::string rowName(const ::testing::TestParamInfo<FloodRow>& info) {
+    const Flood& flood = info.param.flood;
+    const bool paced = testing::KeylessFlood::trickles(flood.sends) && flood.every != 1s;
+    constexpr const char* phones[] = {"", "KnownPhone", "KnownPhoneRestarted", "PhoneAtNewAddresses"};
+    const FloodRow& row = info.param;
+    return std::to_string(flood.addresses) + "x" + std::to_string(flood.connections) + testing::KeylessFlood::name(flood.sends) +
+           (paced ? std::to_string(flood.every.count()) + "ms" : "") +
+           (flood.hello != Hello::usual ? std::string(testing::KeylessFlood::name(flood.hello)) + "Hellos" : "") +
+           (flood.dropsAfter ? (flood.resets ? "Reset" : "Dropped") + std::to_string(flood.dropsAfter->count()) + "ms" : "") +
+           (flood.rotatingOver > 0 ? "RotatingOver" + std::to_string(flood.rotatingOver) : "") + phones[static_cast<int>(row.phone)] +
+           (!row.raised ? "At1024" : row.hardLimit > 0 ? "Under" + std::to_string(row.hardLimit) : "");
+}
+
 INSTANTIATE_TEST_SUITE_P(, PhoneUnderFlood,
-                         ::testing::Values(Flood{.addresses = 1, .connections = 8},
-                                           Flood{.addresses = 1, .connections = 39},
-                                           Flood{.addresses = 5, .connections = 2},
-                                           Flood{.addresses = 8, .connections = 1},
-                                           Flood{.addresses = 9, .connections = 1},
-                                           Flood{.addresses = 39, .connections = 1},
-                                           Flood{.addresses = 39, .connections = 2, .dropsAfter = 50ms},
-                                           Flood{.addresses = 40, .connections = 25},
-                                           Flood{.addresses = 100, .connections = 2},
-                                           Flood{.addresses = 1, .connections = 8, .sends = Sends::trickledHello},
-                                           Flood{.addresses = 100, .connections = 2, .sends = Sends::trickledHello},
-                                           Flood{.addresses = 39, .connections = 2, .sends = Sends::stalledHello},
-                                           Flood{.addresses = 100, .connections = 2, .sends = Sends::stalledHello},
+                         ::testing::Values(FloodRow{Flood{.addresses = 1, .connections = 8}},
+                                           FloodRow{Flood{.addresses = 1, .connections = 39}},
+                                           FloodRow{Flood{.addresses = 5, .connections = 2}},
+                                           FloodRow{Flood{.addresses = 8, .connections = 1}},
+                                           FloodRow{Flood{.addresses = 9, .connections = 1}},
+                                           FloodRow{Flood{.addresses = 39, .connections = 1}},
+                                           FloodRow{Flood{.addresses = 39, .connections = 2, .dropsAfter = 50ms}},
+                                           FloodRow{Flood{.addresses = 40, .connections = 25}},
+                                           FloodRow{Flood{.addresses = 100, .connections = 2}},
+                                           FloodRow{Flood{.addresses = 1, .connections = 8, .sends = Sends::trickledHello}},
+                                           FloodRow{Flood{.addresses = 100, .connections = 2, .sends = Sends::trickledHello}},
+                                           FloodRow{Flood{.addresses = 39, .connections = 2, .sends = Sends::stalledHello}},
+                                           FloodRow{Flood{.addresses = 100, .connections = 2, .sends = Sends::stalledHello}},
                                            // A whole first record, then a byte every 20 or 45 ms.
-                                           Flood{.addresses = 100, .connections = 3, .sends = Sends::trickledRecord, .every = 20ms},
-                                           Flood{.addresses = 130, .connections = 2, .sends = Sends::trickledRecord, .every = 20ms},
-                                           Flood{.addresses = 300, .connections = 1, .sends = Sends::trickledRecord, .every = 20ms},
-                                           Flood{.addresses = 100, .connections = 3, .sends = Sends::trickledRecord, .every = 45ms},
+                                           FloodRow{Flood{.addresses = 100, .connections = 3, .sends = Sends::trickledRecord, .every = 20ms}},
+                                           FloodRow{Flood{.addresses = 130, .connections = 2, .sends = Sends::trickledRecord, .every = 20ms}},
+                                           FloodRow{Flood{.addresses = 300, .connections = 1, .sends = Sends::trickledRecord, .every = 20ms}},
+                                           FloodRow{Flood{.addresses = 100, .connections = 3, .sends = Sends::trickledRecord, .every = 45ms}},
                                            // Whole hellos whose handshakes stall, trickle or fail.
-                                           Flood{.addresses = 100, .connections = 3, .sends = Sends::helloThenStall},
-                                           Flood{.addresses = 100, .connections = 3, .sends = Sends::helloThenTrickle, .every = 5ms},
-                                           Flood{.addresses = 100, .connections = 3, .sends = Sends::helloThenTrickle, .every = 45ms},
-                                           Flood{.addresses = 100, .connections = 3, .sends = Sends::helloThenStall, .dropsAfter = 50ms},
+                                           FloodRow{Flood{.addresses = 100, .connections = 3, .sends = Sends::helloThenStall}},
+                                           FloodRow{Flood{.addresses = 100, .connections = 3, .sends = Sends::helloThenTrickle, .every = 5ms}},
+                                           FloodRow{Flood{.addresses = 100, .connections = 3, .sends = Sends::helloThenTrickle, .every = 45ms}},
+                                           FloodRow{Flood{.addresses = 100, .connections = 3, .sends = Sends::helloThenStall, .dropsAfter = 50ms}},
                                            // 2,000 connections from 1,000 addresses.
-                                           Flood{.addresses = 1000, .connections = 2, .sends = Sends::trickledRecord, .every = 20ms},
-                                           Flood{.addresses = 1000, .connections = 2, .sends = Sends::helloThenStall},
-                                           Flood{.addresses = 1000, .connections = 2, .sends = Sends::helloThenTrickle, .every = 20ms},
-                                           Flood{.addresses = 1000, .connections = 2, .sends = Sends::wrongKey},
-                                           Flood{.addresses = 1000, .connections = 2, .sends = Sends::wrongIdentity},
-                                           Flood{.addresses = 1000, .connections = 2, .sends = Sends::helloThenReset}),
-                         [](const ::testing::TestParamInfo<Flood>& info) {
-                             const Flood& flood = info.param;
-                             const bool paced = testing::KeylessFlood::trickles(flood.sends) && flood.every != 1s;
-                             return std::to_string(flood.addresses) + "x" + std::to_string(flood.connections) +
-                                    testing::KeylessFlood::name(flood.sends) +
-                                    (paced ? std::to_string(flood.every.count()) + "ms" : "") +
-                                    (flood.dropsAfter ? "Dropped" + std::to_string(flood.dropsAfter->count()) + "ms"
-                                                      : "");
-                         });
+                                           FloodRow{Flood{.addresses = 1000, .connections = 2, .sends = Sends::trickledRecord, .every = 20ms}},
+                                           FloodRow{Flood{.addresses = 1000, .connections = 2, .sends = Sends::helloThenStall}},
+                                           FloodRow{Flood{.addresses = 1000, .connections = 2, .sends = Sends::helloThenTrickle, .every = 20ms}},
+                                           FloodRow{Flood{.addresses = 1000, .connections = 2, .sends = Sends::wrongKey}},
+                                           FloodRow{Flood{.addresses = 1000, .connections = 2, .sends = Sends::wrongIdentity}},
+                                           FloodRow{Flood{.addresses = 1000, .connections = 2, .sends = Sends::helloThenReset}},
+                                           // Whole hellos filling every waiting place, the phone at its known address,
+                                           // at places from the program's raise under hard limits of 20,000, 8,192
+                                           // and 4,096, and from the desktop's limit not raised.
+                                           FloodRow{Flood{.addresses = 1000, .connections = 5, .sends = Sends::helloThenStall}, Phone::knownBefore, true, 20000},
+                                           // Each new connection from a new address: before, 1 try in 6 waited in vain.
+                                           FloodRow{Flood{.addresses = 1000, .connections = 2, .sends = Sends::helloThenStall, .rotatingOver = 60000}, Phone::knownBefore, true, 20000, 20},
+                                           FloodRow{Flood{.addresses = 100, .connections = 3, .sends = Sends::helloThenStall}, Phone::knownBefore, false},
+                                           FloodRow{Flood{.addresses = 1, .connections = 300, .sends = Sends::helloThenStall}, Phone::knownBeforeARestart, false},
+                                           FloodRow{Flood{.addresses = 1000, .connections = 2, .sends = Sends::helloThenTrickle, .every = 20ms}, Phone::knownBefore, false},
+                                           FloodRow{Flood{.addresses = 1000, .connections = 2, .sends = Sends::helloThenWrongFlight}, Phone::knownBefore, false},
+                                           FloodRow{Flood{.addresses = 1000, .connections = 2, .sends = Sends::helloThenStall, .dropsAfter = 450ms, .resets = true}, Phone::knownBefore, false},
+                                           FloodRow{Flood{.addresses = 1000, .connections = 2, .sends = Sends::helloThenStall, .hello = Hello::empty}, Phone::knownBefore, false},
+                                           FloodRow{Flood{.addresses = 1000, .connections = 2, .sends = Sends::helloThenStall, .hello = Hello::largest}, Phone::knownBefore, false},
+                                           FloodRow{Flood{.addresses = 1000, .connections = 5, .sends = Sends::helloThenStall}, Phone::knownBefore, false},
+                                           FloodRow{Flood{.addresses = 1000, .connections = 2, .sends = Sends::helloThenStall, .rotatingOver = 60000}, Phone::knownBefore, false},
+                                           // The phone at an address not seen before, under fewer addresses than places.
+                                           FloodRow{Flood{.addresses = 1, .connections = 300, .sends = Sends::helloThenStall}, Phone::atNewAddresses, false},
+                                           FloodRow{Flood{.addresses = 100, .connections = 3, .sends = Sends::helloThenStall}, Phone::atNewAddresses, false},
+                                           // Last, as the process cannot raise its hard limit again.
+                                           FloodRow{Flood{.addresses = 1000, .connections = 2, .sends = Sends::helloThenStall}, Phone::knownBefore, true, 8192},
+                                           FloodRow{Flood{.addresses = 1000, .connections = 2, .sends = Sends::helloThenStall}, Phone::knownBefore, true, 4096}),
+                         rowName);
 
 }  // namespace store_tests
 }  // namespace hushtally

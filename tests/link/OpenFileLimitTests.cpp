@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <limits>
+#include <string>
 
 namespace hushtally {
 namespace {
@@ -24,6 +27,23 @@ TEST(OpenFileLimit, TheSoftLimitRisesToTheHardOneWithinACapAndNeverFalls) {
     for (const auto& c : cases) {
         EXPECT_EQ(LocalHistoryLink::raisedOpenFileLimit(c.soft, c.hard, c.most), c.raised) << c.soft << " " << c.hard;
     }
+}
+
+// How many descriptors the process's table holds now.
+std::uint64_t descriptorTableSize() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("FDSize:")) return std::stoull(line.substr(7));
+    }
+    return 0;
+}
+
+// Grown to the limit at once, at the program's start: grown later, a doubling of the table makes the
+// thread that opens a descriptor (the window's, accepting a flood's connections) wait until every
+// other thread has left the old table.
+TEST(OpenFileLimit, RaisingItGrowsTheTableOfDescriptorsToItAtOnce) {
+    const std::uint64_t limit = LocalHistoryLink::raiseOpenFileLimit();
+    EXPECT_GE(descriptorTableSize(), std::min<std::uint64_t>(limit, 16384));
 }
 
 }  // namespace

@@ -26,11 +26,12 @@ namespace hushtally::testing {
 // Other machines without the key, each with an address of its own: `addresses` addresses of 127/8
 // counted up from `firstSource` (the loopback device answers them all, as one machine can own many
 // addresses on the LAN). Each address keeps `connections` TCP connections to the listener on
-// 127.0.0.1, each opened again at once when it closes, sending as `sends` says. With `dropsAfter` the
-// flood itself closes each connection that long after opening it. It runs on a thread of its own with
-// plain sockets, as machines of their own would, and stops by itself after `lasting`, or once it
-// opened `openedAtMost` connections, so that a listener it holds captive is let go and the test can
-// tell.
+// 127.0.0.1, each opened again at once when it closes, sending as `sends` says; with `rotatingOver`,
+// each connection opened again comes from the next of that many addresses instead. With `dropsAfter`
+// the flood itself closes (or resets) each connection that long after opening it. It runs on a thread
+// of its own with plain sockets, as machines of their own would, and stops by itself after `lasting`,
+// or once it opened `openedAtMost` connections, so that a listener it holds captive is let go and the
+// test can tell.
 class KeylessFlood {
 public:
     enum class Sends {
@@ -44,6 +45,13 @@ public:
         wrongKey,          // whole handshakes one after the other: the listener's identity, but not its key
         wrongIdentity,     // the same with an identity the listener does not know
         helloThenReset,    // a whole client hello, reset the moment the listener answers
+        helloThenWrongFlight,  // a whole client hello; after the listener's answer, a flight no client sends
+    };
+    // The client hello of the shapes that send a whole one.
+    enum class Hello {
+        usual,    // as a client without extensions sends it
+        empty,    // a hello of no content: 9 bytes in all
+        largest,  // padded to the most one record holds, 16 KiB
     };
     // A whole first record holding the start of a client hello whose rest never comes: a handshake
     // begins and then waits.
@@ -54,7 +62,10 @@ public:
         int connections = 8;
         Sends sends = Sends::nothing;
         std::chrono::milliseconds every{1000};  // between trickled bytes
+        Hello hello = Hello::usual;
         std::optional<std::chrono::milliseconds> dropsAfter;
+        bool resets = false;  // drops by a reset, not by an orderly close
+        int rotatingOver = 0;  // none
         std::string identity;  // the listener's, which wrongKey names
         // The least time between two passes over the connections, each serving all that are ready:
         // a flood that leaves the machine's other cores to the other tests of a run (none: as fast as
@@ -69,15 +80,22 @@ public:
         friend void PrintTo(const Shape& shape, std::ostream* out) {
             *out << shape.addresses << " x " << shape.connections << " " << name(shape.sends);
             if (trickles(shape.sends)) *out << " every " << shape.every.count() << " ms";
-            if (shape.dropsAfter) *out << " dropped after " << shape.dropsAfter->count() << " ms";
+            if (shape.hello != Hello::usual) *out << " with " << name(shape.hello) << " hellos";
+            if (shape.dropsAfter) *out << (shape.resets ? " reset" : " dropped") << " after " << shape.dropsAfter->count() << " ms";
+            if (shape.rotatingOver > 0) *out << " rotating over " << shape.rotatingOver << " addresses";
         }
     };
 
     static constexpr const char* name(Sends sends) {
         constexpr const char* names[] = {"Idle",           "Trickling",        "Stalling",
                                          "RecordTrickled", "HelloStalled",     "HelloTrickled",
-                                         "WrongKey",       "WrongIdentity",    "Resetting"};
+                                         "WrongKey",       "WrongIdentity",    "Resetting",
+                                         "WrongFlight"};
         return names[static_cast<int>(sends)];
+    }
+    static constexpr const char* name(Hello hello) {
+        constexpr const char* names[] = {"Usual", "Empty", "Largest"};
+        return names[static_cast<int>(hello)];
     }
     static constexpr bool trickles(Sends sends) {
         return sends == Sends::trickledHello || sends == Sends::trickledRecord || sends == Sends::helloThenTrickle;
@@ -95,12 +113,15 @@ public:
     long answered() const { return answered_; }
     // Until it stopped by itself.
     bool isFlooding() const { return flooding_; }
+    // Closes its connections and waits until it did.
+    void stop() {
+        thread_.request_stop();
+        if (thread_.joinable()) thread_.join();
+    }
 
     // The address of `index` counted up from `first` (127.0.0.2 and 3 give 127.0.0.4).
     static std::string address(const std::string& first, int index) {
-        in_addr address{};
-        ::inet_pton(AF_INET, first.c_str(), &address);
-        address.s_addr = htonl(ntohl(address.s_addr) + static_cast<std::uint32_t>(index));
+        const in_addr address = counted(first, index);
         char text[INET_ADDRSTRLEN] = {};
         ::inet_ntop(AF_INET, &address, text, sizeof(text));
         return text;
@@ -120,9 +141,16 @@ private:
         (void)::setrlimit(RLIMIT_NOFILE, &limit);
     }
 
+    static in_addr counted(const std::string& first, int index) {
+        in_addr address{};
+        ::inet_pton(AF_INET, first.c_str(), &address);
+        address.s_addr = htonl(ntohl(address.s_addr) + static_cast<std::uint32_t>(index));
+        return address;
+    }
+
     struct Connection {
         int fd = -1;
-        std::string source;
+        in_addr source{};
         bool opening = true;    // its first bytes are not sent yet
         bool answered = false;  // the listener sent bytes of its own
         std::size_t trickled = 0;
@@ -130,12 +158,15 @@ private:
         Clock::time_point nextByte;
     };
 
-    void open(Connection& connection, std::uint16_t port, Clock::time_point now) {
+    void open(Connection& connection, const Shape& shape, std::uint16_t port, Clock::time_point now) {
+        const bool again = connection.openedAt != Clock::time_point{};
+        if (again && shape.rotatingOver > 0) {
+            connection.source = counted(shape.firstSource, static_cast<int>(rotated_++ % shape.rotatingOver));
+        }
         connection = Connection{.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0),
-                                .source = std::move(connection.source),
+                                .source = connection.source,
                                 .openedAt = now};
-        sockaddr_in from{.sin_family = AF_INET};
-        ::inet_pton(AF_INET, connection.source.c_str(), &from.sin_addr);
+        sockaddr_in from{.sin_family = AF_INET, .sin_addr = connection.source};
         sockaddr_in to{.sin_family = AF_INET, .sin_port = htons(port)};
         ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
         (void)::bind(connection.fd, reinterpret_cast<sockaddr*>(&from), sizeof(from));
@@ -156,13 +187,18 @@ private:
         return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
     }
 
-    static std::string openingBytes(Sends sends) {
-        switch (sends) {
+    static std::string openingBytes(const Shape& shape) {
+        switch (shape.sends) {
         case Sends::nothing: return {};
         // A header announcing a client hello of 512 bytes, and its first byte.
         case Sends::trickledHello: return std::string("\x16\x03\x01\x02\x00\x01", 6);
         case Sends::stalledHello:
         case Sends::trickledRecord: return std::string(stalledHello);
+        default: break;
+        }
+        switch (shape.hello) {
+        case Hello::empty: return std::string(KeylessHandshake::emptyClientHello);
+        case Hello::largest: return KeylessHandshake::largestClientHello();
         default: return KeylessHandshake::clientHello();
         }
     }
@@ -186,7 +222,7 @@ private:
         if (connection.opening) {
             connection.opening = false;
             connection.nextByte = now + shape.every;
-            const std::string bytes = openingBytes(shape.sends);
+            const std::string bytes = openingBytes(shape);
             return bytes.empty() || sendAll(connection.fd, bytes);
         }
         if (!tricklesNow(connection, shape, now)) return true;
@@ -208,6 +244,7 @@ private:
         switch (shape.sends) {
         case Sends::wrongKey: return sendAll(connection.fd, KeylessHandshake::secondFlight(shape.identity));
         case Sends::wrongIdentity: return sendAll(connection.fd, KeylessHandshake::secondFlight("Hushtally-0000000000000000"));
+        case Sends::helloThenWrongFlight: return sendAll(connection.fd, KeylessHandshake::wrongSecondFlight());
         default: return true;
         }
     }
@@ -219,8 +256,9 @@ private:
     void run(const std::stop_token& stop, std::uint16_t port, const Shape& shape) {
         std::vector<Connection> connections(static_cast<std::size_t>(shape.total()));
         for (std::size_t i = 0; i < connections.size(); ++i) {
-            connections[i].source = address(shape.firstSource, static_cast<int>(i) / shape.connections);
+            connections[i].source = counted(shape.firstSource, static_cast<int>(i) / shape.connections);
         }
+        rotated_ = static_cast<std::size_t>(shape.addresses);
         std::vector<pollfd> polled(connections.size());
         const auto end = Clock::now() + shape.lasting;
         const int waitMs = static_cast<int>(std::clamp<long>(shape.every.count(), 1, 20));
@@ -232,8 +270,8 @@ private:
             for (std::size_t i = 0; i < connections.size(); ++i) {
                 Connection& connection = connections[i];
                 const bool dropped = shape.dropsAfter && now - connection.openedAt >= *shape.dropsAfter;
-                if (connection.fd >= 0 && dropped) close(connection);
-                if (connection.fd < 0) open(connection, port, now);
+                if (connection.fd >= 0 && dropped) close(connection, shape.resets);
+                if (connection.fd < 0) open(connection, shape, port, now);
                 const bool sends = connection.opening || tricklesNow(connection, shape, now);
                 polled[i] = pollfd{connection.fd, static_cast<short>(POLLIN | (sends ? POLLOUT : 0)), 0};
             }
@@ -265,6 +303,7 @@ private:
     std::atomic<long> closed_ = 0;
     std::atomic<long> answered_ = 0;
     std::atomic<bool> flooding_ = true;
+    std::size_t rotated_ = 0;  // the flood's thread's own
     std::jthread thread_;
 };
 

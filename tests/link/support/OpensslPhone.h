@@ -15,16 +15,19 @@ namespace hushtally::testing {
 // standard input, the reply on its standard output.
 class OpensslPhone {
 public:
+    // From `source` when given (any address of 127/8 reaches the listener), else from the address the
+    // system picks.
     OpensslPhone(quint16 port, const std::string& code, std::optional<std::string> identity = std::nullopt,
-                 const QString& host = QStringLiteral("127.0.0.1")) {
+                 const QString& host = QStringLiteral("127.0.0.1"), const QString& source = {}) {
         const auto key = *LocalHistoryLink::pairingKey(code);
         const QByteArray hexKey = QByteArray(reinterpret_cast<const char*>(key.data()), static_cast<qsizetype>(key.size())).toHex();
-        process_.start(QStringLiteral("openssl"),
-                       {QStringLiteral("s_client"), QStringLiteral("-connect"), QStringLiteral("%1:%2").arg(host).arg(port),
-                        QStringLiteral("-tls1_2"), QStringLiteral("-cipher"), QStringLiteral("PSK-AES128-GCM-SHA256"),
-                        QStringLiteral("-psk"), QString::fromLatin1(hexKey), QStringLiteral("-psk_identity"),
-                        QString::fromStdString(identity.value_or(LocalHistoryLink::identity(key))), QStringLiteral("-quiet"),
-                        QStringLiteral("-nocommands")});
+        QStringList arguments{QStringLiteral("s_client"), QStringLiteral("-connect"), QStringLiteral("%1:%2").arg(host).arg(port),
+                              QStringLiteral("-tls1_2"), QStringLiteral("-cipher"), QStringLiteral("PSK-AES128-GCM-SHA256"),
+                              QStringLiteral("-psk"), QString::fromLatin1(hexKey), QStringLiteral("-psk_identity"),
+                              QString::fromStdString(identity.value_or(LocalHistoryLink::identity(key))), QStringLiteral("-quiet"),
+                              QStringLiteral("-nocommands")};
+        if (!source.isEmpty()) arguments << QStringLiteral("-bind") << source + QStringLiteral(":0");
+        process_.start(QStringLiteral("openssl"), arguments);
         process_.waitForStarted();
     }
     ~OpensslPhone() {
