@@ -138,26 +138,24 @@ def press_pointer(x, y, button=1, times=1):
 
 def own_display(screen='1280x800x24'):
     """An X server of the caller's own, which the caller ends (or kills); the environment's DISPLAY
-    names it from now on. The number Xvfb takes does not always open while other test runs start and
-    kill servers beside this one (one of 15 in a loop here): that server is kept until another number
-    opens, so that Xvfb takes the next."""
-    unusable = []
-    for _ in range(10):
-        readable, writable = os.pipe()
-        server = subprocess.Popen(['Xvfb', '-displayfd', str(writable), '-screen', '0', screen, '-nolisten', 'tcp',
-                                   '-noreset'], pass_fds=(writable,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(writable)
-        number = os.read(readable, 64).decode().strip()
-        os.close(readable)
-        expect(number, 'Xvfb did not start')
-        os.environ['DISPLAY'] = ':' + number
-        os.environ.pop('WAYLAND_DISPLAY', None)
-        if subprocess.run(['xdpyinfo'], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+    names it from now on. Xvfb writes the number it took and then, in a write of its own, the line's
+    end, and ends at once should that second write fail: the pipe is read to the line's end before it
+    is closed, as a loaded machine may run this between the two writes."""
+    readable, writable = os.pipe()
+    server = subprocess.Popen(['Xvfb', '-displayfd', str(writable), '-screen', '0', screen, '-nolisten', 'tcp',
+                               '-noreset'], pass_fds=(writable,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(writable)
+    line = b''
+    while not line.endswith(b'\n'):
+        chunk = os.read(readable, 64)
+        if not chunk:
             break
-        unusable.append(server)
-    else:
-        raise AssertionError('no display of its own could be opened')
-    for other in unusable:
-        other.terminate()
-        other.wait()
+        line += chunk
+    os.close(readable)
+    number = line.decode().strip()
+    expect(number, 'Xvfb did not start')
+    os.environ['DISPLAY'] = ':' + number
+    os.environ.pop('WAYLAND_DISPLAY', None)
+    expect(subprocess.run(['xdpyinfo'], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0,
+           'the display of its own does not open')
     return server
