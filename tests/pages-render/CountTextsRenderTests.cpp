@@ -77,18 +77,24 @@ struct Expected {
 Expected words(const char* within, QString text) { return {within, std::move(text), false}; }
 Expected unit(const char* within, QString text) { return {within, std::move(text), true}; }
 
-// Expects each text on the scene, and keeps its picture.
+// Whether `one` is among the texts shown below its item; its item's texts when not.
+bool isShown(const Scene& scene, const Expected& one, QStringList& texts) {
+    QQuickItem* root = one.within ? scene.item(one.within) : scene.window()->contentItem();
+    texts = root ? shownTexts(root) : QStringList{};
+    return std::ranges::any_of(texts, [&one](const QString& text) { return one.whole ? text == one.text : holdsWords(text, one.text); });
+}
+
+// Expects each text on the scene, and keeps its picture. Parts of a page are made a few per frame and
+// some wait for work of their own (the month's calendar), which a loaded machine does later: each
+// text is waited for before the picture is taken.
 void expectShown(const Scene& scene, const QString& picture, const std::vector<Expected>& expected) {
+    QStringList texts;
+    for (const Expected& one : expected) (void)QTest::qWaitFor([&] { return isShown(scene, one, texts); }, 10000);
     keep(scene.grab(), picture);
     for (const Expected& one : expected) {
-        QQuickItem* root = one.within ? scene.item(one.within) : scene.window()->contentItem();
-        ASSERT_TRUE(root) << one.within;
-        const QStringList texts = shownTexts(root);
-        const bool shown = std::ranges::any_of(texts, [&one](const QString& text) {
-            return one.whole ? text == one.text : holdsWords(text, one.text);
-        });
-        EXPECT_TRUE(shown) << picture.toStdString() << ": no \"" << one.text.toStdString() << "\" among "
-                           << texts.join(u" | ").toStdString();
+        ASSERT_TRUE(!one.within || scene.item(one.within)) << one.within;
+        EXPECT_TRUE(isShown(scene, one, texts)) << picture.toStdString() << ": no \"" << one.text.toStdString() << "\" among "
+                                                << texts.join(u" | ").toStdString();
     }
 }
 

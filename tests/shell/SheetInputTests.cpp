@@ -647,8 +647,15 @@ TEST(SheetInput, APopupGivesTheKeysBackToItsOpenerWithItsRing) {
         ASSERT_TRUE(opener) << "the opener stays";
         EXPECT_TRUE(QTest::qWaitFor([&] { return f.window().activeFocusItem() == opener; }, 2000))
             << "the keys go to " << describe(f.window().activeFocusItem()) << ", not back to " << describe(opener);
+        // What closed before (the previous case's sheet, a fading ring) may still be leaving on a loaded
+        // machine: the one ring is waited for, then checked.
+        std::vector<QQuickItem*> rings;
+        (void)QTest::qWaitFor([&] {
+            rings = ringsShown(f.window());
+            return rings.size() == 1 && rings.front() == opener;
+        }, 3000);
         QTest::qWait(150);
-        const std::vector<QQuickItem*> rings = ringsShown(f.window());
+        rings = ringsShown(f.window());
         EXPECT_TRUE(rings.size() == 1 && rings.front() == opener)
             << rings.size() << " rings, the first on " << (rings.empty() ? "nothing" : describe(rings.front()));
         const QImage after = f.window().grabWindow();

@@ -274,10 +274,7 @@ TEST_F(UserDefaultsQueuedWritesTest, WhatWaitsForTheQueuedWritesIsToldOnceTheyAr
     EXPECT_TRUE(held.held());
 
     ASSERT_TRUE(held.finish());
-    for (int turn = 0; turn < 2000 && !readByAnotherProgram; ++turn) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    ASSERT_TRUE(readByAnotherProgram);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return readByAnotherProgram.has_value(); }, 20000));
     EXPECT_NE(readByAnotherProgram->find("ja"), std::string::npos) << *readByAnotherProgram;
 }
 
