@@ -39,6 +39,7 @@
 #include "shell/PreviewSources.h"
 #include "shell/settings/MacSettingsPage.h"
 #include "shell/StatsPageFactory.h"
+#include "shell/StoresAtTheEnd.h"
 #include "shell/TodayPageFactory.h"
 #include "store/MacHeadphoneStore.h"
 #include "support/BenchDisplay.h"
@@ -769,6 +770,78 @@ private:
     NoQueries queries_;
 };
 
+// A quit beside another program that keeps a read transaction on the file for good (a `sqlite3`
+// shell left open): a journal of about 32 MB (a few photos) saved six times fills the log to its 128 MiB
+// bound, where the journal's writer waits for that reader, and a setting waits behind it. The quit as
+// the program makes it (the end begins, then the headphone store and the settings go), and the save as
+// the display goes (nothing destroyed): `quit_ms_held_read_log_at_bound` and
+// `display_lost_save_ms_held_read_log_at_bound` from the end's beginning until everything queued is
+// stored (goal: well within the 10 s a session manager or the display's end gives; before the end let
+// the writes pass the bound, the quit waited for as long as the read lasted), and the log's size then.
+void quitBesideAHeldRead(benchmark::State& state) {
+    std::mt19937_64 random(11);
+    const DeviceArtwork photo = [&random] {
+        DeviceArtwork large = largePhoto(random);
+        for (int more = 0; more < 4; ++more) {
+            const DeviceArtwork part = largePhoto(random);
+            large.png.insert(large.png.end(), part.png.begin(), part.png.end());
+            large.originalPNG->insert(large.originalPNG->end(), part.originalPNG->begin(), part.originalPNG->end());
+        }
+        return large;
+    }();
+    const PreviewHeadphone headphone{.id = "hushtally-headphone:A", .modelName = "AirPods Max"};
+    for (auto _ : state) {
+        for (const bool quit : {true, false}) {
+            QTemporaryDir folder;
+            const QString path = folder.filePath("defaults.sqlite");
+            auto defaults = openDefaults(state, folder);
+            if (!defaults) return;
+            EventHub events;
+            auto store = std::make_unique<MacHeadphoneStore>(*defaults, events, Clock::deviceSync(), "UTC");
+            if (!store->setPreferences({.displayName = "0", .customArtwork = photo}, headphone, std::nullopt) ||
+                !store->waitUntilStored()) {
+                state.SkipWithError("the photo was not stored");
+                return;
+            }
+            testing::OutsideReader reader;
+            if (!reader.begin(path)) {
+                state.SkipWithError("the sqlite3 shell did not begin its read");
+                return;
+            }
+            for (int save = 1; save <= 6; ++save) {
+                if (!store->setPreferences({.displayName = std::to_string(save), .customArtwork = photo}, headphone,
+                                           std::nullopt)) {
+                    state.SkipWithError("a save was refused");
+                }
+                turnEventLoop(100);
+            }
+            (void)defaults->set(LanguagePreferences::storageKey, "fr");
+            // The log's size settles where the writer waits.
+            for (qint64 last = -1; QFileInfo(path + "-wal").size() != last;) {
+                last = QFileInfo(path + "-wal").size();
+                turnEventLoop(1000);
+            }
+            const double atBoundMiB = logMiB(folder);
+            StoresAtTheEnd ends(*defaults, nullptr);
+            QElapsedTimer ending;
+            ending.start();
+            if (quit) {
+                ends.begin();
+                store.reset();
+                defaults.reset();
+            } else if (!ends.storeWhatIsQueued(store.get(), std::chrono::seconds(60))) {
+                state.SkipWithError("the display's save did not finish");
+            }
+            const double endMs = static_cast<double>(ending.nsecsElapsed()) / 1e6;
+            const std::string name = quit ? "quit" : "display_lost_save";
+            state.counters[name + "_ms_held_read_log_at_bound"] = endMs;
+            state.counters[name + "_log_mib_at_bound"] = atBoundMiB;
+            state.counters[name + "_log_mib_after"] = logMiB(folder);
+            if (quit) state.SetIterationTime(endMs / 1000);
+        }
+    }
+}
+
 void presentation(benchmark::State& state) {
     auto snapshot = std::make_shared<PhoneHistorySnapshot>();
     snapshot->records = syntheticHistory({.records = 1000000});
@@ -1180,6 +1253,7 @@ BENCHMARK(logBesideReaders)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(quitBesideAHeldRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(openAfterAKill)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "shell/LostDisplay.h"
 
+#include "platform/Logging.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QString>
@@ -17,17 +19,28 @@ namespace {
 
 enum class Stage { unwatched, watching, saving, saved };
 
+// How the thread that met the end goes on once its call returns.
+enum class Then {
+    endsTheProcess,  // Qt's own handlers: exit(1) or _exit(1) right after their warning
+    exitGoesOn,      // exit() is running its handlers, then static destruction
+    goesOn,          // the thread's calls to the display fail from now on
+};
+
 struct Watch {
     std::mutex mutex;
     std::condition_variable stageChanged;
     Stage stage = Stage::unwatched;
-    std::function<void()> save;
-    std::chrono::milliseconds wait{0};
-    std::thread::id saveThread;
+    LostDisplayWatch::Saves saves;
+    std::chrono::milliseconds answerWait{0};
+    std::chrono::milliseconds saveWait{0};
+    std::thread::id windowThread;
+    // The thread that runs the save, while it runs.
+    std::thread::id savingThread;
     QtMessageHandler previousHandler = nullptr;
     bool exitHandlerRegistered = false;
-    // A thread that met the end waited for the window's thread in vain: it is held up no more.
-    bool waitedInVain = false;
+    bool exitCovered = false;
+    // The window's thread was asked for the save, and the watch's own thread looks out for its answer.
+    bool asked = false;
 };
 
 // Never destroyed: exit's handlers and the last messages reach it while static objects go.
@@ -36,18 +49,25 @@ Watch& watch() {
     return *instance;
 }
 
-// Runs the save on the window's thread, once; false when it ran already or runs (from further up this
-// thread) or nothing is watched.
-bool saveHere() {
+[[noreturn]] void endNow() {
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+using SaveOf = std::function<void()> LostDisplayWatch::Saves::*;
+
+// Runs that save as the only one; false when a save was taken already or nothing is watched.
+bool claimAndRun(SaveOf which) {
     Watch& state = watch();
     std::function<void()> save;
     {
         const std::lock_guard lock(state.mutex);
         if (state.stage != Stage::watching) return false;
         state.stage = Stage::saving;
-        save = state.save;
+        state.savingThread = std::this_thread::get_id();
+        save = state.saves.*which;
     }
-    save();
+    if (save) save();
     {
         const std::lock_guard lock(state.mutex);
         if (state.stage == Stage::saving) state.stage = Stage::saved;
@@ -56,39 +76,83 @@ bool saveHere() {
     return true;
 }
 
-// The display is gone: once saved, the window's thread ends the process as Qt would have, with status
-// 1, but at once. Qt's exit would run the static destructors while a drawing thread, woken by what the
-// save changed on screen, meets the broken connection in Xlib and calls exit too, and two exits at once
-// crash.
-void saveAndEnd() {
-    if (!saveHere()) return;
-    std::fflush(nullptr);
-    std::_Exit(1);
+// Whether the end came from within the save, on its own thread: it is not run again, nor waited for.
+bool fromWithinTheSave() {
+    const Watch& state = watch();
+    return state.stage == Stage::saving && state.savingThread == std::this_thread::get_id();
 }
 
-// `fromExit`: on the way out of exit(), which then goes on.
-void endIsComing(bool fromExit) {
+// Until the save that runs elsewhere is done, or nothing is watched any more; at most the time a save
+// may take, as it may itself be held up. Whether it was done.
+bool awaitTheSave(std::unique_lock<std::mutex>& lock) {
+    Watch& state = watch();
+    state.stageChanged.wait_for(lock, state.answerWait + state.saveWait,
+                                [&state] { return state.stage == Stage::saved || state.stage == Stage::unwatched; });
+    return state.stage == Stage::saved;
+}
+
+// On the window's thread: the whole save, then the end. Qt's exit would run the static destructors
+// while a drawing thread, woken by what the save changed on screen, meets the broken connection in
+// Xlib and calls exit too, and two exits at once crash.
+void saveAndEnd() {
+    if (claimAndRun(&LostDisplayWatch::Saves::onWindowThread)) endNow();
+    // The watch's own thread took the save: exit's destructors must not run under it.
     Watch& state = watch();
     std::unique_lock lock(state.mutex);
-    if (state.stage == Stage::unwatched || state.stage == Stage::saved) return;
-    if (std::this_thread::get_id() == state.saveThread) {
-        // Also when the end comes from within the save itself: it is not run again, nor waited for.
+    if (state.stage == Stage::unwatched || fromWithinTheSave()) return;
+    awaitTheSave(lock);
+    endNow();
+}
+
+// On the watch's own thread, once the window's thread was asked: should that thread not begin the save
+// within the wait (it may wait for the thread that met the end), what any thread may save is saved
+// here; either way the process ends once a save is done.
+void lookOutForTheAnswer() {
+    Watch& state = watch();
+    std::unique_lock lock(state.mutex);
+    if (!state.stageChanged.wait_for(lock, state.answerWait, [&state] { return state.stage != Stage::watching; })) {
         lock.unlock();
-        if (fromExit) {
-            (void)saveHere();
-        } else {
-            saveAndEnd();
+        if (claimAndRun(&LostDisplayWatch::Saves::fromAnyThread)) {
+            qCWarning(logPlatform, "The display is gone and the window did not answer: the open record was not closed.");
+            endNow();
         }
-        return;
+        lock.lock();
     }
-    // Another thread met the end (Xlib on a drawing thread, Wayland's frame queue): the save belongs to
-    // the window's thread, which has not met it yet.
-    if (state.waitedInVain) return;
-    if (state.stage == Stage::watching && QCoreApplication::instance() != nullptr) {
+    if (state.stage == Stage::unwatched) return;
+    awaitTheSave(lock);
+    if (state.stage == Stage::unwatched) return;
+    endNow();
+}
+
+void askTheWindowThread() {
+    Watch& state = watch();
+    state.asked = true;
+    if (QCoreApplication::instance() != nullptr) {
         QMetaObject::invokeMethod(QCoreApplication::instance(), &saveAndEnd, Qt::QueuedConnection);
     }
-    state.waitedInVain = !state.stageChanged.wait_for(
-        lock, state.wait, [&state] { return state.stage == Stage::saved || state.stage == Stage::unwatched; });
+    std::thread(lookOutForTheAnswer).detach();
+}
+
+void endIsComing(Then then) {
+    Watch& state = watch();
+    std::unique_lock lock(state.mutex);
+    if (state.stage == Stage::unwatched) return;
+    if (fromWithinTheSave()) return;
+    if (std::this_thread::get_id() == state.windowThread) {
+        lock.unlock();
+        if (then != Then::exitGoesOn) return saveAndEnd();
+        // exit goes on once its first handler has saved.
+        if (claimAndRun(&LostDisplayWatch::Saves::onWindowThread)) return;
+        lock.lock();
+        if (state.stage == Stage::unwatched) return;
+        awaitTheSave(lock);
+        endNow();
+    }
+    // Another thread met the end first (Xlib on a drawing thread, Wayland's event thread): the whole
+    // save belongs to the window's thread, which has not met it yet, or is waiting for this one.
+    if (state.stage == Stage::watching && !state.asked) askTheWindowThread();
+    if (then == Then::goesOn) return;
+    awaitTheSave(lock);
 }
 
 bool saysTheDisplayIsGone(QtMsgType type, const QString& message) {
@@ -108,28 +172,42 @@ void passOnMessage(QtMsgType type, const QMessageLogContext& context, const QStr
     } else {
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
     }
-    if (saysTheDisplayIsGone(type, message)) endIsComing(false);
+    if (saysTheDisplayIsGone(type, message)) endIsComing(Then::endsTheProcess);
 }
 
-extern "C" void exitWithoutQuit() { endIsComing(true); }
+extern "C" void exitWithoutQuit() {
+    bool covered = false;
+    {
+        const std::lock_guard lock(watch().mutex);
+        covered = watch().exitCovered;
+    }
+    if (covered) endIsComing(Then::exitGoesOn);
+}
 
 }  // namespace
 
-LostDisplayWatch::LostDisplayWatch(std::function<void()> save, std::chrono::milliseconds wait) {
+LostDisplayWatch::LostDisplayWatch(Saves saves, std::chrono::milliseconds answerWait, std::chrono::milliseconds saveWait) {
     Watch& state = watch();
     {
         const std::lock_guard lock(state.mutex);
-        state.save = std::move(save);
-        state.wait = wait;
-        state.saveThread = std::this_thread::get_id();
+        state.saves = std::move(saves);
+        state.answerWait = answerWait;
+        state.saveWait = saveWait;
+        state.windowThread = std::this_thread::get_id();
         state.stage = Stage::watching;
-        state.waitedInVain = false;
+        state.asked = false;
+        state.exitCovered = false;
     }
     const QtMessageHandler previous = qInstallMessageHandler(passOnMessage);
     const std::lock_guard lock(state.mutex);
     // Still installed after an earlier watch when a handler came after it.
     if (previous != passOnMessage) state.previousHandler = previous;
-    // Registered after everything the save needs was made: exit runs its handlers in the reverse order.
+}
+
+void LostDisplayWatch::coverExit() {
+    Watch& state = watch();
+    const std::lock_guard lock(state.mutex);
+    state.exitCovered = true;
     if (!state.exitHandlerRegistered) state.exitHandlerRegistered = std::atexit(exitWithoutQuit) == 0;
 }
 
@@ -139,7 +217,8 @@ LostDisplayWatch::~LostDisplayWatch() {
     {
         const std::lock_guard lock(state.mutex);
         state.stage = Stage::unwatched;
-        state.save = nullptr;
+        state.saves = {};
+        state.exitCovered = false;
         previous = state.previousHandler;
     }
     // A handler installed after this watch's stays.
@@ -148,5 +227,7 @@ LostDisplayWatch::~LostDisplayWatch() {
     }
     state.stageChanged.notify_all();
 }
+
+void displayConnectionBroke() { endIsComing(Then::goesOn); }
 
 }  // namespace hushtally

@@ -39,11 +39,13 @@
 #include "shell/AppState.h"
 #include "shell/LivePreviewSources.h"
 #include "shell/LostDisplay.h"
+#include "shell/XlibConnectionLoss.h"
 #include "shell/MacWindowModel.h"
 #include "shell/MainWindow.h"
 #include "shell/PreviewFlow.h"
 #include "shell/QtTranslations.h"
 #include "shell/ShellArtwork.h"
+#include "shell/StoresAtTheEnd.h"
 #include "shell/TrayHosts.h"
 #include "shell/TrayMenu.h"
 #include "store/BatteryDisplayDevices.h"
@@ -68,9 +70,6 @@
 #include <QThreadPool>
 #include <QTimer>
 
-#include <future>
-#include <thread>
-
 #include <malloc.h>
 
 
@@ -78,23 +77,14 @@ namespace hushtally {
 
 namespace {
 
-// How long the end waits for the writers once the display is gone: a settings write that another
-// program's lock holds gives up after 5 s, and the largest journal takes about a second. A thread
-// that met the end first waits for the quit sequence's save of the history too.
+// How long the end waits for the writers once the display is gone: at the end, the settings' writes
+// give up on another program's lock after 5 s in all, and the largest journal takes about a second.
 constexpr std::chrono::milliseconds lastSaveLimit{10000};
-constexpr std::chrono::milliseconds lastSaveWait = lastSaveLimit + std::chrono::seconds(5);
-
-// Runs `work` on a thread of its own and waits for it at most `limit`; whether it finished. Work that
-// did not is left running: the process is about to end.
-bool finishedWithin(std::chrono::milliseconds limit, std::function<void()> work) {
-    auto finished = std::make_shared<std::promise<void>>();
-    std::future<void> done = finished->get_future();
-    std::thread([work = std::move(work), finished] {
-        work();
-        finished->set_value();
-    }).detach();
-    return done.wait_for(limit) == std::future_status::ready;
-}
+// A save of the whole quit sequence takes the history's save besides.
+constexpr std::chrono::milliseconds lastSaveWait = lastSaveLimit + std::chrono::seconds(2);
+// How long a thread that met the end first gives the window's thread to begin the save: it turns its
+// loop within milliseconds unless it waits for that very thread.
+constexpr std::chrono::milliseconds windowAnswerWait{1000};
 
 class StoreRemovals final : public RemovedOutputs {
 public:
@@ -176,7 +166,8 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
       translations_(std::make_unique<ShippedTranslations>()),
       l10n_(L10n::install(*language_, *translations_)),
       qtTranslations_(std::make_unique<QtTranslations>()),
-      lifecycle_(*this, options_.isDemo) {
+      lifecycle_(*this, options_.isDemo),
+      storesAtTheEnd_(*defaults_, appGroup_.get()) {
     qtTranslations_->apply(language_->effectiveLanguageCode());
     state_ = std::make_unique<AppState>(language_->storedLanguage());
     languageSwitch_ = std::make_unique<LanguageSwitch>(*language_, *defaults_, *state_, [this] { retranslate(); });
@@ -232,12 +223,14 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
         if (!trayCanReopenWindow()) QCoreApplication::quit();
     });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        beginEnd();
         lostDisplay_.reset();
         lifecycle_.quit();
     });
 }
 
 ShellApplication::~ShellApplication() {
+    beginEnd();
     lostDisplay_.reset();
     lifecycle_.quit();
     checkForUpdates_.reset();
@@ -396,14 +389,23 @@ bool ShellApplication::trayCanReopenWindow() const {
 }
 
 void ShellApplication::launch() {
+    // Before the window's first frame, which the display may not see the end of.
+    if (services_) {
+        lostDisplay_ = std::make_unique<LostDisplayWatch>(
+            LostDisplayWatch::Saves{[this] { saveAsTheDisplayGoes(); }, [this] { storeWhatIsQueued(); }}, windowAnswerWait,
+            lastSaveWait);
+        catchXlibConnectionLoss();
+    }
     openWindow(false);
     QTimer::singleShot(0, this, [this] {
         lifecycle_.start();
         // Once started: exit runs its handlers in the reverse order of their making, and the save's
         // parts have made theirs by now.
-        if (services_) lostDisplay_ = std::make_unique<LostDisplayWatch>([this] { saveAsTheDisplayGoes(); }, lastSaveWait);
+        if (lostDisplay_) lostDisplay_->coverExit();
     });
 }
+
+void ShellApplication::beginEnd() { storesAtTheEnd_.begin(); }
 
 void ShellApplication::openWindow(bool activate) { window_->open(activate); }
 
@@ -486,15 +488,15 @@ void ShellApplication::reportForeground() {
 }
 
 void ShellApplication::saveAsTheDisplayGoes() {
+    beginEnd();
     lifecycle_.quit();
-    MacHeadphoneStore* store = services_->store.get();
-    const bool written = finishedWithin(lastSaveLimit, [store, defaults = defaults_.get(), appGroup = appGroup_.get()] {
-        // The journal's writer stores through the settings: it goes first.
-        (void)store->waitUntilStored();
-        defaults->waitUntilWritten();
-        if (appGroup) appGroup->waitUntilWritten();
-    });
-    if (!written) qCWarning(logPlatform, "The display is gone and the settings were not all stored in time.");
+    storeWhatIsQueued();
+}
+
+void ShellApplication::storeWhatIsQueued() {
+    // The window's thread may not answer any more (the watch's thread runs this then): the store's
+    // pointer is read, never its state.
+    (void)storesAtTheEnd_.storeWhatIsQueued(services_->store.get(), lastSaveLimit);
 }
 
 void ShellApplication::startRecorder() { services_->recorder->start(); }

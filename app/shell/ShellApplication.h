@@ -6,6 +6,7 @@
 #include "shell/AppIconStyle.h"
 #include "shell/AppLifecycle.h"
 #include "shell/StoredHistoryReads.h"
+#include "shell/StoresAtTheEnd.h"
 #include "shell/settings/DockIconPolicy.h"
 #include "platform/update/UpdateInstaller.h"
 #include "shell/settings/UpdateDialogs.h"
@@ -59,7 +60,9 @@ struct StartError {
 
 // The composition root: makes every service once, in order, hands them to the parts that use them,
 // runs start-up after launch and the quit sequence once on quit (from the tray, a signal, logout or
-// the session ending: the session manager's word, SIGTERM or SIGHUP). Should the display go first,
+// the session ending: the session manager's word, SIGTERM or SIGHUP). From the moment any end begins
+// the settings' writes pass the log's bounds (StoresAtTheEnd), so that none waits for another
+// program's read of the settings file. Should the display go first,
 // Qt ends the process without a quit: the quit sequence then runs before that end, and what the
 // settings and the headphone store still queue is written (see LostDisplayWatch). A demo run makes no
 // service: it shows the sample data and writes nothing.
@@ -121,8 +124,13 @@ private:
     // A new preview sets the pages and the widget export to work on the whole history; once that has
     // quietened down, what they and the load freed goes back to the system.
     void scheduleHeapTrim();
+    // The end has begun: the settings' writes pass the log's bounds from now on.
+    void beginEnd();
     // What the quit sequence keeps, kept before the process ends without one.
     void saveAsTheDisplayGoes();
+    // The part of it that needs not the window's thread: what the settings and the headphone store
+    // still queue is written, or told in the program's log.
+    void storeWhatIsQueued();
 
     // LifecycleTargets
     void applyStoredAppIcon() override;
@@ -170,6 +178,7 @@ private:
     std::unique_ptr<CheckForUpdatesAction> checkForUpdates_;
     std::unique_ptr<AutostartLoginItem> loginItem_;
     AppLifecycle lifecycle_;
+    StoresAtTheEnd storesAtTheEnd_;
     // From start-up until the quit sequence.
     std::unique_ptr<LostDisplayWatch> lostDisplay_;
     std::unique_ptr<QTimer> heapTrim_;

@@ -14,7 +14,6 @@ display goes; that program lets go a second after.
 
 Usage: program_lost_display.py PROGRAM
 """
-import json
 import os
 import signal
 import sqlite3
@@ -28,64 +27,19 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 from desktopmocks import click_menu_item, menu_items, registered_item, start_headphone_audio  # noqa: E402
 from desktopmocks import start_watcher_mock  # noqa: E402
 from privatesession import Children, private_session, show_logs  # noqa: E402
+from programfiles import SAMPLING, history_file, last_record_end, saved_at, settings_file  # noqa: E402
 from programwindow import grab_when_drawn, home_environment, own_display, press_pointer  # noqa: E402
 from sessionmanager import RESTART_NEVER, SessionManager  # noqa: E402
+from settingsswitches import SWITCH_PRESS_X, menu_bar_switch  # noqa: E402
 from testwait import expect, wait_until  # noqa: E402
-
-# Seconds from the Unix epoch to the reference date the history counts from (2001-01-01).
-REFERENCE_DATE = 978307200
-# The recorder samples every 2 s: a record extended at its last sample before the end.
-SAMPLING = 2.0
-# The settings page's switches that are on have their track in the accent colour.
-SWITCH_ON = '#3470CC'
 
 children = Children()
 spawn = children.spawn
 
 
-def switches_on(shot):
-    """The vertical middles of the switches that are on, top to bottom (their tracks at x = 806)."""
-    text = subprocess.check_output(['convert', shot, '-crop', '1x800+806+0', '+repage', 'txt:-']).decode()
-    rows = [int(line.split(',')[1].split(':')[0]) for line in text.splitlines()[1:] if SWITCH_ON in line]
-    groups = []
-    for row in rows:
-        if groups and row - groups[-1][-1] <= 1:
-            groups[-1].append(row)
-        else:
-            groups.append([row])
-    return [(group[0] + group[-1]) // 2 for group in groups if len(group) >= 10]
-
-
-def menu_bar_switch(folder):
-    """Where the settings page's switch for the tray item is: the last switch on the page that is on,
-    once the page is scrolled to its end (the Dock switch below it is off)."""
-    press_pointer(530, 400, button=5, times=40)
-    previous = None
-    for attempt in range(50):
-        shot = grab_when_drawn(os.path.join(folder, 'settings-%d.png' % attempt))
-        switches = switches_on(shot)
-        if switches and switches == previous:
-            return switches[-1]
-        previous = switches
-        time.sleep(0.2)
-    raise AssertionError('the settings page did not settle: %r' % previous)
-
-
-def saved_at(history):
-    return os.stat(history).st_mtime if os.path.exists(history) else None
-
-
-def last_record_end(history):
-    """The latest end of any record in the history file (Unix time), and whether one is still open."""
-    with open(history) as source:
-        stored = json.load(source)
-    records = stored['records'] + ([stored['active']] if 'active' in stored else [])
-    return max(record['end'] for record in records) + REFERENCE_DATE, 'active' in stored
-
-
 def first_run(folder, bus, bus_address, pulse_server, mock):
     home = folder + '/home'
-    history = home + '/data/Hushtally/mac-output.json'
+    history = history_file(home)
     display = own_display()
     children.add(display)
     program = spawn([PROGRAM], env=home_environment(home, bus_address, pulse_server), log=folder + '/first.log')
@@ -104,9 +58,9 @@ def first_run(folder, bus, bus_address, pulse_server, mock):
     wait_until('a save of the history', lambda: saved_at(history) != before, seconds=30)
     saved = saved_at(history)
     time.sleep(max(0.0, saved + 4 - time.time()))
-    holder = sqlite3.connect(home + '/data/Hushtally/Preferences/hushtally.Hushtally.sqlite', isolation_level=None)
+    holder = sqlite3.connect(settings_file(home), isolation_level=None)
     holder.execute('BEGIN IMMEDIATE')
-    press_pointer(818, switch)
+    press_pointer(SWITCH_PRESS_X, switch)
     wait_until('the tray item to go as switched off', lambda: not bus.name_has_owner(service), seconds=3)
     expect(saved_at(history) == saved, 'the history was saved again before the display went')
     display.send_signal(signal.SIGKILL)
@@ -154,7 +108,7 @@ def next_start(folder, bus_address, home, mock):
                'the program asks its session manager to start it again with the session: %r' % manager.restart_style())
     display.terminate()
     display.wait()
-    end, _ = last_record_end(home + '/data/Hushtally/mac-output.json')
+    end, _ = last_record_end(history_file(home))
     return tray_back, end
 
 

@@ -1,6 +1,7 @@
 #include "platform/defaults/UserDefaults.h"
 
 #include "platform/Files.h"
+#include "platform/Logging.h"
 #include "platform/defaults/UserDefaultsCoding.h"
 #include "platform/defaults/UserDefaultsConnection.h"
 #include "platform/defaults/UserDefaultsLogOwner.h"
@@ -104,15 +105,42 @@ UserDefaults::UserDefaults(std::unique_ptr<Connection> connection) : connection_
             const auto held = writer.reading([&](ReadingConnection& reader) { return holds(reader.database, key, row); });
             return held && *held;
         },
-        [this] { QMetaObject::invokeMethod(this, &UserDefaults::reportFailures, Qt::QueuedConnection); },
-        // Whoever waits for the writes (the store closing, too) has them stored past the log's larger
-        // bound rather than wait for a reader that keeps the log, which may never let go.
-        [&writer](bool hurry) {
-            if (writer.checkpointer) writer.checkpointer->letWritesPass(hurry);
+        [this] {
+            // At the end the window's thread turns its loop no more: no one would hear of it there.
+            if (connection_->ending) {
+                logFailures();
+            } else {
+                QMetaObject::invokeMethod(this, &UserDefaults::reportFailures, Qt::QueuedConnection);
+            }
         });
 }
 
-UserDefaults::~UserDefaults() = default;
+UserDefaults::~UserDefaults() {
+    beginEnd();
+    // What is queued is written first, its failures logged, while the writer can still reach the queue.
+    if (queue_) queue_->waitUntilWritten();
+}
+
+void UserDefaults::beginEnd() {
+    if (connection_->ending.exchange(true)) return;
+    if (connection_->checkpointer) connection_->checkpointer->endHasBegun();
+    // A failure noted just before, whose report the window's thread may never take.
+    if (queue_) logFailures();
+}
+
+void UserDefaults::logWritesNotStored() const {
+    if (!queue_) return;
+    for (const auto& [key, present] : queue_->pendingKeys()) {
+        qCWarning(logPlatform).noquote() << Log::message("A setting was not stored in time as the program ended: %{public}s", {key});
+    }
+}
+
+void UserDefaults::logFailures() {
+    for (const FailedWrite& failed : queue_->takeFailures()) {
+        qCWarning(logPlatform).noquote() << Log::message("A setting was not stored as the program ended: %{public}s (%{public}s)",
+                                                         {failed.key, failed.error.message});
+    }
+}
 
 std::optional<DefaultsValue> UserDefaults::value(std::string_view key) const {
     if (queue_) {

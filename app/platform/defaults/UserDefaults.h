@@ -131,10 +131,20 @@ public:
     std::vector<std::string> keys() const;
 
     // Returns once every write accepted before the call is stored or has failed; on the store's own
-    // thread, the failures are reported (writeFailed) before it returns. Destroying the store first
-    // writes what is queued. The writes it waits for do not wait for a reader that keeps the log: they
-    // pass the log's bound.
+    // thread, the failures are reported (writeFailed) before it returns. The writes it waits for wait for
+    // room in the log as every write does while the program runs: beside a reader that keeps the log at
+    // its larger bound, until that reader lets go. At an end, call beginEnd first.
     void waitUntilWritten();
+    // The program's end has begun (a quit, a signal, the session ending, the display gone); called from
+    // any thread, once or more. From now on writes pass the log's bounds, so that the end takes only as
+    // long as writing what is queued: a reader of another program that keeps the log holds up no end.
+    // Waiting for another program's lock takes at most the busy time for all the end's writes together,
+    // not for each. A queued write that fails is written to the program's log, one line a key, since
+    // the window that writeFailed would tell is going. Destroying the store begins its end first.
+    void beginEnd();
+    // At an end that cannot wait any longer: a line in the program's log for each key whose queued
+    // value is not stored yet, which the process now takes with it.
+    void logWritesNotStored() const;
     // Runs `then` on the thread of `context` once every write accepted before the call is stored or has
     // failed, without waiting for it here: another program told to read a value finds it stored.
     // `context` must outlive the store (its owner, say).
@@ -174,6 +184,8 @@ private:
     [[nodiscard]] std::expected<void, DefaultsError> queueWrite(std::string_view key, const DefaultsValue* value,
                                                                std::optional<std::string_view> data);
     void reportFailures();
+    // The failures not reported yet, each a line in the program's log.
+    void logFailures();
     // Whether the key reads as `value` (none: absent), encoded as `row`.
     bool readsAs(std::string_view key, const DefaultsValue* value, const defaults::RowToStore* row) const;
 

@@ -22,7 +22,8 @@ LogCheckpointer::~LogCheckpointer() {
 }
 
 bool LogCheckpointer::writersMustWait(std::int64_t addedBytes) const {
-    if (keptAt_) return passing_ == 0 && logBytes_ > 0 && logBytes_ + addedBytes > keptLogLimitBytes;
+    if (ending_) return false;
+    if (keptAt_) return logBytes_ > 0 && logBytes_ + addedBytes > keptLogLimitBytes;
     return full_;
 }
 
@@ -36,10 +37,10 @@ void LogCheckpointer::waitForRoom(std::int64_t addedBytes) {
     --waitingWriters_;
 }
 
-void LogCheckpointer::letWritesPass(bool pass) {
+void LogCheckpointer::endHasBegun() {
     {
         const std::lock_guard lock(mutex_);
-        passing_ += pass ? 1 : -1;
+        ending_ = true;
     }
     roomMade_.notify_all();
 }
@@ -154,6 +155,8 @@ LogCheckpointer::Outcome LogCheckpointer::emptyLog(bool awaitReaders) {
             lastCopied = copied;
             patienceEnds = std::chrono::steady_clock::now() + readerPatience;
         }
+        // The writers this waits for no longer wait, and the end must not wait for the readers.
+        if (ending_) return Outcome::notYet;
         if (std::chrono::steady_clock::now() >= patienceEnds) return Outcome::kept;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

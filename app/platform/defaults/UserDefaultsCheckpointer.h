@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -52,10 +53,12 @@ public:
     // write would take it past the larger one; and then once the log is emptied (or, for the first,
     // found kept by a reader).
     void waitForRoom(std::int64_t addedBytes);
-    // While any caller lets writes pass (one that waits for them to be stored: the store closing),
-    // writers do not wait for a reader that keeps the log, which may never let go; they still wait for
-    // the log past its first limit to be emptied, which never takes long.
-    void letWritesPass(bool pass);
+    // The program's end has begun (a quit, a signal, the session ending, the display gone): from now
+    // on no writer waits for room, those waiting go on at once and an emptying under way gives up, so
+    // that the end takes only as long as writing what is queued. A reader that keeps the log may never
+    // let go, and the end must not wait for another program; the log passes its bounds by what is
+    // still to be written. While the program runs the bounds hold, whoever waits for the writes.
+    void endHasBegun();
 
     // After a commit that left `logBytes` in the log.
     void written(std::int64_t logBytes);
@@ -107,7 +110,8 @@ private:
     std::optional<int> keptAt_;
     std::int64_t logBytes_ = 0;
     int waitingWriters_ = 0;
-    int passing_ = 0;
+    // Read without the lock by an emptying that awaits the readers.
+    std::atomic<bool> ending_ = false;
     std::jthread thread_;
 };
 

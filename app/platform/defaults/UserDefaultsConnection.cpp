@@ -5,7 +5,9 @@
 #include "platform/defaults/UserDefaultsSql.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
+#include <thread>
 
 namespace hushtally {
 
@@ -26,6 +28,7 @@ std::expected<std::unique_ptr<UserDefaults::Connection>, DefaultsError> UserDefa
         return std::unexpected(failure(DefaultsError::Kind::cannotOpen, database, "cannot open " + path.toStdString()));
     }
     if (auto schema = prepareSchema(database, true); !schema) return std::unexpected(schema.error());
+    sqlite3_busy_handler(database, &Connection::waitForLock, connection.get());
     execute(database, ("PRAGMA journal_size_limit=" + std::to_string(logLimitBytes)).c_str());
     Statement pageSize(database, "PRAGMA page_size");
     if (pageSize.isValid() && pageSize.step() == SQLITE_ROW) connection->pageBytes = sqlite3_column_int64(pageSize.get(), 0);
@@ -80,6 +83,27 @@ std::int64_t UserDefaults::Connection::logGrowthOf(const RowToStore* row) const 
     // A page of a long value keeps 4 bytes for the number of the next one.
     const std::int64_t pages = static_cast<std::int64_t>(row ? row->bytes() : 0) / (page - 4) + 8;
     return pages * (page + 24);
+}
+
+int UserDefaults::Connection::waitForLock(void* opaque, int tries) {
+    using Clock = std::chrono::steady_clock;
+    auto& connection = *static_cast<Connection*>(opaque);
+    const auto now = Clock::now();
+    if (tries == 0) connection.lockWaitBegan = now;
+    constexpr std::chrono::milliseconds patience{busyTimeoutMilliseconds};
+    auto givesUpAt = connection.lockWaitBegan + patience;
+    // At the end every write that meets another program's lock waits within one patience, counted from
+    // the first: a lock held for good costs the end the busy time once, however many writes are queued.
+    if (connection.ending) {
+        if (!connection.endLockWaitEnds) connection.endLockWaitEnds = now + patience;
+        givesUpAt = std::min(givesUpAt, *connection.endLockWaitEnds);
+    }
+    if (now >= givesUpAt) return 0;
+    // As SQLite's own busy timeout: short naps first, as most locks are let go within milliseconds.
+    constexpr int naps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50};
+    const auto nap = std::chrono::milliseconds(tries < int(std::size(naps)) ? naps[tries] : 100);
+    std::this_thread::sleep_for(std::min<Clock::duration>(nap, givesUpAt - now));
+    return 1;
 }
 
 int UserDefaults::Connection::noteLog(void* connection, sqlite3*, const char*, int frames) {

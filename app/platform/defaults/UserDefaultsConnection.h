@@ -11,6 +11,7 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -27,6 +28,8 @@ struct UserDefaults::Connection {
     std::function<void()> beforeCommit;
     // Read without the mutex, which a write under way holds.
     std::atomic<bool> failsWrites = false;
+    // The program's end has begun (see UserDefaults::beginEnd).
+    std::atomic<bool> ending = false;
     // A file store's path, the file every connection opened there and the log they share; none for the
     // others.
     QByteArray path;
@@ -85,6 +88,13 @@ struct UserDefaults::Connection {
 private:
     std::expected<void, DefaultsError> noteLogOwner() const;
     static int noteLog(void* connection, sqlite3*, const char*, int frames);
+    // SQLite's busy handler of the writing connection: false once the write gives up on the lock.
+    static int waitForLock(void* connection, int tries);
+
+    // When the writer began to wait for the lock it meets now; and, once the end has begun, when the
+    // end stops waiting for locks at all. Written and read by the writer only.
+    std::chrono::steady_clock::time_point lockWaitBegan;
+    std::optional<std::chrono::steady_clock::time_point> endLockWaitEnds;
 };
 
 }  // namespace hushtally

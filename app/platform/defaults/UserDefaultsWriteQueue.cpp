@@ -2,11 +2,10 @@
 
 namespace hushtally::defaults {
 
-WriteQueue::WriteQueue(Store store, Holds holds, std::function<void()> failed, std::function<void(bool)> hurry)
+WriteQueue::WriteQueue(Store store, Holds holds, std::function<void()> failed)
     : store_(std::move(store)),
       holds_(std::move(holds)),
       failed_(std::move(failed)),
-      hurry_(std::move(hurry)),
       thread_([this](std::stop_token stop) { run(stop); }) {}
 
 WriteQueue::~WriteQueue() {
@@ -42,13 +41,9 @@ std::map<std::string, bool> WriteQueue::pendingKeys() const {
 }
 
 void WriteQueue::waitUntilWritten() {
-    if (hurry_) hurry_(true);
-    {
-        std::unique_lock lock(mutex_);
-        const std::uint64_t handedIn = lastSequence_;
-        finished_.wait(lock, [this, handedIn] { return finishedSequence_ >= handedIn; });
-    }
-    if (hurry_) hurry_(false);
+    std::unique_lock lock(mutex_);
+    const std::uint64_t handedIn = lastSequence_;
+    finished_.wait(lock, [this, handedIn] { return finishedSequence_ >= handedIn; });
 }
 
 void WriteQueue::afterWritten(std::function<void()> then) { push(Job{.then = std::move(then)}); }
@@ -114,10 +109,10 @@ void WriteQueue::finish(const Job& job, std::expected<bool, DefaultsError> resul
         } else {
             *job.result = std::move(result);
         }
-        finishedSequence_ = job.sequence;
     }
-    finished_.notify_all();
+    // Before the write counts as finished: whoever waited for it finds its failure taken care of.
     if (failed && failed_) failed_();
+    markFinished(job.sequence);
 }
 
 }  // namespace hushtally::defaults

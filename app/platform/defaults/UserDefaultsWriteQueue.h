@@ -41,10 +41,9 @@ public:
     // Whether the committed row of the key is exactly this one (none: no row).
     using Holds = std::function<bool(std::string_view key, const RowToStore* row)>;
 
-    // `failed` runs on the writer's thread after a queued write failed; its note waits in
-    // `takeFailures`. `hurry(true)` runs when a caller begins to wait for the writes handed in, and
-    // `hurry(false)` when it is done: meanwhile the writes should wait for nothing they can pass.
-    WriteQueue(Store store, Holds holds, std::function<void()> failed, std::function<void(bool)> hurry);
+    // `failed` runs on the writer's thread after a queued write failed, before the write counts as
+    // finished; its note waits in `takeFailures`.
+    WriteQueue(Store store, Holds holds, std::function<void()> failed);
     // Writes everything queued first.
     ~WriteQueue();
     WriteQueue(const WriteQueue&) = delete;
@@ -91,7 +90,6 @@ private:
     Store store_;
     Holds holds_;
     std::function<void()> failed_;
-    std::function<void(bool)> hurry_;
     mutable std::mutex mutex_;
     std::condition_variable_any handedIn_;
     std::condition_variable finished_;

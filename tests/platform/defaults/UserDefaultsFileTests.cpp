@@ -530,7 +530,8 @@ TEST_F(UserDefaultsFileTest, TheLogKeptByAnotherProgramsReaderIsEmptiedOnceItLet
 // shell's plain SELECTs) never let the log pass its bound, during the burst or after it, when it is
 // emptied though they still read. One that keeps to a read transaction lets it grow only to a larger
 // bound, where the burst's writer waits until that reader lets go; meanwhile a write on the store's own
-// thread is accepted and reads back at once, and waiting for the writes stores them past the bound.
+// thread is accepted and reads back at once. Waiting for the writes lifts no bound; the end's beginning
+// does, and the writes are then stored past it.
 TEST_F(UserDefaultsFileTest, TheLogStaysWithinItsBoundBesideAnotherProgramsReader) {
     enum class Reader { readOnlyStore, plainSelects, heldTransaction };
     struct Fixture {
@@ -588,13 +589,17 @@ TEST_F(UserDefaultsFileTest, TheLogStaysWithinItsBoundBesideAnotherProgramsReade
             EXPECT_EQ(store->stringValue("appLanguage"), "fr");
             std::thread([&] { EXPECT_EQ(store->stringValue("appLanguage"), "fr"); }).join();
             EXPECT_LT(stored, writes);
-            // Whoever waits for the writes (the store closing, too) is not held up by that reader: they
-            // pass the bound.
+            // Someone who waits for the writes lifts no bound while the program runs: the writes wait
+            // on, and the log stays within the larger bound.
             std::atomic<bool> written = false;
             std::thread waiting([&] {
                 store->waitUntilWritten();
                 written = true;
             });
+            EXPECT_FALSE(testing::processEventsUntil([&] { return written.load(); }, 1500));
+            largestWhileHeld = largest;
+            // Once the end begins they pass it, however long that reader keeps its read.
+            store->beginEnd();
             EXPECT_TRUE(testing::processEventsUntil([&] { return written.load(); }, 30000));
             EXPECT_EQ(RawDatabase(storePath()).text("SELECT value FROM defaults WHERE key = 'appLanguage'"), "fr");
             ASSERT_TRUE(holding.end());

@@ -1,7 +1,8 @@
 #pragma once
 
 // Other programs reading a defaults file, for the tests and the benchmarks: one keeping to a read
-// transaction, and one reading in short transactions, one after the other.
+// transaction, and one reading in short transactions, one after the other; and one keeping its write
+// lock.
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -20,12 +21,14 @@ public:
         process_.waitForFinished(10000);
     }
 
-    // True once the transaction holds a snapshot of the file.
-    [[nodiscard]] bool begin(const QString& path) {
+    // True once the transaction holds a snapshot of the file; with `writeLock`, the file's write lock
+    // too (a shell in the middle of a change, a database browser with unsaved edits).
+    [[nodiscard]] bool begin(const QString& path, bool writeLock = false) {
         process_.start(QStringLiteral("sqlite3"), {path});
         if (!process_.waitForStarted(10000)) return false;
         process_.write(".timeout 10000\n");
-        process_.write("BEGIN; SELECT 'holding', count(*) FROM defaults;\n");
+        process_.write(writeLock ? "BEGIN IMMEDIATE; SELECT 'holding', count(*) FROM defaults;\n"
+                                 : "BEGIN; SELECT 'holding', count(*) FROM defaults;\n");
         QByteArray output;
         while (!output.contains("holding")) {
             if (!process_.waitForReadyRead(20000)) return false;
