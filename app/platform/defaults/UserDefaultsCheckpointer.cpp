@@ -2,18 +2,20 @@
 
 #include "platform/defaults/UserDefaultsSql.h"
 
+#include <algorithm>
+
 namespace hushtally::defaults {
 
-std::unique_ptr<LogCheckpointer> LogCheckpointer::start(const QByteArray& path, std::mutex& storeMutex) {
+std::unique_ptr<LogCheckpointer> LogCheckpointer::start(const QByteArray& path, std::mutex& storeMutex, LogOwnerKeeper& owner) {
     sqlite3* database = openedAgain(path);
     if (database == nullptr) return nullptr;
     // Every try gives up at once on a lock it meets (see emptyLog).
     sqlite3_busy_timeout(database, 0);
-    return std::unique_ptr<LogCheckpointer>(new LogCheckpointer(database, storeMutex));
+    return std::unique_ptr<LogCheckpointer>(new LogCheckpointer(database, storeMutex, owner));
 }
 
-LogCheckpointer::LogCheckpointer(sqlite3* database, std::mutex& storeMutex)
-    : database_(database), storeMutex_(storeMutex), thread_([this](std::stop_token stop) { run(stop); }) {}
+LogCheckpointer::LogCheckpointer(sqlite3* database, std::mutex& storeMutex, LogOwnerKeeper& owner)
+    : database_(database), storeMutex_(storeMutex), owner_(owner), thread_([this](std::stop_token stop) { run(stop); }) {}
 
 LogCheckpointer::~LogCheckpointer() {
     thread_.request_stop();
@@ -65,11 +67,31 @@ void LogCheckpointer::emptySoon() {
 void LogCheckpointer::run(const std::stop_token& stop) {
     int triesLeft = 0;
     while (waitForWork(stop, triesLeft)) {
+        const LogOwnerKeeper::Copy copy = owner_.beginCopy();
+        if (copy == LogOwnerKeeper::Copy::later) {
+            // Another store of this program copies the log: its turn ends soon.
+            triesLeft = std::max(triesLeft, 1);
+            continue;
+        }
+        if (copy == LogOwnerKeeper::Copy::unannounced || copy == LogOwnerKeeper::Copy::never) {
+            stopCopying(triesLeft);
+            continue;
+        }
         const std::optional<bool> awaitReaders = howToTry(copyWhatNoReaderNeeds());
-        if (!awaitReaders) continue;
-        settle(emptyLog(*awaitReaders), *awaitReaders, triesLeft);
-        roomMade_.notify_all();
+        if (awaitReaders) settle(emptyLog(*awaitReaders), *awaitReaders, triesLeft);
+        owner_.endCopy();
+        if (awaitReaders) roomMade_.notify_all();
     }
+}
+
+void LogCheckpointer::stopCopying(int& triesLeft) {
+    {
+        const std::lock_guard lock(mutex_);
+        full_ = false;
+        keptAt_.reset();
+    }
+    triesLeft = 0;
+    roomMade_.notify_all();
 }
 
 bool LogCheckpointer::waitForWork(const std::stop_token& stop, int& triesLeft) {

@@ -1,6 +1,8 @@
 #pragma once
 
 // Copying the write-ahead log back into the file and emptying it, on a thread of its own.
+#include "platform/defaults/UserDefaultsLogOwnerKeeper.h"
+
 #include <QByteArray>
 
 #include <sqlite3.h>
@@ -36,11 +38,13 @@ constexpr std::int64_t keptLogLimitBytes = 128 << 20;
 // the log cannot be emptied then. Told by readers that do not finish while writers wait, it lets
 // writers go on until the log would pass `keptLogLimitBytes`, and then makes them wait until that
 // reader has let go; the log is looked at every little while and emptied once it has.
+// Every try is announced to `owner` first, and none is made into contents that are not the ones the
+// log was written against.
 class LogCheckpointer {
 public:
     // None when the file cannot be opened a second time; the writers then copy the log themselves.
-    // `storeMutex` is the lock the store's writes hold.
-    static std::unique_ptr<LogCheckpointer> start(const QByteArray& path, std::mutex& storeMutex);
+    // `storeMutex` is the lock the store's writes hold; `owner` outlives the checkpointer.
+    static std::unique_ptr<LogCheckpointer> start(const QByteArray& path, std::mutex& storeMutex, LogOwnerKeeper& owner);
 
     LogCheckpointer(const LogCheckpointer&) = delete;
     LogCheckpointer& operator=(const LogCheckpointer&) = delete;
@@ -70,7 +74,7 @@ private:
         int copied = 0;
     };
 
-    LogCheckpointer(sqlite3* database, std::mutex& storeMutex);
+    LogCheckpointer(sqlite3* database, std::mutex& storeMutex, LogOwnerKeeper& owner);
 
     void run(const std::stop_token& stop);
     // Waits for a write, a request or the next look; false once the checkpointer stops.
@@ -82,6 +86,9 @@ private:
     Outcome emptyLog(bool awaitReaders);
     // Takes in what came of a try.
     void settle(Outcome outcome, bool awaitedReaders, int& triesLeft);
+    // When the log may not be copied: writers waiting for room go on (the next write tries again, or is
+    // refused when the file's contents are not the log's), and the log stays as it is.
+    void stopCopying(int& triesLeft);
 
     // Reads of this process end within a statement, and so do those that come and go: emptying is
     // tried again a little later, a few times. A reader that keeps the log is looked for again, less
@@ -96,6 +103,7 @@ private:
 
     sqlite3* database_;
     std::mutex& storeMutex_;
+    LogOwnerKeeper& owner_;
     std::mutex mutex_;
     std::condition_variable_any wake_;
     std::condition_variable roomMade_;
