@@ -74,7 +74,7 @@ std::optional<LogOwner> parsedRecord(const QByteArray& text) {
 // Replaces the file in one rename, from a draft of this process's own beside it.
 bool replaceWithoutSync(const QByteArray& path, const QByteArray& bytes) {
     static std::atomic<unsigned> drafts = 0;
-    const QByteArray draft = path + ".new-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(drafts++);
+    const QByteArray draft = path + ".being-written-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(drafts++);
     const int descriptor = ::open(draft.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (descriptor < 0) return false;
     const bool written = ::write(descriptor, bytes.constData(), std::size_t(bytes.size())) == bytes.size();
