@@ -12,6 +12,13 @@
 //   write-loop <store> <prefix>         stores <prefix>0, <prefix>1, … (256 KiB each) until killed, as the
 //                                       window does, printing after every fourth "stored" while every
 //                                       write so far was stored, else "refused"
+//   write-and-hold <store> <prefix> <mb>
+//                                       stores <prefix>0 … <prefix>3 (256 KiB each) and waits until
+//                                       they are in the file; then, holding a read transaction begun
+//                                       before, stores <prefix>4 … <prefix>7 (<mb> MiB each), which stay
+//                                       in the log, and prints "holding"; a line on its input ends that
+//                                       read, so that the store copies them into the file, and it prints
+//                                       "released"; then waits to be killed
 //   hang-in-file-write <path> <text>    writes half of the text atomically, prints "writing", waits
 //   claim <folder> <name>               claims the single instance; prints "primary" or "secondary"
 //   claim-and-crash <folder> <name>     claims it and dies without cleaning up
@@ -20,9 +27,13 @@
 #include "platform/defaults/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QIODevice>
 
+#include <sqlite3.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -129,6 +140,34 @@ int run(int argc, char** argv) {
             if (index % 4 != 0) continue;
             announce(stored(*store, accepted) ? "stored" : "refused");
         }
+    }
+    if (command == "write-and-hold" && argc == 5) {
+        auto store = openStore(argv[2]);
+        const auto storeAll = [&](int first, std::size_t bytes) {
+            const std::string value(bytes, 'h');
+            for (int index = first; index < first + 4; ++index) {
+                if (!stored(*store, store->setData(argv[3] + std::to_string(index), value))) return false;
+            }
+            return true;
+        };
+        if (!storeAll(0, 256 << 10)) return 1;
+        const QString log = QString::fromUtf8(argv[2]) + QStringLiteral("-wal");
+        for (int wait = 0; QFileInfo(log).size() > 0; ++wait) {
+            if (wait == 1000) return 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        sqlite3* reader = nullptr;
+        if (sqlite3_open_v2(argv[2], &reader, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+            sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM defaults", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            return 1;
+        }
+        if (!storeAll(4, static_cast<std::size_t>(std::atoi(argv[4])) << 20)) return 1;
+        announce("holding");
+        char line[16];
+        if (std::fgets(line, sizeof line, stdin) == nullptr) return 1;
+        sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+        announce("released");
+        waitToBeKilled();
     }
     if (command == "hang-in-file-write" && argc == 4) {
         const QByteArray text(argv[3]);

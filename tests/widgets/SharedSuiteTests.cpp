@@ -1,10 +1,15 @@
 #include "platform/defaults/UserDefaults.h"
+#include "platform/defaults/UserDefaultsLogOwner.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace hushtally {
 namespace {
@@ -27,8 +32,14 @@ TEST(SharedSuiteReadOnly, ReadsWhatTheWriterStoredAndChangesNothingBesideIt) {
         auto writer = UserDefaults::open(path);
         ASSERT_TRUE(writer);
         ASSERT_TRUE((*writer)->set("appLanguage", std::string(writerOpen ? "de" : "ja")));
-        // Another process reads it once it is stored.
+        // Another process reads it once it is stored. The writer then copies its log into the file and
+        // notes what it left there, beside the file: the reader comes after.
         (*writer)->waitUntilWritten();
+        for (int wait = 0; wait < 500; ++wait) {
+            const auto owner = defaults::readLogOwner(QFile::encodeName(path));
+            if (QFileInfo(path + QStringLiteral("-wal")).size() == 0 && owner && !owner->copying) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         if (!writerOpen) writer->reset();
         const QStringList before = folderListing(folder);
         const QByteArray bytes = contents(path);

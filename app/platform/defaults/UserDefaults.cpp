@@ -51,7 +51,7 @@ std::expected<std::unique_ptr<UserDefaults>, DefaultsError> UserDefaults::open(c
     if (auto created = createStoreFile(path); !created) return std::unexpected(created.error());
     // Absolute, so that it names the same file for as long as the store is open.
     const QByteArray nativePath = QFileInfo(path).absoluteFilePath().toUtf8();
-    setAsideLogOfAnotherFile(nativePath);
+    if (auto judged = setAsideLogNobodyVouchesFor(nativePath); !judged) return std::unexpected(judged.error());
     // A file moved into place while the connections opened is opened again, all of them on it.
     for (int attempt = 0; attempt < 3; ++attempt) {
         auto connection = Connection::openFile(nativePath);
@@ -68,9 +68,10 @@ std::expected<std::unique_ptr<UserDefaults>, DefaultsError> UserDefaults::openRe
     // Without a write-ahead log beside it the file holds every committed value, and opening it as
     // immutable reads it without creating the shared-memory file a reader of a logged store needs.
     // With a log, the writer that keeps it also keeps that file, and a plain read-only open joins them;
-    // unless that log is provably another file's, whose pages are no part of this one.
+    // unless the next start sets that log aside, whose pages are no part of the file's contents. The
+    // record a running writer keeps vouches for its log at every moment, also in the middle of a copy.
     const QByteArray nativePath = QFile::encodeName(info.absoluteFilePath());
-    const bool logged = QFileInfo::exists(path + QStringLiteral("-wal")) && !logBelongsToAnotherFile(nativePath);
+    const bool logged = judgeLog(nativePath).verdict == LogJudgement::Verdict::applied;
     QByteArray uri = "file:" + QUrl::toPercentEncoding(info.absoluteFilePath(), "/") + "?mode=ro";
     if (!logged) uri += "&immutable=1";
     auto connection = std::make_unique<Connection>();

@@ -2,18 +2,20 @@
 
 #include "platform/defaults/UserDefaultsSql.h"
 
+#include <algorithm>
+
 namespace hushtally::defaults {
 
-std::unique_ptr<LogCheckpointer> LogCheckpointer::start(const QByteArray& path, std::mutex& storeMutex) {
+std::unique_ptr<LogCheckpointer> LogCheckpointer::start(const QByteArray& path, std::mutex& storeMutex, LogOwnerKeeper& owner) {
     sqlite3* database = openedAgain(path);
     if (database == nullptr) return nullptr;
     // Every try gives up at once on a lock it meets (see emptyLog).
     sqlite3_busy_timeout(database, 0);
-    return std::unique_ptr<LogCheckpointer>(new LogCheckpointer(database, storeMutex));
+    return std::unique_ptr<LogCheckpointer>(new LogCheckpointer(database, storeMutex, owner));
 }
 
-LogCheckpointer::LogCheckpointer(sqlite3* database, std::mutex& storeMutex)
-    : database_(database), storeMutex_(storeMutex), thread_([this](std::stop_token stop) { run(stop); }) {}
+LogCheckpointer::LogCheckpointer(sqlite3* database, std::mutex& storeMutex, LogOwnerKeeper& owner)
+    : database_(database), storeMutex_(storeMutex), owner_(owner), thread_([this](std::stop_token stop) { run(stop); }) {}
 
 LogCheckpointer::~LogCheckpointer() {
     thread_.request_stop();
@@ -66,11 +68,31 @@ void LogCheckpointer::emptySoon() {
 void LogCheckpointer::run(const std::stop_token& stop) {
     int triesLeft = 0;
     while (waitForWork(stop, triesLeft)) {
+        const LogOwnerKeeper::Copy copy = owner_.beginCopy();
+        if (copy == LogOwnerKeeper::Copy::later) {
+            // Another store of this program copies the log: its turn ends soon.
+            triesLeft = std::max(triesLeft, 1);
+            continue;
+        }
+        if (copy == LogOwnerKeeper::Copy::unannounced || copy == LogOwnerKeeper::Copy::never) {
+            stopCopying(triesLeft);
+            continue;
+        }
         const std::optional<bool> awaitReaders = howToTry(copyWhatNoReaderNeeds());
-        if (!awaitReaders) continue;
-        settle(emptyLog(*awaitReaders), *awaitReaders, triesLeft);
-        roomMade_.notify_all();
+        if (awaitReaders) settle(emptyLog(*awaitReaders), *awaitReaders, triesLeft);
+        owner_.endCopy();
+        if (awaitReaders) roomMade_.notify_all();
     }
+}
+
+void LogCheckpointer::stopCopying(int& triesLeft) {
+    {
+        const std::lock_guard lock(mutex_);
+        full_ = false;
+        keptAt_.reset();
+    }
+    triesLeft = 0;
+    roomMade_.notify_all();
 }
 
 bool LogCheckpointer::waitForWork(const std::stop_token& stop, int& triesLeft) {
@@ -118,12 +140,19 @@ void LogCheckpointer::settle(Outcome outcome, bool awaitedReaders, int& triesLef
     if (awaitedReaders) full_ = false;
 }
 
+std::optional<int> LogCheckpointer::checkpoint(int mode, int& frames, int& copied) {
+    if (!owner_.fileAsLeft()) return std::nullopt;
+    const int result = sqlite3_wal_checkpoint_v2(database_, nullptr, mode, &frames, &copied);
+    // A copy that copied no frame wrote nothing into the file: should it have changed meanwhile, that
+    // was someone else. One that emptied the log may have copied its last frames.
+    if (copied > 0 || (mode == SQLITE_CHECKPOINT_TRUNCATE && result == SQLITE_OK)) owner_.leftByThisStore();
+    return result;
+}
+
 // Passive: copies what no reader still needs and never holds up readers or writers.
 LogCheckpointer::Look LogCheckpointer::copyWhatNoReaderNeeds() {
     Look look;
-    if (sqlite3_wal_checkpoint_v2(database_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &look.frames, &look.copied) != SQLITE_OK) {
-        return Look{1, 0};
-    }
+    if (checkpoint(SQLITE_CHECKPOINT_PASSIVE, look.frames, look.copied) != SQLITE_OK) return Look{1, 0};
     return look;
 }
 
@@ -146,7 +175,7 @@ LogCheckpointer::Outcome LogCheckpointer::emptyLog(bool awaitReaders) {
     for (int lastCopied = -1;;) {
         int frames = 0;
         int copied = 0;
-        const int result = sqlite3_wal_checkpoint_v2(database_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &frames, &copied);
+        const std::optional<int> result = checkpoint(SQLITE_CHECKPOINT_TRUNCATE, frames, copied);
         if (result == SQLITE_OK) return Outcome::emptied;
         if (result != SQLITE_BUSY || !awaitReaders) return Outcome::notYet;
         // Each frame copied shows the readers moving on: the patience counts from the last one (copying

@@ -1,6 +1,8 @@
 #pragma once
 
 // Copying the write-ahead log back into the file and emptying it, on a thread of its own.
+#include "platform/defaults/UserDefaultsLogOwnerKeeper.h"
+
 #include <QByteArray>
 
 #include <sqlite3.h>
@@ -37,11 +39,13 @@ constexpr std::int64_t keptLogLimitBytes = 128 << 20;
 // the log cannot be emptied then. Told by readers that do not finish while writers wait, it lets
 // writers go on until the log would pass `keptLogLimitBytes`, and then makes them wait until that
 // reader has let go; the log is looked at every little while and emptied once it has.
+// Every try is announced to `owner` first, and none is made into contents that are not the ones the
+// log was written against.
 class LogCheckpointer {
 public:
     // None when the file cannot be opened a second time; the writers then copy the log themselves.
-    // `storeMutex` is the lock the store's writes hold.
-    static std::unique_ptr<LogCheckpointer> start(const QByteArray& path, std::mutex& storeMutex);
+    // `storeMutex` is the lock the store's writes hold; `owner` outlives the checkpointer.
+    static std::unique_ptr<LogCheckpointer> start(const QByteArray& path, std::mutex& storeMutex, LogOwnerKeeper& owner);
 
     LogCheckpointer(const LogCheckpointer&) = delete;
     LogCheckpointer& operator=(const LogCheckpointer&) = delete;
@@ -73,18 +77,26 @@ private:
         int copied = 0;
     };
 
-    LogCheckpointer(sqlite3* database, std::mutex& storeMutex);
+    LogCheckpointer(sqlite3* database, std::mutex& storeMutex, LogOwnerKeeper& owner);
 
     void run(const std::stop_token& stop);
     // Waits for a write, a request or the next look; false once the checkpointer stops.
     bool waitForWork(const std::stop_token& stop, int& triesLeft);
     bool writersMustWait(std::int64_t addedBytes) const;
     Look copyWhatNoReaderNeeds();
+    // One of SQLite's copies of the log into the file, in `mode`, with a look at the file before and
+    // after it: none when the file was written by someone else since this store's last copy (older
+    // contents put back), which is then refused from here on. So only what a copy itself may do to
+    // the file is taken for this store's own.
+    std::optional<int> checkpoint(int mode, int& frames, int& copied);
     // Whether to empty the log awaiting the readers (writers wait); none while a reader still keeps it.
     std::optional<bool> howToTry(const Look& look);
     Outcome emptyLog(bool awaitReaders);
     // Takes in what came of a try.
     void settle(Outcome outcome, bool awaitedReaders, int& triesLeft);
+    // When the log may not be copied: writers waiting for room go on (the next write tries again, or is
+    // refused when the file's contents are not the log's), and the log stays as it is.
+    void stopCopying(int& triesLeft);
 
     // Reads of this process end within a statement, and so do those that come and go: emptying is
     // tried again a little later, a few times. A reader that keeps the log is looked for again, less
@@ -99,6 +111,7 @@ private:
 
     sqlite3* database_;
     std::mutex& storeMutex_;
+    LogOwnerKeeper& owner_;
     std::mutex mutex_;
     std::condition_variable_any wake_;
     std::condition_variable roomMade_;

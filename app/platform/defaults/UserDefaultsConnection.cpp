@@ -17,6 +17,23 @@ UserDefaults::Connection::~Connection() {
     checkpointer.reset();
     readers.reset();
     if (replaced()) sqlite3_wal_checkpoint_v2(main.database, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    closeWriter();
+}
+
+void UserDefaults::Connection::closeWriter() {
+    // A store in memory or read-only has no log to copy.
+    if (!owner) return;
+    const LogOwnerKeeper::Copy copy = owner->beginCopy();
+    if (copy != LogOwnerKeeper::Copy::allowed) sqlite3_db_config(main.database, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    main.selectValue.reset();
+    // The last connection to close copies the log into the file: one copy of the round.
+    const bool asLeft = copy != LogOwnerKeeper::Copy::allowed || owner->fileAsLeft();
+    if (!asLeft) sqlite3_db_config(main.database, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close_v2(main.database);
+    main.database = nullptr;
+    if (copy != LogOwnerKeeper::Copy::allowed) return;
+    owner->leftByThisStore();
+    owner->endCopy();
 }
 
 std::expected<std::unique_ptr<UserDefaults::Connection>, DefaultsError> UserDefaults::Connection::openFile(const QByteArray& path) {
@@ -32,18 +49,21 @@ std::expected<std::unique_ptr<UserDefaults::Connection>, DefaultsError> UserDefa
     execute(database, ("PRAGMA journal_size_limit=" + std::to_string(logLimitBytes)).c_str());
     Statement pageSize(database, "PRAGMA page_size");
     if (pageSize.isValid() && pageSize.step() == SQLITE_ROW) connection->pageBytes = sqlite3_column_int64(pageSize.get(), 0);
-    connection->checkpointer = LogCheckpointer::start(path, connection->mutex);
-    if (connection->checkpointer) {
-        execute(database, "PRAGMA wal_autocheckpoint=0");
-        sqlite3_wal_hook(database, &Connection::noteLog, connection.get());
-    }
+    // A read in write-ahead logging opens the log (a file just switched to it has none before): the one
+    // beside the file while it was this one. Nothing of this store has been copied into the file yet.
+    (void)schemaObjectCount(database);
+    const auto found = stateOf(path);
+    if (!connection->file || !found || found->identity != *connection->file) return nullptr;
+    connection->owner = std::make_unique<LogOwnerKeeper>(path, found->identity, identityOf(path + "-wal"), found->stamp);
+    connection->checkpointer = LogCheckpointer::start(path, connection->mutex, *connection->owner);
+    // Every copy into the file is announced: none of SQLite's own after a commit.
+    execute(database, "PRAGMA wal_autocheckpoint=0");
+    sqlite3_wal_hook(database, &Connection::noteLog, connection.get());
     connection->readers = Readers::open(path);
     // A log left by a program that ended without closing the store (a crash, a kill) is copied back
     // soon rather than at the first write.
     if (connection->checkpointer) connection->checkpointer->emptySoon();
-    // Every connection has read, so the log is open: the one beside the file while it was this one.
-    connection->log = identityOf(path + "-wal");
-    if (!connection->file || identityOf(path) != connection->file) return nullptr;
+    if (identityOf(path) != connection->file) return nullptr;
     return connection;
 }
 
@@ -56,6 +76,7 @@ std::optional<DefaultsError> UserDefaults::Connection::refusal() const {
         if (!replacementSeen.exchange(true) && checkpointer) checkpointer->emptySoon();
         return DefaultsError{Kind::writeFailed, "the file was replaced or removed while the store was open: " + path.toStdString()};
     }
+    if (owner && owner->contentsChanged()) return owner->changedError();
     return std::nullopt;
 }
 
@@ -63,19 +84,26 @@ std::expected<bool, DefaultsError> UserDefaults::Connection::store(std::string_v
     if (checkpointer) checkpointer->waitForRoom(logGrowthOf(row));
     const std::lock_guard lock(mutex);
     if (auto refused = refusal()) return std::unexpected(std::move(*refused));
-    if (auto noted = noteLogOwner(); !noted) return std::unexpected(std::move(noted.error()));
+    // A store in memory has no log.
+    if (owner) {
+        if (auto noted = owner->noteBeforeWrite(); !noted) return std::unexpected(std::move(noted.error()));
+    }
     auto changed = writeRow(main.database, key, row, beforeCommit);
     if (changed && *changed && checkpointer) checkpointer->written(logBytes());
+    if (owner && !checkpointer && loggedFrames >= framesCopiedByTheWriter) copyBackHere();
     return changed;
 }
 
-std::expected<void, DefaultsError> UserDefaults::Connection::noteLogOwner() const {
-    // A store in memory has no log.
-    if (!file) return {};
-    if (!log) {
-        return std::unexpected(DefaultsError{DefaultsError::Kind::writeFailed, "the log beside the file is not known: " + path.toStdString()});
+void UserDefaults::Connection::copyBackHere() {
+    if (owner->beginCopy() != LogOwnerKeeper::Copy::allowed) return;
+    int frames = 0;
+    int copied = 0;
+    if (owner->fileAsLeft()) {
+        sqlite3_wal_checkpoint_v2(main.database, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+        // As the checkpointer's copies: one that copied no frame wrote nothing.
+        if (copied > 0) owner->leftByThisStore();
     }
-    return defaults::noteLogOwner(path, LogOwner{*file, *log});
+    owner->endCopy();
 }
 
 std::int64_t UserDefaults::Connection::logGrowthOf(const RowToStore* row) const {

@@ -30,11 +30,11 @@ struct UserDefaults::Connection {
     std::atomic<bool> failsWrites = false;
     // The program's end has begun (see UserDefaults::beginEnd).
     std::atomic<bool> ending = false;
-    // A file store's path, the file every connection opened there and the log they share; none for the
-    // others.
+    // A file store's path and the file every connection opened there; none for the others.
     QByteArray path;
     std::optional<defaults::FileIdentity> file;
-    std::optional<defaults::FileIdentity> log;
+    // A file store's record of which file and contents its log belongs to.
+    std::unique_ptr<defaults::LogOwnerKeeper> owner;
     // Whether a write has found the file replaced, and had the log emptied into it.
     mutable std::atomic<bool> replacementSeen = false;
     // The page size of the file, and the log's frames after the writer's last commit.
@@ -46,9 +46,11 @@ struct UserDefaults::Connection {
     std::unique_ptr<defaults::Readers> readers;
 
     // The writing connection closes last, after the checkpointer and the readers: the last one to
-    // close copies the log into the file. SQLite does not when another file has been put in this one's
-    // place, and leaves the log (which, by its name, now belongs beside that file) as it is: it is cut
-    // to nothing first, so that the next start reads none of it into the file put there.
+    // close copies the log into the file, announced to `owner` as every copy is. SQLite does not when
+    // another file has been put in this one's place, and leaves the log (which, by its name, now belongs
+    // beside that file) as it is: it is cut to nothing first, so that the next start reads none of it
+    // into the file put there. Nor is it copied into contents another program wrote over the file; nor
+    // while another store of this program copies, which leaves the file as the record says.
     ~Connection();
 
     // Opens the writer, the checkpointer and the readers on the file at `path`; none when another file
@@ -57,14 +59,15 @@ struct UserDefaults::Connection {
 
     // Whether the path names another file than the one this store opened, or none.
     bool replaced() const { return file && defaults::identityOf(path) != file; }
-    // Why a write would fail before it begins, when it would: writes are switched off, or the file was
+    // Why a write would fail before it begins, when it would: writes are switched off, the file was
     // replaced (its log is then copied back into it and emptied at once, so that no start reads it into
-    // the file now at the path). Never waits for a write under way.
+    // the file now at the path), or another program wrote over its contents. Never waits for a write
+    // under way.
     std::optional<DefaultsError> refusal() const;
 
     // Stores the row (none: removes the key) with the writing connection; true when the stored value
     // changed. Waits for room in the log first. A file store's write is refused unless the record of
-    // which file its log belongs to is right and on the disk first.
+    // which file and contents its log belongs to is right and on the disk first.
     std::expected<bool, DefaultsError> store(std::string_view key, const defaults::RowToStore* row);
 
     std::int64_t logBytes() const { return 32 + std::int64_t{loggedFrames} * (pageBytes + 24); }
@@ -86,7 +89,13 @@ struct UserDefaults::Connection {
     }
 
 private:
-    std::expected<void, DefaultsError> noteLogOwner() const;
+    // Without a checkpointer, the writer copies the log into the file itself once it holds this many
+    // frames (as SQLite would on its own, but announced).
+    static constexpr int framesCopiedByTheWriter = 1000;
+
+    void copyBackHere();
+    // Closes the writing connection, copying the log into the file when it is the last.
+    void closeWriter();
     static int noteLog(void* connection, sqlite3*, const char*, int frames);
     // SQLite's busy handler of the writing connection: false once the write gives up on the lock.
     static int waitForLock(void* connection, int tries);

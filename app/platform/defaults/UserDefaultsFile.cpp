@@ -23,6 +23,14 @@ std::optional<FileIdentity> identityOf(const QByteArray& path) {
     return FileIdentity{status.st_dev, status.st_ino};
 }
 
+std::optional<FileState> stateOf(const QByteArray& path) {
+    struct stat status {};
+    if (::stat(path.constData(), &status) != 0) return std::nullopt;
+    return FileState{FileIdentity{status.st_dev, status.st_ino},
+                     FileStamp{status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec, status.st_ctim.tv_sec,
+                               status.st_ctim.tv_nsec}};
+}
+
 namespace {
 
 void removeDatabaseFiles(const QByteArray& path) {

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <expected>
 #include <optional>
 
@@ -24,6 +25,28 @@ struct FileIdentity {
 };
 
 std::optional<FileIdentity> identityOf(const QByteArray& path);
+
+// What the file system tells of the last change to a file's contents: its length and the times it was
+// last written and last changed, to the nanosecond. Every write into the file moves them, also a copy
+// put back over it that keeps the file (`cp backup file`); a tool may set the time it was written
+// back, never the time it was changed.
+struct FileStamp {
+    std::int64_t bytes = 0;
+    std::int64_t writtenSeconds = 0;
+    std::int64_t writtenNanoseconds = 0;
+    std::int64_t changedSeconds = 0;
+    std::int64_t changedNanoseconds = 0;
+
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+struct FileState {
+    FileIdentity identity;
+    FileStamp stamp;
+};
+
+// Both from one look at the path.
+std::optional<FileState> stateOf(const QByteArray& path);
 
 // A missing store is made complete (table, version, write-ahead logging) under a name of its own and
 // only then moved to its place, so a start that ends half-way never leaves a half-made store there.

@@ -1,84 +1,194 @@
 #include "platform/defaults/UserDefaultsLogOwner.h"
 
 #include "platform/Files.h"
+#include "platform/Logging.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 
+#include <array>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace hushtally::defaults {
 
 namespace {
 
-QString recordPath(const QByteArray& path) { return QFile::decodeName(path + "-logowner"); }
+QByteArray recordPath(const QByteArray& path) { return path + "-logowner"; }
 
-constexpr const char* recordTag = "hushtally-defaults-log-owner 1";
+// The earlier version's record named the two files only.
+constexpr std::string_view earlierTag = "hushtally-defaults-log-owner 1 ";
+constexpr std::string_view recordTag = "hushtally-defaults-log-owner 2 ";
+constexpr std::string_view copyingWord = "copying";
+constexpr std::string_view settledWord = "settled";
+static_assert(earlierTag.size() == recordTag.size());
 
 // A log shorter than its header and one frame holds no write.
 constexpr qint64 smallestLogWithAFrame = 32 + 24 + 512;
 
+QByteArray number(std::int64_t value) { return QByteArray::number(static_cast<qlonglong>(value)); }
+
 QByteArray recordText(const LogOwner& owner) {
-    return QByteArray(recordTag) + ' ' + QByteArray::number(qulonglong(owner.file.device)) + ' ' +
-           QByteArray::number(qulonglong(owner.file.inode)) + ' ' + QByteArray::number(qulonglong(owner.log.device)) + ' ' +
-           QByteArray::number(qulonglong(owner.log.inode)) + '\n';
+    const FileStamp stamp = owner.stamp.value_or(FileStamp{});
+    const QList<QByteArray> fields{
+        QByteArray::number(qulonglong(owner.file.device)), QByteArray::number(qulonglong(owner.file.inode)),
+        QByteArray::number(qulonglong(owner.log.device)),  QByteArray::number(qulonglong(owner.log.inode)),
+        number(stamp.bytes),                               number(stamp.writtenSeconds),
+        number(stamp.writtenNanoseconds),                  number(stamp.changedSeconds),
+        number(stamp.changedNanoseconds),                  QByteArray(owner.copying ? copyingWord.data() : settledWord.data()),
+    };
+    return QByteArray(recordTag.data(), qsizetype(recordTag.size())) + fields.join(' ') + '\n';
+}
+
+std::optional<std::int64_t> parsedNumber(const QByteArray& field) {
+    bool ok = false;
+    const qlonglong value = field.toLongLong(&ok);
+    return ok ? std::optional<std::int64_t>(value) : std::nullopt;
+}
+
+std::optional<LogOwner> parsedRecord(const QByteArray& text) {
+    const bool earlier = text.startsWith(earlierTag.data());
+    if ((!earlier && !text.startsWith(recordTag.data())) || !text.endsWith('\n')) return std::nullopt;
+    const QList<QByteArray> fields = text.mid(qsizetype(recordTag.size())).chopped(1).split(' ');
+    if (fields.size() != (earlier ? 4 : 10)) return std::nullopt;
+    std::array<std::int64_t, 9> numbers{};
+    for (qsizetype index = 0; index < (earlier ? 4 : 9); ++index) {
+        const auto value = parsedNumber(fields[index]);
+        if (!value) return std::nullopt;
+        numbers[std::size_t(index)] = *value;
+    }
+    LogOwner owner{FileIdentity{dev_t(numbers[0]), ino_t(numbers[1])}, FileIdentity{dev_t(numbers[2]), ino_t(numbers[3])}};
+    if (earlier) return owner;
+    if (fields[9] != copyingWord.data() && fields[9] != settledWord.data()) return std::nullopt;
+    owner.stamp = FileStamp{numbers[4], numbers[5], numbers[6], numbers[7], numbers[8]};
+    owner.copying = fields[9] == copyingWord.data();
+    return owner;
+}
+
+// Replaces the file in one rename, from a draft of this process's own beside it.
+bool replaceWithoutSync(const QByteArray& path, const QByteArray& bytes) {
+    static std::atomic<unsigned> drafts = 0;
+    const QByteArray draft = path + ".being-written-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(drafts++);
+    const int descriptor = ::open(draft.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (descriptor < 0) return false;
+    const bool written = ::write(descriptor, bytes.constData(), std::size_t(bytes.size())) == bytes.size();
+    const bool closed = ::close(descriptor) == 0;
+    if (written && closed && std::rename(draft.constData(), path.constData()) == 0) return true;
+    ::unlink(draft.constData());
+    return false;
+}
+
+LogJudgement setAside(bool holdsAFrame, std::string reason) {
+    return LogJudgement{LogJudgement::Verdict::setAside, holdsAFrame, std::move(reason)};
+}
+
+// The record, the file and the record again: a store of this program that copies its log into the
+// file meanwhile changes the record before the file and after it, so two equal readings around the
+// look at the file agree with it.
+struct Sighting {
+    std::expected<LogOwner, NoLogOwner> owner;
+    std::optional<FileState> file;
+};
+
+Sighting sight(const QByteArray& path) {
+    Sighting sighting{readLogOwner(path), stateOf(path)};
+    for (int look = 0; look < 3; ++look) {
+        auto again = readLogOwner(path);
+        if (again == sighting.owner) break;
+        sighting = Sighting{std::move(again), stateOf(path)};
+    }
+    return sighting;
+}
+
+// A name beside the log's that no file has yet: the time in UTC, and a count after it when that is
+// taken too.
+bool moveAside(const QByteArray& log, QByteArray& aside) {
+    const QByteArray stem = log + ".set-aside-" + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss")).toLatin1() + 'Z';
+    for (int count = 1; count <= 100; ++count) {
+        aside = count == 1 ? stem : stem + '-' + QByteArray::number(count);
+        if (::renameat2(AT_FDCWD, log.constData(), AT_FDCWD, aside.constData(), RENAME_NOREPLACE) == 0) return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
 }
 
 }  // namespace
 
-std::optional<LogOwner> readLogOwner(const QByteArray& path) {
-    const auto text = Files::readWholeFile<QByteArray>(recordPath(path), 256);
-    if (!text || !text->startsWith(QByteArray(recordTag) + ' ') || !text->endsWith('\n')) return std::nullopt;
-    const QList<QByteArray> fields = text->mid(qsizetype(std::char_traits<char>::length(recordTag)) + 1).chopped(1).split(' ');
-    if (fields.size() != 4) return std::nullopt;
-    qulonglong numbers[4] = {};
-    for (int index = 0; index < 4; ++index) {
-        bool ok = false;
-        numbers[index] = fields[index].toULongLong(&ok);
-        if (!ok) return std::nullopt;
+std::expected<LogOwner, NoLogOwner> readLogOwner(const QByteArray& path) {
+    const auto text = Files::readWholeFile<QByteArray>(QFile::decodeName(recordPath(path)), 256);
+    if (!text) {
+        if (text.error().kind == FileReadError::Kind::noSuchFile) return std::unexpected(NoLogOwner::absent);
+        if (text.error().kind == FileReadError::Kind::notAFile) return std::unexpected(NoLogOwner::nameTaken);
+        return std::unexpected(NoLogOwner::unreadable);
     }
-    return LogOwner{FileIdentity{dev_t(numbers[0]), ino_t(numbers[1])}, FileIdentity{dev_t(numbers[2]), ino_t(numbers[3])}};
+    auto owner = parsedRecord(*text);
+    if (!owner) return std::unexpected(NoLogOwner::unreadable);
+    return *owner;
 }
 
 std::expected<void, DefaultsError> noteLogOwner(const QByteArray& path, const LogOwner& owner) {
-    if (readLogOwner(path) == owner) return {};
-    if (auto written = Files::writeAtomically(recordPath(path), recordText(owner)); !written) {
+    if (auto written = Files::writeAtomically(QFile::decodeName(recordPath(path)), recordText(owner)); !written) {
         return std::unexpected(DefaultsError{DefaultsError::Kind::writeFailed,
                                              "cannot note which file the log belongs to: " + written.error().message});
     }
     return {};
 }
 
-bool logBelongsToAnotherFile(const QByteArray& path) {
-    const auto owner = readLogOwner(path);
-    if (!owner) return false;
-    const auto file = identityOf(path);
-    const auto log = identityOf(path + "-wal");
-    return file && log && *log == owner->log && *file != owner->file;
+bool markLogOwner(const QByteArray& path, const LogOwner& owner) { return replaceWithoutSync(recordPath(path), recordText(owner)); }
+
+QString logOwnerLockPath(const QByteArray& path) { return QFile::decodeName(recordPath(path)); }
+
+LogJudgement judgeLog(const QByteArray& path) {
+    const auto log = stateOf(path + "-wal");
+    if (!log) return {};
+    const bool frames = log->stamp.bytes >= smallestLogWithAFrame;
+    const Sighting sighting = sight(path);
+    const LogJudgement applied{LogJudgement::Verdict::applied, frames, {}};
+    if (!sighting.owner) {
+        switch (sighting.owner.error()) {
+            case NoLogOwner::absent: return setAside(frames, "no record says which file it belongs to");
+            case NoLogOwner::unreadable: return setAside(frames, "the record of which file it belongs to is unreadable");
+            case NoLogOwner::nameTaken: return applied;
+        }
+    }
+    const LogOwner& owner = *sighting.owner;
+    if (owner.log != log->identity) return applied;
+    if (!sighting.file || owner.file != sighting.file->identity) return setAside(frames, "it belongs to a file that was moved away");
+    // The earlier version's record cannot tell older contents from the ones it left: it vouches as it
+    // did, for the start right after an upgrade.
+    if (!owner.stamp || owner.copying || *owner.stamp == sighting.file->stamp) return applied;
+    return setAside(frames, "the file was written by another program since");
 }
 
-void setAsideLogOfAnotherFile(const QByteArray& path) {
-    const auto owner = readLogOwner(path);
-    if (!owner) return;
-    const auto file = identityOf(path);
-    if (file == owner->file) return;
-    if (logBelongsToAnotherFile(path)) {
-        const QByteArray log = path + "-wal";
-        if (QFileInfo(QFile::decodeName(log)).size() < smallestLogWithAFrame) {
-            ::unlink(log.constData());
-        } else {
-            const QByteArray aside = log + ".of-a-replaced-file-" + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
-            std::rename(log.constData(), aside.constData());
-        }
-        // Its index describes that log; SQLite makes a new one for the log it starts.
-        ::unlink((path + "-shm").constData());
+std::expected<void, DefaultsError> setAsideLogNobodyVouchesFor(const QByteArray& path) {
+    const auto turn = FileLock::tryAcquire(logOwnerLockPath(path), FileLock::Mode::exclusive);
+    if (turn && !*turn) return {};
+    const LogJudgement judgement = judgeLog(path);
+    if (judgement.verdict != LogJudgement::Verdict::setAside) return {};
+    const QByteArray log = path + "-wal";
+    QByteArray aside;
+    if (!judgement.holdsAFrame) {
+        ::unlink(log.constData());
+    } else if (moveAside(log, aside)) {
+        qCWarning(logPlatform).noquote() << Log::message(
+            "The settings log beside %{private}s was not applied (%{public}s): it is kept beside the file as %{public}s",
+            {QFile::decodeName(path), judgement.reason, QFileInfo(QFile::decodeName(aside)).fileName()});
+    } else {
+        // Opening the file would apply it.
+        return std::unexpected(DefaultsError{DefaultsError::Kind::cannotOpen, "cannot set aside the log beside " + path.toStdString() +
+                                                                                  " (" + judgement.reason + ")"});
     }
+    // Its index describes that log; SQLite makes a new one for the log it starts.
+    ::unlink((path + "-shm").constData());
     // Used up: the next log at the path is another one, noted before it is written.
-    ::unlink(QFile::encodeName(recordPath(path)).constData());
+    ::unlink(recordPath(path).constData());
+    return {};
 }
 
 }  // namespace hushtally::defaults

@@ -408,8 +408,12 @@ TEST_F(UserDefaultsFileTest, AWriteIsRefusedWhileTheLogsOwnerCannotBeNoted) {
     auto store = testing::newStoreHolding(storePath(), "journal", "old");
     ASSERT_TRUE(store);
     const QString record = storePath() + QStringLiteral("-logowner");
-    ASSERT_TRUE(QFile::remove(record));
-    ASSERT_TRUE(QDir().mkdir(record));
+    // The store writes the record again after it copies its log into the file: the folder takes the
+    // name once it has.
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        QFile::remove(record);
+        return QDir().mkdir(record);
+    }));
     std::thread([&] {
         const auto refused = store->set("journal", "new");
         ASSERT_FALSE(refused.has_value());

@@ -198,8 +198,12 @@ TEST_F(UserDefaultsQueuedWritesTest, AQueuedWriteThatFailsIsReportedAndReadsBack
             (void)UserDefaults::open(restored);
             testing::moveStoreOver(restored, storePath(), false);
         } else if (fixture.failure == Failure::ownerUnwritable) {
-            QFile::remove(ownerRecord());
-            ASSERT_TRUE(QDir().mkdir(ownerRecord()));
+            // The store writes the record again around each copy of its log into the file: the folder
+            // takes the name between two of them.
+            ASSERT_TRUE(testing::processEventsUntil([&] {
+                QFile::remove(ownerRecord());
+                return QDir().mkdir(ownerRecord());
+            }));
         } else {
             store->setFailsWrites(true);
         }

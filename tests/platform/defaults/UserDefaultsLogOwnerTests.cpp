@@ -1,0 +1,294 @@
+// A write-ahead log that nobody can vouch for: its record removed or garbled, or older contents copied
+// back over the file, and then the writer killed. Such a log is set aside beside the file, never applied;
+// one the record vouches for is applied, and a copy back over the file of a running store stops its
+// writes before anything of its log reaches those contents.
+#include "platform/Files.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/defaults/UserDefaultsLogOwner.h"
+#include "UserDefaultsTestSupport.h"
+#include "platform/support/PlatformTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace hushtally {
+namespace {
+
+using testing::RawDatabase;
+
+// The warnings the program writes to its log about its own files while it lives.
+class PlatformWarnings {
+public:
+    PlatformWarnings() {
+        lines().clear();
+        previous_ = qInstallMessageHandler(&PlatformWarnings::keep);
+    }
+    PlatformWarnings(const PlatformWarnings&) = delete;
+    PlatformWarnings& operator=(const PlatformWarnings&) = delete;
+    ~PlatformWarnings() { qInstallMessageHandler(previous_); }
+
+    QStringList taken() const { return lines(); }
+
+private:
+    static QStringList& lines() {
+        static QStringList kept;
+        return kept;
+    }
+    static void keep(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type == QtWarningMsg && qstrcmp(context.category, "hushtally.Hushtally.platform") == 0) lines().append(message);
+    }
+
+    QtMessageHandler previous_ = nullptr;
+};
+
+bool processStopped(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    const QByteArray text = status.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) == "T";
+}
+
+// Stops the helper while no copy of its log into the file is under way (as when it was killed a while
+// after its last write), so that what the test then does to the files is the last word.
+bool stopBetweenCopies(QProcess& helper, const QByteArray& storePath) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        ::kill(pid_t(helper.processId()), SIGSTOP);
+        while (!processStopped(helper.processId())) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto owner = defaults::readLogOwner(storePath);
+        if (owner && !owner->copying) return true;
+        ::kill(pid_t(helper.processId()), SIGCONT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    return false;
+}
+
+// The file system takes the times of a file from a clock that moves in steps of a few milliseconds: a
+// copy back over the file within the step of the program's last copy into it looks like none.
+void afterAClockTick() { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }
+
+class UserDefaultsLogOwnerTest : public ::testing::Test {
+protected:
+    QString storePath() const { return folder_.filePath(QStringLiteral("defaults.sqlite")); }
+    QByteArray nativePath() const { return QFile::encodeName(storePath()); }
+    QString recordPath() const { return storePath() + QStringLiteral("-logowner"); }
+
+    // Both by programs of their own: a descriptor of this process on the file of a store open here
+    // would take SQLite's locks on it with it when it closes.
+    static void copyOver(const QString& from, const QString& to) {
+        QProcess copy;
+        copy.start(QStringLiteral("cp"), {from, to});
+        ASSERT_TRUE(copy.waitForFinished(10000));
+        ASSERT_EQ(copy.exitCode(), 0);
+    }
+    static bool sameBytes(const QString& one, const QString& other) {
+        QProcess compare;
+        compare.start(QStringLiteral("cmp"), {QStringLiteral("-s"), one, other});
+        return compare.waitForFinished(10000) && compare.exitStatus() == QProcess::NormalExit && compare.exitCode() == 0;
+    }
+    QStringList setAsideLogs() const {
+        return QDir(folder_.path()).entryList({QStringLiteral("defaults.sqlite-wal.set-aside-*")}, QDir::Files);
+    }
+    void clearFolder() {
+        for (const QString& name : QDir(folder_.path()).entryList(QDir::Files)) QFile::remove(folder_.filePath(name));
+    }
+
+    QTemporaryDir folder_;
+};
+
+bool readsRestored(const UserDefaults& store) {
+    return store.keys() == std::vector<std::string>{"count", "restored"} && store.integerValue("count") == 2 &&
+           store.boolValue("restored") == true;
+}
+
+// The writer's last writes are in its log, not yet in the file, when the record goes, or when another
+// file or older contents take the file's place; then the writer is killed. The next start (the widget
+// host's read-only one first) reads the file as it was put there, whole; the log is kept beside it
+// under a name of its own, and the program's log says where.
+TEST_F(UserDefaultsLogOwnerTest, ALogNobodyVouchesForIsSetAsideAndTheFileOpensAsItWas) {
+    const QString staged = folder_.filePath(QStringLiteral("staged.sqlite"));
+    const QString scratch = folder_.filePath(QStringLiteral("scratch.sqlite"));
+    struct Fixture {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Fixture> fixtures{
+        {"the record removed, then a backup moved over the file",
+         [&] {
+             ASSERT_TRUE(QFile::remove(recordPath()));
+             testing::moveStoreOver(staged, storePath(), false);
+         }},
+        {"the record garbled, then a backup moved over the file",
+         [&] {
+             ASSERT_TRUE(Files::writeAtomically(recordPath(), QByteArray("hushtally-defaults-log-owner 2 1 2 garbled\n")));
+             testing::moveStoreOver(staged, storePath(), false);
+         }},
+        {"a backup copied back over the file", [&] { copyOver(staged, storePath()); }},
+    };
+    for (const Fixture& fixture : fixtures) {
+        SCOPED_TRACE(fixture.name);
+        clearFolder();
+        testing::stageRestoredStore(staged, testing::Restore::backupOfTheFile, scratch);
+        QProcess writer;
+        ASSERT_TRUE(testing::startHelperUntil(writer, {QStringLiteral("write-and-hold"), storePath(), QStringLiteral("killed."), QStringLiteral("1")},
+                                              QStringLiteral("holding")));
+        ASSERT_TRUE(stopBetweenCopies(writer, nativePath()));
+        const qint64 logged = testing::logBytes(storePath());
+        ASSERT_GT(logged, 4 << 20);
+        afterAClockTick();
+        fixture.change();
+        testing::killHelper(writer);
+
+        const PlatformWarnings warnings;
+        for (const bool readOnly : {true, false}) {
+            auto store = readOnly ? UserDefaults::openReadOnly(storePath()) : UserDefaults::open(storePath());
+            ASSERT_TRUE(store.has_value()) << store.error().message;
+            EXPECT_TRUE(readsRestored(**store)) << (readOnly ? "read-only: " : "") << (*store)->keys().size() << " keys";
+        }
+        EXPECT_EQ(RawDatabase(storePath()).text("PRAGMA integrity_check"), "ok");
+        const QStringList aside = setAsideLogs();
+        ASSERT_EQ(aside.size(), 1) << aside.join(' ').toStdString();
+        EXPECT_EQ(QFileInfo(folder_.filePath(aside.front())).size(), logged);
+        ASSERT_EQ(warnings.taken().size(), 1);
+        EXPECT_TRUE(warnings.taken().front().contains(aside.front())) << warnings.taken().front().toStdString();
+    }
+}
+
+// A writer killed with its last writes in the log and the record left as it wrote it: idle, or in the
+// middle of copying the log into the file. The next start applies the log: every write it stored is
+// there, and the file is sound.
+TEST_F(UserDefaultsLogOwnerTest, ALogTheRecordVouchesForIsApplied) {
+    struct Fixture {
+        const char* name;
+        bool duringACopy;
+    };
+    for (const Fixture& fixture : {Fixture{"killed while idle", false}, Fixture{"killed while copying the log into the file", true}}) {
+        SCOPED_TRACE(fixture.name);
+        bool killedAsMeant = false;
+        for (int attempt = 0; attempt < 20 && !killedAsMeant; ++attempt) {
+            clearFolder();
+            QProcess writer;
+            ASSERT_TRUE(testing::startHelperUntil(
+                writer, {QStringLiteral("write-and-hold"), storePath(), QStringLiteral("killed."), QStringLiteral("8")},
+                QStringLiteral("holding")));
+            if (fixture.duringACopy) {
+                writer.write("release\n");
+                writer.waitForBytesWritten(10000);
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (std::chrono::steady_clock::now() < deadline) {
+                    const auto owner = defaults::readLogOwner(nativePath());
+                    if (owner && owner->copying) break;
+                }
+                ::kill(pid_t(writer.processId()), SIGKILL);
+                writer.waitForFinished(10000);
+                const auto owner = defaults::readLogOwner(nativePath());
+                killedAsMeant = owner && owner->copying;
+            } else {
+                killedAsMeant = stopBetweenCopies(writer, nativePath());
+                testing::killHelper(writer);
+            }
+        }
+        ASSERT_TRUE(killedAsMeant);
+
+        auto store = UserDefaults::open(storePath());
+        ASSERT_TRUE(store.has_value()) << store.error().message;
+        for (int index = 0; index < 8; ++index) {
+            const auto value = (*store)->dataValue("killed." + std::to_string(index));
+            ASSERT_TRUE(value.has_value()) << index;
+            EXPECT_EQ(value->size(), index < 4 ? std::size_t{256} << 10 : std::size_t{8} << 20) << index;
+        }
+        store->reset();
+        EXPECT_EQ(RawDatabase(storePath()).text("PRAGMA integrity_check"), "ok");
+        EXPECT_TRUE(setAsideLogs().isEmpty()) << setAsideLogs().join(' ').toStdString();
+    }
+}
+
+// Older contents copied back over the file of an open store: found by the next write, by the copy of
+// a log whose frames a reader kept from the file until then, or by the copier while it waits for that
+// reader to let go of a log past its bound (between its tries at copying). Nothing of the log reaches
+// those contents, then or when the store closes; every write after is refused, saying why; the next
+// start opens the file as it was copied there.
+TEST_F(UserDefaultsLogOwnerTest, ACopyBackOverAnOpenStoreStopsItsWrites) {
+    const QString staged = folder_.filePath(QStringLiteral("staged.sqlite"));
+    const QString scratch = folder_.filePath(QStringLiteral("scratch.sqlite"));
+    enum class Log { empty, framesKeptByAReader, pastItsBoundBesideAReader };
+    struct Fixture {
+        const char* name;
+        Log log;
+    };
+    for (const Fixture& fixture : {Fixture{"found by the next write", Log::empty},
+                                   Fixture{"found by the copy of the log", Log::framesKeptByAReader},
+                                   Fixture{"found while the copier waits for the reader", Log::pastItsBoundBesideAReader}}) {
+        SCOPED_TRACE(fixture.name);
+        const bool framesInTheLog = fixture.log != Log::empty;
+        clearFolder();
+        testing::stageRestoredStore(staged, testing::Restore::backupOfTheFile, scratch);
+        auto store = testing::newStoreHolding(storePath(), "count", "one");
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return testing::logBytes(storePath()) == 0; }));
+        testing::OutsideReader reader;
+        std::thread burst;
+        if (framesInTheLog) {
+            ASSERT_TRUE(reader.begin(storePath()));
+            std::thread([&] { EXPECT_TRUE(store->set("count", "two")); }).join();
+            EXPECT_GT(testing::logBytes(storePath()), 0);
+        }
+        if (fixture.log == Log::pastItsBoundBesideAReader) {
+            // Writes past the log's first bound: the next one waits while the copier tries to empty
+            // the log, awaiting the reader for half a second. The copy back comes meanwhile.
+            std::atomic<int> begun = 0;
+            std::atomic<int> stored = 0;
+            burst = std::thread([&] {
+                for (int round = 0; round < 10; ++round) {
+                    ++begun;
+                    (void)store->setData("large", std::string(std::size_t{8} << 20, static_cast<char>('a' + round)));
+                    ++stored;
+                }
+            });
+            ASSERT_TRUE(testing::processEventsUntil([&] { return testing::logBytes(storePath()) > (64 << 20); }, 30000));
+            ASSERT_TRUE(testing::processEventsUntil([&] { return begun > stored; }, 10000));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        afterAClockTick();
+        copyOver(staged, storePath());
+        if (framesInTheLog) {
+            ASSERT_TRUE(reader.end());
+            // The copier looks at the log again once the reader is gone.
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        if (burst.joinable()) burst.join();
+        std::thread([&] {
+            const auto refused = store->set("after", 1);
+            ASSERT_FALSE(refused.has_value());
+            EXPECT_EQ(refused.error().kind, DefaultsError::Kind::writeFailed);
+            EXPECT_NE(refused.error().message.find("written by another program"), std::string::npos) << refused.error().message;
+        }).join();
+        EXPECT_TRUE(sameBytes(storePath(), staged));
+        store.reset();
+        EXPECT_TRUE(sameBytes(storePath(), staged));
+
+        auto reopened = UserDefaults::open(storePath());
+        ASSERT_TRUE(reopened.has_value()) << reopened.error().message;
+        EXPECT_TRUE(readsRestored(**reopened)) << (*reopened)->keys().size() << " keys";
+        EXPECT_EQ(setAsideLogs().size(), framesInTheLog ? 1 : 0);
+        reopened->reset();
+        EXPECT_EQ(RawDatabase(storePath()).text("PRAGMA integrity_check"), "ok");
+    }
+}
+
+}  // namespace
+}  // namespace hushtally
