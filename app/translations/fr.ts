@@ -1834,5 +1834,13 @@
         <source>更改未能保存，已恢复为上次保存的设置。</source>
         <translation>Impossible d’enregistrer la modification. Les derniers réglages enregistrés ont été rétablis.</translation>
     </message>
+    <message>
+        <source>无法从密钥环读取配对码</source>
+        <translation>Impossible de lire le code de jumelage dans le trousseau de clés</translation>
+    </message>
+    <message>
+        <source>无法将配对码存入密钥环</source>
+        <translation>Impossible d’enregistrer le code de jumelage dans le trousseau de clés</translation>
+    </message>
 </context>
 </TS>

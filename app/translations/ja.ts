@@ -1825,5 +1825,13 @@
         <source>更改未能保存，已恢复为上次保存的设置。</source>
         <translation>変更を保存できませんでした。最後に保存した設定に戻しました。</translation>
     </message>
+    <message>
+        <source>无法从密钥环读取配对码</source>
+        <translation>キーリングからペアリングコードを読み取れません</translation>
+    </message>
+    <message>
+        <source>无法将配对码存入密钥环</source>
+        <translation>ペアリングコードをキーリングに保存できません</translation>
+    </message>
 </context>
 </TS>
