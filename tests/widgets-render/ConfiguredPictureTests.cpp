@@ -90,6 +90,42 @@ int pixelsNear(const QImage& picture, QColor color, int tolerance) {
     return count;
 }
 
+// A widget's frame in a window of its family's size, drawn once as the host shows it; `grab` draws it
+// again, after its model changed.
+class ShownWidget {
+public:
+    ShownWidget(WidgetViewModel& model, WidgetFamily family) {
+        WidgetsModule::registerModule(engine_);
+        QQmlComponent component(&engine_, QUrl(QString::fromLatin1(WidgetsModule::frameUrl)));
+        object_.reset(component.createWithInitialProperties({{QStringLiteral("view"), QVariant::fromValue(&model)}}));
+        item_ = qobject_cast<QQuickItem*>(object_.get());
+        error_ = component.errorString();
+        if (!item_) return;
+        const QSize size = WidgetKinds::familySize(family).toSize();
+        window_.resize(size);
+        item_->setParentItem(window_.contentItem());
+        item_->setSize(size);
+        window_.show();
+        (void)window_.grabWindow();
+    }
+    ShownWidget(const ShownWidget&) = delete;
+    ShownWidget& operator=(const ShownWidget&) = delete;
+    ~ShownWidget() {
+        if (item_) item_->setParentItem(nullptr);
+    }
+
+    bool isShown() const { return item_ != nullptr; }
+    const QString& error() const { return error_; }
+    QImage grab() { return window_.grabWindow().convertToFormat(QImage::Format_ARGB32); }
+
+private:
+    QQmlEngine engine_;
+    std::unique_ptr<QObject> object_;
+    QQuickItem* item_ = nullptr;
+    QString error_;
+    QQuickWindow window_;
+};
+
 const QJsonObject total{{"range", "total"}};
 const QJsonObject today{{"range", "today"}};
 
@@ -262,22 +298,10 @@ TEST(ConfiguredPictures, AShownArchiveDrawsThePicturesOfTheTimelineThatArrivesLa
     model.setLanguage(sourceLanguage());
     model.setConfiguration(total);
     model.setEntry(SnapshotProvider::placeholder(fixtureNow()), "Europe/Berlin");
-    QQmlEngine engine;
-    WidgetsModule::registerModule(engine);
-    QQmlComponent component(&engine, QUrl(QString::fromLatin1(WidgetsModule::frameUrl)));
-    std::unique_ptr<QObject> object(component.createWithInitialProperties({{QStringLiteral("view"), QVariant::fromValue(&model)}}));
-    auto* item = qobject_cast<QQuickItem*>(object.get());
-    ASSERT_NE(item, nullptr) << component.errorString().toStdString();
-    QQuickWindow window;
-    const QSize size = WidgetKinds::familySize(WidgetFamily::large).toSize();
-    window.resize(size);
-    item->setParentItem(window.contentItem());
-    item->setSize(size);
-    window.show();
-    (void)window.grabWindow();
+    ShownWidget shown(model, WidgetFamily::large);
+    ASSERT_TRUE(shown.isShown()) << shown.error().toStdString();
     model.setEntry(timeline.entries.front(), "Europe/Berlin");
-    const QImage picture = window.grabWindow();
-    item->setParentItem(nullptr);
+    const QImage picture = shown.grab();
     // Inside the aura's disc, between the name and the figure.
     EXPECT_TRUE(near(picture.pixel(100, 177), auraBlue, 12)) << QColor(picture.pixel(100, 177)).name().toStdString();
 }
@@ -296,22 +320,10 @@ TEST(ConfiguredPictures, AShownArchiveTurnsToTheOtherAppearanceWhole) {
         model.setConfiguration(total);
         model.setAppearance(from);
         model.setEntry(timeline.entries.front(), "Europe/Berlin");
-        QQmlEngine engine;
-        WidgetsModule::registerModule(engine);
-        QQmlComponent component(&engine, QUrl(QString::fromLatin1(WidgetsModule::frameUrl)));
-        std::unique_ptr<QObject> object(component.createWithInitialProperties({{QStringLiteral("view"), QVariant::fromValue(&model)}}));
-        auto* item = qobject_cast<QQuickItem*>(object.get());
-        ASSERT_NE(item, nullptr) << component.errorString().toStdString();
-        QQuickWindow window;
-        const QSize size = WidgetKinds::familySize(WidgetFamily::medium).toSize();
-        window.resize(size);
-        item->setParentItem(window.contentItem());
-        item->setSize(size);
-        window.show();
-        (void)window.grabWindow();
+        ShownWidget shown(model, WidgetFamily::medium);
+        ASSERT_TRUE(shown.isShown()) << shown.error().toStdString();
         model.setAppearance(to);
-        const QImage turned = window.grabWindow().convertToFormat(QImage::Format_ARGB32);
-        item->setParentItem(nullptr);
+        const QImage turned = shown.grab();
         const QImage fresh = draw(WidgetKind::archive, WidgetFamily::medium, to, total, container.path());
         EXPECT_LT(compare(turned, fresh).differingShare, 0.001);
     }

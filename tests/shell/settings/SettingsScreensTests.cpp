@@ -4,8 +4,7 @@
 #include "kit/MacAppearanceSettings.h"
 #include "kit/MacTheme.h"
 #include "kit/SceneRenderer.h"
-#include "link/MacPhoneHistoryStore.h"
-#include "link/support/LinkFakes.h"
+#include "link/support/ListeningPhoneStore.h"
 #include "platform/EventHub.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/L10n.h"
@@ -471,18 +470,9 @@ TEST(SettingsPageScreens, AKeyringThatRefusesTheCodeIsNamedOnThePairingCard) {
         const std::string code(AppLanguages::rawValue(target));
         SCOPED_TRACE(code);
         testing::LanguageFixture language(code.c_str(), "US", code.c_str());
-        QTemporaryDir folder;
-        auto defaults = UserDefaults::inMemory();
-        testing::FakeKeyring keyring;
-        testing::Announcements announcements;
-        MacPhoneHistoryStore store(MacPhoneHistoryStore::Services{
-            .defaults = *defaults,
-            .file = folder.filePath(QStringLiteral("phone-history.json")),
-            .keyring = keyring,
-            .makeAnnouncer = [&announcements] { return std::make_unique<testing::FakeAnnouncer>(announcements); },
-            .now = [] { return Date{700000000.0}; },
-            .listenAddress = QHostAddress::LocalHost});
-        StorePhoneHistorySource source(store);
+        testing::ListeningPhoneStore phone;
+        StorePhoneHistorySource source(phone.store);
+        testing::FakeKeyring& keyring = phone.keyring;
         ASSERT_TRUE(QTest::qWaitFor([&] { return keyring.readCount > 0 && keyring.reads.waitingCount() == 0; }, 5000));
         keyring.writeError = KeyringError{KeyringError::Kind::denied, "the prompt was dismissed"};
         ScreenFixture f(false, {}, target, &source);
