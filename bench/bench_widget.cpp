@@ -77,7 +77,7 @@ void makeContent(WidgetKind kind, WidgetFamily family, const WidgetEntry& entry,
             return;
         }
         case WidgetKind::archive: {
-            const auto content = ConfiguredContent::archive(entry, configuration, family, calendar, language);
+            const auto content = ConfiguredContent::archive(entry, configuration, family, calendar, language, WidgetAppearance::dark);
             benchmark::DoNotOptimize(&content);
             return;
         }

@@ -101,6 +101,11 @@ std::optional<ArtworkChoice> choice(const ArtworkCatalogIndex& index, std::optio
     return choiceOf(*picked, searchNames(*picked));
 }
 
+QString shownName(const ArtworkChoice& choice) {
+    if (choice.id.starts_with(BuiltInArtwork::selectionIDPrefix)) return L10n::string(choice.name);
+    return QString::fromStdString(choice.name);
+}
+
 std::vector<ArtworkColorOption> colorOptions(const ArtworkCatalogIndex& index, const Product* product) {
     if (product == nullptr) return {};
     const Product* base = index.productWithID(product->colorOf.value_or(product->id));

@@ -47,6 +47,11 @@ std::vector<ArtworkChoice> choices(const ArtworkCatalogIndex& index);
 // catalog product (a colour variant as its family's base, with the base's own search names only).
 std::optional<ArtworkChoice> choice(const ArtworkCatalogIndex& index, std::optional<std::string_view> selectionID);
 
+// The name an entry shows: a built-in Apple model's in the user's language (the translation tables
+// carry them, some written with Chinese words and brackets), a catalog product's as the catalog writes
+// it.
+QString shownName(const ArtworkChoice& choice);
+
 // The colours of the product's family, base first; empty for a product without a family.
 std::vector<ArtworkColorOption> colorOptions(const ArtworkCatalogIndex& index,
                                              const HeadphoneArtworkCatalog::Product* product);

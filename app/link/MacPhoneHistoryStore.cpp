@@ -130,6 +130,9 @@ MacPhoneHistoryStore::StoredRead loadFile(const QString& path, std::size_t large
 
 QString failureStatus() { return L10n::string("历史接收失败，请在 iPhone 重试"); }
 QString listenerFailureStatus() { return L10n::string("无法启动局域网接收"); }
+// What failed is the keyring, not the network: the user looks for a locked keyring or a refused prompt.
+QString keyringReadFailureStatus() { return L10n::string("无法从密钥环读取配对码"); }
+QString keyringWriteFailureStatus() { return L10n::string("无法将配对码存入密钥环"); }
 
 std::string canonicalPhoneID(const UUID& phoneID) { return phoneID.uuidString(); }
 
@@ -179,7 +182,7 @@ QCoro::Task<> MacPhoneHistoryStore::readPairingCode() {
         qCWarning(logPhoneHistory).noquote()
             << Log::message("The pairing code cannot be read from the keyring: %{public}s",
                             {QString::fromStdString(stored.error().message)});
-        setStatus(listenerFailureStatus());
+        setStatus(keyringReadFailureStatus());
         co_return;
     }
     keyringState_ = KeyringState::answered;
@@ -202,7 +205,7 @@ QCoro::Task<> MacPhoneHistoryStore::readPairingCode() {
             qCWarning(logPhoneHistory).noquote()
                 << Log::message("The pairing code cannot be moved into the keyring: %{public}s",
                                 {QString::fromStdString(written.error().message)});
-            setStatus(listenerFailureStatus());
+            setStatus(keyringWriteFailureStatus());
             co_return;
         }
         code = *keptInDefaults;
@@ -263,7 +266,7 @@ QCoro::Task<> MacPhoneHistoryStore::writePairingCode() {
         qCWarning(logPhoneHistory).noquote()
             << Log::message("The pairing code cannot be stored in the keyring: %{public}s",
                             {QString::fromStdString(written.error().message)});
-        setStatus(listenerFailureStatus());
+        setStatus(keyringWriteFailureStatus());
         co_return;
     }
     setPairingCode(code);

@@ -24,8 +24,10 @@ void HeadphoneArtworkCatalogPicker::setChoices(std::vector<ArtworkChoice> choice
     foldedNames_.reserve(choices_.size());
     for (const ArtworkChoice& choice : choices_) {
         std::vector<std::string> folded;
-        folded.reserve(choice.searchNames.size());
+        folded.reserve(choice.searchNames.size() + 1);
         for (const std::string& name : choice.searchNames) folded.push_back(NameFolding::artworkKey(name));
+        // What the row shows is found as well ("Lightning" for a name the tables translate).
+        folded.push_back(NameFolding::artworkKey(ArtworkChoices::shownName(choice).toStdString()));
         foldedNames_.push_back(std::move(folded));
     }
     emit rowsChanged();
@@ -63,7 +65,7 @@ std::vector<HeadphoneArtworkCatalogPicker::Row> HeadphoneArtworkCatalogPicker::f
                                             });
         if (!matches) continue;
         const ArtworkChoice& choice = choices_[index];
-        rows.push_back(Row{choice.id, QString::fromStdString(choice.name), QString::fromStdString(choice.brand),
+        rows.push_back(Row{choice.id, ArtworkChoices::shownName(choice), QString::fromStdString(choice.brand),
                            marked == choice.id});
     }
     return rows;

@@ -263,7 +263,7 @@ QObject* HeadphoneEditor::artworkPreview() const { return preview_.get(); }
 
 QString HeadphoneEditor::artworkChoiceName() const {
     const auto choice = ArtworkChoices::choice(*services_.catalog.catalog(), view(artworkSelectionID_));
-    return choice ? QString::fromStdString(choice->name) : L10n::string("自动匹配");
+    return choice ? ArtworkChoices::shownName(*choice) : L10n::string("自动匹配");
 }
 
 bool HeadphoneEditor::cutoutToggleEnabled() const {

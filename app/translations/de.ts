@@ -1834,5 +1834,13 @@
         <source>更改未能保存，已恢复为上次保存的设置。</source>
         <translation>Die Änderung konnte nicht gesichert werden. Die zuletzt gesicherten Einstellungen wurden wiederhergestellt.</translation>
     </message>
+    <message>
+        <source>无法从密钥环读取配对码</source>
+        <translation>Kopplungscode kann nicht aus dem Schlüsselbund gelesen werden</translation>
+    </message>
+    <message>
+        <source>无法将配对码存入密钥环</source>
+        <translation>Kopplungscode kann nicht im Schlüsselbund gespeichert werden</translation>
+    </message>
 </context>
 </TS>

@@ -1834,5 +1834,13 @@
         <source>更改未能保存，已恢复为上次保存的设置。</source>
         <translation>The change couldn’t be saved. The settings last saved were restored.</translation>
     </message>
+    <message>
+        <source>无法从密钥环读取配对码</source>
+        <translation>Cannot read the pairing code from the keyring</translation>
+    </message>
+    <message>
+        <source>无法将配对码存入密钥环</source>
+        <translation>Cannot store the pairing code in the keyring</translation>
+    </message>
 </context>
 </TS>

@@ -53,7 +53,7 @@
     </message>
     <message>
         <source>有线耳机</source>
-        <translation>Écouteurs filaires</translation>
+        <translation>Casque filaire</translation>
     </message>
     <message>
         <source>AirPods 1</source>
@@ -229,7 +229,7 @@
     </message>
     <message>
         <source>耳机（%@）</source>
-        <translation>Écouteurs (%@)</translation>
+        <translation>Casque (%@)</translation>
     </message>
     <message>
         <source>蓝色</source>
@@ -245,7 +245,7 @@
     </message>
     <message>
         <source>未知耳机</source>
-        <translation>Écouteurs inconnus</translation>
+        <translation>Casque inconnu</translation>
     </message>
     <message>
         <source>上次读数，%@</source>
@@ -285,7 +285,7 @@
     </message>
     <message>
         <source>耳机</source>
-        <translation>Écouteurs</translation>
+        <translation>Casque</translation>
     </message>
     <message>
         <source>耳机电量检测.关闭</source>
@@ -297,11 +297,11 @@
     </message>
     <message>
         <source>当前耳机已删除</source>
-        <translation>Écouteurs actuels supprimés</translation>
+        <translation>Casque actuel supprimé</translation>
     </message>
     <message>
         <source>当前耳机记录已关闭</source>
-        <translation>Enregistrement désactivé pour ces écouteurs</translation>
+        <translation>Enregistrement désactivé pour ce casque</translation>
     </message>
     <message>
         <source>无法读取本机记录</source>
@@ -869,7 +869,7 @@
     </message>
     <message>
         <source>本周期暂无耳机使用记录</source>
-        <translation>Aucune utilisation d’écouteurs sur cette période</translation>
+        <translation>Aucune utilisation de casque sur cette période</translation>
     </message>
     <message>
         <source>正在整理降噪样本…</source>
@@ -897,7 +897,7 @@
     </message>
     <message>
         <source>耳机使用情况</source>
-        <translation>Utilisation des écouteurs</translation>
+        <translation>Utilisation des casques</translation>
     </message>
     <message>
         <source>该小时无音量记录</source>
@@ -1625,11 +1625,11 @@
     </message>
     <message>
         <source>用得最久的耳机</source>
-        <translation>Écouteurs les plus utilisés</translation>
+        <translation>Casque le plus utilisé</translation>
     </message>
     <message>
         <source>戴得最久的耳机</source>
-        <translation>Écouteurs les plus portés</translation>
+        <translation>Casque le plus porté</translation>
     </message>
     <message>
         <source>音量趋势</source>
@@ -1833,6 +1833,14 @@
     <message>
         <source>更改未能保存，已恢复为上次保存的设置。</source>
         <translation>Impossible d’enregistrer la modification. Les derniers réglages enregistrés ont été rétablis.</translation>
+    </message>
+    <message>
+        <source>无法从密钥环读取配对码</source>
+        <translation>Impossible de lire le code de jumelage dans le trousseau de clés</translation>
+    </message>
+    <message>
+        <source>无法将配对码存入密钥环</source>
+        <translation>Impossible d’enregistrer le code de jumelage dans le trousseau de clés</translation>
     </message>
 </context>
 </TS>

@@ -1389,11 +1389,11 @@
     </message>
     <message>
         <source>耳机排行</source>
-        <translation>ヘッドホンランキング</translation>
+        <translation>ヘッドフォンランキング</translation>
     </message>
     <message>
         <source>今日聆听时长与近 7 天使用最多的耳机。</source>
-        <translation>今日のリスニング時間と、過去 7 日間で最も使ったヘッドホン。</translation>
+        <translation>今日のリスニング時間と、過去 7 日間で最も使ったヘッドフォン。</translation>
     </message>
     <message numerus="yes">
         <source>今日 %lld 次 · 最长 %@</source>
@@ -1403,7 +1403,7 @@
     </message>
     <message>
         <source>近 7 天耳机排行</source>
-        <translation>過去 7 日間のヘッドホンランキング</translation>
+        <translation>過去 7 日間のヘッドフォンランキング</translation>
     </message>
     <message>
         <source>近 7 天还没有排行</source>
@@ -1431,7 +1431,7 @@
     </message>
     <message>
         <source>今天聆听最多的耳机</source>
-        <translation>今日いちばん聴いたヘッドホン</translation>
+        <translation>今日いちばん聴いたヘッドフォン</translation>
     </message>
     <message>
         <source>今日聆听总时长</source>
@@ -1453,11 +1453,11 @@
     </message>
     <message>
         <source>把主力耳机的累计聆听档案收进小组件。</source>
-        <translation>メインのヘッドホンのリスニング記録をウィジェットに。</translation>
+        <translation>メインのヘッドフォンのリスニング記録をウィジェットに。</translation>
     </message>
     <message>
         <source>指定耳机</source>
-        <translation>指定のヘッドホン</translation>
+        <translation>指定のヘッドフォン</translation>
     </message>
     <message>
         <source>显示内容</source>
@@ -1473,15 +1473,15 @@
     </message>
     <message>
         <source>用耳机图案展示今日聆听时长，可切换显示样式。</source>
-        <translation>ヘッドホンの画像で今日のリスニング時間を表示。スタイルを切り替えられます。</translation>
+        <translation>ヘッドフォンの画像で今日のリスニング時間を表示。スタイルを切り替えられます。</translation>
     </message>
     <message>
         <source>耳机带</source>
-        <translation>ヘッドホンバンド</translation>
+        <translation>ヘッドフォンバンド</translation>
     </message>
     <message>
         <source>耳机档案</source>
-        <translation>ヘッドホンの記録</translation>
+        <translation>ヘッドフォンの記録</translation>
     </message>
     <message>
         <source>还没有聆听记录</source>
@@ -1493,11 +1493,11 @@
     </message>
     <message>
         <source>选择耳机</source>
-        <translation>ヘッドホンを選択</translation>
+        <translation>ヘッドフォンを選択</translation>
     </message>
     <message>
         <source>长按小组件以选择耳机</source>
-        <translation>ウィジェットを長押ししてヘッドホンを選択</translation>
+        <translation>ウィジェットを長押ししてヘッドフォンを選択</translation>
     </message>
     <message>
         <source>编辑小组件</source>
@@ -1824,6 +1824,14 @@
     <message>
         <source>更改未能保存，已恢复为上次保存的设置。</source>
         <translation>変更を保存できませんでした。最後に保存した設定に戻しました。</translation>
+    </message>
+    <message>
+        <source>无法从密钥环读取配对码</source>
+        <translation>キーリングからペアリングコードを読み取れません</translation>
+    </message>
+    <message>
+        <source>无法将配对码存入密钥环</source>
+        <translation>ペアリングコードをキーリングに保存できません</translation>
     </message>
 </context>
 </TS>

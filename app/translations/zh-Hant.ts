@@ -1825,5 +1825,13 @@
         <source>更改未能保存，已恢复为上次保存的设置。</source>
         <translation>變更未能儲存，已恢復為上次儲存的設定。</translation>
     </message>
+    <message>
+        <source>无法从密钥环读取配对码</source>
+        <translation>無法從鑰匙圈讀取配對碼</translation>
+    </message>
+    <message>
+        <source>无法将配对码存入密钥环</source>
+        <translation>無法將配對碼存入鑰匙圈</translation>
+    </message>
 </context>
 </TS>

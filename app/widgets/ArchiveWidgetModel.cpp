@@ -191,6 +191,25 @@ QColor pastelTint(std::int64_t hex) {
                             static_cast<float>(toWhite(hex)));
 }
 
+QColor deepTint(std::int64_t hex) {
+    const auto toText = [](std::int64_t channel, std::uint32_t text) {
+        return ((channel & 0xFF) * 0.3 + (text & 0xFF) * 0.7) / 255.0;
+    };
+    const std::uint32_t text = WColor::text.light;
+    return QColor::fromRgbF(static_cast<float>(toText(hex >> 16, text >> 16)), static_cast<float>(toText(hex >> 8, text >> 8)),
+                            static_cast<float>(toText(hex, text)));
+}
+
+QColor tint(std::int64_t hex, WidgetAppearance appearance) {
+    return appearance == WidgetAppearance::dark ? pastelTint(hex) : deepTint(hex);
+}
+
+Backdrop backdrop(std::int64_t hex, WidgetAppearance appearance) {
+    if (appearance == WidgetAppearance::dark) return {colorFromHex(0x111A24), colorFromHex(0x080A0D), colorFromHex(hex, 0.34)};
+    // The light palette's own backdrop, as the other widgets have it; the glow weaker on it.
+    return {WColor::backgroundTop.resolved(appearance), WColor::backgroundBottom.resolved(appearance), colorFromHex(hex, 0.22)};
+}
+
 QString nameText(const ArchiveEntry& entry, const WidgetLanguage& language) {
     if (!entry.device || entry.device->name.empty()) return WidgetL10n::text("耳机档案", language);
     const std::string& name = entry.device->name;

@@ -5,6 +5,7 @@
 #include "widgets/SnapshotProvider.h"
 #include "widgets/WidgetConfiguration.h"
 #include "widgets/WidgetL10n.h"
+#include "widgets/WidgetPalette.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -90,9 +91,23 @@ struct Figure {
     friend bool operator==(const Figure&, const Figure&) = default;
 };
 
+// What the card is drawn on in an appearance: a diagonal gradient with a glow in the headphone's colour
+// from the top-trailing corner, under the background picture where it has one.
+struct Backdrop {
+    QColor top;
+    QColor bottom;
+    QColor glow;
+};
+
 std::int64_t accent(const ArchiveEntry& entry);
 // Each channel moved 62 % of the way to white; bits above 24 ignored.
 QColor pastelTint(std::int64_t hex);
+// Each channel moved 70 % of the way to the light palette's text colour: even a white headphone's texts
+// keep a contrast above 4.5 on the light backdrop.
+QColor deepTint(std::int64_t hex);
+// The texts' colour: the pastel tint on the dark backdrop, the deep one on the light.
+QColor tint(std::int64_t hex, WidgetAppearance appearance);
+Backdrop backdrop(std::int64_t hex, WidgetAppearance appearance);
 // The name on at most two lines ("\n"): "AirPods Max …" after "AirPods", other names before a bracket
 // that has more than 3 characters before it. Characters are user-perceived ones.
 QString nameText(const ArchiveEntry& entry, const WidgetLanguage& language);

@@ -20,9 +20,6 @@
 namespace hushtally::ConfiguredContent {
 namespace {
 
-constexpr auto dark = WidgetAppearance::dark;
-
-
 QVariantList barList(const std::vector<WidgetViews::Bar>& bars) {
     QVariantList list;
     for (const auto& bar : bars) {
@@ -180,13 +177,14 @@ QVariantMap todayBand(const WidgetEntry& entry, const QJsonObject& configuration
 }
 
 QVariantMap archive(const WidgetEntry& entry, const QJsonObject& configuration, WidgetFamily family,
-                    const Calendar& calendar, const WidgetLanguage& language) {
+                    const Calendar& calendar, const WidgetLanguage& language, WidgetAppearance appearance) {
     const auto stored = ArchiveConfiguration::from(configuration);
     // The pictures come decoded with the timeline: here they are only looked up.
     const auto made = ArchiveModel::makeEntry(entry, stored.range.value_or(ArchiveRange::total),
                                               ArchiveProvider::configuredDeviceID(stored), calendar, {});
     const std::int64_t accent = ArchiveCard::accent(made);
-    const QColor tint = ArchiveCard::pastelTint(accent);
+    const QColor tint = ArchiveCard::tint(accent, appearance);
+    const auto backdrop = ArchiveCard::backdrop(accent, appearance);
     const auto figure = ArchiveCard::figure(made.stats, made.range, language);
     const auto worn = ArchiveCard::wornText(made, language);
     const auto* pictures = made.device && entry.assets ? entry.assets->device(made.device->key) : nullptr;
@@ -213,21 +211,23 @@ QVariantMap archive(const WidgetEntry& entry, const QJsonObject& configuration, 
             {QStringLiteral("hasArtwork"), !artwork.isNull()},
             {QStringLiteral("background"), background},
             {QStringLiteral("hasBackground"), !background.isNull()},
-            {QStringLiteral("gradientTop"), colorFromHex(0x111A24)},
-            {QStringLiteral("gradientBottom"), colorFromHex(0x080A0D)},
-            {QStringLiteral("accentGlow"), colorFromHex(accent, 0.34)},
+            {QStringLiteral("gradientTop"), backdrop.top},
+            {QStringLiteral("gradientBottom"), backdrop.bottom},
+            {QStringLiteral("accentGlow"), backdrop.glow},
             {QStringLiteral("panelTitle"), WidgetL10n::text("24 小时分布", language)},
-            {QStringLiteral("panelTitleColor"), WColor::slate.resolved(dark)}};
+            // The fixed slate is as pale as the dark palette's texts: the light one has its own.
+            {QStringLiteral("panelTitleColor"),
+             appearance == WidgetAppearance::dark ? WColor::slate.resolved(appearance) : WColor::secondaryText.resolved(appearance)}};
 }
 
 QVariantList archiveBars(const WidgetEntry& entry, const QJsonObject& configuration, const Calendar& calendar,
-                         double chartHeight) {
+                         double chartHeight, WidgetAppearance appearance) {
     const auto stored = ArchiveConfiguration::from(configuration);
     // Only the day and the date matter here: no pictures are read.
     const auto made = ArchiveModel::makeEntry(entry, stored.range.value_or(ArchiveRange::total),
                                               ArchiveProvider::configuredDeviceID(stored), calendar, {});
-    if (!made.day) return barList(WidgetViews::emptyChartBars(24, chartHeight, dark));
-    return barList(WidgetViews::hourlyBars(made.day->hourly, ArchiveCard::highlightHour(made, calendar), chartHeight, dark));
+    if (!made.day) return barList(WidgetViews::emptyChartBars(24, chartHeight, appearance));
+    return barList(WidgetViews::hourlyBars(made.day->hourly, ArchiveCard::highlightHour(made, calendar), chartHeight, appearance));
 }
 
 QVariantMap scaledCanvas(QSizeF design, QSizeF available) {

@@ -52,14 +52,14 @@ QVariantMap spotlight(const WidgetEntry& entry, const QJsonObject& configuration
                       const WidgetLanguage& language, WidgetAppearance appearance);
 QVariantMap todayBand(const WidgetEntry& entry, const QJsonObject& configuration, const Calendar& calendar,
                       const WidgetLanguage& language, WidgetAppearance appearance);
-// Always in the dark palette. The background is the aura picture of the headphone's colour where the
-// entry's timeline found one, else the archive's background in that colour.
+// The background is the aura picture of the headphone's colour where the entry's timeline found one,
+// else the archive's background in that colour, drawn over the appearance's backdrop.
 QVariantMap archive(const WidgetEntry& entry, const QJsonObject& configuration, WidgetFamily family,
-                    const Calendar& calendar, const WidgetLanguage& language);
+                    const Calendar& calendar, const WidgetLanguage& language, WidgetAppearance appearance);
 
 // The archive's hourly bars for a chart of this height.
 QVariantList archiveBars(const WidgetEntry& entry, const QJsonObject& configuration, const Calendar& calendar,
-                         double chartHeight);
+                         double chartHeight, WidgetAppearance appearance);
 
 QVariantMap scaledCanvas(QSizeF design, QSizeF available);
 QVariantMap extraLargeLayout(QSizeF available);

@@ -6,8 +6,7 @@
 
 namespace hushtally {
 
-// The two looks of every widget; the portal's colour scheme picks one, and the archive widget is
-// always dark.
+// The two looks of every widget; the portal's colour scheme picks one.
 enum class WidgetAppearance { light, dark };
 
 // How the desktop draws a widget: in its own colours, or tinted (accented) or translucent (vibrant),

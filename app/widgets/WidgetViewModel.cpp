@@ -315,7 +315,7 @@ QVariantMap WidgetViewModel::scaledCanvas(double designWidth, double designHeigh
 }
 
 QVariantList WidgetViewModel::archiveBars(double chartHeight) const {
-    return ConfiguredContent::archiveBars(entry_, configuration_, zoneCalendar(timeZone_), chartHeight);
+    return ConfiguredContent::archiveBars(entry_, configuration_, zoneCalendar(timeZone_), chartHeight, appearance_);
 }
 
 QVariantMap WidgetViewModel::extraLargeLayout(double width, double height) const {
@@ -347,16 +347,14 @@ QImage WidgetViewModel::picture(int index) const {
 
 void WidgetViewModel::rebuild() {
     const Calendar& calendar = zoneCalendar(timeZone_);
-    // The archive draws its content and its prompt in the dark palette in every appearance.
-    const WidgetAppearance appearance = kind_ == WidgetKind::archive ? WidgetAppearance::dark : appearance_;
     pictures_.clear();
     Pictures pictures(entry_, pictures_);
     switch (kind_) {
         case WidgetKind::today:
-            content_ = todayMap(TodayWidgetModel::content(entry_, family_, calendar, language_, appearance));
+            content_ = todayMap(TodayWidgetModel::content(entry_, family_, calendar, language_, appearance_));
             break;
         case WidgetKind::week:
-            content_ = weekMap(WeekWidgetModel::content(entry_, family_, calendar, language_, appearance));
+            content_ = weekMap(WeekWidgetModel::content(entry_, family_, calendar, language_, appearance_));
             break;
         case WidgetKind::walletCard:
             content_ = walletMap(WalletCardWidget::content(entry_, family_, calendar, language_), appearance_);
@@ -374,13 +372,13 @@ void WidgetViewModel::rebuild() {
             break;
         }
         case WidgetKind::spotlight:
-            content_ = ConfiguredContent::spotlight(entry_, configuration_, calendar, language_, appearance);
+            content_ = ConfiguredContent::spotlight(entry_, configuration_, calendar, language_, appearance_);
             break;
         case WidgetKind::todayBand:
-            content_ = ConfiguredContent::todayBand(entry_, configuration_, calendar, language_, appearance);
+            content_ = ConfiguredContent::todayBand(entry_, configuration_, calendar, language_, appearance_);
             break;
         case WidgetKind::archive:
-            content_ = ConfiguredContent::archive(entry_, configuration_, family_, calendar, language_);
+            content_ = ConfiguredContent::archive(entry_, configuration_, family_, calendar, language_, appearance_);
             break;
     }
     prompt_.clear();
@@ -389,7 +387,7 @@ void WidgetViewModel::rebuild() {
                    {QStringLiteral("title"), prompt->title},
                    {QStringLiteral("detail"), prompt->detail}};
     }
-    colors_ = paletteMap(appearance);
+    colors_ = paletteMap(appearance_);
     emit changed();
 }
 

@@ -52,7 +52,7 @@ public:
     QString kind() const;
     QString family() const;
     QString state() const;
-    bool dark() const { return appearance_ == WidgetAppearance::dark || kind_ == WidgetKind::archive; }
+    bool dark() const { return appearance_ == WidgetAppearance::dark; }
     QVariantMap content() const { return content_; }
     QVariantMap prompt() const { return prompt_; }
     QVariantMap colors() const { return colors_; }

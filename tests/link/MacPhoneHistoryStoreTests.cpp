@@ -41,6 +41,8 @@ constexpr const char* waiting = "等待 iPhone 发送";
 constexpr const char* received = "已接收 iPhone 历史";
 constexpr const char* receiptFailed = "历史接收失败，请在 iPhone 重试";
 constexpr const char* cannotListen = "无法启动局域网接收";
+constexpr const char* cannotReadKeyring = "无法从密钥环读取配对码";
+constexpr const char* cannotStoreInKeyring = "无法将配对码存入密钥环";
 
 std::string snapshotJson(const char* phone, const std::string& extra = "", double capturedAt = 790000000) {
     std::string json = std::string(R"({"version":1,"phoneID":")") + phone + R"(","capturedAt":)" +
@@ -509,7 +511,7 @@ TEST_F(MacPhoneHistoryStore, ACodeFromTheSettingsMovesIntoTheKeyringOnlyWhenItTa
     keyring_.writeError = KeyringError{KeyringError::Kind::denied, "locked"};
     auto refused = makeStore();
     refused->start();
-    ASSERT_TRUE(waitForStatus(*refused, cannotListen));
+    ASSERT_TRUE(waitForStatus(*refused, cannotStoreInKeyring));
     EXPECT_FALSE(refused->pairingCode());
     EXPECT_FALSE(refused->listeningPort());
     EXPECT_EQ(defaults_->stringValue(Store::pairingCodeKey), code);  // kept for a later move
@@ -535,7 +537,7 @@ TEST_F(MacPhoneHistoryStore, KeyringFailuresNeverLeaveAPhoneWithACodeThatIsLost)
     {
         auto store = makeStore();
         store->start();
-        ASSERT_TRUE(waitForStatus(*store, cannotListen));
+        ASSERT_TRUE(waitForStatus(*store, cannotReadKeyring));
         EXPECT_FALSE(store->pairingCode());
         EXPECT_FALSE(store->listeningPort());
 
@@ -573,7 +575,7 @@ TEST_F(MacPhoneHistoryStore, KeyringFailuresNeverLeaveAPhoneWithACodeThatIsLost)
         auto store = makeStore();
         store->start();
         store->ensurePairingCode();
-        ASSERT_TRUE(waitForStatus(*store, cannotListen));
+        ASSERT_TRUE(waitForStatus(*store, cannotStoreInKeyring));
         EXPECT_FALSE(store->pairingCode());
         EXPECT_FALSE(store->listeningPort());
     }

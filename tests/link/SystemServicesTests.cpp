@@ -55,7 +55,7 @@ TEST(LinkSystemServices, WithoutASecretServiceThereIsNoCodeAndNothingIsWritten) 
         .listenAddress = QHostAddress::LocalHost,
     });
     store.start();
-    ASSERT_TRUE(processEventsUntil([&] { return store.status() == L10n::string("无法启动局域网接收"); }, 30000));
+    ASSERT_TRUE(processEventsUntil([&] { return store.status() == L10n::string("无法从密钥环读取配对码"); }, 30000));
     EXPECT_FALSE(store.pairingCode());
     EXPECT_FALSE(store.listeningPort());
 

@@ -1,6 +1,7 @@
 #include "artwork/RecognitionCatalog.h"
 #include "pages/HeadphoneArtworkCatalogPicker.h"
 #include "platform/L10n.h"
+#include "platform/support/LanguageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,51 @@ TEST(CatalogPickerSearch, Queries) {
     picker.setQuery(QStringLiteral("nothing like it"));
     EXPECT_TRUE(picker.filteredRows().empty());
     EXPECT_TRUE(picker.showsNoResults());
+}
+
+// Written with Chinese words between full-width brackets.
+bool readsChinese(const QString& text) {
+    return std::ranges::any_of(text, [](QChar c) {
+        return c.script() == QChar::Script_Han || c == u'（' || c == u'）';
+    });
+}
+
+// The built-in Apple models are listed under their names in the user's language, and found by what
+// the row shows; the catalog's products keep the names the catalog gives them.
+TEST(CatalogPickerNames, TheBuiltInModelsReadInTheUsersLanguage) {
+    struct Case {
+        const char* language;
+        const char* lightning;  // the query that finds the Lightning AirPods Max
+    };
+    const std::vector<Case> cases{{"en", "lightning"}, {"de", "Lightning"}, {"fr", "lightning"}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.language);
+        const testing::LanguageFixture language(test.language, "US", test.language);
+        ScriptedCatalog catalog;
+        Picks picks;
+        HeadphoneArtworkCatalogPicker picker(nullopt, picks.actions(), catalog);
+        for (const auto& row : picker.filteredRows()) {
+            if (!row.id || !row.id->starts_with("bundled-apple-")) continue;
+            EXPECT_FALSE(readsChinese(row.title)) << *row.id << ": " << row.title.toStdString();
+        }
+        const auto titleOf = [&](std::string_view id) {
+            const auto rows = picker.filteredRows();
+            const auto found = std::ranges::find(rows, std::optional<std::string>(id), &HeadphoneArtworkCatalogPicker::Row::id);
+            return found == rows.end() ? QString() : found->title;
+        };
+        EXPECT_EQ(titleOf("bundled-apple-airpods5配无线充电盒"), L10n::string("AirPods 5（配无线充电盒）"));
+        EXPECT_EQ(titleOf("sony-wf1000xm5"), QStringLiteral("WF-1000XM5"));
+        picker.setQuery(QString::fromLatin1(test.lightning));
+        const Ids found = rowIDs(picker);
+        EXPECT_NE(std::ranges::find(found, std::optional<std::string>("bundled-apple-airpodsmax1闪电")), found.end());
+    }
+    // In the tables' own language the names stand as written.
+    const testing::LanguageFixture chinese("zh-Hans-CN", "CN");
+    ScriptedCatalog catalog;
+    Picks picks;
+    HeadphoneArtworkCatalogPicker picker(nullopt, picks.actions(), catalog);
+    picker.setQuery(QStringLiteral("闪电"));
+    EXPECT_EQ(rowIDs(picker), (Ids{"bundled-apple-airpodsmax1闪电"}));
 }
 
 TEST(CatalogPickerSearch, Marking) {

@@ -2,6 +2,7 @@
 #include "pages/HeadphoneEditorRules.h"
 #include "pages/support/EditorFixtures.h"
 #include "platform/L10n.h"
+#include "platform/support/LanguageFixture.h"
 
 #include <QColor>
 #include <QFile>
@@ -620,6 +621,12 @@ TEST(HeadphoneEditorArtworkState, RestoreAndCatalogSelection) {
     EXPECT_EQ(sheet.editor.artworkSelectionID(), "sony-wf1000xm5-pink") << "picking the variant's base keeps it";
     sheet.editor.selectCatalogArtwork("sony-wh1000xm5");
     EXPECT_EQ(sheet.editor.artworkSelectionID(), "sony-wh1000xm5");
+    {
+        // A built-in model under its name in the user's language.
+        const testing::LanguageFixture english("en", "US", "en");
+        sheet.editor.selectCatalogArtwork("bundled-apple-airpodsmax1闪电");
+        EXPECT_EQ(sheet.editor.artworkChoiceName(), QStringLiteral("AirPods Max 1 (Lightning)"));
+    }
     sheet.editor.selectCatalogArtwork("gone-product");
     EXPECT_EQ(sheet.editor.artworkChoiceName(), L10n::string("自动匹配")) << "an id the store does not know";
     sheet.editor.selectCatalogArtwork(nullopt);

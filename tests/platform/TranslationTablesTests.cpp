@@ -167,5 +167,31 @@ TEST(TranslationTables, EveryTableWritesItsApostrophesTypographically) {
     }
 }
 
+// One way of writing a thing throughout a table: the ellipsis as its one character, as in "Custom
+// Picture…" beside "Remove Headphones…", and each language's one word for the headphones, so that the
+// pages and the widgets beside them name them alike.
+TEST(TranslationTables, EveryTableWritesEachThingOneWay) {
+    struct Rule {
+        std::vector<std::string> codes;
+        QString avoided;
+        const char* instead;
+    };
+    const std::vector<Rule> rules{
+        {translatedCodes(), QStringLiteral("..."), "…"},
+        {{"fr"}, QStringLiteral("écouteur"), "casque"},
+        {{"ja"}, QStringLiteral("ヘッドホン"), "ヘッドフォン"},
+    };
+    for (const Rule& rule : rules) {
+        for (const auto& code : rule.codes) {
+            for (const auto& [key, entry] : readTable(code)) {
+                for (const QString& form : entry.forms) {
+                    EXPECT_FALSE(form.contains(rule.avoided, Qt::CaseInsensitive))
+                        << code << ".ts, \"" << key << "\": " << form.toStdString() << " (write " << rule.instead << ")";
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace hushtally

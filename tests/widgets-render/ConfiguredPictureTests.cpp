@@ -1,5 +1,6 @@
 #include "WidgetPictureSupport.h"
 
+#include "widgets/ArchiveWidgetModel.h"
 #include "widgets/ConfiguredContent.h"
 #include "widgets/WidgetConfiguration.h"
 #include "widgets/WidgetViewModel.h"
@@ -19,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <memory>
 
 namespace hushtally {
@@ -86,6 +90,42 @@ int pixelsNear(const QImage& picture, QColor color, int tolerance) {
     return count;
 }
 
+// A widget's frame in a window of its family's size, drawn once as the host shows it; `grab` draws it
+// again, after its model changed.
+class ShownWidget {
+public:
+    ShownWidget(WidgetViewModel& model, WidgetFamily family) {
+        WidgetsModule::registerModule(engine_);
+        QQmlComponent component(&engine_, QUrl(QString::fromLatin1(WidgetsModule::frameUrl)));
+        object_.reset(component.createWithInitialProperties({{QStringLiteral("view"), QVariant::fromValue(&model)}}));
+        item_ = qobject_cast<QQuickItem*>(object_.get());
+        error_ = component.errorString();
+        if (!item_) return;
+        const QSize size = WidgetKinds::familySize(family).toSize();
+        window_.resize(size);
+        item_->setParentItem(window_.contentItem());
+        item_->setSize(size);
+        window_.show();
+        (void)window_.grabWindow();
+    }
+    ShownWidget(const ShownWidget&) = delete;
+    ShownWidget& operator=(const ShownWidget&) = delete;
+    ~ShownWidget() {
+        if (item_) item_->setParentItem(nullptr);
+    }
+
+    bool isShown() const { return item_ != nullptr; }
+    const QString& error() const { return error_; }
+    QImage grab() { return window_.grabWindow().convertToFormat(QImage::Format_ARGB32); }
+
+private:
+    QQmlEngine engine_;
+    std::unique_ptr<QObject> object_;
+    QQuickItem* item_ = nullptr;
+    QString error_;
+    QQuickWindow window_;
+};
+
 const QJsonObject total{{"range", "total"}};
 const QJsonObject today{{"range", "today"}};
 
@@ -96,6 +136,8 @@ TEST(ConfiguredPictures, TheArchiveInEveryFamilyMatchesItsReferences) {
         const QString familyName = QString::fromLatin1(WidgetKinds::familyName(family));
         expectMatchesReference(QStringLiteral("archive-%1-total-aura").arg(familyName),
                                draw(WidgetKind::archive, family, WidgetAppearance::dark, total, aura.path()));
+        expectMatchesReference(QStringLiteral("archive-%1-total-aura-light").arg(familyName),
+                               draw(WidgetKind::archive, family, WidgetAppearance::light, total, aura.path()));
         expectMatchesReference(QStringLiteral("archive-%1-today-none").arg(familyName),
                                draw(WidgetKind::archive, family, WidgetAppearance::dark, today, none.path()));
     }
@@ -106,8 +148,7 @@ TEST(ConfiguredPictures, TheArchiveInEveryFamilyMatchesItsReferences) {
                            draw(WidgetKind::archive, WidgetFamily::extraLarge, WidgetAppearance::dark, total, aura.path(), {400, 640}));
 }
 
-TEST(ConfiguredPictures, TheArchiveBackgroundIsTheAuraElseTheArchivesElseTheGradientInAnyAppearance) {
-    const QColor gradientTop(0x11, 0x1A, 0x24);
+TEST(ConfiguredPictures, TheArchiveBackgroundIsTheAuraElseTheArchivesElseTheGradientInEachAppearance) {
     const QColor auraBlue(0x49, 0x8E, 0xD7);
     const QColor archiveBlue(0x00, 0x45, 0x68);
     struct Case {
@@ -119,31 +160,113 @@ TEST(ConfiguredPictures, TheArchiveBackgroundIsTheAuraElseTheArchivesElseTheGrad
     const std::vector<Case> cases = {
         {"aura", Backdrop::aura, auraBlue, false},
         {"archive background", Backdrop::archiveBackground, archiveBlue, false},
-        {"broken picture", Backdrop::brokenPicture, gradientTop, true},
-        {"none", Backdrop::none, gradientTop, true},
+        {"broken picture", Backdrop::brokenPicture, {}, true},
+        {"none", Backdrop::none, {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Container container(c.backdrop);
         for (const auto family : {WidgetFamily::small, WidgetFamily::medium, WidgetFamily::large, WidgetFamily::extraLarge}) {
             SCOPED_TRACE(std::string(WidgetKinds::familyName(family)));
-            for (const auto& range : {total, today}) {
-                const QImage dark = draw(WidgetKind::archive, family, WidgetAppearance::dark, range, container.path());
-                const QImage light = draw(WidgetKind::archive, family, WidgetAppearance::light, range, container.path());
-                EXPECT_LT(compare(dark, light).differingShare, 0.0001) << "the archive ignores the appearance";
-                const bool wide = family == WidgetFamily::large || family == WidgetFamily::extraLarge;
-                if (c.gradient && wide) {
-                    // The top-leading corner is the gradient's start, beyond the glow's 320 points.
-                    EXPECT_TRUE(near(dark.pixel(2, 2), gradientTop, 6)) << QColor(dark.pixel(2, 2)).name().toStdString();
-                } else if (c.gradient) {
-                    // Narrower widgets lie inside the glow: still dark, no picture.
-                    EXPECT_LT(qGray(dark.pixel(2, 2)), 70) << QColor(dark.pixel(2, 2)).name().toStdString();
-                } else if (family == WidgetFamily::large) {
-                    // Inside the disc, between the name and the figure, left of the tilted picture.
-                    EXPECT_TRUE(near(dark.pixel(100, 177), c.centre, 12)) << QColor(dark.pixel(100, 177)).name().toStdString();
+            for (const auto appearance : {WidgetAppearance::dark, WidgetAppearance::light}) {
+                SCOPED_TRACE(appearance == WidgetAppearance::dark ? "dark" : "light");
+                const QColor gradientTop = ArchiveCard::backdrop(0x498ED7, appearance).top;
+                for (const auto& range : {total, today}) {
+                    const QImage picture = draw(WidgetKind::archive, family, appearance, range, container.path());
+                    const QRgb corner = picture.pixel(2, 2);
+                    const bool wide = family == WidgetFamily::large || family == WidgetFamily::extraLarge;
+                    if (c.gradient && wide) {
+                        // The top-leading corner is the gradient's start, beyond the glow's 320 points.
+                        EXPECT_TRUE(near(corner, gradientTop, 6)) << QColor(corner).name().toStdString();
+                    } else if (c.gradient) {
+                        // Narrower widgets lie inside the glow: still the appearance's side, no picture.
+                        const int grey = qGray(corner);
+                        EXPECT_TRUE(appearance == WidgetAppearance::dark ? grey < 70 : grey > 180) << QColor(corner).name().toStdString();
+                    } else if (family == WidgetFamily::large) {
+                        // Inside the disc, between the name and the figure, left of the tilted picture: the
+                        // picture is the same in either appearance.
+                        EXPECT_TRUE(near(picture.pixel(100, 177), c.centre, 12)) << QColor(picture.pixel(100, 177)).name().toStdString();
+                    }
                 }
             }
         }
+    }
+}
+
+// The relative luminance of a colour, and the contrast of two, as the accessibility guidelines have them.
+double luminance(QColor color) {
+    const auto linear = [](double channel) { return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+double contrast(QColor a, QColor b) {
+    const auto [dark, light] = std::minmax(luminance(a), luminance(b));
+    return (light + 0.05) / (dark + 0.05);
+}
+
+// The colour most pixels of the box have: what the text there is drawn on.
+QColor mostCommon(const QImage& picture, const QRect& box) {
+    std::map<QRgb, int> counts;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) ++counts[picture.pixel(x, y)];
+    }
+    return QColor(std::ranges::max_element(counts, {}, &std::pair<const QRgb, int>::second)->first);
+}
+
+// How many pixels of the box stand out from its most common colour by at least `ratio`.
+int pixelsStandingOut(const QImage& picture, const QRect& box, double ratio) {
+    const QColor ground = mostCommon(picture, box);
+    int count = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) count += contrast(QColor(picture.pixel(x, y)), ground) >= ratio ? 1 : 0;
+    }
+    return count;
+}
+
+// With a picture whose edges are transparent (the fixture's aura is a disc), the archive shows the
+// appearance's backdrop around it as the Today widget beside it does, not the desktop's white; its
+// texts there read at 4.5:1 at least; and the hourly panel is seen on the backdrop as on the disc, so
+// that its straight edges do not look like a cut through the disc.
+TEST(ConfiguredPictures, TheArchiveAroundATransparentPictureFollowsTheAppearance) {
+    const Container aura(Backdrop::aura);
+    struct Case {
+        WidgetFamily family;
+        QRect text;  // text on the backdrop, clear of the disc
+        const char* what;
+    };
+    const std::vector<Case> cases = {
+        {WidgetFamily::small, QRect(12, 9, 28, 13), "name"},
+        {WidgetFamily::medium, QRect(12, 9, 28, 13), "name"},
+        {WidgetFamily::large, QRect(22, 14, 60, 30), "name"},
+        {WidgetFamily::large, QRect(22, 324, 294, 14), "stats line"},
+        {WidgetFamily::extraLarge, {}, ""},
+    };
+    for (const auto appearance : {WidgetAppearance::dark, WidgetAppearance::light}) {
+        const bool dark = appearance == WidgetAppearance::dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QImage today = draw(WidgetKind::today, WidgetFamily::medium, appearance, {}, aura.path());
+        const double todayCorner = luminance(QColor(today.pixel(2, today.height() - 3)));
+        EXPECT_EQ(todayCorner < 0.2, dark) << "the Today widget's backdrop";
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(WidgetKinds::familyName(c.family)) + " " + c.what);
+            const QImage archive = draw(WidgetKind::archive, c.family, appearance, total, aura.path());
+            // The bottom-leading corner lies outside the disc in every family.
+            const QColor corner(archive.pixel(2, archive.height() - 3));
+            EXPECT_EQ(luminance(corner) < 0.2, dark) << corner.name().toStdString();
+            EXPECT_LT(std::abs(luminance(corner) - todayCorner), 0.15) << corner.name().toStdString();
+            if (!c.text.isNull()) {
+                EXPECT_GT(pixelsStandingOut(archive, c.text, 4.5), 20);
+            }
+        }
+    }
+    for (const auto appearance : {WidgetAppearance::dark, WidgetAppearance::light}) {
+        SCOPED_TRACE(appearance == WidgetAppearance::dark ? "dark" : "light");
+        const QImage medium = draw(WidgetKind::archive, WidgetFamily::medium, appearance, total, aura.path());
+        // The panel spans x 178 to 328; the disc ends left of 305 at this height.
+        const int inside = qGray(medium.pixel(320, 100));
+        const int outside = qGray(medium.pixel(334, 100));
+        const int lighter = appearance == WidgetAppearance::dark ? inside - outside : outside - inside;
+        EXPECT_GE(lighter, 4) << inside << " " << outside;
     }
 }
 
@@ -175,31 +298,52 @@ TEST(ConfiguredPictures, AShownArchiveDrawsThePicturesOfTheTimelineThatArrivesLa
     model.setLanguage(sourceLanguage());
     model.setConfiguration(total);
     model.setEntry(SnapshotProvider::placeholder(fixtureNow()), "Europe/Berlin");
-    QQmlEngine engine;
-    WidgetsModule::registerModule(engine);
-    QQmlComponent component(&engine, QUrl(QString::fromLatin1(WidgetsModule::frameUrl)));
-    std::unique_ptr<QObject> object(component.createWithInitialProperties({{QStringLiteral("view"), QVariant::fromValue(&model)}}));
-    auto* item = qobject_cast<QQuickItem*>(object.get());
-    ASSERT_NE(item, nullptr) << component.errorString().toStdString();
-    QQuickWindow window;
-    const QSize size = WidgetKinds::familySize(WidgetFamily::large).toSize();
-    window.resize(size);
-    item->setParentItem(window.contentItem());
-    item->setSize(size);
-    window.show();
-    (void)window.grabWindow();
+    ShownWidget shown(model, WidgetFamily::large);
+    ASSERT_TRUE(shown.isShown()) << shown.error().toStdString();
     model.setEntry(timeline.entries.front(), "Europe/Berlin");
-    const QImage picture = window.grabWindow();
-    item->setParentItem(nullptr);
+    const QImage picture = shown.grab();
     // Inside the aura's disc, between the name and the figure.
     EXPECT_TRUE(near(picture.pixel(100, 177), auraBlue, 12)) << QColor(picture.pixel(100, 177)).name().toStdString();
 }
 
-TEST(ConfiguredPictures, TheArchiveTextsAreInThePastelTint) {
+// The host turns a shown widget to the other appearance without a new timeline: the shown archive
+// then looks as one drawn in that appearance from the start, its hourly bars included.
+TEST(ConfiguredPictures, AShownArchiveTurnsToTheOtherAppearanceWhole) {
+    const Container container(Backdrop::aura);
+    const auto calendar = berlin();
+    const auto timeline = ConfiguredContent::source(WidgetKind::archive, total, container.path(), calendar).timeline(fixtureNow(), calendar);
+    for (const auto& [from, to] : {std::pair{WidgetAppearance::dark, WidgetAppearance::light},
+                                  std::pair{WidgetAppearance::light, WidgetAppearance::dark}}) {
+        SCOPED_TRACE(to == WidgetAppearance::dark ? "to dark" : "to light");
+        WidgetViewModel model(WidgetKind::archive, WidgetFamily::medium);
+        model.setLanguage(sourceLanguage());
+        model.setConfiguration(total);
+        model.setAppearance(from);
+        model.setEntry(timeline.entries.front(), "Europe/Berlin");
+        ShownWidget shown(model, WidgetFamily::medium);
+        ASSERT_TRUE(shown.isShown()) << shown.error().toStdString();
+        model.setAppearance(to);
+        const QImage turned = shown.grab();
+        const QImage fresh = draw(WidgetKind::archive, WidgetFamily::medium, to, total, container.path());
+        EXPECT_LT(compare(turned, fresh).differingShare, 0.001);
+    }
+}
+
+TEST(ConfiguredPictures, TheArchiveTextsAreInTheAppearancesTintOfTheHeadphonesColour) {
     const Container none(Backdrop::none);
-    const QImage picture = draw(WidgetKind::archive, WidgetFamily::large, WidgetAppearance::dark, total, none.path());
-    // 0x498ED7 moved 62 % to white; the big figure alone covers hundreds of such pixels.
-    EXPECT_GT(pixelsNear(picture, QColor(0xBE, 0xD4, 0xEE), 6), 500);
+    struct Case {
+        WidgetAppearance appearance;
+        QColor tint;
+    };
+    const std::vector<Case> cases = {
+        {WidgetAppearance::dark, QColor(0xBE, 0xD4, 0xEE)},   // 0x498ED7 moved 62 % to white
+        {WidgetAppearance::light, QColor(0x21, 0x41, 0x5F)},  // and 70 % to the light text colour
+    };
+    for (const auto& c : cases) {
+        const QImage picture = draw(WidgetKind::archive, WidgetFamily::large, c.appearance, total, none.path());
+        // The big figure alone covers hundreds of such pixels.
+        EXPECT_GT(pixelsNear(picture, c.tint, 6), 500) << c.tint.name().toStdString();
+    }
 }
 
 TEST(ConfiguredPictures, TheBandStylesAndTheSpotlightMatchTheirReferences) {

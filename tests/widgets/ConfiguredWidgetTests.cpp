@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace hushtally {
 namespace {
 
@@ -342,6 +345,29 @@ TEST(ArchiveCard, ThePastelTintMovesEachChannelToWhite) {
     EXPECT_NEAR(neutral.greenF(), 0.872, 0.002);
     EXPECT_NEAR(neutral.blueF(), 0.903, 0.002);
     EXPECT_EQ(ArchiveCard::pastelTint(0x7F000000).rgb(), ArchiveCard::pastelTint(0).rgb());
+}
+
+// Whatever the headphone's colour, the card's texts keep 4.5:1 against both ends of the backdrop's
+// gradient in each appearance, before any glow.
+TEST(ArchiveCard, TheTintsReadOnTheirBackdropsForAnyColour) {
+    const auto luminance = [](QColor color) {
+        const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+    };
+    const auto contrast = [&](QColor a, QColor b) {
+        const auto [darker, lighter] = std::minmax(luminance(a), luminance(b));
+        return (lighter + 0.05) / (darker + 0.05);
+    };
+    for (const std::int64_t accent : {0x000000, 0xFFFFFF, 0x91A9BE, 0x498ED7, 0xFF0000, 0xFFFF00, 0x00FF00, 0x0000FF}) {
+        for (const auto appearance : {WidgetAppearance::dark, WidgetAppearance::light}) {
+            const QColor tint = ArchiveCard::tint(accent, appearance);
+            const auto backdrop = ArchiveCard::backdrop(accent, appearance);
+            for (const QColor& ground : {backdrop.top, backdrop.bottom}) {
+                EXPECT_GE(contrast(tint, ground), 4.5) << std::hex << accent << (appearance == WidgetAppearance::dark ? " dark " : " light ")
+                                                       << tint.name().toStdString() << " on " << ground.name().toStdString();
+            }
+        }
+    }
 }
 
 TEST(WidgetGeometry, CanvasesScaleToTheShorterSideAndCentre) {

@@ -23,7 +23,8 @@ GlassPanel {
         }
         HourlyBars {
             view: panel.view
-            bars: panel.view.archiveBars(panel.chartHeight)
+            // Asked again whenever the view changes (a new entry, the other appearance).
+            bars: { panel.view.content; return panel.view.archiveBars(panel.chartHeight); }
             chartHeight: panel.chartHeight
             showAxis: true
             Layout.fillWidth: true

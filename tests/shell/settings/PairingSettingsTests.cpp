@@ -123,7 +123,7 @@ TEST(PairingSettings, AKeyringThatRefusesShowsOnTheCard) {
         keyring.writeError = KeyringError{kind, "prompt dismissed"};
         card.pair();
         ASSERT_TRUE(testing::processEventsUntil([&] { return !card.failure().isEmpty(); }));
-        EXPECT_EQ(card.failure(), "无法启动局域网接收");
+        EXPECT_EQ(card.failure(), "无法将配对码存入密钥环");
         EXPECT_FALSE(card.hasPairingCode()) << "the pair button stays, to try again";
 
         keyring.writeError.reset();

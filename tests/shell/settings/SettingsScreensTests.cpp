@@ -4,6 +4,7 @@
 #include "kit/MacAppearanceSettings.h"
 #include "kit/MacTheme.h"
 #include "kit/SceneRenderer.h"
+#include "link/support/ListeningPhoneStore.h"
 #include "platform/EventHub.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/L10n.h"
@@ -17,6 +18,7 @@
 #include "shell/settings/MacRemovedDevicesSheet.h"
 #include "shell/settings/MacSettingsPage.h"
 #include "shell/settings/MacUpdateSettings.h"
+#include "shell/settings/PhoneHistorySource.h"
 #include "shell/settings/support/SettingsFakes.h"
 #include "shell/support/ElidedTexts.h"
 #include "shell/support/SwitchableLanguage.h"
@@ -38,6 +40,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 
 namespace hushtally {
 namespace {
@@ -91,8 +94,9 @@ int coloursInRow(const QImage& image, int y) {
 }
 
 struct ScreenFixture {
+    // The pairing card shows `pairing` where given, else a fake store with a code.
     ScreenFixture(bool isDemo, std::map<std::string, RemovedDeviceDetails> removed = {},
-                  AppLanguage language = AppLanguage::simplifiedChinese)
+                  AppLanguage language = AppLanguage::simplifiedChinese, PhoneHistorySource* pairing = nullptr)
         : app(language), removed_(std::move(removed)) {
         Kit::registerModule(engine);
         engine.addImageProvider(QStringLiteral("appicon"), new AppIconArtworkProvider);
@@ -110,7 +114,7 @@ struct ScreenFixture {
         cards.appIcon = new MacAppIconSettings(*defaults, icon);
         if (!isDemo) {
             cards.recording = new MacRecordingSettings(recorder, login);
-            cards.pairing = new MacPhoneHistorySettings(phone);
+            cards.pairing = new MacPhoneHistorySettings(pairing ? *pairing : phone);
             cards.sync = new MacHeadphoneSyncSettings(PreviewHeadphone::samples(), engine_, matching, hub);
             cards.updates = new MacUpdateSettings(updater);
         }
@@ -445,6 +449,60 @@ TEST(SettingsPageScreens, NoTextIsCutInAnyLanguage) {
         EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
         f.grab(QStringLiteral("settings-page-") + QString::fromStdString(code));
     });
+}
+
+// A keyring that will not keep the pairing code: the pairing card's caption says that the keyring
+// failed, in the language in force, whole and in the warning colour, and the log keeps its line.
+TEST(SettingsPageScreens, AKeyringThatRefusesTheCodeIsNamedOnThePairingCard) {
+    const QColor warning = MacTheme::warning();
+    const std::map<std::string, QString> keyringIn{{"zh-Hans", QStringLiteral("密钥环")}, {"zh-Hant", QStringLiteral("鑰匙圈")},
+                                                   {"en", QStringLiteral("keyring")},      {"de", QStringLiteral("Schlüsselbund")},
+                                                   {"ja", QStringLiteral("キーリング")},     {"fr", QStringLiteral("trousseau")}};
+    static QStringList* log = nullptr;
+    static QtMessageHandler previous = nullptr;
+    QStringList lines;
+    log = &lines;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        log->append(text);
+        if (previous) previous(type, context, text);
+    });
+    for (const AppLanguage target : shippedLanguages) {
+        const std::string code(AppLanguages::rawValue(target));
+        SCOPED_TRACE(code);
+        testing::LanguageFixture language(code.c_str(), "US", code.c_str());
+        testing::ListeningPhoneStore phone;
+        StorePhoneHistorySource source(phone.store);
+        testing::FakeKeyring& keyring = phone.keyring;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return keyring.readCount > 0 && keyring.reads.waitingCount() == 0; }, 5000));
+        keyring.writeError = KeyringError{KeyringError::Kind::denied, "the prompt was dismissed"};
+        ScreenFixture f(false, {}, target, &source);
+        ASSERT_TRUE(f.window);
+        EXPECT_FALSE(f.shown("pairingFailure"));
+        lines.clear();
+        QQuickItem* pair = f.item("pairWithPhone");
+        ASSERT_TRUE(pair && pair->isVisible());
+        QMetaObject::invokeMethod(pair, "clicked");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.shown("pairingFailure"); }, 5000));
+        settle(*f.window);
+        const QImage image = f.grab(QStringLiteral("settings-pairing-keyring-") + QString::fromStdString(code));
+
+        QQuickItem* caption = f.item("pairingFailure");
+        const QString text = caption->property("text").toString();
+        EXPECT_EQ(text.toStdString(), L10n::string("无法将配对码存入密钥环").toStdString());
+        EXPECT_TRUE(text.contains(keyringIn.at(code), Qt::CaseInsensitive)) << text.toStdString();
+        EXPECT_NE(text.toStdString(), L10n::string("无法启动局域网接收").toStdString());
+        EXPECT_FALSE(caption->property("truncated").toBool()) << "said whole";
+        const QRect box(f.at(caption, 0, 0, image), f.at(caption, 1, 1, image));
+        int warm = 0;
+        for (int y = box.top(); y < box.bottom(); ++y) {
+            for (int x = box.left(); x < box.right(); ++x) warm += near(image.pixel(x, y), warning, 30);
+        }
+        EXPECT_GT(warm, 20) << "in " << warning.name().toStdString();
+        EXPECT_TRUE(f.shown("pairWithPhone")) << "the pair button stays, to try again";
+        EXPECT_TRUE(lines.filter(QStringLiteral("The pairing code cannot be stored in the keyring")).size() == 1)
+            << lines.join(QStringLiteral(" | ")).toStdString();
+    }
+    qInstallMessageHandler(previous);
 }
 
 double luminance(QColor colour) {
