@@ -392,6 +392,64 @@ void hundredThousandConnections(benchmark::State& state) {
     }
 }
 
+// The resident size before a flood (shaped as floodOf says) of 6 s, at its most meanwhile, and 10 s
+// after it ended while one idle connection without the key is still kept open from another address
+// (opened again each time the listener ends it at its deadline), as a machine that lingers after its
+// flood would keep it; the longest the window's thread went without serving its events.
+void memoryAfterAFlood(benchmark::State& state) {
+    const RowLimit limit(state, state.range(8));
+    if (state.error_occurred()) return;
+    testing::ListeningPhoneStore phones;
+    if (!phones.listen()) {
+        state.SkipWithError("the store did not listen");
+        return;
+    }
+    const auto port = *phones.store.listeningPort();
+    for (auto _ : state) {
+        trimHeap();
+        testing::processEventsFor(300);
+        const std::size_t before = residentBytes();
+        resetPeakResident();
+        MainThreadGaps gaps;
+        std::optional<testing::KeylessFlood> lingering;
+        const double seconds = secondsOf([&] {
+            const auto shape = floodOf(state, phones.store);
+            testing::KeylessFlood flood(port, shape);
+            testing::processEventsUntil([&] { return flood.opened() >= shape.total(); }, 20000);
+            testing::processEventsFor(6000);
+            gaps.leavingOut([&] {
+                lingering.emplace(port, testing::KeylessFlood::Shape{.addresses = 1, .connections = 1, .firstSource = "127.3.0.1"});
+            });
+            testing::processEventsFor(300);
+            gaps.leavingOut([&] { flood.stop(); });
+        });
+        const std::size_t most = peakResidentBytes();
+        testing::processEventsFor(10000);
+        const std::size_t after = residentBytes();
+        const long lingered = lingering->opened();
+        gaps.leavingOut([&] { lingering->stop(); });
+        state.SetIterationTime(seconds);
+        state.counters["rss_before_mb"] = static_cast<double>(before) / (1 << 20);
+        state.counters["rss_most_mb"] = static_cast<double>(most) / (1 << 20);
+        state.counters["rss_after_mb"] = static_cast<double>(after) / (1 << 20);
+        // Goal: at most 1.1, the idle connection kept open notwithstanding.
+        state.counters["rss_after_ratio_to_before"] = static_cast<double>(after) / static_cast<double>(before);
+        state.counters["idle_connections_opened"] = static_cast<double>(lingered);
+        // Goal: at most 50 ms.
+        state.counters["main_thread_gap_ms"] = static_cast<double>(gaps.longestMilliseconds());
+    }
+}
+
+// Whole hellos of 16 KiB that stall, from 1,000 addresses and from each connection's next of 60,000,
+// at places from the program's raise.
+BENCHMARK(memoryAfterAFlood)
+    ->ArgNames(floodArguments)
+    ->Args({1000, 2, 4, 0, 0, 0, 2, 0, 20000, 0})
+    ->Args({1000, 2, 4, 0, 0, 0, 0, 60000, 20000, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 // Idle connections, more than the listener keeps; whole hellos that stall, wrong keys and second
 // flights trickled a byte every 5 ms, each dropped by the flood soon after it opened so that 100,000
 // come within a minute or two; whole hellos of 16 KiB dropped so, at places from the program's raise
