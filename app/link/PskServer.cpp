@@ -124,7 +124,7 @@ PskServer::PskServer(LocalHistoryLink::HandshakePlaces places, std::chrono::mill
     : places_(places),
       deadline_(deadline),
       waitingPlaces_(places.waiting, places.phoneWaiting),
-      hellos_(static_cast<std::size_t>(deadline / suspectSpacing)),
+      hellos_(static_cast<std::size_t>(deadline / suspectSpacing), deadline / 2, deadline / 10),
       suspects_(suspectsKept, suspectMemory),
       floodGone_(leastFlood, floodCalm),
       watched_(new ReadableSet([this](std::uint64_t opened) { heardFrom(opened); }, this)) {
@@ -286,12 +286,14 @@ bool PskServer::makeRoomToWait(const Address& address, bool refused) {
 
 // Suspect hellos beyond those their pace starts before their deadline go, the oldest first.
 void PskServer::queueHello(const Waiting& waiting) {
-    hellos_.add(waiting.opened, waiting.heardAt, suspects_.isSuspect(waiting.address, sinceStart(Clock::now())));
+    hellos_.add(waiting.opened, waiting.heardAt, sinceStart(waiting.deadline),
+                suspects_.isSuspect(waiting.address, sinceStart(Clock::now())));
     while (const auto beyond = hellos_.beyondKept()) closeWaiting(*beyond);
 }
 
-// The phone's whole hellos start at once; the others newest first, those from suspect addresses last
-// and sparingly, as places allow and only while few handshakes await the server's first answer.
+// The phone's whole hellos start at once; the others newest first, but late ones up to 7 starts in 8
+// while they can still finish, those from suspect addresses last and sparingly, as places allow and
+// only while few handshakes await the server's first answer.
 void PskServer::admitWaiting() {
     while (!phoneHellos_.empty()) {
         const std::uint64_t opened = *phoneHellos_.begin();
@@ -320,6 +322,7 @@ void PskServer::admitWaiting() {
             return;
         }
         if (suspect) suspectStarted_ = now;
+        hellos_.started(*opened, sinceStart(now));
         startHandshake(takeWaiting(waiting_.find(*opened)));
     }
 }
@@ -334,7 +337,7 @@ std::optional<std::uint64_t> PskServer::nextHello(Clock::time_point now) {
             admitSoon(0ms);
             return std::nullopt;
         }
-        const auto opened = hellos_.next(now >= suspectDue);
+        const auto opened = hellos_.next(sinceStart(now), now >= suspectDue);
         if (!opened) {
             if (!hellos_.empty()) admitSoon(std::chrono::ceil<milliseconds>(suspectDue - now));
             return std::nullopt;

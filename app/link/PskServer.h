@@ -36,8 +36,9 @@ class ReadableSet;
 // WaitingPlaces): a newcomer takes the place of the busiest address's oldest connection, never of one
 // from an address holding as few as its own; one whose peer left goes at once. A whole hello waits
 // for a handshake's place, and only there gets a TLS socket. Whole hellos start handshakes newest
-// first, only while few await the server's first answer, and those from addresses that failed lately
-// (see SuspectAddresses) after the others and at most one every few tens of milliseconds, as a
+// first, but those that waited past half their time up to 7 starts in 8 while they can still finish,
+// only while few await the server's first answer, and those from addresses that failed lately (see
+// SuspectAddresses) after the others and at most one every few tens of milliseconds, as a
 // handshake costs the thread a millisecond (see HelloQueue): a flood of handshakes does not crowd out
 // the phone's, nor its next steps. A hello from another address takes a free place, or that of a
 // handshake answered longer ago than the phone takes to answer, whatever bytes its peer trickled
