@@ -4,7 +4,8 @@
 // connections that have no key, of every shape, from 300 to 5,000 connections, at places from the
 // desktop's limit of open files and from the program's raise: how many tries are stored, and their
 // time against tries without it, the resident size and the longest stall of the window's thread; the
-// listener's descriptors and resident size over floods of 100,000 connections.
+// listener's descriptors and resident size over floods of 100,000 connections, and its resident size
+// after a flood while one idle connection of it stays.
 #include "link/FrameReader.h"
 #include "link/LinkListener.h"
 #include "link/MacPhoneHistoryStore.h"
@@ -197,6 +198,20 @@ private:
     rlimit kept_{};
 };
 
+// A row's limit of open files (see RowLimit) and a store listening under it; not `ready`, the row
+// skipped with the reason, when either failed.
+struct ListeningRow {
+    explicit ListeningRow(benchmark::State& state) : limit(state, state.range(8)) {
+        if (state.error_occurred()) return;
+        ready = phones.listen();
+        if (!ready) state.SkipWithError("the store did not listen");
+    }
+
+    RowLimit limit;
+    testing::ListeningPhoneStore phones;
+    bool ready = false;
+};
+
 // The paired phone's 30 tries under a flood (see floodOf) that has run for 6 s, against 30 tries
 // without it in the same run; the first try, as soon as the flood opened its connections, before the
 // listener learnt which addresses fail; the resident size before the flood, at its most during it,
@@ -204,15 +219,10 @@ private:
 // events meanwhile.
 void phoneUnderFlood(benchmark::State& state) {
     constexpr int tries = 30;
-    const RowLimit limit(state, state.range(8));
-    if (state.error_occurred()) return;
+    ListeningRow row(state);
+    if (!row.ready) return;
     const bool newAddresses = state.range(9) != 0;
-    testing::ListeningPhoneStore phones;
-    MacPhoneHistoryStore& store = phones.store;
-    if (!phones.listen()) {
-        state.SkipWithError("the store did not listen");
-        return;
-    }
+    MacPhoneHistoryStore& store = row.phones.store;
     const auto places = LinkListener::places();
     double capturedAt = 790000000;
     for (auto _ : state) {
@@ -343,13 +353,9 @@ void wholeHellos(benchmark::internal::Benchmark* benchmark) {
 // serving its events.
 void hundredThousandConnections(benchmark::State& state) {
     constexpr long floodConnections = 100000;
-    const RowLimit limit(state, state.range(8));
-    if (state.error_occurred()) return;
-    testing::ListeningPhoneStore phones;
-    if (!phones.listen()) {
-        state.SkipWithError("the store did not listen");
-        return;
-    }
+    ListeningRow row(state);
+    if (!row.ready) return;
+    testing::ListeningPhoneStore& phones = row.phones;
     for (auto _ : state) {
         trimHeap();
         const std::size_t descriptorsBefore = testing::openDescriptors().size();
@@ -391,6 +397,59 @@ void hundredThousandConnections(benchmark::State& state) {
         state.counters["main_thread_gap_ms"] = static_cast<double>(gaps.longestMilliseconds());
     }
 }
+
+// The resident size before a flood (shaped as floodOf says) of 6 s, at its most meanwhile, and 10 s
+// after it ended while one idle connection without the key is still kept open from another address
+// (opened again each time the listener ends it at its deadline), as a machine that lingers after its
+// flood would keep it; the longest the window's thread went without serving its events.
+void memoryAfterAFlood(benchmark::State& state) {
+    ListeningRow row(state);
+    if (!row.ready) return;
+    const auto port = *row.phones.store.listeningPort();
+    for (auto _ : state) {
+        trimHeap();
+        testing::processEventsFor(300);
+        const std::size_t before = residentBytes();
+        resetPeakResident();
+        MainThreadGaps gaps;
+        std::optional<testing::KeylessFlood> lingering;
+        const double seconds = secondsOf([&] {
+            const auto shape = floodOf(state, row.phones.store);
+            testing::KeylessFlood flood(port, shape);
+            testing::processEventsUntil([&] { return flood.opened() >= shape.total(); }, 20000);
+            testing::processEventsFor(6000);
+            gaps.leavingOut([&] {
+                lingering.emplace(port, testing::KeylessFlood::Shape{.addresses = 1, .connections = 1, .firstSource = "127.3.0.1"});
+            });
+            testing::processEventsFor(300);
+            gaps.leavingOut([&] { flood.stop(); });
+        });
+        const std::size_t most = peakResidentBytes();
+        testing::processEventsFor(10000);
+        const std::size_t after = residentBytes();
+        const long lingered = lingering->opened();
+        gaps.leavingOut([&] { lingering->stop(); });
+        state.SetIterationTime(seconds);
+        state.counters["rss_before_mb"] = static_cast<double>(before) / (1 << 20);
+        state.counters["rss_most_mb"] = static_cast<double>(most) / (1 << 20);
+        state.counters["rss_after_mb"] = static_cast<double>(after) / (1 << 20);
+        // Goal: at most 1.1, the idle connection kept open notwithstanding.
+        state.counters["rss_after_ratio_to_before"] = static_cast<double>(after) / static_cast<double>(before);
+        state.counters["idle_connections_opened"] = static_cast<double>(lingered);
+        // Goal: at most 50 ms.
+        state.counters["main_thread_gap_ms"] = static_cast<double>(gaps.longestMilliseconds());
+    }
+}
+
+// Whole hellos of 16 KiB that stall, from 1,000 addresses and from each connection's next of 60,000,
+// at places from the program's raise.
+BENCHMARK(memoryAfterAFlood)
+    ->ArgNames(floodArguments)
+    ->Args({1000, 2, 4, 0, 0, 0, 2, 0, 20000, 0})
+    ->Args({1000, 2, 4, 0, 0, 0, 0, 60000, 20000, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Idle connections, more than the listener keeps; whole hellos that stall, wrong keys and second
 // flights trickled a byte every 5 ms, each dropped by the flood soon after it opened so that 100,000

@@ -46,6 +46,9 @@ constexpr std::size_t suspectsKept = 8192;
 // thousands are met over several turns, and the thread serves the rest (the phone among it) between.
 constexpr int hellosLookedAtPerTurn = 256;
 constexpr int closedPerTurn = 128;
+// A flood holds at least as many connections at once; it has gone once what it left stayed low so long.
+constexpr std::size_t leastFlood = 64;
+constexpr milliseconds floodCalm = 1s;
 
 milliseconds sinceStart(std::chrono::steady_clock::time_point time) {
     return std::chrono::duration_cast<milliseconds>(time.time_since_epoch());
@@ -121,8 +124,9 @@ PskServer::PskServer(LocalHistoryLink::HandshakePlaces places, std::chrono::mill
     : places_(places),
       deadline_(deadline),
       waitingPlaces_(places.waiting, places.phoneWaiting),
-      hellos_(static_cast<std::size_t>(deadline / suspectSpacing)),
+      hellos_(static_cast<std::size_t>(deadline / suspectSpacing), deadline / 2, deadline / 10),
       suspects_(suspectsKept, suspectMemory),
+      floodGone_(leastFlood, floodCalm),
       watched_(new ReadableSet([this](std::uint64_t opened) { heardFrom(opened); }, this)) {
     if (phoneAddress) phoneAddress_ = LocalHistoryLink::peerAddressOf(*phoneAddress);
     if (phoneAddress_ && phoneAddress_->empty()) phoneAddress_.reset();
@@ -133,13 +137,7 @@ PskServer::PskServer(LocalHistoryLink::HandshakePlaces places, std::chrono::mill
     admissions_.setSingleShot(true);
     connect(&admissions_, &QTimer::timeout, this, &PskServer::admitWaiting);
     quiet_.setSingleShot(true);
-    connect(&quiet_, &QTimer::timeout, this, [this] {
-        if (!isQuiet()) return;
-        // The allocator keeps what a flood's connections and sessions freed for the next ones; they
-        // would stay resident for good.
-        ::malloc_trim(0);
-        heldSinceTrim_ = 0;
-    });
+    connect(&quiet_, &QTimer::timeout, this, &PskServer::trimOnceTheFloodHasGone);
     // An accept the system refuses (the process out of descriptors, say) makes the server stop
     // accepting; left so, the phone could not come in again until the program restarts.
     connect(this, &QTcpServer::acceptError, this, [this] {
@@ -193,8 +191,8 @@ void PskServer::incomingConnection(qintptr descriptor) {
     waiting.watched = watched_->add(waiting.descriptor, waiting.opened);
     waitingPlaces_.add(waiting.opened, waiting.address, suspects_.isSuspect(waiting.address, sinceStart(now)));
     armDeadline(waiting.deadline);
-    ++heldSinceTrim_;
     Waiting& held = waiting_.emplace(waiting.opened, std::move(waiting)).first->second;
+    heldChanged();
     settle(held, heard);
 }
 
@@ -288,12 +286,14 @@ bool PskServer::makeRoomToWait(const Address& address, bool refused) {
 
 // Suspect hellos beyond those their pace starts before their deadline go, the oldest first.
 void PskServer::queueHello(const Waiting& waiting) {
-    hellos_.add(waiting.opened, waiting.heardAt, suspects_.isSuspect(waiting.address, sinceStart(Clock::now())));
+    hellos_.add(waiting.opened, waiting.heardAt, sinceStart(waiting.deadline),
+                suspects_.isSuspect(waiting.address, sinceStart(Clock::now())));
     while (const auto beyond = hellos_.beyondKept()) closeWaiting(*beyond);
 }
 
-// The phone's whole hellos start at once; the others newest first, those from suspect addresses last
-// and sparingly, as places allow and only while few handshakes await the server's first answer.
+// The phone's whole hellos start at once; the others newest first, but late ones up to 7 starts in 8
+// while they can still finish, those from suspect addresses last and sparingly, as places allow and
+// only while few handshakes await the server's first answer.
 void PskServer::admitWaiting() {
     while (!phoneHellos_.empty()) {
         const std::uint64_t opened = *phoneHellos_.begin();
@@ -322,6 +322,7 @@ void PskServer::admitWaiting() {
             return;
         }
         if (suspect) suspectStarted_ = now;
+        hellos_.started(*opened, sinceStart(now));
         startHandshake(takeWaiting(waiting_.find(*opened)));
     }
 }
@@ -336,7 +337,7 @@ std::optional<std::uint64_t> PskServer::nextHello(Clock::time_point now) {
             admitSoon(0ms);
             return std::nullopt;
         }
-        const auto opened = hellos_.next(now >= suspectDue);
+        const auto opened = hellos_.next(sinceStart(now), now >= suspectDue);
         if (!opened) {
             if (!hellos_.empty()) admitSoon(std::chrono::ceil<milliseconds>(suspectDue - now));
             return std::nullopt;
@@ -393,7 +394,7 @@ void PskServer::closeWaiting(std::uint64_t opened) {
     const auto found = waiting_.find(opened);
     if (found == waiting_.end()) return;
     ::close(takeWaiting(found).descriptor);
-    trimWhenQuiet();
+    heldChanged();
 }
 
 // The TLS socket reads the queued hello itself; it keeps the deadline of the connection's acceptance.
@@ -411,6 +412,7 @@ void PskServer::startHandshake(Waiting waiting) {
                     .address = std::move(waiting.address),
                     .state = {.answeredAt = now, .opened = waiting.opened, .owed = true, .suspect = suspect},
                     .deadline = waiting.deadline});
+    heldChanged();
 }
 
 // Whether a handshake can start: a place is free, or, for a hello from an address that has not failed
@@ -462,7 +464,7 @@ void PskServer::forgetFinished() {
             return true;
         });
     }
-    trimWhenQuiet();
+    heldChanged();
 }
 
 void PskServer::failed(const Address& address) {
@@ -498,7 +500,7 @@ void PskServer::closeExpired() {
             return true;
         });
     }
-    trimWhenQuiet();
+    heldChanged();
     if (closed >= closedPerTurn) {
         deadlines_.start(0);
         return;
@@ -512,13 +514,22 @@ void PskServer::closeExpired() {
     if (next) armDeadline(*next);
 }
 
-bool PskServer::isQuiet() const { return waiting_.empty() && handshakes_.empty() && phoneHandshakes_.empty(); }
+void PskServer::heldChanged() {
+    floodGone_.held(waiting_.size() + handshakes_.size() + phoneHandshakes_.size(), sinceStart(Clock::now()));
+    if (const auto at = floodGone_.goneAt(); at && !quiet_.isActive()) quiet_.start(std::max(*at - sinceStart(Clock::now()), 0ms));
+}
 
-// A second after the last connection without the key ended, unless another came meanwhile; not
-// after every try of the phone's.
-void PskServer::trimWhenQuiet() {
-    constexpr std::size_t heldForATrim = 64;
-    if (heldSinceTrim_ >= heldForATrim && isQuiet() && !quiet_.isActive()) quiet_.start(1s);
+// The allocator keeps what a flood's connections and sessions freed for the next ones; they would
+// stay resident for good.
+void PskServer::trimOnceTheFloodHasGone() {
+    const auto at = floodGone_.goneAt();
+    if (!at) return;
+    if (const auto left = *at - sinceStart(Clock::now()); left > 0ms) {
+        quiet_.start(left);
+        return;
+    }
+    ::malloc_trim(0);
+    floodGone_.trimmed();
 }
 
 }  // namespace hushtally

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/FloodGone.h"
 #include "link/HandshakePlaces.h"
 #include "link/HelloQueue.h"
 #include "link/PeerAddress.h"
@@ -35,8 +36,9 @@ class ReadableSet;
 // WaitingPlaces): a newcomer takes the place of the busiest address's oldest connection, never of one
 // from an address holding as few as its own; one whose peer left goes at once. A whole hello waits
 // for a handshake's place, and only there gets a TLS socket. Whole hellos start handshakes newest
-// first, only while few await the server's first answer, and those from addresses that failed lately
-// (see SuspectAddresses) after the others and at most one every few tens of milliseconds, as a
+// first, but those that waited past half their time up to 7 starts in 8 while they can still finish,
+// only while few await the server's first answer, and those from addresses that failed lately (see
+// SuspectAddresses) after the others and at most one every few tens of milliseconds, as a
 // handshake costs the thread a millisecond (see HelloQueue): a flood of handshakes does not crowd out
 // the phone's, nor its next steps. A hello from another address takes a free place, or that of a
 // handshake answered longer ago than the phone takes to answer, whatever bytes its peer trickled
@@ -44,7 +46,8 @@ class ReadableSet;
 // has places of its own in both stages that no other address takes, and its whole hellos start at
 // once, before all others; so other addresses, with however many connections, do not keep the phone
 // out. Every connection ends at the deadline counted from its acceptance, in whichever stage it is.
-// Once none is left, the memory they took goes back to the system.
+// Once a flood has gone, whatever few of its connections stay, the memory they took goes back to the
+// system (see FloodGone).
 class PskServer : public QSslServer {
     Q_OBJECT
 
@@ -118,8 +121,8 @@ private:
     void failed(const Address& address);
     void armDeadline(Clock::time_point deadline);
     void closeExpired();
-    bool isQuiet() const;
-    void trimWhenQuiet();
+    void heldChanged();
+    void trimOnceTheFloodHasGone();
 
     LocalHistoryLink::HandshakePlaces places_;
     std::chrono::milliseconds deadline_;
@@ -131,6 +134,7 @@ private:
     std::vector<Handshake> handshakes_;
     std::vector<Handshake> phoneHandshakes_;
     LocalHistoryLink::SuspectAddresses suspects_;
+    LocalHistoryLink::FloodGone floodGone_;
     ReadableSet* watched_;
     QTimer deadlines_;
     QTimer admissions_;
@@ -138,7 +142,6 @@ private:
     Clock::time_point suspectStarted_;
     std::uint64_t accepted_ = 0;
     int acceptedThisTurn_ = 0;
-    std::size_t heldSinceTrim_ = 0;  // connections held since the allocator last gave memory back
 };
 
 }  // namespace hushtally

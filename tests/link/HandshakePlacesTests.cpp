@@ -103,10 +103,19 @@ TEST(WaitingPlaces, ThePhonesPlacesFollowTheAddressThatProvedTheKey) {
     EXPECT_EQ(withoutOwnPlaces.roomFor("p"), Room{.closing = 1});
 }
 
+using LocalHistoryLink::HelloQueue;
+
+// Hellos are late once at most 2.5 s is left before their deadline, and too late for that once less
+// than 0.5 s is.
+HelloQueue queueOfAFlood(std::size_t suspectsKept = 8) { return HelloQueue(suspectsKept, 2500ms, 500ms); }
+// A hello whose connection was accepted when its last byte came, with 5 s from then.
+void add(HelloQueue& queue, std::uint64_t opened, std::chrono::milliseconds heardAt, bool suspect = false) {
+    queue.add(opened, heardAt, heardAt + 5s, suspect);
+}
+
 // Whole hellos start newest first, by when they arrived, those from addresses that failed lately only
 // after all others and only when due; only as many suspect ones are kept as their pace starts.
 TEST(HelloQueue, WholeHellosStartNewestFirstThoseFromSuspectAddressesLast) {
-    using LocalHistoryLink::HelloQueue;
     struct Case {
         const char* what;
         std::function<void(HelloQueue&)> waiting;
@@ -115,34 +124,77 @@ TEST(HelloQueue, WholeHellosStartNewestFirstThoseFromSuspectAddressesLast) {
     };
     const Case cases[] = {
         {"nothing waits", [](HelloQueue&) {}, true, std::nullopt},
-        {"the last arrived, by arrival not by acceptance", [](HelloQueue& q) { q.add(7, 9ms, false), q.add(3, 2ms, false); }, true, 7},
+        {"the last arrived, by arrival not by acceptance", [](HelloQueue& q) { add(q, 7, 9ms), add(q, 3, 2ms); }, true, 7},
         {"the last arrived, though accepted first (it waited in the system's queue)",
-         [](HelloQueue& q) { q.add(7, 9ms, false), q.add(8, 5ms, false); }, true, 7},
-        {"arrived together: the last accepted", [](HelloQueue& q) { q.add(7, 9ms, false), q.add(8, 9ms, false); }, true, 8},
-        {"one from a suspect address goes after an earlier one", [](HelloQueue& q) { q.add(1, 1ms, false), q.add(2, 2ms, true); },
+         [](HelloQueue& q) { add(q, 7, 9ms), add(q, 8, 5ms); }, true, 7},
+        {"arrived together: the last accepted", [](HelloQueue& q) { add(q, 7, 9ms), add(q, 8, 9ms); }, true, 8},
+        {"one from a suspect address goes after an earlier one", [](HelloQueue& q) { add(q, 1, 1ms), add(q, 2, 2ms, true); },
          true, 1},
-        {"only suspects, one due: the last arrived", [](HelloQueue& q) { q.add(4, 1ms, true), q.add(3, 2ms, true); }, true, 3},
-        {"only suspects, none due", [](HelloQueue& q) { q.add(1, 1ms, true); }, false, std::nullopt},
-        {"a suspect not due does not hold up the others", [](HelloQueue& q) { q.add(1, 1ms, false), q.add(2, 2ms, true); }, false, 1},
+        {"only suspects, one due: the last arrived", [](HelloQueue& q) { add(q, 4, 1ms, true), add(q, 3, 2ms, true); }, true, 3},
+        {"only suspects, none due", [](HelloQueue& q) { add(q, 1, 1ms, true); }, false, std::nullopt},
+        {"a suspect not due does not hold up the others", [](HelloQueue& q) { add(q, 1, 1ms), add(q, 2, 2ms, true); }, false, 1},
         {"one whose address failed since it came goes after the others",
-         [](HelloQueue& q) { q.add(1, 5ms, false), q.add(2, 1ms, false), q.setSuspect(1, true); }, false, 2},
+         [](HelloQueue& q) { add(q, 1, 5ms), add(q, 2, 1ms), q.setSuspect(1, true); }, false, 2},
         {"one whose address's failure expired is as any other",
-         [](HelloQueue& q) { q.add(1, 5ms, true), q.add(2, 1ms, false), q.setSuspect(1, false); }, false, 1},
-        {"one gone is not started", [](HelloQueue& q) { q.add(1, 1ms, false), q.add(2, 2ms, false), q.remove(2); }, false, 1},
+         [](HelloQueue& q) { add(q, 1, 5ms, true), add(q, 2, 1ms), q.setSuspect(1, false); }, false, 1},
+        {"one gone is not started", [](HelloQueue& q) { add(q, 1, 1ms), add(q, 2, 2ms), q.remove(2); }, false, 1},
     };
     for (const auto& c : cases) {
-        HelloQueue queue(8);
+        HelloQueue queue = queueOfAFlood();
         c.waiting(queue);
-        EXPECT_EQ(queue.next(c.suspectDue), c.next) << c.what;
+        EXPECT_EQ(queue.next(10ms, c.suspectDue), c.next) << c.what;
+    }
+}
+
+// A hello that newer ones keep passing would wait until its deadline: once it has waited half its
+// time it is late, and late ones start before newer ones, the deadline first, up to 7 starts in a
+// row, while they have time left to finish. Each case starts hellos one after the other at 3 s.
+TEST(HelloQueue, LateHellosStartBeforeNewerOnesWhileTheyCanStillFinish) {
+    struct Case {
+        const char* what;
+        std::function<void(HelloQueue&)> waiting;
+        std::vector<std::uint64_t> started;  // in this order
+    };
+    const auto fresh = [](HelloQueue& q, std::uint64_t from, std::uint64_t to) {
+        for (std::uint64_t opened = from; opened <= to; ++opened) add(q, opened, 2900ms + std::chrono::milliseconds(opened));
+    };
+    const Case cases[] = {
+        {"none late: the newest first", [&](HelloQueue& q) { add(q, 1, 1000ms), fresh(q, 2, 3); }, {3, 2, 1}},
+        {"late: before newer ones, the deadline first", [&](HelloQueue& q) { add(q, 1, 400ms), add(q, 2, 0ms), fresh(q, 3, 4); },
+         {2, 1, 4, 3}},
+        {"by the deadline, not by when its last byte came",
+         [&](HelloQueue& q) { q.add(1, 300ms, 5000ms, false), q.add(2, 0ms, 5100ms, false), fresh(q, 3, 3); }, {1, 2, 3}},
+        {"at most 7 in a row: the 8th start is the newest's",
+         [&](HelloQueue& q) {
+             for (std::uint64_t opened = 1; opened <= 9; ++opened) add(q, opened, std::chrono::milliseconds(opened));
+             fresh(q, 10, 11);
+         },
+         {1, 2, 3, 4, 5, 6, 7, 11, 8, 9, 10}},
+        {"too late to finish: after the newer ones", [&](HelloQueue& q) { add(q, 1, -1600ms), add(q, 2, 0ms), fresh(q, 3, 3); },
+         {2, 3, 1}},
+        {"a suspect one stays last, late or not",
+         [&](HelloQueue& q) { add(q, 1, 0ms, true), add(q, 2, 100ms), fresh(q, 3, 3); }, {2, 3, 1}},
+        {"one late since its address's failure expired",
+         [&](HelloQueue& q) { add(q, 1, 0ms, true), fresh(q, 2, 2), q.setSuspect(1, false); }, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        HelloQueue queue = queueOfAFlood();
+        c.waiting(queue);
+        std::vector<std::uint64_t> started;
+        while (const auto opened = queue.next(3000ms, true)) {
+            started.push_back(*opened);
+            queue.started(*opened, 3000ms);
+        }
+        EXPECT_EQ(started, c.started) << c.what;
     }
 }
 
 TEST(HelloQueue, SuspectHellosBeyondThoseKeptGoOldestFirst) {
-    LocalHistoryLink::HelloQueue queue(2);
-    for (std::uint64_t opened = 1; opened <= 3; ++opened) queue.add(opened, std::chrono::milliseconds(10 * opened), false);
+    HelloQueue queue = queueOfAFlood(2);
+    for (std::uint64_t opened = 1; opened <= 3; ++opened) add(queue, opened, std::chrono::milliseconds(10 * opened));
     EXPECT_EQ(queue.beyondKept(), std::nullopt) << "the others are not counted";
-    queue.add(4, 40ms, true);
-    queue.add(5, 20ms, true);
+    add(queue, 4, 40ms, true);
+    add(queue, 5, 20ms, true);
     EXPECT_EQ(queue.beyondKept(), std::nullopt);
     queue.setSuspect(3, true);
     EXPECT_EQ(queue.beyondKept(), 5) << "arrived first of the suspect ones";

@@ -1,0 +1,33 @@
+#include "link/FloodGone.h"
+
+#include <algorithm>
+
+namespace hushtally::LocalHistoryLink {
+namespace {
+
+// What is left of a flood's most, at most, once it has gone.
+constexpr std::size_t leftOfTheMost = 8;
+
+}  // namespace
+
+void FloodGone::held(std::size_t connections, std::chrono::milliseconds now) {
+    held_ = connections;
+    most_ = std::max(most_, connections);
+    if (connections * leftOfTheMost > most_) {
+        lowSince_.reset();
+    } else if (!lowSince_) {
+        lowSince_ = now;
+    }
+}
+
+std::optional<std::chrono::milliseconds> FloodGone::goneAt() const {
+    if (most_ < leastFlood_ || !lowSince_) return std::nullopt;
+    return *lowSince_ + calm_;
+}
+
+void FloodGone::trimmed() {
+    most_ = held_;
+    lowSince_.reset();
+}
+
+}  // namespace hushtally::LocalHistoryLink
