@@ -96,9 +96,13 @@ void MacOutputRecorder::load() {
         setError(L10n::string("无法读取本机记录"));
         return;
     }
-    if (!*read) return;
+    if (!*read) {
+        // No file yet: the empty history is what it holds.
+        keepSaved();
+        return;
+    }
     history_ = std::move(**read);
-    lastSaved_ = history_;
+    keepSaved();
     history_.closeActive(std::nullopt);
     (void)refreshSyncIDs(history_, storageUnavailable_, services_.identities, services_.randomUUID);
     save(services_.clock());
@@ -178,6 +182,10 @@ void MacOutputRecorder::applySample(const OutputProbeResult& result, std::uint64
     const auto openAfter = history_.active ? std::optional(history_.active->id) : std::nullopt;
     setActiveDeviceID(history_.active && history_.active->device ? std::optional(*history_.active->device)
                                                                  : std::nullopt);
+    {
+        const std::lock_guard lock(endMutex_);
+        sampledActive_ = history_.active;
+    }
     if (openBefore != openAfter || t.timeIntervalSince(lastCheckpoint_) >= checkpointInterval || t < lastCheckpoint_) {
         save(t);
     } else if (!isSameDay(t, now_)) {
@@ -211,14 +219,15 @@ void MacOutputRecorder::save(Date t) {
             emit revisionChanged();
         }
     }
-    if (storageUnavailable_ || history_ == lastSaved_) return;
+    // Before the file was read nothing may be written over it.
+    if (storageUnavailable_ || !lastSaved_ || history_ == *lastSaved_) return;
     if (auto written = services_.file.write(history_); !written) {
         setError(L10n::string("暂时无法保存本机记录"));
         return;
     }
     const bool closedOrDevicesChanged =
-        lastSaved_.records.size() != history_.records.size() || lastSaved_.devices != history_.devices;
-    lastSaved_ = history_;
+        lastSaved_->records.size() != history_.records.size() || lastSaved_->devices != history_.devices;
+    keepSaved();
     setError(std::nullopt);
     requestUploadAfterSave(t, closedOrDevicesChanged);
 }
@@ -315,7 +324,30 @@ MacOutputHistory MacOutputRecorder::historyForSync() {
     if (refreshSyncIDs(history_, storageUnavailable_, services_.identities, services_.randomUUID)) {
         save(services_.clock());
     }
-    return lastSaved_;
+    return lastSaved_ ? *lastSaved_ : MacOutputHistory{};
+}
+
+void MacOutputRecorder::keepSaved() {
+    auto saved = std::make_shared<const MacOutputHistory>(history_);
+    const std::lock_guard lock(endMutex_);
+    lastSaved_ = std::move(saved);
+}
+
+void MacOutputRecorder::saveAtTheEnd(Date t) const {
+    std::shared_ptr<const MacOutputHistory> saved;
+    std::optional<ListeningRecord> sampled;
+    {
+        const std::lock_guard lock(endMutex_);
+        saved = lastSaved_;
+        sampled = sampledActive_;
+    }
+    // Not read yet, or not readable: nothing may be written.
+    if (!saved) return;
+    MacOutputHistory history = *saved;
+    // Between two saves only the open record grows: one that opens or closes is saved at once.
+    if (sampled && history.active && history.active->id == sampled->id) history.active = sampled;
+    history.closeActive(t);
+    if (history != *saved) (void)services_.file.write(history);
 }
 
 QString MacOutputRecorder::statusText() const {

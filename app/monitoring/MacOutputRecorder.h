@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -94,6 +95,11 @@ public:
     void start();
     // Stops sampling, closes the open record at most 8 s after its last extension and saves.
     void stop();
+    // What `stop` keeps, for an end at which the window's thread does not answer (it waits for a thread
+    // that met the display's end): the history as last saved, its open record as last sampled, closed
+    // at `t` and written. Any thread; it reads nothing of the recorder's state but those two, and
+    // writes nothing before the history was read.
+    void saveAtTheEnd(Date t) const;
 
     void setEnabled(bool on);
     void setPaused(bool paused);
@@ -150,6 +156,8 @@ private:
     void load();
     void migrateRecordedDeviceIDs();
     void save(Date t);
+    // The history now is the one in the file.
+    void keepSaved();
     void requestUploadAfterSave(Date t, bool closedOrDevicesChanged);
     void willSleep();
     void didWake();
@@ -181,7 +189,11 @@ private:
     QString statusText_;
 
     MacOutputHistory history_;
-    MacOutputHistory lastSaved_;
+    // The history as last saved (none before it was read) and the open record as last sampled: what
+    // saveAtTheEnd reads on another thread, so written under `endMutex_` (and read without it here).
+    std::shared_ptr<const MacOutputHistory> lastSaved_;
+    std::optional<ListeningRecord> sampledActive_;
+    mutable std::mutex endMutex_;
     Date lastCheckpoint_ = Date::distantPast();
     Date lastOutputSyncRequest_ = Date::distantPast();
     bool storageUnavailable_ = false;

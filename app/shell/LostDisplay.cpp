@@ -23,7 +23,7 @@ enum class Stage { unwatched, watching, saving, saved };
 enum class Then {
     endsTheProcess,  // Qt's own handlers: exit(1) or _exit(1) right after their warning
     exitGoesOn,      // exit() is running its handlers, then static destruction
-    goesOn,          // the thread's calls to the display fail from now on
+    staysHere,       // the thread waits for the end where it is, whatever waits for it
 };
 
 struct Watch {
@@ -113,7 +113,7 @@ void lookOutForTheAnswer() {
     if (!state.stageChanged.wait_for(lock, state.answerWait, [&state] { return state.stage != Stage::watching; })) {
         lock.unlock();
         if (claimAndRun(&LostDisplayWatch::Saves::fromAnyThread)) {
-            qCWarning(logPlatform, "The display is gone and the window did not answer: the open record was not closed.");
+            qCWarning(logPlatform, "The display is gone and the window's thread did not answer: saved without it.");
             endNow();
         }
         lock.lock();
@@ -133,26 +133,30 @@ void askTheWindowThread() {
     std::thread(lookOutForTheAnswer).detach();
 }
 
-void endIsComing(Then then) {
+// Whether a watch lives (the end is looked after).
+bool endIsComing(Then then) {
     Watch& state = watch();
     std::unique_lock lock(state.mutex);
-    if (state.stage == Stage::unwatched) return;
-    if (fromWithinTheSave()) return;
+    if (state.stage == Stage::unwatched) return false;
+    if (fromWithinTheSave()) return true;
     if (std::this_thread::get_id() == state.windowThread) {
         lock.unlock();
-        if (then != Then::exitGoesOn) return saveAndEnd();
+        if (then != Then::exitGoesOn) {
+            saveAndEnd();
+            return true;
+        }
         // exit goes on once its first handler has saved.
-        if (claimAndRun(&LostDisplayWatch::Saves::onWindowThread)) return;
+        if (claimAndRun(&LostDisplayWatch::Saves::onWindowThread)) return true;
         lock.lock();
-        if (state.stage == Stage::unwatched) return;
+        if (state.stage == Stage::unwatched) return false;
         awaitTheSave(lock);
         endNow();
     }
     // Another thread met the end first (Xlib on a drawing thread, Wayland's event thread): the whole
     // save belongs to the window's thread, which has not met it yet, or is waiting for this one.
     if (state.stage == Stage::watching && !state.asked) askTheWindowThread();
-    if (then == Then::goesOn) return;
-    awaitTheSave(lock);
+    if (then != Then::staysHere) awaitTheSave(lock);
+    return true;
 }
 
 bool saysTheDisplayIsGone(QtMsgType type, const QString& message) {
@@ -228,6 +232,6 @@ LostDisplayWatch::~LostDisplayWatch() {
     state.stageChanged.notify_all();
 }
 
-void displayConnectionBroke() { endIsComing(Then::goesOn); }
+bool displayConnectionBroke() { return endIsComing(Then::staysHere); }
 
 }  // namespace hushtally

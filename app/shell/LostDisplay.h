@@ -20,7 +20,7 @@ namespace hushtally {
 //   frame). It asks the window's thread for the save, and should that thread not begin it within
 //   `answerWait`, the save of what any thread may touch (`fromAnyThread`: the settings' and the
 //   store's writers) runs on a thread of the watch's own, and the process ends.
-// - A thread that goes on after meeting the end (see displayConnectionBroke) returns at once; one that
+// - A thread that stays where it met the end (see displayConnectionBroke) returns at once; one that
 //   would end the process on returning (Qt's own handlers) waits until the save is done.
 // Should exit() come without the warning, the save runs from exit's first handler (once `coverExit`
 // was called) and exit goes on. Never from a signal handler: signals quit through the event loop
@@ -45,9 +45,11 @@ public:
     void coverExit();
 };
 
-// Called on a thread that met the broken connection and goes on (its calls to the display fail from
-// now on; it neither ends the process nor waits): the save is asked for as above and this returns at
-// once. Does nothing while no watch lives.
-void displayConnectionBroke();
+// Called on a thread that met the broken connection. On the window's thread the save runs and the
+// process ends. On another thread the save is asked for as above and this returns at once, true: that
+// thread must then stay where it is until the process ends (a drawing thread must not go on with a
+// display that is gone, where the GL driver's next call may crash, nor end the process under the
+// save). False while no watch lives: the thread goes on as it may.
+[[nodiscard]] bool displayConnectionBroke();
 
 }  // namespace hushtally

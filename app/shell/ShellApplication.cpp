@@ -84,7 +84,7 @@ constexpr std::chrono::milliseconds lastSaveLimit{10000};
 constexpr std::chrono::milliseconds lastSaveWait = lastSaveLimit + std::chrono::seconds(2);
 // How long a thread that met the end first gives the window's thread to begin the save: it turns its
 // loop within milliseconds unless it waits for that very thread.
-constexpr std::chrono::milliseconds windowAnswerWait{1000};
+constexpr std::chrono::milliseconds windowAnswerWait{300};
 
 class StoreRemovals final : public RemovedOutputs {
 public:
@@ -224,14 +224,12 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
     });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         beginEnd();
-        lostDisplay_.reset();
         lifecycle_.quit();
     });
 }
 
 ShellApplication::~ShellApplication() {
     beginEnd();
-    lostDisplay_.reset();
     lifecycle_.quit();
     checkForUpdates_.reset();
     trayIcon_.reset();
@@ -239,6 +237,9 @@ ShellApplication::~ShellApplication() {
     trayMenu_.reset();
     colorScheme_.reset();
     window_.reset();
+    // Until the window is gone: its drawing thread may still meet the display's end, and the window's
+    // thread waits for it meanwhile. The services the saves use go after.
+    lostDisplay_.reset();
     services_.reset();
 }
 
@@ -392,7 +393,7 @@ void ShellApplication::launch() {
     // Before the window's first frame, which the display may not see the end of.
     if (services_) {
         lostDisplay_ = std::make_unique<LostDisplayWatch>(
-            LostDisplayWatch::Saves{[this] { saveAsTheDisplayGoes(); }, [this] { storeWhatIsQueued(); }}, windowAnswerWait,
+            LostDisplayWatch::Saves{[this] { saveAsTheDisplayGoes(); }, [this] { saveWithoutTheWindow(); }}, windowAnswerWait,
             lastSaveWait);
         catchXlibConnectionLoss();
     }
@@ -490,6 +491,11 @@ void ShellApplication::reportForeground() {
 void ShellApplication::saveAsTheDisplayGoes() {
     beginEnd();
     lifecycle_.quit();
+    storeWhatIsQueued();
+}
+
+void ShellApplication::saveWithoutTheWindow() {
+    services_->recorder->saveAtTheEnd(Clock::now());
     storeWhatIsQueued();
 }
 

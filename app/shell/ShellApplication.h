@@ -128,8 +128,10 @@ private:
     void beginEnd();
     // What the quit sequence keeps, kept before the process ends without one.
     void saveAsTheDisplayGoes();
-    // The part of it that needs not the window's thread: what the settings and the headphone store
-    // still queue is written, or told in the program's log.
+    // The part of it that needs not the window's thread, should that thread not answer: the open record
+    // closed in the history as last saved, and what the settings and the headphone store still queue.
+    void saveWithoutTheWindow();
+    // What the settings and the headphone store still queue is written, or told in the program's log.
     void storeWhatIsQueued();
 
     // LifecycleTargets

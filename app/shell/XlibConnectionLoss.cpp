@@ -7,17 +7,23 @@
 
 #include <X11/Xlib.h>
 
+#include <unistd.h>
+
 namespace hushtally {
 
 namespace {
 
 int connectionBroke(Display* display) {
     qCWarning(logPlatform, "Xlib lost the connection to the display %s.", DisplayString(display));
-    displayConnectionBroke();
+    if (displayConnectionBroke()) {
+        // The end is on its way and looked after: this thread waits for it here.
+        for (;;) ::pause();
+    }
     return 0;
 }
 
-// Xlib's calls on the display fail from here on instead of ending the process.
+// Without a watch (the program is past its quit), Xlib's calls on the display fail from here on
+// instead of ending the process under the quit.
 void goOn(Display*, void*) {}
 
 }  // namespace

@@ -85,6 +85,9 @@ class ShownAgain:
         process were the server gone under it: the loop is stopped before."""
         self.stopping.set()
         self.thread.join()
+        self.x11.XUnmapWindow(self.display, self.window)
+        self.x11.XSync(self.display, 0)
+        time.sleep(0.03)
         self.x11.XMapWindow(self.display, self.window)
         self.x11.XSync(self.display, 0)
 
@@ -116,7 +119,7 @@ def one_round(number, folder, home, bus, bus_address, pulse_server, mock):
     shown = ShownAgain(window)
     time.sleep(random.uniform(0.3, 2.0))
     shown.stop_at_a_map()
-    time.sleep(random.uniform(0.0, 0.04))
+    time.sleep(random.uniform(0.005, 0.03))
     display.send_signal(signal.SIGKILL)
     gone = time.time()
     display.wait()

@@ -377,6 +377,41 @@ TEST(MacOutputRecorder, AnUnreadableHistoryIsNeverWritten) {
     EXPECT_EQ(fixture.historyVersion(), version);
 }
 
+// At an end whose window thread does not answer, another thread keeps what stop keeps: the open
+// record, grown since the last save, closed at the moment of the end in the history as last saved;
+// before the history was read, or when it cannot be, nothing is written.
+TEST(MacOutputRecorder, AtAnEndAnotherThreadClosesTheOpenRecordAsStopDoes) {
+    enum class History { read, notReadYet, unreadable };
+    struct Case {
+        const char* name;
+        History history;
+    };
+    for (const Case& testCase :
+         {Case{"read", History::read}, Case{"not read yet", History::notReadYet}, Case{"unreadable", History::unreadable}}) {
+        SCOPED_TRACE(testCase.name);
+        RecorderFixture fixture;
+        if (testCase.history == History::unreadable) {
+            ASSERT_TRUE(Files::writeAtomically(fixture.historyPath(), QByteArray("{\"devices\": [")));
+        }
+        const auto bytes = fixture.historyBytes();
+        if (testCase.history != History::notReadYet) {
+            fixture.recorder().start();
+            // Saved as it opens at 0 and at 10 s; grown to 16 s since.
+            fixture.play(phones(), 0, 16);
+        }
+        std::thread([&] { fixture.recorder().saveAtTheEnd(noon.addingTimeInterval(17)); }).join();
+        if (testCase.history != History::read) {
+            EXPECT_EQ(fixture.historyBytes(), bytes);
+            continue;
+        }
+        MacOutputHistoryFile file(fixture.historyPath());
+        const auto stored = file.read();
+        ASSERT_TRUE(stored && *stored);
+        EXPECT_FALSE((*stored)->active);
+        EXPECT_EQ(durations((*stored)->records), std::vector<double>{17});
+    }
+}
+
 TEST(MacOutputRecorder, AFailedWriteKeepsEverythingAndTheNextSaveRecovers) {
     RecorderFixture fixture;
     fixture.recorder().start();
