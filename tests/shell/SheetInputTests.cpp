@@ -586,7 +586,6 @@ std::function<bool(DevicesWindow&)> listOpen(const char* button) {
 bool catalogShown(DevicesWindow& f) { return f.sheetItem("catalogRows") != nullptr; }
 
 const Step escape = keys({Qt::Key_Escape});
-
 const OpenerCase openerCases[] = {
     {"date picker, a day picked by Return", "date-picker-day", "devices", limitedHistory, item("historyStartButton"),
      Qt::Key_Space, open("historyDatePicker"), steps({tabTo("historyDay-"), keys({Qt::Key_Return})})},
@@ -608,6 +607,8 @@ const OpenerCase openerCases[] = {
      escape},
     {"rename sheet, Escape", "rename-sheet", "devices", nullptr, item("renamePlaybackDevice"), Qt::Key_Space,
      open("playbackDeviceNameSheet"), escape},
+    {"rename sheet, a name saved by Return", "rename-saved", "devices", nullptr, item("renamePlaybackDevice"),
+     Qt::Key_Space, open("playbackDeviceNameSheet"), keys({Qt::Key_X, Qt::Key_Return})},
     {"removed devices, Escape", "removed-devices", "settings", nullptr, item("settingsRemovedDevices"), Qt::Key_Space,
      open("removedDevicesSheet"), escape},
     {"restore alert, Escape", "restore-alert", "settings", removedDevicesSheet, item("restoreRemovedDevice"), Qt::Key_Space,
