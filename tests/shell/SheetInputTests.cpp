@@ -586,6 +586,12 @@ std::function<bool(DevicesWindow&)> listOpen(const char* button) {
 bool catalogShown(DevicesWindow& f) { return f.sheetItem("catalogRows") != nullptr; }
 
 const Step escape = keys({Qt::Key_Escape});
+// What the store tells the page when its writer could not store the renames it had taken.
+const Step refusedAfterwards = [](DevicesWindow& f) {
+    f.devices().reportStoreFailure(true);
+    EXPECT_TRUE(opened(f.popup("storeFailureAlert"))) << "the page's alert opens";
+};
+
 const OpenerCase openerCases[] = {
     {"date picker, a day picked by Return", "date-picker-day", "devices", limitedHistory, item("historyStartButton"),
      Qt::Key_Space, open("historyDatePicker"), steps({tabTo("historyDay-"), keys({Qt::Key_Return})})},
@@ -609,6 +615,11 @@ const OpenerCase openerCases[] = {
      open("playbackDeviceNameSheet"), escape},
     {"rename sheet, a name saved by Return", "rename-saved", "devices", nullptr, item("renamePlaybackDevice"),
      Qt::Key_Space, open("playbackDeviceNameSheet"), keys({Qt::Key_X, Qt::Key_Return})},
+    // The store takes the name, the sheet closes, and then its write is refused: the page says so, and
+    // its alert, answered, gives the keys back to the pencil.
+    {"rename sheet, a name the store refused after", "rename-refused", "devices", nullptr, item("renamePlaybackDevice"),
+     Qt::Key_Space, open("playbackDeviceNameSheet"),
+     steps({keys({Qt::Key_Y, Qt::Key_Return}), refusedAfterwards, keys({Qt::Key_Return})})},
     {"removed devices, Escape", "removed-devices", "settings", nullptr, item("settingsRemovedDevices"), Qt::Key_Space,
      open("removedDevicesSheet"), escape},
     {"restore alert, Escape", "restore-alert", "settings", removedDevicesSheet, item("restoreRemovedDevice"), Qt::Key_Space,
@@ -694,6 +705,8 @@ const AlertCase alertCases[] = {
      "删除耳机？", "取消"},
     {"removal", "devices", editorSheet, [](DevicesWindow& f) { f.editor()->setRemovalError(true); }, "removalErrorAlert",
      "无法删除耳机", "好"},
+    {"refused-rename", "devices", nullptr, [](DevicesWindow& f) { f.devices().reportStoreFailure(true); }, "storeFailureAlert",
+     "无法保存播放设备名称", "好"},
     {"rename", "devices", renameSheet,
      [](DevicesWindow& f) { QMetaObject::invokeMethod(f.popup("playbackDeviceNameAlert"), "open"); }, "playbackDeviceNameAlert",
      "无法保存播放设备名称", "好"},
