@@ -682,6 +682,58 @@ TEST(SheetInput, APopupGivesTheKeysBackToItsOpenerWithItsRing) {
     }
 }
 
+// The date picker opened from its button again and again, each time after a pick: the keys start on
+// the chosen day wearing its ring, an arrow key moves them a day or a week on (into the next or the
+// previous month where the day lies there, nowhere past the first day allowed), and Return picks the
+// day they are on, which the next opening starts on.
+TEST(SheetInput, TheDatePickerAnswersTheKeysEachTimeItOpens) {
+    struct Case {
+        Qt::Key key;
+        int days;  // how far the keys move from the chosen day; 0 when they cannot
+    };
+    // The editor's first headphone may start its history on the first day allowed, the last of a month.
+    const Case cases[] = {{Qt::Key_Right, 1}, {Qt::Key_Down, 7}, {Qt::Key_Left, -1}, {Qt::Key_Up, -7}, {Qt::Key_Left, 0}};
+    DevicesWindow f(sizes[0]);
+    f.show("devices");
+    ASSERT_TRUE(limitedHistory(f));
+    HeadphoneEditor& editor = *f.editor();
+    QPointer<QQuickItem> opener;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (opener = f.sheetItem("historyStartButton")) && opener->isVisible(); }, 5000));
+    const QPointer<QObject> picker = f.popup("historyDatePicker");
+    ASSERT_TRUE(picker);
+    const Date first = editor.historyStart();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "key " << c.key << " from " << editor.historyStartText().toStdString());
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        f.key(Qt::Key_Space);
+        ASSERT_TRUE(opened(picker)) << "it opens";
+        QQuickItem* chosen = f.window().activeFocusItem();
+        ASSERT_TRUE(chosen && chosen->objectName().startsWith(QLatin1String("historyDay-")))
+            << "the keys start on " << describe(chosen);
+        const QVariantMap chosenDay = chosen->property("modelData").toMap();
+        EXPECT_TRUE(chosenDay.value("selected").toBool()) << describe(chosen) << " is not the chosen day";
+        QTest::qWait(150);
+        EXPECT_GT(ringPixels(f.window().grabWindow(), *chosen), 30) << "it wears its ring";
+
+        f.key(c.key);
+        QQuickItem* moved = f.window().activeFocusItem();
+        ASSERT_TRUE(moved && moved->objectName().startsWith(QLatin1String("historyDay-"))) << describe(moved);
+        const Date expected{chosenDay.value("value").toDouble() + c.days * 86400.0};
+        EXPECT_EQ(Date{moved->property("modelData").toMap().value("value").toDouble()}, expected);
+        const std::vector<QQuickItem*> rings = ringsShown(f.window());
+        EXPECT_TRUE(rings.size() == 1 && rings.front() == moved) << "the one ring goes with the keys";
+        f.window().grabWindow().save(QDir(QStringLiteral(HUSHTALLY_SCREENSHOTS))
+                                         .filePath(QStringLiteral("date-picker-keys-%1.png").arg(int(c.key), 0, 16)));
+
+        f.key(Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !isShown(picker); }, 2000)) << "Return picks the day";
+        EXPECT_EQ(editor.historyStart(), std::max(expected, first)) << "the first day allowed starts late in its day";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.window().activeFocusItem() == opener; }, 2000))
+            << "the keys go back to " << describe(f.window().activeFocusItem());
+    }
+    f.key(Qt::Key_Escape);
+}
+
 // An alert the window shows: where, over what, how it comes, and its title and default answer.
 struct AlertCase {
     const char* name;
