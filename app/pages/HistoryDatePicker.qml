@@ -13,6 +13,7 @@ Popup {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    Overlay.modal: ModalDimmer {}
     // A popup hears Escape only while it has the focus; closing it hands the focus back to the sheet.
     focus: true
     padding: 14

@@ -175,6 +175,13 @@ public:
         QTest::mouseClick(&window(), Qt::LeftButton, Qt::NoModifier, frame->mapToScene(QPointF(frame->width() / 2, 4)).toPoint());
         QCoreApplication::processEvents();
     }
+    // The pointer come to rest on a control, which follows it as it does where the platform has a
+    // pointer (the offscreen one has none of its own).
+    void hover(QQuickItem& control) {
+        control.setProperty("hoverEnabled", true);
+        QTest::mouseMove(&window(), control.mapToScene(control.boundingRect().center()).toPoint());
+        QCoreApplication::processEvents();
+    }
     void key(Qt::Key key) {
         QTest::keyClick(&window(), key);
         QCoreApplication::processEvents();
@@ -732,6 +739,46 @@ TEST(SheetInput, TheDatePickerAnswersTheKeysEachTimeItOpens) {
             << "the keys go back to " << describe(f.window().activeFocusItem());
     }
     f.key(Qt::Key_Escape);
+}
+
+// A control under the pointer that opens a popup over itself (the usual way: the pointer clicked it)
+// keeps no hover face under it: the popup has the pointer to itself until it closes.
+TEST(SheetInput, NothingBehindAPopupLooksHovered) {
+    struct Case {
+        const char* name;
+        const char* section;
+        QObject* (*under)(DevicesWindow&);
+        const char* opener;
+        const char* popup;
+    };
+    const Case cases[] = {
+        {"removal question", "devices", editorSheet, "device-delete", "removalAlert"},
+        {"restore alert", "settings", removedDevicesSheet, "restoreRemovedDevice", "restoreErrorAlert"},
+    };
+    DevicesWindow f(sizes[0]);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.show(c.section);
+        const QPointer<QObject> under = c.under ? c.under(f) : nullptr;
+        ASSERT_EQ(under != nullptr, c.under != nullptr);
+        QQuickItem* opener = f.sheetItem(c.opener);
+        ASSERT_TRUE(opener);
+        f.hover(*opener);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opener->property("hovered").toBool(); }, 2000)) << "the pointer is over it";
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        f.key(Qt::Key_Space);
+        const QPointer<QObject> popup = opened(f.popup(c.popup));
+        ASSERT_TRUE(popup) << "it opens";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !opener->property("hovered").toBool(); }, 2000)) << "hovered under it";
+        f.window().grabWindow().save(QDir(QStringLiteral(HUSHTALLY_SCREENSHOTS))
+                                         .filePath(QStringLiteral("hover-under-%1.png").arg(QString::fromLatin1(c.opener))));
+        f.key(Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !isShown(popup); }, 2000));
+        if (under) {
+            f.key(Qt::Key_Escape);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !isShown(under); }, 2000));
+        }
+    }
 }
 
 // An alert the window shows: where, over what, how it comes, and its title and default answer.

@@ -15,6 +15,7 @@ Popup {
     width: 460
     height: sheetModel.sheetHeight
     modal: true
+    Overlay.modal: ModalDimmer {}
     // A popup hears Escape only while it has the focus; closing it hands the focus back to the page.
     focus: true
     padding: 0
