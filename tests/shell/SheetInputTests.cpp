@@ -177,9 +177,9 @@ public:
     }
     // The pointer come to rest on a control, which follows it as it does where the platform has a
     // pointer (the offscreen one has none of its own).
-    void hover(QQuickItem& control) {
+    void hover(QQuickItem& control, int nudge = 0) {
         control.setProperty("hoverEnabled", true);
-        QTest::mouseMove(&window(), control.mapToScene(control.boundingRect().center()).toPoint());
+        QTest::mouseMove(&window(), control.mapToScene(control.boundingRect().center()).toPoint() + QPoint(nudge, 0));
         QCoreApplication::processEvents();
     }
     void key(Qt::Key key) {
@@ -340,10 +340,18 @@ QObject* editorSheet(DevicesWindow& f) {
     return opened(f.popup("editorSheet"));
 }
 QObject* renameSheet(DevicesWindow& f) {
-    // The devices the headphone played from are listed once the page's history is worked out.
-    QQuickItem* pencil = nullptr;
-    if (!QTest::qWaitFor([&] { return (pencil = f.sheetItem("renamePlaybackDevice")) != nullptr; }, 5000)) return nullptr;
-    f.devices().editPlaybackDevice(pencil->parentItem()->property("modelData").toMap().value("key").toString());
+    // The devices the headphone played from are listed once the page's history is worked out, and a
+    // row names its device once made: a card still made between frames stands in the page already.
+    QString key;
+    const bool listed = QTest::qWaitFor(
+        [&] {
+            const QQuickItem* pencil = f.sheetItem("renamePlaybackDevice");
+            key = pencil ? pencil->parentItem()->property("modelData").toMap().value("key").toString() : QString();
+            return !key.isEmpty();
+        },
+        5000);
+    if (!listed) return nullptr;
+    f.devices().editPlaybackDevice(key);
     return opened(f.popup("playbackDeviceNameSheet"));
 }
 QObject* removedDevicesSheet(DevicesWindow& f) {
@@ -496,15 +504,11 @@ TEST(SheetInput, EscapeClosesTheInnermostPopupOnly) {
 }
 
 
-// The controls whose ring shows, anywhere in the window and its popups.
-void ringsShown(const QQuickItem* item, std::vector<QQuickItem*>& controls) {
-    if (!item->isVisible()) return;
-    if (item->objectName() == QLatin1String("focusRing")) controls.push_back(item->property("target").value<QQuickItem*>());
-    for (const QQuickItem* child : item->childItems()) ringsShown(child, controls);
-}
+// The controls whose ring a person sees, anywhere in the window and its popups.
 std::vector<QQuickItem*> ringsShown(const QQuickWindow& window) {
     std::vector<QQuickItem*> controls;
-    ringsShown(window.contentItem()->parentItem() ? window.contentItem()->parentItem() : window.contentItem(), controls);
+    QQuickItem* root = window.contentItem()->parentItem() ? window.contentItem()->parentItem() : window.contentItem();
+    for (const QQuickItem* ring : testing::focusRingsSeen(root)) controls.push_back(ring->property("target").value<QQuickItem*>());
     return controls;
 }
 
@@ -761,10 +765,17 @@ TEST(SheetInput, NothingBehindAPopupLooksHovered) {
         f.show(c.section);
         const QPointer<QObject> under = c.under ? c.under(f) : nullptr;
         ASSERT_EQ(under != nullptr, c.under != nullptr);
-        QQuickItem* opener = f.sheetItem(c.opener);
-        ASSERT_TRUE(opener);
-        f.hover(*opener);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return opener->property("hovered").toBool(); }, 2000)) << "the pointer is over it";
+        // Moved onto it until it hears it: a sheet's list lays its rows out anew as the sheet opens.
+        QPointer<QQuickItem> opener;
+        int moves = 0;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (!(opener = f.sheetItem(c.opener))) return false;
+                f.hover(*opener, moves++ % 2);
+                return opener->property("hovered").toBool();
+            },
+            3000))
+            << "the pointer is over it";
         opener->forceActiveFocus(Qt::TabFocusReason);
         f.key(Qt::Key_Space);
         const QPointer<QObject> popup = opened(f.popup(c.popup));

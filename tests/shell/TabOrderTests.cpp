@@ -290,13 +290,6 @@ std::string ringCutBy(const QQuickItem& ring) {
 }
 
 
-// The focus rings that show, anywhere in the window and its popups.
-void shownRings(QQuickItem* root, std::vector<QQuickItem*>& rings) {
-    if (!root->isVisible()) return;
-    if (root->objectName() == QLatin1String("focusRing")) rings.push_back(root);
-    for (QQuickItem* child : root->childItems()) shownRings(child, rings);
-}
-
 bool contains(const QQuickItem* around, const QQuickItem* item) {
     for (; item; item = item->parentItem()) {
         if (item == around) return true;
@@ -318,8 +311,7 @@ std::vector<std::string> tabStops(KeyboardWindow& f, QQuickItem* start, bool bac
         QQuickItem* focus = f.window().activeFocusItem();
         if (!focus || focus == first) break;
         if (!first) first = focus;
-        std::vector<QQuickItem*> rings;
-        shownRings(f.root(), rings);
+        const std::vector<QQuickItem*> rings = testing::focusRingsSeen(f.root());
         auto* control = rings.size() == 1 ? rings.front()->property("target").value<QQuickItem*>() : nullptr;
         const std::string name = describe(control && contains(control, focus) ? control : focus);
         stops.push_back(name);
@@ -678,8 +670,7 @@ TEST(TabOrder, ARestoredRowHandsTheKeysToTheSheetsNextControl) {
         QQuickItem* focus = f.window().activeFocusItem();
         EXPECT_EQ(describe(focus), press.next);
         f.frames(2);
-        std::vector<QQuickItem*> rings;
-        shownRings(f.root(), rings);
+        const std::vector<QQuickItem*> rings = testing::focusRingsSeen(f.root());
         EXPECT_TRUE(rings.size() == 1 && rings.front()->property("target").value<QQuickItem*>() == focus)
             << rings.size() << " rings";
         f.keepPicture(QStringLiteral("keys-restored-%1").arg(press.left));
