@@ -20,6 +20,7 @@ Popup {
     width: 340
     padding: 20
     modal: true
+    Overlay.modal: ModalDimmer {}
     focus: true
     closePolicy: Popup.CloseOnEscape
     onShownChanged: shown ? open() : close()

@@ -10,6 +10,9 @@ Column {
 
     required property DevicesView devices
     readonly property color pale: devices.paleAccent
+    // What a ranking row shows in the moment between a shorter list and the row's going.
+    readonly property var noRankingRow: ({key: "", name: "", durationText: "", percentText: "", share: 0, iconName: "",
+                                          tooltip: "", accessibleName: ""})
 
     spacing: Theme.cardSpacing
 
@@ -84,11 +87,14 @@ Column {
                     tint: cards.pale
                     height: 17
                 }
+                // A row per device, kept while there are as many: a rename changes a row's texts,
+                // and the pencil that opened the sheet is there to take the keys back.
                 Repeater {
-                    model: cards.devices.rankingRows
+                    model: cards.devices.rankingRows.length
                     Item {
                         id: rankingRow
-                        required property var modelData
+                        required property int index
+                        readonly property var modelData: cards.devices.rankingRows[index] ?? cards.noRankingRow
                         width: rankingColumn.width
                         height: Math.max(share.implicitHeight, 36)
                         UsageShareRow {

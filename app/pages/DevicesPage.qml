@@ -210,7 +210,7 @@ Item {
     // window shows, since the sheet that made it has closed.
     Alert {
         objectName: "storeFailureAlert"
-        title: L10n.string("无法保存耳机设置")
+        title: page.devices.storeFailureTitle
         message: L10n.string("更改未能保存，已恢复为上次保存的设置。")
         shown: page.devices.showsStoreFailure
         onClosed: page.devices.acknowledgeStoreFailure()

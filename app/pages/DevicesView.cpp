@@ -526,10 +526,17 @@ void DevicesView::closeNameEditor() {
     emit editingChanged();
 }
 
-void DevicesView::reportStoreFailure() {
-    if (showsStoreFailure_) return;
+void DevicesView::reportStoreFailure(bool playbackNamesOnly) {
+    // Told again while shown, the alert speaks for everything undone since it opened.
+    const bool namesOnly = playbackNamesOnly && (!showsStoreFailure_ || storeFailureNamesOnly_);
+    if (showsStoreFailure_ && namesOnly == storeFailureNamesOnly_) return;
     showsStoreFailure_ = true;
+    storeFailureNamesOnly_ = namesOnly;
     emit storeFailureChanged();
+}
+
+QString DevicesView::storeFailureTitle() const {
+    return storeFailureNamesOnly_ ? L10n::string("无法保存播放设备名称") : L10n::string("无法保存耳机设置");
 }
 
 void DevicesView::acknowledgeStoreFailure() {

@@ -77,6 +77,7 @@ class DevicesView : public QObject {
     Q_PROPERTY(bool editHadCustomName READ editHadCustomName NOTIFY editingChanged)
     Q_PROPERTY(QString editInitialText READ editInitialText NOTIFY editingChanged)
     Q_PROPERTY(bool showsStoreFailure READ showsStoreFailure NOTIFY storeFailureChanged)
+    Q_PROPERTY(QString storeFailureTitle READ storeFailureTitle NOTIFY storeFailureChanged)
 
 public:
     using BuildReport = std::function<DevicePeriodReport(const ListeningPreview&, DevicePeriod,
@@ -182,9 +183,11 @@ public:
     Q_INVOKABLE void closeNameEditor();
 
     // The headphone store could not store a change it had taken (written after the sheet that made it
-    // closed) and went back to what it last stored: the page says so until the user acknowledges it.
-    void reportStoreFailure();
+    // closed) and went back to what it last stored: the page says so until the user acknowledges it,
+    // as the rename sheet says it when what was undone is names of playback devices alone.
+    void reportStoreFailure(bool playbackNamesOnly = false);
     bool showsStoreFailure() const { return showsStoreFailure_; }
+    QString storeFailureTitle() const;
     Q_INVOKABLE void acknowledgeStoreFailure();
 
     // Layout for QML: the content column's width, and the arrangement below the header ("wide",
@@ -225,6 +228,7 @@ private:
     std::optional<std::string> editingCustomName_;
     std::map<std::string, std::string> demoNames_;
     bool showsStoreFailure_ = false;
+    bool storeFailureNamesOnly_ = false;
 
     // The identities of the two tasks as last seen: a change cancels what runs.
     std::optional<PeriodRequest> reportIdentity_;

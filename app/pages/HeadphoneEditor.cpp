@@ -470,6 +470,17 @@ void HeadphoneEditor::pickHistoryDay(double seconds) {
     setHistoryStart(HistoryMonthGrid::picked(inputs_.calendar, Date{seconds}, inputs_.dates));
 }
 
+int HeadphoneEditor::stepHistoryDay(double seconds, int days) {
+    const Calendar& calendar = inputs_.calendar;
+    const auto day = HistoryMonthGrid::steppedDay(calendar, Date{seconds}, days, inputs_.dates);
+    if (!day) return 0;
+    if (const auto month = HistoryMonthGrid::monthStart(calendar, *day); month && *month != shownMonth_) {
+        shownMonth_ = *month;
+        emit changed();
+    }
+    return calendar.component(CalendarComponent::day, *day).value_or(0);
+}
+
 // Alerts
 
 void HeadphoneEditor::setShowsArtworkError(bool shows) {

@@ -208,6 +208,9 @@ public:
     Q_INVOKABLE void showNextMonth();
     // A day cell's value: the day's start in seconds since the reference date.
     Q_INVOKABLE void pickHistoryDay(double seconds);
+    // Where the arrow keys go from a day cell: the day `days` days on, its month shown; its number,
+    // or 0 when that day may not be picked (nothing changes then).
+    Q_INVOKABLE int stepHistoryDay(double seconds, int days);
 
     // Alerts.
     const std::optional<QString>& artworkError() const { return artworkError_; }

@@ -42,6 +42,14 @@ bool hasAllowedDay(const Calendar& calendar, Date month, const DateInterval& all
                                [](const std::optional<Day>& day) { return day && day->enabled; });
 }
 
+std::optional<Date> steppedDay(const Calendar& calendar, Date day, int days, const DateInterval& allowed) {
+    const auto start = calendar.startOfDayByAdding(days, calendar.startOfDay(day));
+    if (!start) return std::nullopt;
+    const auto interval = calendar.dateInterval(CalendarComponent::day, *start);
+    if (!interval || !allowedDay(*interval, allowed)) return std::nullopt;
+    return start;
+}
+
 Date picked(const Calendar& calendar, Date day, const DateInterval& allowed) {
     return std::min(std::max(calendar.startOfDay(day), allowed.start), allowed.end());
 }

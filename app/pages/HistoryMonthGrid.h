@@ -30,6 +30,10 @@ std::optional<Date> monthStart(const Calendar& calendar, Date date, int offset =
 // Whether any day of the month holding `month` may be picked.
 bool hasAllowedDay(const Calendar& calendar, Date month, const DateInterval& allowed);
 
+// The start of the day `days` calendar days from the one holding `day`, where the keys go from a day
+// of the picker; none when that day may not be picked.
+std::optional<Date> steppedDay(const Calendar& calendar, Date day, int days, const DateInterval& allowed);
+
 // The moment a picked day stands for: its start, pulled into the allowed range.
 Date picked(const Calendar& calendar, Date day, const DateInterval& allowed);
 

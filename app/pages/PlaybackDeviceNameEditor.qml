@@ -16,6 +16,7 @@ Popup {
     width: 390
     padding: 22
     modal: true
+    Overlay.modal: ModalDimmer {}
     // The keys stay in the sheet, also when its alert closes.
     focus: true
     closePolicy: Popup.NoAutoClose

@@ -39,7 +39,7 @@ std::unique_ptr<DevicesView> makeDevicesPage(const DevicesPageSources& sources) 
         // The editor's and the rename sheet's saves that the writer thread could not store: the sheet
         // is closed by then, and the page that shows the headphones tells the user.
         QObject::connect(sources.store, &MacHeadphoneStore::journalStoreFailed, devices,
-                         &DevicesView::reportStoreFailure);
+                         [devices](const QString&, bool playbackNamesOnly) { devices->reportStoreFailure(playbackNamesOnly); });
     }
     const auto present = [devices, window] {
         if (const ListeningPreview* preview = window ? window->displayedPreview() : nullptr) devices->setPreview(*preview);

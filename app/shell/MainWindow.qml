@@ -253,6 +253,7 @@ MacWindow {
         height: editorContent.item ? Math.min(editorContent.item.implicitHeight, root.height - 40) : 360
         padding: 0
         modal: true
+        Overlay.modal: ModalDimmer {}
         // The keys go to the sheet, not to the page behind it, also when a popup over it closes.
         focus: true
         closePolicy: editor ? Popup.NoAutoClose : Popup.CloseOnEscape

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ranges>
 
 namespace hushtally {
 
@@ -232,6 +233,25 @@ Change change(const HeadphoneJournal& before, const HeadphoneJournal& after) {
     result.presentation = removals || before.remote != after.remote || before.pending != after.pending ||
                           before.links != after.links || before.artworkSelections != after.artworkSelections;
     return result;
+}
+
+bool differInPlaybackNamesOnly(const HeadphoneJournal& a, const HeadphoneJournal& b) {
+    if (a == b || a.remote != b.remote || a.links != b.links || a.queuedOutputEnds != b.queuedOutputEnds ||
+        a.removedHeadphones != b.removedHeadphones || a.removedHeadphoneNames != b.removedHeadphoneNames ||
+        a.artworkSelections != b.artworkSelections || a.pending.schemaVersion != b.pending.schemaVersion) {
+        return false;
+    }
+    // Every field's entries are one stretch of the map: those of the fields declared after the name
+    // are compared whole, and the names of headphones apart from those of playback devices.
+    for (auto raw = static_cast<int>(Field::name) + 1; raw <= static_cast<int>(Field::removedDeviceDetails); ++raw) {
+        if (!a.pending.sameFieldEntries(b.pending, static_cast<Field>(raw))) return false;
+    }
+    const auto headphoneNames = [](const DeviceSyncState& state) {
+        return state.fieldEntries(Field::name) | std::views::filter([](const auto& item) {
+                   return !item.second.key.starts_with(DeviceSyncEntry::playbackNameKeyPrefix);
+               });
+    };
+    return std::ranges::equal(headphoneNames(a.pending), headphoneNames(b.pending));
 }
 
 }  // namespace journal

@@ -126,5 +126,9 @@ struct Change {
 };
 Change change(const HeadphoneJournal& before, const HeadphoneJournal& after);
 
+// Whether two journals differ, and only in the names given to playback devices: what a refused write
+// undid was the user's renames of playback devices alone.
+bool differInPlaybackNamesOnly(const HeadphoneJournal& a, const HeadphoneJournal& b);
+
 }  // namespace journal
 }  // namespace hushtally

@@ -220,11 +220,12 @@ void MacHeadphoneStore::writeFinished(std::uint64_t number, std::shared_ptr<cons
     // What the user sees is what the next start shows: the journal last stored, and the refused change
     // undone wherever it shows, each page told through the counters as by any change.
     const auto change = journal::change(*journal_, *stored_);
+    const bool playbackNamesOnly = journal::differInPlaybackNamesOnly(*journal_, *stored_);
     replaceJournal(stored_);
     number_ = storedNumber_;
     publish(change);
     postStateChanged();
-    emit journalStoreFailed(QString::fromStdString(*failure));
+    emit journalStoreFailed(QString::fromStdString(*failure), playbackNamesOnly);
 }
 
 std::expected<void, StoreError> MacHeadphoneStore::storeNow(const Journal& journal) {

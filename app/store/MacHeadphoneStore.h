@@ -186,8 +186,9 @@ signals:
     void presentationRevisionChanged();
     // The writer's write of the journal in force failed, and the journal went back to the one last
     // stored (already published when this is emitted, on the store's thread). Its callers had been told
-    // their changes were made, so this is where the failure reaches the window.
-    void journalStoreFailed(const QString& message);
+    // their changes were made, so this is where the failure reaches the window. `playbackNamesOnly`:
+    // what was undone is names given to playback devices and nothing else.
+    void journalStoreFailed(const QString& message, bool playbackNamesOnly);
 
 private:
     // The stored journal's decoding, or none when nothing readable is stored.

@@ -153,6 +153,37 @@ TEST(HeadphoneEditorHistoryPicker, MonthGridWithinTheDates) {
     EXPECT_FALSE(may.back().toMap()[QStringLiteral("enabled")].toBool()) << "31 May is after the range";
 }
 
+// Where the picker's arrow keys take the keys from a day: a day or a week on, the month shown
+// following a day that lies in another, and nowhere (the month left as it is) for a day outside the
+// range.
+TEST(HeadphoneEditorHistoryPicker, ArrowKeysStepWithinTheDates) {
+    const DateInterval dates = DateInterval::between(day(2026, 3, 10, 9), day(2026, 5, 20, 18));
+    struct Case {
+        Date from;
+        int days;
+        int number;  // 0: no day
+        Date shownMonth;
+    };
+    const Case cases[] = {
+        {day(2026, 3, 15), 1, 16, day(2026, 3, 1)},
+        {day(2026, 3, 15), -5, 10, day(2026, 3, 1)},  // the range's first day, though it starts at 09:00
+        {day(2026, 3, 15), -6, 0, day(2026, 3, 1)},
+        {day(2026, 3, 29), 7, 5, day(2026, 4, 1)},
+        {day(2026, 4, 3), -7, 27, day(2026, 3, 1)},
+        {day(2026, 5, 13), 7, 20, day(2026, 5, 1)},  // the last, though it ends at 18:00
+        {day(2026, 5, 20), 1, 0, day(2026, 3, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.from.timeIntervalSinceReferenceDate << " by " << c.days);
+        PreviewHeadphone headphone = headphoneNamed("AirPods Pro");
+        headphone.preferences.historyStart = day(2026, 3, 15, 12);
+        EditorSheet sheet(headphone, testing::inPlace(), dates);
+        EXPECT_EQ(sheet.editor.stepHistoryDay(c.from.timeIntervalSinceReferenceDate, c.days), c.number);
+        EXPECT_EQ(sheet.editor.shownMonth(), c.shownMonth);
+        EXPECT_EQ(sheet.editor.historyStart(), day(2026, 3, 15, 12)) << "nothing is picked";
+    }
+}
+
 TEST(HeadphoneEditorSave, Names) {
     struct Case {
         QString edited;

@@ -175,6 +175,13 @@ public:
         QTest::mouseClick(&window(), Qt::LeftButton, Qt::NoModifier, frame->mapToScene(QPointF(frame->width() / 2, 4)).toPoint());
         QCoreApplication::processEvents();
     }
+    // The pointer come to rest on a control, which follows it as it does where the platform has a
+    // pointer (the offscreen one has none of its own).
+    void hover(QQuickItem& control, int nudge = 0) {
+        control.setProperty("hoverEnabled", true);
+        QTest::mouseMove(&window(), control.mapToScene(control.boundingRect().center()).toPoint() + QPoint(nudge, 0));
+        QCoreApplication::processEvents();
+    }
     void key(Qt::Key key) {
         QTest::keyClick(&window(), key);
         QCoreApplication::processEvents();
@@ -333,10 +340,18 @@ QObject* editorSheet(DevicesWindow& f) {
     return opened(f.popup("editorSheet"));
 }
 QObject* renameSheet(DevicesWindow& f) {
-    // The devices the headphone played from are listed once the page's history is worked out.
-    QQuickItem* pencil = nullptr;
-    if (!QTest::qWaitFor([&] { return (pencil = f.sheetItem("renamePlaybackDevice")) != nullptr; }, 5000)) return nullptr;
-    f.devices().editPlaybackDevice(pencil->parentItem()->property("modelData").toMap().value("key").toString());
+    // The devices the headphone played from are listed once the page's history is worked out, and a
+    // row names its device once made: a card still made between frames stands in the page already.
+    QString key;
+    const bool listed = QTest::qWaitFor(
+        [&] {
+            const QQuickItem* pencil = f.sheetItem("renamePlaybackDevice");
+            key = pencil ? pencil->parentItem()->property("modelData").toMap().value("key").toString() : QString();
+            return !key.isEmpty();
+        },
+        5000);
+    if (!listed) return nullptr;
+    f.devices().editPlaybackDevice(key);
     return opened(f.popup("playbackDeviceNameSheet"));
 }
 QObject* removedDevicesSheet(DevicesWindow& f) {
@@ -489,15 +504,11 @@ TEST(SheetInput, EscapeClosesTheInnermostPopupOnly) {
 }
 
 
-// The controls whose ring shows, anywhere in the window and its popups.
-void ringsShown(const QQuickItem* item, std::vector<QQuickItem*>& controls) {
-    if (!item->isVisible()) return;
-    if (item->objectName() == QLatin1String("focusRing")) controls.push_back(item->property("target").value<QQuickItem*>());
-    for (const QQuickItem* child : item->childItems()) ringsShown(child, controls);
-}
+// The controls whose ring a person sees, anywhere in the window and its popups.
 std::vector<QQuickItem*> ringsShown(const QQuickWindow& window) {
     std::vector<QQuickItem*> controls;
-    ringsShown(window.contentItem()->parentItem() ? window.contentItem()->parentItem() : window.contentItem(), controls);
+    QQuickItem* root = window.contentItem()->parentItem() ? window.contentItem()->parentItem() : window.contentItem();
+    for (const QQuickItem* ring : testing::focusRingsSeen(root)) controls.push_back(ring->property("target").value<QQuickItem*>());
     return controls;
 }
 
@@ -586,6 +597,11 @@ std::function<bool(DevicesWindow&)> listOpen(const char* button) {
 bool catalogShown(DevicesWindow& f) { return f.sheetItem("catalogRows") != nullptr; }
 
 const Step escape = keys({Qt::Key_Escape});
+// What the store tells the page when its writer could not store the renames it had taken.
+const Step refusedAfterwards = [](DevicesWindow& f) {
+    f.devices().reportStoreFailure(true);
+    EXPECT_TRUE(opened(f.popup("storeFailureAlert"))) << "the page's alert opens";
+};
 
 const OpenerCase openerCases[] = {
     {"date picker, a day picked by Return", "date-picker-day", "devices", limitedHistory, item("historyStartButton"),
@@ -608,6 +624,13 @@ const OpenerCase openerCases[] = {
      escape},
     {"rename sheet, Escape", "rename-sheet", "devices", nullptr, item("renamePlaybackDevice"), Qt::Key_Space,
      open("playbackDeviceNameSheet"), escape},
+    {"rename sheet, a name saved by Return", "rename-saved", "devices", nullptr, item("renamePlaybackDevice"),
+     Qt::Key_Space, open("playbackDeviceNameSheet"), keys({Qt::Key_X, Qt::Key_Return})},
+    // The store takes the name, the sheet closes, and then its write is refused: the page says so, and
+    // its alert, answered, gives the keys back to the pencil.
+    {"rename sheet, a name the store refused after", "rename-refused", "devices", nullptr, item("renamePlaybackDevice"),
+     Qt::Key_Space, open("playbackDeviceNameSheet"),
+     steps({keys({Qt::Key_Y, Qt::Key_Return}), refusedAfterwards, keys({Qt::Key_Return})})},
     {"removed devices, Escape", "removed-devices", "settings", nullptr, item("settingsRemovedDevices"), Qt::Key_Space,
      open("removedDevicesSheet"), escape},
     {"restore alert, Escape", "restore-alert", "settings", removedDevicesSheet, item("restoreRemovedDevice"), Qt::Key_Space,
@@ -670,6 +693,105 @@ TEST(SheetInput, APopupGivesTheKeysBackToItsOpenerWithItsRing) {
     }
 }
 
+// The date picker opened from its button again and again, each time after a pick: the keys start on
+// the chosen day wearing its ring, an arrow key moves them a day or a week on (into the next or the
+// previous month where the day lies there, nowhere past the first day allowed), and Return picks the
+// day they are on, which the next opening starts on.
+TEST(SheetInput, TheDatePickerAnswersTheKeysEachTimeItOpens) {
+    struct Case {
+        Qt::Key key;
+        int days;  // how far the keys move from the chosen day; 0 when they cannot
+    };
+    // The editor's first headphone may start its history on the first day allowed, the last of a month.
+    const Case cases[] = {{Qt::Key_Right, 1}, {Qt::Key_Down, 7}, {Qt::Key_Left, -1}, {Qt::Key_Up, -7}, {Qt::Key_Left, 0}};
+    DevicesWindow f(sizes[0]);
+    f.show("devices");
+    ASSERT_TRUE(limitedHistory(f));
+    HeadphoneEditor& editor = *f.editor();
+    QPointer<QQuickItem> opener;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (opener = f.sheetItem("historyStartButton")) && opener->isVisible(); }, 5000));
+    const QPointer<QObject> picker = f.popup("historyDatePicker");
+    ASSERT_TRUE(picker);
+    const Date first = editor.historyStart();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "key " << c.key << " from " << editor.historyStartText().toStdString());
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        f.key(Qt::Key_Space);
+        ASSERT_TRUE(opened(picker)) << "it opens";
+        QQuickItem* chosen = f.window().activeFocusItem();
+        ASSERT_TRUE(chosen && chosen->objectName().startsWith(QLatin1String("historyDay-")))
+            << "the keys start on " << describe(chosen);
+        const QVariantMap chosenDay = chosen->property("modelData").toMap();
+        EXPECT_TRUE(chosenDay.value("selected").toBool()) << describe(chosen) << " is not the chosen day";
+        QTest::qWait(150);
+        EXPECT_GT(ringPixels(f.window().grabWindow(), *chosen), 30) << "it wears its ring";
+
+        f.key(c.key);
+        QQuickItem* moved = f.window().activeFocusItem();
+        ASSERT_TRUE(moved && moved->objectName().startsWith(QLatin1String("historyDay-"))) << describe(moved);
+        const Date expected{chosenDay.value("value").toDouble() + c.days * 86400.0};
+        EXPECT_EQ(Date{moved->property("modelData").toMap().value("value").toDouble()}, expected);
+        const std::vector<QQuickItem*> rings = ringsShown(f.window());
+        EXPECT_TRUE(rings.size() == 1 && rings.front() == moved) << "the one ring goes with the keys";
+        f.window().grabWindow().save(QDir(QStringLiteral(HUSHTALLY_SCREENSHOTS))
+                                         .filePath(QStringLiteral("date-picker-keys-%1.png").arg(int(c.key), 0, 16)));
+
+        f.key(Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !isShown(picker); }, 2000)) << "Return picks the day";
+        EXPECT_EQ(editor.historyStart(), std::max(expected, first)) << "the first day allowed starts late in its day";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.window().activeFocusItem() == opener; }, 2000))
+            << "the keys go back to " << describe(f.window().activeFocusItem());
+    }
+    f.key(Qt::Key_Escape);
+}
+
+// A control under the pointer that opens a popup over itself (the usual way: the pointer clicked it)
+// keeps no hover face under it: the popup has the pointer to itself until it closes.
+TEST(SheetInput, NothingBehindAPopupLooksHovered) {
+    struct Case {
+        const char* name;
+        const char* section;
+        QObject* (*under)(DevicesWindow&);
+        const char* opener;
+        const char* popup;
+    };
+    const Case cases[] = {
+        {"removal question", "devices", editorSheet, "device-delete", "removalAlert"},
+        {"restore alert", "settings", removedDevicesSheet, "restoreRemovedDevice", "restoreErrorAlert"},
+    };
+    DevicesWindow f(sizes[0]);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.show(c.section);
+        const QPointer<QObject> under = c.under ? c.under(f) : nullptr;
+        ASSERT_EQ(under != nullptr, c.under != nullptr);
+        // Moved onto it until it hears it: a sheet's list lays its rows out anew as the sheet opens.
+        QPointer<QQuickItem> opener;
+        int moves = 0;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (!(opener = f.sheetItem(c.opener))) return false;
+                f.hover(*opener, moves++ % 2);
+                return opener->property("hovered").toBool();
+            },
+            3000))
+            << "the pointer is over it";
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        f.key(Qt::Key_Space);
+        const QPointer<QObject> popup = opened(f.popup(c.popup));
+        ASSERT_TRUE(popup) << "it opens";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !opener->property("hovered").toBool(); }, 2000)) << "hovered under it";
+        f.window().grabWindow().save(QDir(QStringLiteral(HUSHTALLY_SCREENSHOTS))
+                                         .filePath(QStringLiteral("hover-under-%1.png").arg(QString::fromLatin1(c.opener))));
+        f.key(Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !isShown(popup); }, 2000));
+        if (under) {
+            f.key(Qt::Key_Escape);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !isShown(under); }, 2000));
+        }
+    }
+}
+
 // An alert the window shows: where, over what, how it comes, and its title and default answer.
 struct AlertCase {
     const char* name;
@@ -693,6 +815,8 @@ const AlertCase alertCases[] = {
      "删除耳机？", "取消"},
     {"removal", "devices", editorSheet, [](DevicesWindow& f) { f.editor()->setRemovalError(true); }, "removalErrorAlert",
      "无法删除耳机", "好"},
+    {"refused-rename", "devices", nullptr, [](DevicesWindow& f) { f.devices().reportStoreFailure(true); }, "storeFailureAlert",
+     "无法保存播放设备名称", "好"},
     {"rename", "devices", renameSheet,
      [](DevicesWindow& f) { QMetaObject::invokeMethod(f.popup("playbackDeviceNameAlert"), "open"); }, "playbackDeviceNameAlert",
      "无法保存播放设备名称", "好"},

@@ -129,6 +129,9 @@ public:
         return open ? popup : nullptr;
     }
 
+    // The removed headphones the settings list, which a restore takes off the list.
+    std::map<std::string, RemovedDeviceDetails>& removed() { return removed_; }
+
     // The Today page on a photo of one colour.
     void photoBehindToday(const QColor& colour) {
         const QString path = MacAppearancePages::wallpaperPath(MacAppearancePage::today, support_.path());
@@ -195,9 +198,11 @@ private:
 
     std::unique_ptr<MacSettingsPage> makeSettings() {
         MacSettingsPage::Cards cards;
-        cards.removedDevices = new MacRemovedDevicesSheet(
-            [] { return std::map<std::string, RemovedDeviceDetails>{{"removed-1", {"Studio Buds", std::nullopt}}}; },
-            [](const std::string&) -> std::expected<void, std::string> { return {}; });
+        cards.removedDevices = new MacRemovedDevicesSheet([this] { return removed_; },
+                                                          [this](const std::string& key) -> std::expected<void, std::string> {
+                                                              removed_.erase(key);
+                                                              return {};
+                                                          });
         cards.appIcon = new MacAppIconSettings(*defaults_, icon_);
         cards.recording = new MacRecordingSettings(recorder_, login_);
         cards.pairing = new MacPhoneHistorySettings(phone_);
@@ -208,6 +213,7 @@ private:
     }
 
     const testing::LanguageFixture chinese_{"zh-Hans-CN", "CN"};
+    std::map<std::string, RemovedDeviceDetails> removed_{{"removed-1", {"Studio Buds", std::nullopt}}};
     std::unique_ptr<UserDefaults> defaults_ = UserDefaults::inMemory();
     EventHub events_;
     AppState app_{AppLanguage::simplifiedChinese};
@@ -283,12 +289,6 @@ std::string ringCutBy(const QQuickItem& ring) {
     return {};
 }
 
-// The focus rings that show, anywhere in the window and its popups.
-void shownRings(QQuickItem* root, std::vector<QQuickItem*>& rings) {
-    if (!root->isVisible()) return;
-    if (root->objectName() == QLatin1String("focusRing")) rings.push_back(root);
-    for (QQuickItem* child : root->childItems()) shownRings(child, rings);
-}
 
 bool contains(const QQuickItem* around, const QQuickItem* item) {
     for (; item; item = item->parentItem()) {
@@ -311,8 +311,7 @@ std::vector<std::string> tabStops(KeyboardWindow& f, QQuickItem* start, bool bac
         QQuickItem* focus = f.window().activeFocusItem();
         if (!focus || focus == first) break;
         if (!first) first = focus;
-        std::vector<QQuickItem*> rings;
-        shownRings(f.root(), rings);
+        const std::vector<QQuickItem*> rings = testing::focusRingsSeen(f.root());
         auto* control = rings.size() == 1 ? rings.front()->property("target").value<QQuickItem*>() : nullptr;
         const std::string name = describe(control && contains(control, focus) ? control : focus);
         stops.push_back(name);
@@ -646,6 +645,37 @@ TEST(TabOrder, TheCatalogIsOneStopWalkedByTheArrowKeys) {
     f.key(Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.editor()->property("catalogPicker").value<QObject*>(); }, 5000)) << "picked";
     EXPECT_EQ(f.editor()->property("artworkChoiceName").toString(), title);
+}
+
+// A restore from the keyboard takes its row and its button off the sheet: the keys and their ring go
+// on to the sheet's next control, the restore button of the row that took its place, and after the
+// last row "完成".
+TEST(TabOrder, ARestoredRowHandsTheKeysToTheSheetsNextControl) {
+    KeyboardWindow f({1120, 800});
+    f.removed().emplace("removed-2", RemovedDeviceDetails{"AirPods Old", std::nullopt});
+    f.show("settings");
+    f.settings().showRemovedDevices();
+    ASSERT_TRUE(f.openedPopup("removedDevicesSheet"));
+    f.key(Qt::Key_Tab);
+    ASSERT_EQ(describe(f.window().activeFocusItem()), "restoreRemovedDevice");
+    struct Press {
+        Qt::Key key;
+        const char* next;
+        std::size_t left;
+    };
+    for (const Press press : {Press{Qt::Key_Space, "restoreRemovedDevice", 1}, Press{Qt::Key_Return, "removedDevicesDone", 0}}) {
+        SCOPED_TRACE(press.next);
+        f.key(press.key);
+        EXPECT_EQ(f.removed().size(), press.left) << "restored";
+        QQuickItem* focus = f.window().activeFocusItem();
+        EXPECT_EQ(describe(focus), press.next);
+        f.frames(2);
+        const std::vector<QQuickItem*> rings = testing::focusRingsSeen(f.root());
+        EXPECT_TRUE(rings.size() == 1 && rings.front()->property("target").value<QQuickItem*>() == focus)
+            << rings.size() << " rings";
+        f.keepPicture(QStringLiteral("keys-restored-%1").arg(press.left));
+    }
+    EXPECT_TRUE(f.openedPopup("removedDevicesSheet")) << "the sheet stays";
 }
 
 void settle(int milliseconds) {

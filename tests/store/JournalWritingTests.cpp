@@ -308,6 +308,47 @@ TEST(JournalWriting, AFailedBackgroundWriteIsReportedUntilALaterWriteIsStored) {
     }
 }
 
+// The window is told whether what a refused write undid is names of playback devices and nothing
+// else, which the rename sheet's alert says, or other settings too, which the headphones' alert says.
+TEST(JournalWriting, ARefusedWriteTellsWhetherItUndidPlaybackDeviceNamesOnly) {
+    using Change = std::function<bool(MacHeadphoneStore&)>;
+    const Change rename = [](MacHeadphoneStore& store) { return bool(store.setPlaybackDeviceName("Kitchen iPad", "ipad")); };
+    const Change renameAgain = [](MacHeadphoneStore& store) { return bool(store.setPlaybackDeviceName(std::nullopt, "phone")); };
+    const Change headphoneName = [](MacHeadphoneStore& store) {
+        return bool(store.setPreferences({.displayName = "Commute"}, desk, std::nullopt));
+    };
+    const Change removal = [](MacHeadphoneStore& store) { return bool(store.removeHeadphone("mac-output:old", "Old", std::nullopt)); };
+    struct Case {
+        const char* name;
+        std::vector<Change> refused;
+        bool playbackNamesOnly;
+    };
+    const std::vector<Case> cases{
+        {"a rename", {rename}, true},
+        {"two renames, one clearing a name", {rename, renameAgain}, true},
+        {"a headphone's name", {headphoneName}, false},
+        {"a rename and a headphone's name", {rename, headphoneName}, false},
+        {"a rename and a removal", {rename, removal}, false},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        StoreFixture fixture;
+        auto& store = fixture.store();
+        store.setBackgroundWriteBytes(0);
+        ASSERT_TRUE(store.setPlaybackDeviceName("Phone", "phone"));
+        ASSERT_TRUE(store.waitUntilStored());
+        std::vector<bool> told;
+        QObject::connect(&store, &MacHeadphoneStore::journalStoreFailed, &store,
+                         [&](const QString&, bool playbackNamesOnly) { told.push_back(playbackNamesOnly); });
+        fixture.defaults->setFailsWrites(true);
+        for (const Change& change : testCase.refused) ASSERT_TRUE(change(store));
+        store.waitUntilStored();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(told, std::vector<bool>{testCase.playbackNamesOnly});
+        EXPECT_EQ(store.playbackDeviceName("phone"), "Phone") << "undone";
+    }
+}
+
 // What the window and the pages read of a store: the journal in force, its counters, its signals and
 // posts, and what it says failed.
 struct Seen {

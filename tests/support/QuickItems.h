@@ -3,6 +3,8 @@
 #include <QQuickItem>
 #include <QString>
 
+#include <vector>
+
 namespace hushtally::testing {
 
 // The first item of that name in the visual tree below `root`: delegates and loaded items are not
@@ -37,6 +39,21 @@ inline bool allStagesOpen(const QQuickItem* root) {
         if (!allStagesOpen(child)) return false;
     }
     return true;
+}
+
+// The focus rings below `root` that a person sees: shown, of some size, in no part drawn transparent
+// (a page hidden behind the one shown). A part a loader still makes between frames, kept transparent
+// until made, already stands in the tree meanwhile, and its rings with it: shown, of no size and
+// around nothing, since their bindings are the last thing made.
+inline void focusRingsSeen(QQuickItem* item, std::vector<QQuickItem*>& rings) {
+    if (!item->isVisible() || item->opacity() <= 0) return;
+    if (item->objectName() == QLatin1String("focusRing") && item->width() > 0 && item->height() > 0) rings.push_back(item);
+    for (QQuickItem* child : item->childItems()) focusRingsSeen(child, rings);
+}
+inline std::vector<QQuickItem*> focusRingsSeen(QQuickItem* root) {
+    std::vector<QQuickItem*> rings;
+    if (root) focusRingsSeen(root, rings);
+    return rings;
 }
 
 }  // namespace hushtally::testing

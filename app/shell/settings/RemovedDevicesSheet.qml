@@ -15,6 +15,7 @@ Popup {
     width: 460
     height: sheetModel.sheetHeight
     modal: true
+    Overlay.modal: ModalDimmer {}
     // A popup hears Escape only while it has the focus; closing it hands the focus back to the page.
     focus: true
     padding: 0
@@ -37,6 +38,7 @@ Popup {
             Layout.topMargin: 20
         }
         ListView {
+            id: list
             objectName: "removedDevicesList"
             visible: count > 0
             clip: true
@@ -53,7 +55,10 @@ Popup {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             delegate: RowLayout {
+                id: row
                 required property var modelData
+                required property int index
+                readonly property Item restoreButton: restoreButton
                 width: ListView.view.width - 2 * ListView.view.ringRoom
                 height: 46
                 spacing: 10
@@ -81,10 +86,11 @@ Popup {
                     }
                 }
                 MacButton {
+                    id: restoreButton
                     objectName: "restoreRemovedDevice"
                     text: sheet.sheetModel.texts.restore
                     Accessible.name: modelData.restoreLabel
-                    onClicked: sheet.sheetModel.restore(modelData.key)
+                    onClicked: sheet.restore(row.modelData.key, row.index, activeFocus)
                 }
             }
         }
@@ -120,6 +126,7 @@ Popup {
         }
         MacDivider { Layout.fillWidth: true }
         MacButton {
+            id: doneButton
             objectName: "removedDevicesDone"
             text: sheet.sheetModel.texts.done
             highlighted: true
@@ -129,6 +136,17 @@ Popup {
             onClicked: sheet.close()
             Keys.onReturnPressed: sheet.close()
         }
+    }
+
+    // A restored row goes with its button: the keys it had go on to the sheet's next control, the
+    // row that took its place or, after the last one, "完成".
+    function restore(key, index, hadKeys) {
+        sheetModel.restore(key)
+        if (!hadKeys || sheetModel.restoreError) return
+        list.forceLayout()
+        const next = index < list.count ? list.itemAtIndex(index) : null
+        const control = next ? next.restoreButton : doneButton
+        control.forceActiveFocus(Qt.TabFocusReason)
     }
 
     Shortcut {
