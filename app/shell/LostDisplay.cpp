@@ -83,12 +83,11 @@ bool fromWithinTheSave() {
 }
 
 // Until the save that runs elsewhere is done, or nothing is watched any more; at most the time a save
-// may take, as it may itself be held up. Whether it was done.
-bool awaitTheSave(std::unique_lock<std::mutex>& lock) {
+// may take, as it may itself be held up.
+void awaitTheSave(std::unique_lock<std::mutex>& lock) {
     Watch& state = watch();
     state.stageChanged.wait_for(lock, state.answerWait + state.saveWait,
                                 [&state] { return state.stage == Stage::saved || state.stage == Stage::unwatched; });
-    return state.stage == Stage::saved;
 }
 
 // On the window's thread: the whole save, then the end. Qt's exit would run the static destructors
@@ -219,7 +218,10 @@ LostDisplayWatch::~LostDisplayWatch() {
     Watch& state = watch();
     QtMessageHandler previous = nullptr;
     {
-        const std::lock_guard lock(state.mutex);
+        std::unique_lock lock(state.mutex);
+        // The watch's own thread saves (a drawing thread met the end while the quit went on without the
+        // event loop): what the save uses must not go under it, and the process ends once it is done.
+        if (state.stage == Stage::saving && !fromWithinTheSave()) awaitTheSave(lock);
         state.stage = Stage::unwatched;
         state.saves = {};
         state.exitCovered = false;

@@ -489,7 +489,6 @@ void ShellApplication::reportForeground() {
 }
 
 void ShellApplication::saveAsTheDisplayGoes() {
-    beginEnd();
     lifecycle_.quit();
     storeWhatIsQueued();
 }

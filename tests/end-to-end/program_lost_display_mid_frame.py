@@ -16,7 +16,6 @@ server of the test's own for each round.
 
 Usage: program_lost_display_mid_frame.py PROGRAM
 """
-import ctypes
 import os
 import random
 import signal
@@ -33,7 +32,7 @@ from desktopmocks import click_menu_item, menu_items, registered_item, start_hea
 from desktopmocks import start_watcher_mock  # noqa: E402
 from privatesession import Children, private_session, show_logs  # noqa: E402
 from programfiles import SAMPLING, history_file, last_record_end, settings_file, stored_bool  # noqa: E402
-from programwindow import grab_when_drawn, home_environment, own_display, press_pointer, window_id  # noqa: E402
+from programwindow import grab_when_drawn, home_environment, own_display, press_pointer, window_id, xlib  # noqa: E402
 from settingsswitches import SWITCH_PRESS_X, menu_bar_switch  # noqa: E402
 from testwait import expect, wait_until  # noqa: E402
 
@@ -57,13 +56,7 @@ class ShownAgain:
     whose frame the window's thread waits for."""
 
     def __init__(self, window):
-        self.x11 = ctypes.cdll.LoadLibrary('libX11.so.6')
-        self.x11.XOpenDisplay.restype = ctypes.c_void_p
-        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        for name in ('XMapWindow', 'XUnmapWindow'):
-            getattr(self.x11, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x11 = xlib()
         self.display = self.x11.XOpenDisplay(None)
         expect(self.display, 'cannot open the display')
         self.window = window

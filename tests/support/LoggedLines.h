@@ -2,6 +2,7 @@
 
 // The program's log lines while the object lives, from whatever thread wrote them (the stores' writers
 // write theirs at an end), for tests that check what an end says.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -30,11 +31,18 @@ public:
         const std::lock_guard lock(mutex());
         return lines_.filter(text);
     }
+    // The warnings of one category ("hushtally.Hushtally.platform").
+    QStringList warnings(const char* category) const {
+        const std::lock_guard lock(mutex());
+        return warnings_.value(QString::fromLatin1(category));
+    }
 
 private:
-    static void take(QtMsgType, const QMessageLogContext&, const QString& text) {
+    static void take(QtMsgType type, const QMessageLogContext& context, const QString& text) {
         const std::lock_guard lock(mutex());
-        if (sink() != nullptr) sink()->lines_.append(text);
+        if (sink() == nullptr) return;
+        sink()->lines_.append(text);
+        if (type == QtWarningMsg) sink()->warnings_[QString::fromLatin1(context.category ? context.category : "")].append(text);
     }
     static std::mutex& mutex() {
         static std::mutex instance;
@@ -46,6 +54,7 @@ private:
     }
 
     QStringList lines_;
+    QHash<QString, QStringList> warnings_;
     QtMessageHandler previous_ = nullptr;
 };
 

@@ -75,7 +75,11 @@ std::optional<LogOwner> parsedRecord(const QByteArray& text) {
 bool replaceWithoutSync(const QByteArray& path, const QByteArray& bytes) {
     static std::atomic<unsigned> drafts = 0;
     const QByteArray draft = path + ".being-written-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(drafts++);
-    const int descriptor = ::open(draft.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // A file of our own made here: whatever another program put at the name first (a named pipe, whose
+    // open would wait for a reader, a link) goes instead of being opened.
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int descriptor = ::open(draft.constData(), flags, 0600);
+    if (descriptor < 0 && errno == EEXIST && ::unlink(draft.constData()) == 0) descriptor = ::open(draft.constData(), flags, 0600);
     if (descriptor < 0) return false;
     const bool written = ::write(descriptor, bytes.constData(), std::size_t(bytes.size())) == bytes.size();
     const bool closed = ::close(descriptor) == 0;

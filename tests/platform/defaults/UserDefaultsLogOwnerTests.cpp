@@ -7,6 +7,7 @@
 #include "platform/defaults/UserDefaultsLogOwner.h"
 #include "UserDefaultsTestSupport.h"
 #include "platform/support/PlatformTestSupport.h"
+#include "support/LoggedLines.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,31 +31,6 @@ namespace hushtally {
 namespace {
 
 using testing::RawDatabase;
-
-// The warnings the program writes to its log about its own files while it lives.
-class PlatformWarnings {
-public:
-    PlatformWarnings() {
-        lines().clear();
-        previous_ = qInstallMessageHandler(&PlatformWarnings::keep);
-    }
-    PlatformWarnings(const PlatformWarnings&) = delete;
-    PlatformWarnings& operator=(const PlatformWarnings&) = delete;
-    ~PlatformWarnings() { qInstallMessageHandler(previous_); }
-
-    QStringList taken() const { return lines(); }
-
-private:
-    static QStringList& lines() {
-        static QStringList kept;
-        return kept;
-    }
-    static void keep(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (type == QtWarningMsg && qstrcmp(context.category, "hushtally.Hushtally.platform") == 0) lines().append(message);
-    }
-
-    QtMessageHandler previous_ = nullptr;
-};
 
 bool processStopped(qint64 pid) {
     QFile status(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -153,7 +129,7 @@ TEST_F(UserDefaultsLogOwnerTest, ALogNobodyVouchesForIsSetAsideAndTheFileOpensAs
         fixture.change();
         testing::killHelper(writer);
 
-        const PlatformWarnings warnings;
+        const testing::LoggedLines log;
         for (const bool readOnly : {true, false}) {
             auto store = readOnly ? UserDefaults::openReadOnly(storePath()) : UserDefaults::open(storePath());
             ASSERT_TRUE(store.has_value()) << store.error().message;
@@ -163,8 +139,9 @@ TEST_F(UserDefaultsLogOwnerTest, ALogNobodyVouchesForIsSetAsideAndTheFileOpensAs
         const QStringList aside = setAsideLogs();
         ASSERT_EQ(aside.size(), 1) << aside.join(' ').toStdString();
         EXPECT_EQ(QFileInfo(folder_.filePath(aside.front())).size(), logged);
-        ASSERT_EQ(warnings.taken().size(), 1);
-        EXPECT_TRUE(warnings.taken().front().contains(aside.front())) << warnings.taken().front().toStdString();
+        const QStringList warnings = log.warnings("hushtally.Hushtally.platform");
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings.front().contains(aside.front())) << warnings.front().toStdString();
     }
 }
 

@@ -72,13 +72,25 @@ def window_id(name):
     return best[1] if best else None
 
 
+def xlib():
+    """Xlib through ctypes, its calls the tests make typed: opening, flushing, syncing and closing a
+    display, mapping and unmapping a window."""
+    x11 = ctypes.cdll.LoadLibrary('libX11.so.6')
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    for name in ('XFlush', 'XCloseDisplay'):
+        getattr(x11, name).argtypes = [ctypes.c_void_p]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    for name in ('XMapWindow', 'XUnmapWindow'):
+        getattr(x11, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    return x11
+
+
 def close_window(name):
     """Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW)."""
     window = window_id(name)
     expect(window is not None, 'no window named ' + name)
-    x11 = ctypes.cdll.LoadLibrary('libX11.so.6')
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11 = xlib()
     x11.XInternAtom.restype = ctypes.c_ulong
     x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
 
@@ -91,8 +103,6 @@ def close_window(name):
         _fields_ = [('xclient', ClientMessage), ('pad', ctypes.c_long * 24)]
 
     x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
     display = x11.XOpenDisplay(None)
     expect(display, 'cannot open the display')
     event = Event()
@@ -107,13 +117,8 @@ def close_window(name):
 
 
 def _pointer_device():
-    x11 = ctypes.cdll.LoadLibrary('libX11.so.6')
+    x11 = xlib()
     xtst = ctypes.cdll.LoadLibrary('libXtst.so.6')
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
     xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
     xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
     return x11, xtst
