@@ -1,5 +1,6 @@
 // The store with the real keyring client and the real announcer, on private buses that this test
-// starts: a session bus without a Secret Service and a system bus without an Avahi daemon.
+// starts: a session bus without a Secret Service, or with GNOME's keyring daemon on it as a desktop
+// has it, and a system bus without an Avahi daemon.
 #include "link/AvahiServiceAnnouncer.h"
 #include "link/MacPhoneHistoryStore.h"
 #include "link/QtKeychainPairingKeyring.h"
@@ -15,6 +16,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
 
 namespace hushtally {
 namespace {
@@ -65,6 +69,109 @@ TEST(LinkSystemServices, WithoutASecretServiceThereIsNoCodeAndNothingIsWritten) 
     EXPECT_FALSE(store.listeningPort());
     EXPECT_TRUE(announcements.names.empty());
     EXPECT_EQ(filesBelow(home.path()), QStringList());
+}
+
+// GNOME's keyring daemon serving the Secret Service on a private session bus, in a home of its own:
+// with its login keyring unlocked (as after a desktop login), or with none, where storing would need a
+// password from a prompt that nobody answers.
+class KeyringOnAPrivateBus {
+public:
+    explicit KeyringOnAPrivateBus(bool unlocked) : bus_(busFolder_.path()) {
+        environment_.set("DBUS_SESSION_BUS_ADDRESS", bus_.address().toUtf8());
+        environment_.set("HOME", home_.path().toUtf8());
+        environment_.set("XDG_RUNTIME_DIR", home_.path().toUtf8());
+        environment_.set("XDG_CONFIG_HOME", (home_.path() + "/config").toUtf8());
+        environment_.set("XDG_DATA_HOME", (home_.path() + "/data").toUtf8());
+        environment_.set("XDG_CURRENT_DESKTOP", "GNOME");
+        QStringList arguments{QStringLiteral("--foreground"), QStringLiteral("--components=secrets")};
+        if (unlocked) arguments << QStringLiteral("--unlock");
+        daemon_.start(QStringLiteral("gnome-keyring-daemon"), arguments);
+        if (unlocked) {
+            daemon_.write("login password");
+            daemon_.closeWriteChannel();
+        }
+        serving_ = daemon_.waitForStarted(10000) &&
+                   processEventsUntil([] { return secretServiceAnswers(); }, 10000);
+    }
+    ~KeyringOnAPrivateBus() {
+        daemon_.terminate();
+        if (!daemon_.waitForFinished(5000)) daemon_.kill();
+    }
+    KeyringOnAPrivateBus(const KeyringOnAPrivateBus&) = delete;
+    KeyringOnAPrivateBus& operator=(const KeyringOnAPrivateBus&) = delete;
+
+    // False when the daemon did not start or never took its name on the bus.
+    bool serving() const { return serving_; }
+    QString home() const { return home_.path(); }
+
+private:
+    static bool secretServiceAnswers() {
+        QProcess ask;
+        ask.start(QStringLiteral("dbus-send"),
+                  {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.freedesktop.DBus"),
+                   QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
+                   QStringLiteral("string:org.freedesktop.secrets")});
+        return ask.waitForFinished(5000) && ask.readAllStandardOutput().contains("boolean true");
+    }
+
+    QTemporaryDir busFolder_;
+    QTemporaryDir home_;
+    PrivateBus bus_;
+    ScopedEnvironment environment_;
+    QProcess daemon_;
+    bool serving_ = false;
+};
+
+MacPhoneHistoryStore::Services keyringServices(UserDefaults& defaults, const QString& home, PairingKeyring& keyring,
+                                               testing::Announcements& announcements) {
+    return MacPhoneHistoryStore::Services{
+        .defaults = defaults,
+        .file = home + QStringLiteral("/phone-history.json"),
+        .keyring = keyring,
+        .makeAnnouncer = [&announcements] { return std::make_unique<testing::FakeAnnouncer>(announcements); },
+        .now = [] { return Date{800000000}; },
+        .listenAddress = QHostAddress::LocalHost,
+    };
+}
+
+// One process a case: the keyring client keeps its connection to the first session bus it met.
+TEST(LinkSystemServices, AnUnlockedKeyringKeepsThePairingCodeForTheNextStart) {
+    KeyringOnAPrivateBus keyring(true);
+    ASSERT_TRUE(keyring.serving()) << "gnome-keyring-daemon did not serve the Secret Service";
+    auto defaults = UserDefaults::inMemory();
+    testing::Announcements announcements;
+    std::optional<std::string> code;
+    {
+        QtKeychainPairingKeyring client(QStringLiteral("hushtally.test"));
+        MacPhoneHistoryStore store(keyringServices(*defaults, keyring.home(), client, announcements));
+        store.start();
+        // The user pairs: a code is made and stored.
+        store.ensurePairingCode();
+        ASSERT_TRUE(processEventsUntil([&] { return store.listeningPort().has_value(); }, 30000)) << store.status().value_or(QString()).toStdString();
+        code = store.pairingCode();
+        ASSERT_TRUE(code);
+    }
+    QtKeychainPairingKeyring client(QStringLiteral("hushtally.test"));
+    MacPhoneHistoryStore next(keyringServices(*defaults, keyring.home(), client, announcements));
+    next.start();
+    ASSERT_TRUE(processEventsUntil([&] { return next.listeningPort().has_value(); }, 30000)) << next.status().value_or(QString()).toStdString();
+    EXPECT_EQ(next.pairingCode(), code);
+}
+
+TEST(LinkSystemServices, AKeyringThatCannotStoreTheCodeIsNamed) {
+    KeyringOnAPrivateBus keyring(false);
+    ASSERT_TRUE(keyring.serving()) << "gnome-keyring-daemon did not serve the Secret Service";
+    auto defaults = UserDefaults::inMemory();
+    testing::Announcements announcements;
+    QtKeychainPairingKeyring client(QStringLiteral("hushtally.test"));
+    MacPhoneHistoryStore store(keyringServices(*defaults, keyring.home(), client, announcements));
+    store.start();
+    store.ensurePairingCode();
+    ASSERT_TRUE(processEventsUntil([&] { return store.status() == L10n::string("无法将配对码存入密钥环"); }, 60000))
+        << store.status().value_or(QString()).toStdString();
+    EXPECT_FALSE(store.pairingCode());
+    EXPECT_FALSE(store.listeningPort());
+    EXPECT_TRUE(announcements.names.empty());
 }
 
 TEST(LinkSystemServices, WithoutAnAvahiDaemonTheListenerFails) {
