@@ -441,8 +441,8 @@ void memoryAfterAFlood(benchmark::State& state) {
     }
 }
 
-// Whole hellos of 16 KiB that stall, from 1,000 addresses and from each connection's next of 60,000,
-// at places from the program's raise.
+// Whole hellos that stall, of 16 KiB from 1,000 addresses and of the usual size from each
+// connection's next of 60,000, at places from the program's raise.
 BENCHMARK(memoryAfterAFlood)
     ->ArgNames(floodArguments)
     ->Args({1000, 2, 4, 0, 0, 0, 2, 0, 20000, 0})

@@ -11,7 +11,6 @@ constexpr std::size_t leftOfTheMost = 8;
 }  // namespace
 
 void FloodGone::held(std::size_t connections, std::chrono::milliseconds now) {
-    held_ = connections;
     most_ = std::max(most_, connections);
     if (connections * leftOfTheMost > most_) {
         lowSince_.reset();
@@ -25,8 +24,8 @@ std::optional<std::chrono::milliseconds> FloodGone::goneAt() const {
     return *lowSince_ + calm_;
 }
 
-void FloodGone::trimmed() {
-    most_ = held_;
+void FloodGone::trimmed(std::size_t connections) {
+    most_ = connections;
     lowSince_.reset();
 }
 

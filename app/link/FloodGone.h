@@ -20,13 +20,12 @@ public:
     void held(std::size_t connections, std::chrono::milliseconds now);
     // When the memory is to go back, unless more connections come before then.
     [[nodiscard]] std::optional<std::chrono::milliseconds> goneAt() const;
-    // The memory went back: the next flood counts from what is held now.
-    void trimmed();
+    // The memory went back while `connections` are held: the next flood counts from them.
+    void trimmed(std::size_t connections);
 
 private:
     std::size_t leastFlood_;
     std::chrono::milliseconds calm_;
-    std::size_t held_ = 0;
     std::size_t most_ = 0;
     std::optional<std::chrono::milliseconds> lowSince_;
 };

@@ -42,9 +42,10 @@ std::optional<std::uint64_t> HelloQueue::next(std::chrono::milliseconds now, boo
 void HelloQueue::started(std::uint64_t opened, std::chrono::milliseconds now) {
     const auto found = arrivals_.find(opened);
     if (found == arrivals_.end()) return;
+    // While late ones may start, `next` gives the newest only when none is late: this one started as
+    // late exactly when it is.
     if (!found->second.suspect) {
-        const bool late = lateMayStart() && lateAt(now) == opened;
-        lateInARow_ = late ? lateInARow_ + 1 : 0;
+        lateInARow_ = lateMayStart() && isLate(found->second.deadline, now) ? lateInARow_ + 1 : 0;
     }
     remove(opened);
 }
@@ -79,9 +80,13 @@ void HelloQueue::leave(std::uint64_t opened, const Held& held) {
 
 bool HelloQueue::lateMayStart() const { return lateInARow_ + 1 < newestAtLeastOneIn; }
 
+bool HelloQueue::isLate(std::chrono::milliseconds deadline, std::chrono::milliseconds now) const {
+    return deadline >= now + leastLeft_ && deadline <= now + lateWithin_;
+}
+
 std::optional<std::uint64_t> HelloQueue::lateAt(std::chrono::milliseconds now) const {
     const auto first = othersByDeadline_.lower_bound({now + leastLeft_, 0});
-    if (first == othersByDeadline_.end() || first->first > now + lateWithin_) return std::nullopt;
+    if (first == othersByDeadline_.end() || !isLate(first->first, now)) return std::nullopt;
     return first->second;
 }
 

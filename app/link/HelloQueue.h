@@ -65,6 +65,8 @@ private:
     void enter(std::uint64_t opened, const Held& held);
     void leave(std::uint64_t opened, const Held& held);
     [[nodiscard]] bool lateMayStart() const;
+    // Waited until at most `lateWithin` is left, with at least `leastLeft` still to finish.
+    [[nodiscard]] bool isLate(std::chrono::milliseconds deadline, std::chrono::milliseconds now) const;
     // The late hello not suspect whose deadline comes first, of those with time enough left.
     [[nodiscard]] std::optional<std::uint64_t> lateAt(std::chrono::milliseconds now) const;
 

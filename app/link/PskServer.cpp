@@ -136,8 +136,8 @@ PskServer::PskServer(LocalHistoryLink::HandshakePlaces places, std::chrono::mill
     connect(&deadlines_, &QTimer::timeout, this, &PskServer::closeExpired);
     admissions_.setSingleShot(true);
     connect(&admissions_, &QTimer::timeout, this, &PskServer::admitWaiting);
-    quiet_.setSingleShot(true);
-    connect(&quiet_, &QTimer::timeout, this, &PskServer::trimOnceTheFloodHasGone);
+    trims_.setSingleShot(true);
+    connect(&trims_, &QTimer::timeout, this, &PskServer::trimOnceTheFloodHasGone);
     // An accept the system refuses (the process out of descriptors, say) makes the server stop
     // accepting; left so, the phone could not come in again until the program restarts.
     connect(this, &QTcpServer::acceptError, this, [this] {
@@ -514,9 +514,12 @@ void PskServer::closeExpired() {
     if (next) armDeadline(*next);
 }
 
+std::size_t PskServer::held() const { return waiting_.size() + handshakes_.size() + phoneHandshakes_.size(); }
+
 void PskServer::heldChanged() {
-    floodGone_.held(waiting_.size() + handshakes_.size() + phoneHandshakes_.size(), sinceStart(Clock::now()));
-    if (const auto at = floodGone_.goneAt(); at && !quiet_.isActive()) quiet_.start(std::max(*at - sinceStart(Clock::now()), 0ms));
+    const milliseconds now = sinceStart(Clock::now());
+    floodGone_.held(held(), now);
+    if (const auto at = floodGone_.goneAt(); at && !trims_.isActive()) trims_.start(std::max(*at - now, 0ms));
 }
 
 // The allocator keeps what a flood's connections and sessions freed for the next ones; they would
@@ -525,11 +528,11 @@ void PskServer::trimOnceTheFloodHasGone() {
     const auto at = floodGone_.goneAt();
     if (!at) return;
     if (const auto left = *at - sinceStart(Clock::now()); left > 0ms) {
-        quiet_.start(left);
+        trims_.start(left);
         return;
     }
     ::malloc_trim(0);
-    floodGone_.trimmed();
+    floodGone_.trimmed(held());
 }
 
 }  // namespace hushtally

@@ -121,6 +121,8 @@ private:
     void failed(const Address& address);
     void armDeadline(Clock::time_point deadline);
     void closeExpired();
+    // Connections held, in either stage, the phone's among them.
+    std::size_t held() const;
     void heldChanged();
     void trimOnceTheFloodHasGone();
 
@@ -138,7 +140,7 @@ private:
     ReadableSet* watched_;
     QTimer deadlines_;
     QTimer admissions_;
-    QTimer quiet_;
+    QTimer trims_;
     Clock::time_point suspectStarted_;
     std::uint64_t accepted_ = 0;
     int acceptedThisTurn_ = 0;

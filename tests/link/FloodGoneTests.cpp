@@ -14,7 +14,7 @@ using std::chrono::milliseconds;
 // Floods are at least 64 connections; once gone, what is left has stayed low for a second.
 TEST(FloodGone, TheMemoryGoesBackOnceWhatAFloodLeftStayedLowWhateverFewConnectionsStay) {
     struct Step {
-        std::optional<std::size_t> held;  // none: the memory went back
+        std::optional<std::size_t> held;  // none: the memory went back, with as many held as last told
         milliseconds at;
     };
     struct Case {
@@ -41,11 +41,13 @@ TEST(FloodGone, TheMemoryGoesBackOnceWhatAFloodLeftStayedLowWhateverFewConnectio
     };
     for (const auto& c : cases) {
         LocalHistoryLink::FloodGone gone(64, 1s);
+        std::size_t held = 0;
         for (const Step& step : c.steps) {
             if (step.held) {
-                gone.held(*step.held, step.at);
+                held = *step.held;
+                gone.held(held, step.at);
             } else {
-                gone.trimmed();
+                gone.trimmed(held);
             }
         }
         EXPECT_EQ(gone.goneAt(), c.goneAt) << c.what;
