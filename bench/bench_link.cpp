@@ -401,12 +401,20 @@ void hundredThousandConnections(benchmark::State& state) {
 // The resident size before a flood (shaped as floodOf says) of 6 s, at its most meanwhile, and 10 s
 // after it ended while one idle connection without the key is still kept open from another address
 // (opened again each time the listener ends it at its deadline), as a machine that lingers after its
-// flood would keep it; the longest the window's thread went without serving its events.
+// flood would keep it; the longest the window's thread went without serving its events. A flood of 2 s
+// of the same shape comes first, so that the size before holds what any first flood leaves in the
+// process for good (its tables grown once) and the ratio tells what the idle connection keeps.
 void memoryAfterAFlood(benchmark::State& state) {
     ListeningRow row(state);
     if (!row.ready) return;
     const auto port = *row.phones.store.listeningPort();
     for (auto _ : state) {
+        {
+            testing::KeylessFlood warmUp(port, floodOf(state, row.phones.store));
+            testing::processEventsFor(2000);
+            warmUp.stop();
+        }
+        testing::processEventsFor(3000);
         trimHeap();
         testing::processEventsFor(300);
         const std::size_t before = residentBytes();
