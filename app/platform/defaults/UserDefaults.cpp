@@ -202,12 +202,23 @@ void UserDefaults::whenWritten(QObject* context, std::function<void()> then) {
 
 bool UserDefaults::queuesWritesHere() const { return queue_ && QThread::currentThread() == thread(); }
 
+bool UserDefaults::fileChangedElsewhere() const {
+    return connection_->file && (connection_->replaced() || (connection_->owner && connection_->owner->contentsChanged()));
+}
+
+void UserDefaults::tellWhenFileChangedElsewhere() {
+    if (fileChangeTold_ || !fileChangedElsewhere()) return;
+    fileChangeTold_ = true;
+    emit fileChangedElsewhereFound();
+}
+
 void UserDefaults::reportFailures() {
     for (const FailedWrite& failed : queue_->takeFailures()) {
         const QString key = QString::fromStdString(failed.key);
         if (failed.visibleValueChanged) emit valueChanged(key);
         emit writeFailed(key, failed.error);
     }
+    tellWhenFileChangedElsewhere();
 }
 
 std::expected<void, DefaultsError> UserDefaults::write(std::string_view key, const DefaultsValue* value,
@@ -217,7 +228,10 @@ std::expected<void, DefaultsError> UserDefaults::write(std::string_view key, con
     if (!row) return std::unexpected(row.error());
     const RowToStore* const toStore = *row ? &**row : nullptr;
     const auto changed = queue_ ? queue_->writeInTurn(key, toStore) : connection_->store(key, toStore);
-    if (!changed) return std::unexpected(changed.error());
+    if (!changed) {
+        if (queue_) QMetaObject::invokeMethod(this, &UserDefaults::tellWhenFileChangedElsewhere, Qt::QueuedConnection);
+        return std::unexpected(changed.error());
+    }
     if (*changed) emit valueChanged(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
     return {};
 }
@@ -233,7 +247,10 @@ std::expected<void, DefaultsError> UserDefaults::queueWrite(std::string_view key
     }
     auto row = rowFor(kept.get(), std::nullopt);
     if (!row) return std::unexpected(row.error());
-    if (auto refused = connection_->refusal()) return std::unexpected(std::move(*refused));
+    if (auto refused = connection_->refusal()) {
+        tellWhenFileChangedElsewhere();
+        return std::unexpected(std::move(*refused));
+    }
     const bool changes = !readsAs(key, kept.get(), *row ? &**row : nullptr);
     queue_->enqueue(std::string(key), std::move(kept), std::move(*row));
     if (changes) emit valueChanged(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));

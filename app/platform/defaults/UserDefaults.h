@@ -151,6 +151,10 @@ public:
     void whenWritten(QObject* context, std::function<void()> then);
     // Whether a write made now, on the calling thread, returns before it is stored (see set).
     [[nodiscard]] bool queuesWritesHere() const;
+    // Whether a write has found the file replaced, removed or written by another program since the store
+    // opened it (older contents copied back over it, say): every write is refused from then on, until
+    // the program starts again and opens the file now at the path.
+    [[nodiscard]] bool fileChangedElsewhere() const;
 
     // Runs inside every write transaction after the row is written and before the commit (on the
     // writer's thread, for a file store). Lets tests stop a process at the worst moment, or hold the
@@ -165,6 +169,9 @@ signals:
     // A write queued on the store's own thread was not stored. Emitted on that thread, once the key
     // already reads back the stored value again (valueChanged came first when that is another value).
     void writeFailed(const QString& key, const hushtally::DefaultsError& error);
+    // Once, on the store's own thread, when a write first found fileChangedElsewhere(): the window says
+    // once what happened and what to do, rather than each refused change on its own.
+    void fileChangedElsewhereFound();
 
 private:
     struct Connection;
@@ -186,6 +193,8 @@ private:
     void reportFailures();
     // The failures not reported yet, each a line in the program's log.
     void logFailures();
+    // Emits fileChangedElsewhereFound the first time the store finds it so.
+    void tellWhenFileChangedElsewhere();
     // Whether the key reads as `value` (none: absent), encoded as `row`.
     bool readsAs(std::string_view key, const DefaultsValue* value, const defaults::RowToStore* row) const;
 
@@ -193,6 +202,7 @@ private:
     // A file store's writer; none for a store in memory or read-only, which write (or refuse) at once.
     // Destroyed first: it finishes its writes on the connection.
     std::unique_ptr<defaults::WriteQueue> queue_;
+    bool fileChangeTold_ = false;
 };
 
 }  // namespace hushtally

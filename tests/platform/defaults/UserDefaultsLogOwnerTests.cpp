@@ -9,9 +9,11 @@
 #include "platform/support/PlatformTestSupport.h"
 #include "support/LoggedLines.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -248,12 +250,18 @@ TEST_F(UserDefaultsLogOwnerTest, ACopyBackOverAnOpenStoreStopsItsWrites) {
             std::this_thread::sleep_for(std::chrono::seconds(1));
         }
         if (burst.joinable()) burst.join();
+        QSignalSpy told(store.get(), &UserDefaults::fileChangedElsewhereFound);
         std::thread([&] {
             const auto refused = store->set("after", 1);
             ASSERT_FALSE(refused.has_value());
             EXPECT_EQ(refused.error().kind, DefaultsError::Kind::writeFailed);
             EXPECT_NE(refused.error().message.find("written by another program"), std::string::npos) << refused.error().message;
         }).join();
+        // Told once, however many writes are refused after, from whichever thread.
+        EXPECT_TRUE(store->fileChangedElsewhere());
+        EXPECT_FALSE(store->set("again", 2).has_value());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(told.count(), 1);
         EXPECT_TRUE(sameBytes(storePath(), staged));
         store.reset();
         EXPECT_TRUE(sameBytes(storePath(), staged));
