@@ -270,6 +270,45 @@ TEST(ConfiguredPictures, TheArchiveAroundATransparentPictureFollowsTheAppearance
     }
 }
 
+// How far the box's most distant pixel stands out from its most common colour: the contrast of the
+// text in it with what it is drawn on, as far as its strokes reach their full colour.
+double strongestContrast(const QImage& picture, const QRect& box) {
+    const QColor ground = mostCommon(picture, box);
+    double strongest = 1;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) strongest = std::max(strongest, contrast(QColor(picture.pixel(x, y)), ground));
+    }
+    return strongest;
+}
+
+// The hourly panel lies over the headphone's picture (the fixture's is a mid blue, #498ED7): its title
+// and hour figures stand out from it as the appearance's primary text does, not in a secondary grey
+// (under 2:1 there in either appearance). The dark text reaches 4.5:1 on that blue (the 7-point
+// figures' thin strokes 4:1); no light text reaches more than 3.1:1 there, so dark asks for less.
+TEST(ConfiguredPictures, TheArchiveHoursPanelTextsStandOutFromThePicture) {
+    const Container aura(Backdrop::aura);
+    struct Case {
+        WidgetFamily family;
+        QRect title;  // "24 小时分布", over the disc
+        QRect hours;  // the figures 0, 6 and 12, over the disc
+    };
+    const std::vector<Case> cases = {
+        {WidgetFamily::medium, QRect(186, 22, 60, 14), QRect(186, 126, 70, 14)},
+        {WidgetFamily::extraLarge, QRect(347, 47, 56, 14), QRect(347, 296, 160, 16)},
+    };
+    for (const auto appearance : {WidgetAppearance::dark, WidgetAppearance::light}) {
+        const bool dark = appearance == WidgetAppearance::dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const double least = dark ? 2.2 : 3.5;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(WidgetKinds::familyName(c.family)));
+            const QImage archive = draw(WidgetKind::archive, c.family, appearance, total, aura.path());
+            EXPECT_GE(strongestContrast(archive, c.title), least) << "the title";
+            EXPECT_GE(strongestContrast(archive, c.hours), least) << "the hours";
+        }
+    }
+}
+
 TEST(ConfiguredPictures, TheArchiveDrawsTheAuraItsTimelineReadWithoutReadingAgain) {
     const QColor auraBlue(0x49, 0x8E, 0xD7);
     const Container container(Backdrop::aura);
