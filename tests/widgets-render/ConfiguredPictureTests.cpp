@@ -309,6 +309,36 @@ TEST(ConfiguredPictures, TheArchiveHoursPanelTextsStandOutFromThePicture) {
     }
 }
 
+// The tallest run of rows of the box that hold a pixel standing out from its most common colour by
+// `ratio`: the height of its tallest line of text.
+int tallestLine(const QImage& picture, const QRect& box, double ratio) {
+    const QColor ground = mostCommon(picture, box);
+    int tallest = 0;
+    int run = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        bool ink = false;
+        for (int x = box.left(); x <= box.right() && !ink; ++x) ink = contrast(QColor(picture.pixel(x, y)), ground) >= ratio;
+        run = ink ? run + 1 : 0;
+        tallest = std::max(tallest, run);
+    }
+    return tallest;
+}
+
+// The compact card's footer ("佩戴了 0 天 · 0 次") is drawn as large as the regular card's, its
+// characters some 8 pixels high rather than 6 where they ran together.
+TEST(ConfiguredPictures, TheCompactArchiveFooterIsLargeEnoughToRead) {
+    const Container none(Backdrop::none);
+    for (const auto family : {WidgetFamily::small, WidgetFamily::medium}) {
+        SCOPED_TRACE(std::string(WidgetKinds::familyName(family)));
+        for (const auto appearance : {WidgetAppearance::dark, WidgetAppearance::light}) {
+            SCOPED_TRACE(appearance == WidgetAppearance::dark ? "dark" : "light");
+            const QImage archive = draw(WidgetKind::archive, family, appearance, total, none.path());
+            // Below the big figure and its units, across the card.
+            EXPECT_GE(tallestLine(archive, QRect(12, 139, 146, 30), 2), 8);
+        }
+    }
+}
+
 TEST(ConfiguredPictures, TheArchiveDrawsTheAuraItsTimelineReadWithoutReadingAgain) {
     const QColor auraBlue(0x49, 0x8E, 0xD7);
     const Container container(Backdrop::aura);
