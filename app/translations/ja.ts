@@ -85,7 +85,7 @@
     </message>
     <message>
         <source>AirPods Max 1 (USB-C)</source>
-        <translation>AirPods Max 1 (USB-C)</translation>
+        <translation>AirPods Max 1（USB-C）</translation>
     </message>
     <message>
         <source>AirPods Max 1</source>

@@ -215,9 +215,10 @@ QVariantMap archive(const WidgetEntry& entry, const QJsonObject& configuration, 
             {QStringLiteral("gradientBottom"), backdrop.bottom},
             {QStringLiteral("accentGlow"), backdrop.glow},
             {QStringLiteral("panelTitle"), WidgetL10n::text("24 小时分布", language)},
-            // The fixed slate is as pale as the dark palette's texts: the light one has its own.
-            {QStringLiteral("panelTitleColor"),
-             appearance == WidgetAppearance::dark ? WColor::slate.resolved(appearance) : WColor::secondaryText.resolved(appearance)}};
+            // The panel's title and hour figures lie over the headphone's picture: a secondary grey
+            // there reads at under 2:1 on a mid blue, the primary text at 4.5:1 in light and at 2.9:1
+            // in dark, near the most any light text gets on it.
+            {QStringLiteral("panelTextColor"), WColor::text.resolved(appearance)}};
 }
 
 QVariantList archiveBars(const WidgetEntry& entry, const QJsonObject& configuration, const Calendar& calendar,

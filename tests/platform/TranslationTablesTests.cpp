@@ -168,8 +168,9 @@ TEST(TranslationTables, EveryTableWritesItsApostrophesTypographically) {
 }
 
 // One way of writing a thing throughout a table: the ellipsis as its one character, as in "Custom
-// Picture…" beside "Remove Headphones…", and each language's one word for the headphones, so that the
-// pages and the widgets beside them name them alike.
+// Picture…" beside "Remove Headphones…", each language's one word for the headphones, so that the
+// pages and the widgets beside them name them alike, and in Japanese and Traditional Chinese the
+// full-width brackets of the models' names ("AirPods Max 1（Lightning）") for the USB-C model too.
 TEST(TranslationTables, EveryTableWritesEachThingOneWay) {
     struct Rule {
         std::vector<std::string> codes;
@@ -180,6 +181,7 @@ TEST(TranslationTables, EveryTableWritesEachThingOneWay) {
         {translatedCodes(), QStringLiteral("..."), "…"},
         {{"fr"}, QStringLiteral("écouteur"), "casque"},
         {{"ja"}, QStringLiteral("ヘッドホン"), "ヘッドフォン"},
+        {{"ja", "zh-Hant"}, QStringLiteral("(USB-C)"), "（USB-C）"},
     };
     for (const Rule& rule : rules) {
         for (const auto& code : rule.codes) {

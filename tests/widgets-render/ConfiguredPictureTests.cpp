@@ -270,6 +270,75 @@ TEST(ConfiguredPictures, TheArchiveAroundATransparentPictureFollowsTheAppearance
     }
 }
 
+// How far the box's most distant pixel stands out from its most common colour: the contrast of the
+// text in it with what it is drawn on, as far as its strokes reach their full colour.
+double strongestContrast(const QImage& picture, const QRect& box) {
+    const QColor ground = mostCommon(picture, box);
+    double strongest = 1;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) strongest = std::max(strongest, contrast(QColor(picture.pixel(x, y)), ground));
+    }
+    return strongest;
+}
+
+// The hourly panel lies over the headphone's picture (the fixture's is a mid blue, #498ED7): its title
+// and hour figures stand out from it as the appearance's primary text does, not in a secondary grey
+// (under 2:1 there in either appearance). The dark text reaches 4.5:1 on that blue (the 7-point
+// figures' thin strokes 4:1); no light text reaches more than 3.1:1 there, so dark asks for less.
+TEST(ConfiguredPictures, TheArchiveHoursPanelTextsStandOutFromThePicture) {
+    const Container aura(Backdrop::aura);
+    struct Case {
+        WidgetFamily family;
+        QRect title;  // "24 小时分布", over the disc
+        QRect hours;  // the figures 0, 6 and 12, over the disc
+    };
+    const std::vector<Case> cases = {
+        {WidgetFamily::medium, QRect(186, 22, 60, 14), QRect(186, 126, 70, 14)},
+        {WidgetFamily::extraLarge, QRect(347, 47, 56, 14), QRect(347, 296, 160, 16)},
+    };
+    for (const auto appearance : {WidgetAppearance::dark, WidgetAppearance::light}) {
+        const bool dark = appearance == WidgetAppearance::dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const double least = dark ? 2.2 : 3.5;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(WidgetKinds::familyName(c.family)));
+            const QImage archive = draw(WidgetKind::archive, c.family, appearance, total, aura.path());
+            EXPECT_GE(strongestContrast(archive, c.title), least) << "the title";
+            EXPECT_GE(strongestContrast(archive, c.hours), least) << "the hours";
+        }
+    }
+}
+
+// The tallest run of rows of the box that hold a pixel standing out from its most common colour by
+// `ratio`: the height of its tallest line of text.
+int tallestLine(const QImage& picture, const QRect& box, double ratio) {
+    const QColor ground = mostCommon(picture, box);
+    int tallest = 0;
+    int run = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        bool ink = false;
+        for (int x = box.left(); x <= box.right() && !ink; ++x) ink = contrast(QColor(picture.pixel(x, y)), ground) >= ratio;
+        run = ink ? run + 1 : 0;
+        tallest = std::max(tallest, run);
+    }
+    return tallest;
+}
+
+// The compact card's footer ("佩戴了 0 天 · 0 次") is drawn as large as the regular card's, its
+// characters some 8 pixels high rather than 6 where they ran together.
+TEST(ConfiguredPictures, TheCompactArchiveFooterIsLargeEnoughToRead) {
+    const Container none(Backdrop::none);
+    for (const auto family : {WidgetFamily::small, WidgetFamily::medium}) {
+        SCOPED_TRACE(std::string(WidgetKinds::familyName(family)));
+        for (const auto appearance : {WidgetAppearance::dark, WidgetAppearance::light}) {
+            SCOPED_TRACE(appearance == WidgetAppearance::dark ? "dark" : "light");
+            const QImage archive = draw(WidgetKind::archive, family, appearance, total, none.path());
+            // Below the big figure and its units, across the card.
+            EXPECT_GE(tallestLine(archive, QRect(12, 139, 146, 30), 2), 8);
+        }
+    }
+}
+
 TEST(ConfiguredPictures, TheArchiveDrawsTheAuraItsTimelineReadWithoutReadingAgain) {
     const QColor auraBlue(0x49, 0x8E, 0xD7);
     const Container container(Backdrop::aura);

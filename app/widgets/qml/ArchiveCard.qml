@@ -95,24 +95,29 @@ Item {
         }
     }
 
+    // The compact card's footer is as large as the regular card's on screen: at half that size its
+    // characters ran together. Its two texts then no longer fit one line, so they are stacked as in the
+    // tall layout, from the card's foot up to just below the big figure.
     Item {
-        readonly property real statsSize: card.compact ? 4.56 : (card.stackedStats ? 11.5 : 8.1)
+        readonly property bool stacked: card.compact || card.stackedStats
+        readonly property real statsSize: card.stackedStats ? 11.5 : 8.1
         id: stats
         x: card.compact ? 12 : card.textLeft
-        y: (card.compact ? 149 : (card.stackedStats ? 307 : 326)) + card.summaryShift
+        y: (card.compact ? 165 - height : (card.stackedStats ? 307 : 326)) + card.summaryShift
         width: card.compact ? 146 : (card.stackedStats ? 318 : 294)
-        height: column.height
+        height: stacked ? column.height : row.height
 
         Column {
             id: column
-            visible: card.stackedStats
+            visible: stats.stacked
             width: parent.width
-            spacing: 4
+            spacing: card.compact ? 1 : 4
             WidgetText { view: card.view; figures: true; text: card.content.dateSpan; pixels: stats.statsSize; minimumScale: 0.7; font.weight: Font.Medium; color: card.content.tint; width: parent.width }
             WidgetText { visible: card.content.hasWorn; view: card.view; text: card.content.worn; pixels: stats.statsSize; minimumScale: 0.7; font.weight: Font.Medium; color: card.content.tint; width: parent.width }
         }
         Item {
-            visible: !card.stackedStats
+            id: row
+            visible: !stats.stacked
             width: parent.width
             height: span.height
             WidgetText { id: span; view: card.view; figures: true; text: card.content.dateSpan; pixels: stats.statsSize; minimumScale: 0.7; font.weight: Font.Medium; color: card.content.tint }

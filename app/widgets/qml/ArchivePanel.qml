@@ -19,7 +19,7 @@ GlassPanel {
             text: panel.view.content.panelTitle
             pixels: 9
             font.weight: Font.Medium
-            color: panel.view.content.panelTitleColor
+            color: panel.view.content.panelTextColor
         }
         HourlyBars {
             view: panel.view
@@ -27,6 +27,7 @@ GlassPanel {
             bars: { panel.view.content; return panel.view.archiveBars(panel.chartHeight); }
             chartHeight: panel.chartHeight
             showAxis: true
+            axisColor: panel.view.content.panelTextColor
             Layout.fillWidth: true
         }
     }

@@ -7,6 +7,7 @@ ColumnLayout {
     property var bars: []
     property real chartHeight: 26
     property bool showAxis: false
+    property color axisColor: view.colors.axisText
     spacing: showAxis ? 10 : 5
 
     BarRow {
@@ -29,7 +30,7 @@ ColumnLayout {
                     text: modelData
                     pixels: 7
                     font.weight: Font.Medium
-                    color: chart.view.colors.axisText
+                    color: chart.axisColor
                 }
                 Item { Layout.fillWidth: true; visible: index < 4 }
             }
