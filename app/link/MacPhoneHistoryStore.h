@@ -104,6 +104,8 @@ public:
     const std::shared_ptr<const PhoneHistorySnapshot>& snapshot() const { return snapshot_; }
     // Already looked up in the chosen language.
     const std::optional<QString>& status() const { return status_; }
+    // Whether the status says that something failed: the network, the keyring, a receipt.
+    bool statusIsFailure() const { return statusIsFailure_; }
     std::int64_t revision() const { return revision_; }
     // Whether the stored snapshot was read (whatever the outcome): until then the history shown
     // would lack it.
@@ -156,6 +158,8 @@ private:
     // A stored snapshot in force; the revision grows whether or not it equals the previous one.
     void adoptSnapshot(std::shared_ptr<const PhoneHistorySnapshot> snapshot, bool unchanged);
     void setStatus(std::optional<QString> status);
+    void setFailureStatus(QString status);
+    void publishStatus(std::optional<QString> status, bool isFailure);
     void advanceRevision();
 
     Services services_;
@@ -165,6 +169,7 @@ private:
     std::optional<LocalHistoryPeer> pairedPhone_;
     std::shared_ptr<const PhoneHistorySnapshot> snapshot_;
     std::optional<QString> status_;
+    bool statusIsFailure_ = false;
     std::int64_t revision_ = 0;
 
     KeyringState keyringState_ = KeyringState::reading;

@@ -628,11 +628,13 @@ TEST_F(MacPhoneHistoryStore, AFailedAnnouncementIsAListenerFailure) {
     store->start();
     store->ensurePairingCode();
     ASSERT_TRUE(waitForStatus(*store, cannotListen));
+    EXPECT_TRUE(store->statusIsFailure());
     EXPECT_FALSE(store->listeningPort());
     EXPECT_TRUE(store->pairingCode());  // the code stays; a later request starts a new listener
     announcements_.fails = false;
     store->ensurePairingCode();
     ASSERT_TRUE(waitForStatus(*store, waiting));
+    EXPECT_FALSE(store->statusIsFailure());
     EXPECT_TRUE(store->listeningPort());
 }
 

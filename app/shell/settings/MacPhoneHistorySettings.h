@@ -17,6 +17,7 @@ class MacPhoneHistorySettings : public QObject {
     Q_PROPERTY(QString pairedPhoneName READ pairedPhoneName NOTIFY changed)
     Q_PROPERTY(QString lastSync READ lastSync NOTIFY changed)
     Q_PROPERTY(QString statusLabel READ statusLabel NOTIFY changed)
+    Q_PROPERTY(bool statusWarns READ statusWarns NOTIFY changed)
     Q_PROPERTY(QString failure READ failure NOTIFY changed)
     Q_PROPERTY(bool showsInstruction READ showsInstruction NOTIFY changed)
     Q_PROPERTY(bool showsHistoryRow READ showsHistoryRow NOTIFY changed)
@@ -32,6 +33,9 @@ public:
     QString lastSync() const;
     // The store's status, else "等待 iPhone 发送".
     QString statusLabel() const;
+    // Whether the status row tells a failure (no network receiver, a receipt that failed): drawn in
+    // the warning colour, as the failure under "与 iPhone 配对" is.
+    bool statusWarns() const;
     // The store's status while there is no code (then only a failure sets one, such as a keyring that
     // refused to keep the new code), shown under "与 iPhone 配对"; empty otherwise. With a code the
     // status has its own row.

@@ -18,8 +18,10 @@ ColumnLayout {
     }
     SettingsRow {
         visible: card.settings.hasPairingCode
+        objectName: "pairingStatus"
         title: card.settings.statusLabel
         secondary: true
+        warns: card.settings.statusWarns
         MacButton {
             objectName: "copyPairingCode"
             text: card.settings.texts.copyCode

@@ -21,6 +21,7 @@ public:
     virtual std::optional<std::string> pairingCode() const = 0;
     virtual std::optional<LocalHistoryPeer> pairedPhone() const = 0;
     virtual std::optional<QString> status() const = 0;
+    virtual bool statusIsFailure() const = 0;
     virtual bool hasSnapshot() const = 0;
     virtual void ensurePairingCode() = 0;
     virtual void unpair() = 0;
@@ -38,6 +39,7 @@ public:
     std::optional<std::string> pairingCode() const override;
     std::optional<LocalHistoryPeer> pairedPhone() const override;
     std::optional<QString> status() const override;
+    bool statusIsFailure() const override;
     bool hasSnapshot() const override;
     void ensurePairingCode() override;
     void unpair() override;

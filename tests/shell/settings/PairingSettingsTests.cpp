@@ -135,5 +135,34 @@ TEST(PairingSettings, AKeyringThatRefusesShowsOnTheCard) {
     }
 }
 
+// A failure is drawn in the warning colour wherever the card tells it: under the pair button without
+// a code (the caption always warns), in the status row with one, which otherwise stays grey.
+TEST(PairingSettings, TheStatusRowWarnsOnlyOfAFailure) {
+    struct Case {
+        const char* name;
+        bool hasCode;
+        const char* status;
+        bool failing;
+        bool warns;
+        const char* caption;
+    };
+    const std::vector<Case> cases{
+        {"no receiver on the local network", true, "无法启动局域网接收", true, true, ""},
+        {"waiting for the phone", true, "等待 iPhone 发送", false, false, ""},
+        {"no status yet", true, nullptr, false, false, ""},
+        {"a keyring that cannot be read", false, "无法从密钥环读取配对码", true, false, "无法从密钥环读取配对码"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FakePhoneHistory store;
+        if (c.hasCode) store.code = "c2VjcmV0";
+        if (c.status) store.statusText = QString::fromUtf8(c.status);
+        store.failing = c.failing;
+        MacPhoneHistorySettings card(store);
+        EXPECT_EQ(card.statusWarns(), c.warns);
+        EXPECT_EQ(card.failure(), QString::fromUtf8(c.caption));
+    }
+}
+
 }  // namespace
 }  // namespace hushtally

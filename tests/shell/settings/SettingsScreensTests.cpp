@@ -451,6 +451,16 @@ TEST(SettingsPageScreens, NoTextIsCutInAnyLanguage) {
     });
 }
 
+// How many pixels of an item's box (its leading `share` of the width) are near the warning colour.
+int warmPixels(const ScreenFixture& f, QQuickItem* item, const QImage& image, double share = 1) {
+    const QRect box(f.at(item, 0, 0, image), f.at(item, share, 1, image));
+    int warm = 0;
+    for (int y = box.top(); y < box.bottom(); ++y) {
+        for (int x = box.left(); x < box.right(); ++x) warm += near(image.pixel(x, y), MacTheme::warning(), 30);
+    }
+    return warm;
+}
+
 // A keyring that will not keep the pairing code: the pairing card's caption says that the keyring
 // failed, in the language in force, whole and in the warning colour, and the log keeps its line.
 TEST(SettingsPageScreens, AKeyringThatRefusesTheCodeIsNamedOnThePairingCard) {
@@ -492,17 +502,30 @@ TEST(SettingsPageScreens, AKeyringThatRefusesTheCodeIsNamedOnThePairingCard) {
         EXPECT_TRUE(text.contains(keyringIn.at(code), Qt::CaseInsensitive)) << text.toStdString();
         EXPECT_NE(text.toStdString(), L10n::string("无法启动局域网接收").toStdString());
         EXPECT_FALSE(caption->property("truncated").toBool()) << "said whole";
-        const QRect box(f.at(caption, 0, 0, image), f.at(caption, 1, 1, image));
-        int warm = 0;
-        for (int y = box.top(); y < box.bottom(); ++y) {
-            for (int x = box.left(); x < box.right(); ++x) warm += near(image.pixel(x, y), warning, 30);
-        }
-        EXPECT_GT(warm, 20) << "in " << warning.name().toStdString();
+        EXPECT_GT(warmPixels(f, caption, image), 20) << "in " << warning.name().toStdString();
         EXPECT_TRUE(f.shown("pairWithPhone")) << "the pair button stays, to try again";
         EXPECT_TRUE(lines.filter(QStringLiteral("The pairing code cannot be stored in the keyring")).size() == 1)
             << lines.join(QStringLiteral(" | ")).toStdString();
     }
     qInstallMessageHandler(previous);
+}
+
+// With a code but no receiver on the local network (no Avahi daemon), the status row says so in the
+// warning colour that the keyring's captions have, not in the row's grey.
+TEST(SettingsPageScreens, NoReceiverOnTheLocalNetworkIsAWarningOnThePairingCard) {
+    testing::ListeningPhoneStore noAvahi;
+    noAvahi.announcements.fails = true;
+    noAvahi.store.start();
+    noAvahi.store.ensurePairingCode();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return noAvahi.store.status() == L10n::string("无法启动局域网接收"); }, 5000));
+    StorePhoneHistorySource source(noAvahi.store);
+    ScreenFixture f(false, {}, AppLanguage::simplifiedChinese, &source);
+    ASSERT_TRUE(f.window);
+    const QImage image = f.grab(QStringLiteral("settings-pairing-no-avahi"));
+    QQuickItem* status = f.item("pairingStatus");
+    ASSERT_TRUE(status && status->isVisible());
+    EXPECT_EQ(status->property("title").toString(), L10n::string("无法启动局域网接收"));
+    EXPECT_GT(warmPixels(f, status, image, 0.4), 20) << "in " << MacTheme::warning().name().toStdString();
 }
 
 double luminance(QColor colour) {

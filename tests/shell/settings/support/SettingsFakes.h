@@ -127,6 +127,7 @@ public:
     std::optional<std::string> pairingCode() const override { return code; }
     std::optional<LocalHistoryPeer> pairedPhone() const override { return phone; }
     std::optional<QString> status() const override { return statusText; }
+    bool statusIsFailure() const override { return failing; }
     bool hasSnapshot() const override { return snapshot; }
     void ensurePairingCode() override {
         if (!code) code = "c2VjcmV0LXBhaXJpbmctY29kZQ==";
@@ -152,6 +153,7 @@ public:
     std::optional<std::string> code;
     std::optional<LocalHistoryPeer> phone;
     std::optional<QString> statusText;
+    bool failing = false;
     bool snapshot = false;
 };
 
