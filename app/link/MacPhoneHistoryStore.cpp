@@ -186,6 +186,8 @@ QCoro::Task<> MacPhoneHistoryStore::readPairingCode() {
         co_return;
     }
     keyringState_ = KeyringState::answered;
+    // The keyring answered: a failure to read it that the status still tells is over.
+    if (status_ == keyringReadFailureStatus()) setStatus(std::nullopt);
     std::optional<std::string> code = std::move(*stored);
     if (code && isRevoked(*code)) {
         forgetStoredCode(identityOf(*code));
@@ -224,6 +226,25 @@ QCoro::Task<> MacPhoneHistoryStore::readPairingCode() {
         if (hasStarted_ && !listener_) startListener(*code);
     }
     if (std::exchange(ensureRequested_, false)) ensurePairingCode();
+}
+
+void MacPhoneHistoryStore::readCodeAgainAfterFailure() {
+    if (keyringState_ == KeyringState::failed && !writingCode_) readCodeAgainUnlessLocked();
+}
+
+QCoro::Task<> MacPhoneHistoryStore::readCodeAgainUnlessLocked() {
+    const Lifetime alive = lifetime_;
+    const std::uint64_t generation = pairingGeneration_;
+    // A pairing asked for meanwhile waits for this answer, as for any read.
+    keyringState_ = KeyringState::reading;
+    const bool locked = co_await services_.keyring.isLocked();
+    if (alive.expired() || generation != pairingGeneration_) co_return;
+    // Reading a locked item raises the keyring's unlock prompt: only a pairing asked for raises it.
+    if (locked && !ensureRequested_) {
+        keyringState_ = KeyringState::failed;
+        co_return;
+    }
+    readPairingCode();
 }
 
 bool MacPhoneHistoryStore::isRevoked(const std::string& code) const {

@@ -118,6 +118,11 @@ public:
     // Makes sure a code exists in the keyring and listens when no listener runs. A new code is
     // published only after the keyring took it, and never before the keyring's first answer.
     void ensurePairingCode();
+    // Reads the keyring again when its last read failed, and only then (the pairing card is shown):
+    // a keyring unlocked meanwhile gives back the code the phone knows, and the store listens with it
+    // again, without pairing anew. A code the keyring still keeps locked stays unread, without the
+    // keyring's unlock prompt, which only a pairing asked for raises.
+    void readCodeAgainAfterFailure();
     // Forgets the pairing and stops listening; the received history stays.
     void unpair();
     // Deletes the stored snapshot.
@@ -136,6 +141,7 @@ private:
     using Lifetime = std::weak_ptr<int>;
 
     QCoro::Task<> readPairingCode();
+    QCoro::Task<> readCodeAgainUnlessLocked();
     QCoro::Task<> writePairingCode();
     QCoro::Task<> forgetStoredCode(std::optional<std::string> identity);
     QCoro::Task<> load(std::int64_t rememberedRevision);

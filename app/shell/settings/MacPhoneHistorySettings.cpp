@@ -56,6 +56,8 @@ QVariantMap MacPhoneHistorySettings::texts() const {
     };
 }
 
+void MacPhoneHistorySettings::appeared() { store_.readCodeAgainAfterFailure(); }
+
 void MacPhoneHistorySettings::pair() { store_.ensurePairingCode(); }
 
 void MacPhoneHistorySettings::copyPairingCode() {

@@ -36,15 +36,17 @@ public:
     // Whether the status row tells a failure (no network receiver, a receipt that failed): drawn in
     // the warning colour, as the failure under "与 iPhone 配对" is.
     bool statusWarns() const;
-    // The store's status while there is no code (then only a failure sets one, such as a keyring that
-    // refused to keep the new code), shown under "与 iPhone 配对"; empty otherwise. With a code the
-    // status has its own row.
+    // The store's status while there is no code (then only a failure sets one: a keyring that could
+    // not be read, or that refused to keep the new code), shown under "与 iPhone 配对"; empty
+    // otherwise. With a code the status has its own row.
     QString failure() const;
     bool showsInstruction() const { return hasPairingCode() && !isPaired(); }
     bool showsHistoryRow() const;
     bool confirmsClear() const { return confirmsClear_; }
     QVariantMap texts() const;
 
+    // The card came into view: a keyring that could not be read may be unlocked by now.
+    Q_INVOKABLE void appeared();
     Q_INVOKABLE void pair();
     // Clears the clipboard, then puts the code on it as plain text.
     Q_INVOKABLE void copyPairingCode();

@@ -11,6 +11,10 @@ ColumnLayout {
     Layout.fillWidth: true
     spacing: 8
 
+    // Made anew with each window, and shown again with each visit of the settings.
+    Component.onCompleted: if (visible) card.settings.appeared()
+    onVisibleChanged: if (visible) card.settings.appeared()
+
     SettingsRow {
         visible: card.settings.isPaired
         title: card.settings.texts.pairedDevice

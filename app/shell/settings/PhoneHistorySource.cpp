@@ -20,5 +20,6 @@ bool StorePhoneHistorySource::hasSnapshot() const { return store_.snapshot() != 
 void StorePhoneHistorySource::ensurePairingCode() { store_.ensurePairingCode(); }
 void StorePhoneHistorySource::unpair() { store_.unpair(); }
 void StorePhoneHistorySource::clearLocalCopy() { store_.clearLocalCopy(); }
+void StorePhoneHistorySource::readCodeAgainAfterFailure() { store_.readCodeAgainAfterFailure(); }
 
 }  // namespace hushtally

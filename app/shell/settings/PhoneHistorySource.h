@@ -26,6 +26,7 @@ public:
     virtual void ensurePairingCode() = 0;
     virtual void unpair() = 0;
     virtual void clearLocalCopy() = 0;
+    virtual void readCodeAgainAfterFailure() = 0;
 
 signals:
     void changed();
@@ -44,6 +45,7 @@ public:
     void ensurePairingCode() override;
     void unpair() override;
     void clearLocalCopy() override;
+    void readCodeAgainAfterFailure() override;
 
 private:
     MacPhoneHistoryStore& store_;

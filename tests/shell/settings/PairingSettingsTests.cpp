@@ -1,5 +1,6 @@
 #include "link/MacPhoneHistoryStore.h"
 #include "link/support/LinkFakes.h"
+#include "link/support/ListeningPhoneStore.h"
 #include "platform/defaults/UserDefaults.h"
 #include "shell/settings/MacPhoneHistorySettings.h"
 #include "shell/settings/PhoneHistorySource.h"
@@ -162,6 +163,43 @@ TEST(PairingSettings, TheStatusRowWarnsOnlyOfAFailure) {
         EXPECT_EQ(card.statusWarns(), c.warns);
         EXPECT_EQ(card.failure(), QString::fromUtf8(c.caption));
     }
+}
+
+// Paired, then started with the keyring locked: the card says that the code cannot be read instead of
+// looking never paired; pressing "与 iPhone 配对" reads again and makes no code that the phone does
+// not know; shown again once the keyring is unlocked, the card is paired with the same code.
+TEST(PairingSettings, ACodeInALockedKeyringIsToldAndReadAgainWhenTheCardIsShown) {
+    const std::string code = LocalHistoryLink::makePairingCode();
+    testing::ListeningPhoneStore phone([&](testing::FakeKeyring& keyring) {
+        keyring.item = code;
+        keyring.locked = true;
+        keyring.readError = KeyringError{KeyringError::Kind::denied, "the keyring is locked"};
+    });
+    testing::FakeKeyring& keyring = phone.keyring;
+    MacPhoneHistoryStore& store = phone.store;
+    store.start();
+    StorePhoneHistorySource source(store);
+    MacPhoneHistorySettings card(source);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !card.failure().isEmpty(); }));
+    EXPECT_EQ(card.failure(), "无法从密钥环读取配对码");
+    EXPECT_EQ(shown(card), (Shown{true, false, false, false, false}));
+
+    card.pair();
+    testing::processEventsFor(50);
+    EXPECT_EQ(keyring.readCount, 2);
+    EXPECT_EQ(keyring.writeCount, 0);
+    EXPECT_EQ(card.failure(), "无法从密钥环读取配对码");
+
+    keyring.locked = false;
+    keyring.readError.reset();
+    card.appeared();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return card.hasPairingCode(); }));
+    EXPECT_EQ(store.pairingCode(), code);
+    EXPECT_EQ(card.failure(), QString());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return card.statusLabel() == "等待 iPhone 发送"; }));
+    EXPECT_FALSE(card.statusWarns());
+    EXPECT_TRUE(store.listeningPort());
+    EXPECT_EQ(keyring.writeCount, 0);
 }
 
 }  // namespace

@@ -143,6 +143,7 @@ public:
         snapshot = false;
         emit changed();
     }
+    void readCodeAgainAfterFailure() override { ++readsAgain; }
     void receiveHistory(std::string name, Date at) {
         phone = LocalHistoryPeer{std::move(name), at};
         snapshot = true;
@@ -155,6 +156,7 @@ public:
     std::optional<QString> statusText;
     bool failing = false;
     bool snapshot = false;
+    int readsAgain = 0;
 };
 
 // The sync engine as the iCloud card sees it: states set by the test, writes and passes counted.
