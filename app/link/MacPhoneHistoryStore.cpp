@@ -182,10 +182,12 @@ QCoro::Task<> MacPhoneHistoryStore::readPairingCode() {
         qCWarning(logPhoneHistory).noquote()
             << Log::message("The pairing code cannot be read from the keyring: %{public}s",
                             {QString::fromStdString(stored.error().message)});
-        setStatus(keyringReadFailureStatus());
+        setFailureStatus(keyringReadFailureStatus());
         co_return;
     }
     keyringState_ = KeyringState::answered;
+    // The keyring answered: a failure to read it that the status still tells is over.
+    if (status_ == keyringReadFailureStatus()) setStatus(std::nullopt);
     std::optional<std::string> code = std::move(*stored);
     if (code && isRevoked(*code)) {
         forgetStoredCode(identityOf(*code));
@@ -205,7 +207,7 @@ QCoro::Task<> MacPhoneHistoryStore::readPairingCode() {
             qCWarning(logPhoneHistory).noquote()
                 << Log::message("The pairing code cannot be moved into the keyring: %{public}s",
                                 {QString::fromStdString(written.error().message)});
-            setStatus(keyringWriteFailureStatus());
+            setFailureStatus(keyringWriteFailureStatus());
             co_return;
         }
         code = *keptInDefaults;
@@ -224,6 +226,25 @@ QCoro::Task<> MacPhoneHistoryStore::readPairingCode() {
         if (hasStarted_ && !listener_) startListener(*code);
     }
     if (std::exchange(ensureRequested_, false)) ensurePairingCode();
+}
+
+void MacPhoneHistoryStore::readCodeAgainAfterFailure() {
+    if (keyringState_ == KeyringState::failed && !writingCode_) readCodeAgainUnlessLocked();
+}
+
+QCoro::Task<> MacPhoneHistoryStore::readCodeAgainUnlessLocked() {
+    const Lifetime alive = lifetime_;
+    const std::uint64_t generation = pairingGeneration_;
+    // A pairing asked for meanwhile waits for this answer, as for any read.
+    keyringState_ = KeyringState::reading;
+    const bool locked = co_await services_.keyring.isLocked();
+    if (alive.expired() || generation != pairingGeneration_) co_return;
+    // Reading a locked item raises the keyring's unlock prompt: only a pairing asked for raises it.
+    if (locked && !ensureRequested_) {
+        keyringState_ = KeyringState::failed;
+        co_return;
+    }
+    readPairingCode();
 }
 
 bool MacPhoneHistoryStore::isRevoked(const std::string& code) const {
@@ -266,7 +287,7 @@ QCoro::Task<> MacPhoneHistoryStore::writePairingCode() {
         qCWarning(logPhoneHistory).noquote()
             << Log::message("The pairing code cannot be stored in the keyring: %{public}s",
                             {QString::fromStdString(written.error().message)});
-        setStatus(keyringWriteFailureStatus());
+        setFailureStatus(keyringWriteFailureStatus());
         co_return;
     }
     setPairingCode(code);
@@ -327,7 +348,7 @@ void MacPhoneHistoryStore::restorePairedPhone() {
 void MacPhoneHistoryStore::clearLocalCopy() {
     ++localCopyGeneration_;
     if (QFileInfo::exists(services_.file) && !QFile::remove(services_.file)) {
-        setStatus(L10n::string("无法清除本机副本"));
+        setFailureStatus(L10n::string("无法清除本机副本"));
         return;
     }
     setSnapshot(nullptr);
@@ -358,7 +379,7 @@ void MacPhoneHistoryStore::startListener(const std::string& code) {
     if (!created) {
         qCWarning(logPhoneHistory).noquote()
             << Log::message("The listener cannot be created: %{public}s", {created.error()});
-        setStatus(listenerFailureStatus());
+        setFailureStatus(listenerFailureStatus());
         return;
     }
     listener_ = std::move(*created);
@@ -370,7 +391,7 @@ void MacPhoneHistoryStore::startListener(const std::string& code) {
         if (serial != listenerSerial_ || !listener_) return;
         qCWarning(logPhoneHistory) << "The listener failed; it starts again only when a code is requested.";
         dropListener();
-        setStatus(listenerFailureStatus());
+        setFailureStatus(listenerFailureStatus());
     });
     connect(listener_.get(), &LinkListener::phoneAddressProved, this, [this, serial](const QHostAddress& address) {
         if (serial == listenerSerial_ && listener_) (void)services_.defaults.set(phoneAddressKey, address.toString().toStdString());
@@ -423,7 +444,7 @@ void MacPhoneHistoryStore::releaseConnection(std::uint64_t connectionSerial, boo
 void MacPhoneHistoryStore::failReceipt(std::uint64_t connectionSerial, const QString& reason) {
     if (!isCurrent(connectionSerial)) return;
     qCWarning(logPhoneHistory).noquote() << Log::message("The phone's history was refused: %{public}s", {reason});
-    setStatus(failureStatus());
+    setFailureStatus(failureStatus());
     releaseConnection(connectionSerial);
 }
 
@@ -483,7 +504,7 @@ QCoro::Task<> MacPhoneHistoryStore::receive(std::shared_ptr<SslLinkConnection> c
         } else {
             qCWarning(logPhoneHistory).noquote() << Log::message(
                 "The reply to the phone failed: %{public}s", {QString::fromStdString(LocalHistoryLink::description(replied.error()))});
-            setStatus(failureStatus());
+            setFailureStatus(failureStatus());
         }
     }
     releaseConnection(serial, replied.has_value());
@@ -523,9 +544,14 @@ void MacPhoneHistoryStore::setSnapshot(std::shared_ptr<const PhoneHistorySnapsho
     if (!same) emit snapshotChanged();
 }
 
-void MacPhoneHistoryStore::setStatus(std::optional<QString> status) {
-    if (status == status_) return;
+void MacPhoneHistoryStore::setStatus(std::optional<QString> status) { publishStatus(std::move(status), false); }
+
+void MacPhoneHistoryStore::setFailureStatus(QString status) { publishStatus(std::move(status), true); }
+
+void MacPhoneHistoryStore::publishStatus(std::optional<QString> status, bool isFailure) {
+    if (status == status_ && isFailure == statusIsFailure_) return;
     status_ = std::move(status);
+    statusIsFailure_ = isFailure;
     emit statusChanged();
 }
 

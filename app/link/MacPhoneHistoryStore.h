@@ -104,6 +104,8 @@ public:
     const std::shared_ptr<const PhoneHistorySnapshot>& snapshot() const { return snapshot_; }
     // Already looked up in the chosen language.
     const std::optional<QString>& status() const { return status_; }
+    // Whether the status says that something failed: the network, the keyring, a receipt.
+    bool statusIsFailure() const { return statusIsFailure_; }
     std::int64_t revision() const { return revision_; }
     // Whether the stored snapshot was read (whatever the outcome): until then the history shown
     // would lack it.
@@ -116,6 +118,11 @@ public:
     // Makes sure a code exists in the keyring and listens when no listener runs. A new code is
     // published only after the keyring took it, and never before the keyring's first answer.
     void ensurePairingCode();
+    // Reads the keyring again when its last read failed, and only then (the pairing card is shown):
+    // a keyring unlocked meanwhile gives back the code the phone knows, and the store listens with it
+    // again, without pairing anew. A code the keyring still keeps locked stays unread, without the
+    // keyring's unlock prompt, which only a pairing asked for raises.
+    void readCodeAgainAfterFailure();
     // Forgets the pairing and stops listening; the received history stays.
     void unpair();
     // Deletes the stored snapshot.
@@ -134,6 +141,7 @@ private:
     using Lifetime = std::weak_ptr<int>;
 
     QCoro::Task<> readPairingCode();
+    QCoro::Task<> readCodeAgainUnlessLocked();
     QCoro::Task<> writePairingCode();
     QCoro::Task<> forgetStoredCode(std::optional<std::string> identity);
     QCoro::Task<> load(std::int64_t rememberedRevision);
@@ -156,6 +164,8 @@ private:
     // A stored snapshot in force; the revision grows whether or not it equals the previous one.
     void adoptSnapshot(std::shared_ptr<const PhoneHistorySnapshot> snapshot, bool unchanged);
     void setStatus(std::optional<QString> status);
+    void setFailureStatus(QString status);
+    void publishStatus(std::optional<QString> status, bool isFailure);
     void advanceRevision();
 
     Services services_;
@@ -165,6 +175,7 @@ private:
     std::optional<LocalHistoryPeer> pairedPhone_;
     std::shared_ptr<const PhoneHistorySnapshot> snapshot_;
     std::optional<QString> status_;
+    bool statusIsFailure_ = false;
     std::int64_t revision_ = 0;
 
     KeyringState keyringState_ = KeyringState::reading;

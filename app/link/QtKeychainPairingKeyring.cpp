@@ -1,5 +1,7 @@
 #include "link/QtKeychainPairingKeyring.h"
 
+#include "link/SecretServiceLock.h"
+
 #include <qt6keychain/keychain.h>
 
 #include <qcoro/qcorosignal.h>
@@ -38,9 +40,20 @@ QCoro::Task<std::expected<std::optional<std::string>, KeyringError>> QtKeychainP
     auto* job = makeJob<QKeychain::ReadPasswordJob>(service_, key_);
     job->start();
     co_await qCoro(job, &QKeychain::Job::finished);
-    if (job->error() == QKeychain::EntryNotFound) co_return std::nullopt;
-    if (job->error() != QKeychain::NoError) co_return std::unexpected(keyringError(*job));
-    co_return job->textData().toStdString();
+    if (job->error() == QKeychain::NoError) co_return job->textData().toStdString();
+    if (job->error() != QKeychain::EntryNotFound) co_return std::unexpected(keyringError(*job));
+    // QtKeychain answers so also for an item in a locked collection whose unlock prompt was dismissed
+    // or could not be shown (and the job deletes itself meanwhile: it is not read again).
+    if (co_await secretServiceKeepsLocked(service_, key_)) {
+        co_return std::unexpected(KeyringError{
+            KeyringError::Kind::denied,
+            "the keyring that holds the pairing code is locked (its unlock prompt was dismissed or could not be shown)"});
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> QtKeychainPairingKeyring::isLocked() {
+    co_return co_await secretServiceKeepsLocked(service_, key_);
 }
 
 QCoro::Task<std::expected<void, KeyringError>> QtKeychainPairingKeyring::write(std::string code) {

@@ -14,6 +14,7 @@ public:
                                       QString key = QStringLiteral("phoneHistory.pairingCode"));
 
     QCoro::Task<std::expected<std::optional<std::string>, KeyringError>> read() override;
+    QCoro::Task<bool> isLocked() override;
     QCoro::Task<std::expected<void, KeyringError>> write(std::string code) override;
     QCoro::Task<std::expected<void, KeyringError>> remove() override;
 

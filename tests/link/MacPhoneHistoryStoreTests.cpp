@@ -582,6 +582,52 @@ TEST_F(MacPhoneHistoryStore, KeyringFailuresNeverLeaveAPhoneWithACodeThatIsLost)
     keyring_.writeError.reset();
 }
 
+// The pairing card shown again after a failed read: a code still locked is not read (reading it would
+// raise the keyring's unlock prompt), one unlocked meanwhile is, and heard with; once the keyring
+// answered, showing the card reads nothing. An item gone meanwhile takes the failure away, and only a
+// pairing asked for makes a new code.
+TEST_F(MacPhoneHistoryStore, AFailedReadIsReadAgainWhenTheCardIsShownUnlessTheCodeIsStillLocked) {
+    const std::string code = LocalHistoryLink::makePairingCode();
+    keyring_.item = code;
+    keyring_.readError = KeyringError{KeyringError::Kind::denied, "locked"};
+    keyring_.locked = true;
+    auto store = makeStore();
+    store->start();
+    ASSERT_TRUE(waitForStatus(*store, cannotReadKeyring));
+    EXPECT_TRUE(store->statusIsFailure());
+
+    store->readCodeAgainAfterFailure();
+    processEventsFor(20);
+    EXPECT_EQ(keyring_.lockQueries, 1);
+    EXPECT_EQ(keyring_.readCount, 1);
+    EXPECT_EQ(store->status(), L10n::string(cannotReadKeyring));
+
+    keyring_.locked = false;
+    keyring_.readError.reset();
+    store->readCodeAgainAfterFailure();
+    ASSERT_TRUE(waitForStatus(*store, waiting));
+    EXPECT_EQ(store->pairingCode(), code);
+    EXPECT_TRUE(store->listeningPort());
+    EXPECT_EQ(keyring_.readCount, 2);
+
+    store->readCodeAgainAfterFailure();
+    processEventsFor(20);
+    EXPECT_EQ(keyring_.lockQueries, 2);
+    EXPECT_EQ(keyring_.readCount, 2);
+    store.reset();
+
+    keyring_.readError = KeyringError{KeyringError::Kind::unavailable, "no Secret Service yet"};
+    auto next = makeStore();
+    next->start();
+    ASSERT_TRUE(waitForStatus(*next, cannotReadKeyring));
+    keyring_.readError.reset();
+    keyring_.item.reset();
+    next->readCodeAgainAfterFailure();
+    ASSERT_TRUE(processEventsUntil([&] { return !next->status(); }));
+    EXPECT_FALSE(next->pairingCode());
+    EXPECT_EQ(keyring_.writeCount, 0);
+}
+
 TEST_F(MacPhoneHistoryStore, AnUnpairingWhoseRemovalFailedDoesNotComeBackPaired) {
     auto store = listeningStore();
     const std::string code = *store->pairingCode();
@@ -628,11 +674,13 @@ TEST_F(MacPhoneHistoryStore, AFailedAnnouncementIsAListenerFailure) {
     store->start();
     store->ensurePairingCode();
     ASSERT_TRUE(waitForStatus(*store, cannotListen));
+    EXPECT_TRUE(store->statusIsFailure());
     EXPECT_FALSE(store->listeningPort());
     EXPECT_TRUE(store->pairingCode());  // the code stays; a later request starts a new listener
     announcements_.fails = false;
     store->ensurePairingCode();
     ASSERT_TRUE(waitForStatus(*store, waiting));
+    EXPECT_FALSE(store->statusIsFailure());
     EXPECT_TRUE(store->listeningPort());
 }
 

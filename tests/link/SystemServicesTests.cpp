@@ -7,8 +7,14 @@
 #include "platform/L10n.h"
 #include "platform/defaults/UserDefaults.h"
 #include "support/LinkFakes.h"
+#include "support/LoggedLines.h"
 #include "support/PrivateBus.h"
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -87,7 +93,7 @@ public:
         if (unlocked) arguments << QStringLiteral("--unlock");
         daemon_.start(QStringLiteral("gnome-keyring-daemon"), arguments);
         if (unlocked) {
-            daemon_.write("login password");
+            daemon_.write(loginPassword);
             daemon_.closeWriteChannel();
         }
         serving_ = daemon_.waitForStarted(10000) &&
@@ -104,7 +110,42 @@ public:
     bool serving() const { return serving_; }
     QString home() const { return home_.path(); }
 
+    // The login keyring locked, as a desktop locks it, or unlocked with its password as its unlock
+    // prompt would, over the bus (without a prompt); false when the daemon refused.
+    bool lock() {
+        QDBusMessage call = serviceCall(QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"));
+        call << QVariant::fromValue(QList<QDBusObjectPath>{loginCollection()});
+        return answered(QDBusConnection::sessionBus().call(call));
+    }
+    bool unlock() {
+        QDBusMessage open = serviceCall(QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("OpenSession"));
+        open << QStringLiteral("plain") << QVariant::fromValue(QDBusVariant(QString()));
+        const QDBusMessage opened = QDBusConnection::sessionBus().call(open);
+        if (!answered(opened) || opened.arguments().size() != 2) return false;
+        QDBusArgument password;
+        password.beginStructure();
+        password << opened.arguments().at(1).value<QDBusObjectPath>() << QByteArray() << QByteArray(loginPassword)
+                 << QStringLiteral("text/plain");
+        password.endStructure();
+        QDBusMessage call = serviceCall(QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"),
+                                        QStringLiteral("UnlockWithMasterPassword"));
+        call << QVariant::fromValue(loginCollection()) << QVariant::fromValue(password);
+        return answered(QDBusConnection::sessionBus().call(call));
+    }
+
 private:
+    static constexpr const char* loginPassword = "login password";
+
+    static QDBusMessage serviceCall(const QString& interface, const QString& method) {
+        return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+                                              interface, method);
+    }
+    static bool answered(const QDBusMessage& reply) {
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        return reply.type() == QDBusMessage::ReplyMessage;
+    }
+    static QDBusObjectPath loginCollection() { return QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/login")); }
+
     static bool secretServiceAnswers() {
         QProcess ask;
         ask.start(QStringLiteral("dbus-send"),
@@ -156,6 +197,61 @@ TEST(LinkSystemServices, AnUnlockedKeyringKeepsThePairingCodeForTheNextStart) {
     next.start();
     ASSERT_TRUE(processEventsUntil([&] { return next.listeningPort().has_value(); }, 30000)) << next.status().value_or(QString()).toStdString();
     EXPECT_EQ(next.pairingCode(), code);
+}
+
+// Paired while the keyring was unlocked, then started with it locked and no unlock prompt to show (a
+// private bus has no prompter; on a desktop, one dismissed): the keyring's "no such item" is not taken
+// for an unpaired program. The code is named unreadable and the log says why; asking to pair reads
+// again and makes no code that the phone does not know; showing the settings again while it is locked
+// reads nothing; once it is unlocked, showing them reads the code and the store listens with it again.
+TEST(LinkSystemServices, ACodeInALockedKeyringIsNamedUnreadableAndReadOnceUnlocked) {
+    KeyringOnAPrivateBus keyring(true);
+    ASSERT_TRUE(keyring.serving()) << "gnome-keyring-daemon did not serve the Secret Service";
+    auto defaults = UserDefaults::inMemory();
+    testing::Announcements announcements;
+    QtKeychainPairingKeyring client(QStringLiteral("hushtally.test"));
+    std::optional<std::string> code;
+    {
+        MacPhoneHistoryStore store(keyringServices(*defaults, keyring.home(), client, announcements));
+        store.start();
+        store.ensurePairingCode();
+        ASSERT_TRUE(processEventsUntil([&] { return store.listeningPort().has_value(); }, 30000)) << store.status().value_or(QString()).toStdString();
+        code = store.pairingCode();
+        ASSERT_TRUE(code);
+    }
+    ASSERT_TRUE(keyring.lock());
+    announcements.names.clear();
+
+    const testing::LoggedLines log;
+    const auto lockedLines = [&] { return log.containing(QStringLiteral("The pairing code cannot be read from the keyring")).filter(QStringLiteral("locked")).size(); };
+    const QString unreadable = L10n::string("无法从密钥环读取配对码");
+    MacPhoneHistoryStore next(keyringServices(*defaults, keyring.home(), client, announcements));
+    next.start();
+    ASSERT_TRUE(processEventsUntil([&] { return next.status() == unreadable; }, 30000)) << next.status().value_or(QString()).toStdString();
+    EXPECT_TRUE(next.statusIsFailure());
+    EXPECT_EQ(lockedLines(), 1);
+    EXPECT_FALSE(next.pairingCode());
+    EXPECT_FALSE(next.listeningPort());
+
+    next.ensurePairingCode();
+    ASSERT_TRUE(processEventsUntil([&] { return lockedLines() == 2; }, 30000));
+    processEventsFor(200);
+    EXPECT_EQ(next.status(), unreadable);
+    EXPECT_FALSE(next.pairingCode());
+    EXPECT_TRUE(log.containing(QStringLiteral("cannot be stored")).isEmpty());
+
+    next.readCodeAgainAfterFailure();
+    processEventsFor(500);
+    EXPECT_EQ(lockedLines(), 2) << "a code still locked is not read, so no unlock prompt is raised";
+    EXPECT_EQ(next.status(), unreadable);
+
+    ASSERT_TRUE(keyring.unlock());
+    next.readCodeAgainAfterFailure();
+    ASSERT_TRUE(processEventsUntil([&] { return next.listeningPort().has_value(); }, 30000)) << next.status().value_or(QString()).toStdString();
+    EXPECT_EQ(next.pairingCode(), code);
+    ASSERT_TRUE(processEventsUntil([&] { return next.status() == L10n::string("等待 iPhone 发送"); }));
+    EXPECT_FALSE(next.statusIsFailure());
+    EXPECT_EQ(announcements.names.size(), 1u);
 }
 
 TEST(LinkSystemServices, AKeyringThatCannotStoreTheCodeIsNamed) {

@@ -32,6 +32,8 @@ QString MacPhoneHistorySettings::statusLabel() const {
     return store_.status().value_or(L10n::string("等待 iPhone 发送"));
 }
 
+bool MacPhoneHistorySettings::statusWarns() const { return hasPairingCode() && store_.statusIsFailure(); }
+
 QString MacPhoneHistorySettings::failure() const {
     return hasPairingCode() ? QString() : store_.status().value_or(QString());
 }
@@ -53,6 +55,8 @@ QVariantMap MacPhoneHistorySettings::texts() const {
         {"cancel", L10n::string("取消")},
     };
 }
+
+void MacPhoneHistorySettings::appeared() { store_.readCodeAgainAfterFailure(); }
 
 void MacPhoneHistorySettings::pair() { store_.ensurePairingCode(); }
 

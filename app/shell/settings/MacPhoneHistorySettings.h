@@ -17,6 +17,7 @@ class MacPhoneHistorySettings : public QObject {
     Q_PROPERTY(QString pairedPhoneName READ pairedPhoneName NOTIFY changed)
     Q_PROPERTY(QString lastSync READ lastSync NOTIFY changed)
     Q_PROPERTY(QString statusLabel READ statusLabel NOTIFY changed)
+    Q_PROPERTY(bool statusWarns READ statusWarns NOTIFY changed)
     Q_PROPERTY(QString failure READ failure NOTIFY changed)
     Q_PROPERTY(bool showsInstruction READ showsInstruction NOTIFY changed)
     Q_PROPERTY(bool showsHistoryRow READ showsHistoryRow NOTIFY changed)
@@ -32,15 +33,20 @@ public:
     QString lastSync() const;
     // The store's status, else "等待 iPhone 发送".
     QString statusLabel() const;
-    // The store's status while there is no code (then only a failure sets one, such as a keyring that
-    // refused to keep the new code), shown under "与 iPhone 配对"; empty otherwise. With a code the
-    // status has its own row.
+    // Whether the status row tells a failure (no network receiver, a receipt that failed): drawn in
+    // the warning colour, as the failure under "与 iPhone 配对" is.
+    bool statusWarns() const;
+    // The store's status while there is no code (then only a failure sets one: a keyring that could
+    // not be read, or that refused to keep the new code), shown under "与 iPhone 配对"; empty
+    // otherwise. With a code the status has its own row.
     QString failure() const;
     bool showsInstruction() const { return hasPairingCode() && !isPaired(); }
     bool showsHistoryRow() const;
     bool confirmsClear() const { return confirmsClear_; }
     QVariantMap texts() const;
 
+    // The card came into view: a keyring that could not be read may be unlocked by now.
+    Q_INVOKABLE void appeared();
     Q_INVOKABLE void pair();
     // Clears the clipboard, then puts the code on it as plain text.
     Q_INVOKABLE void copyPairingCode();

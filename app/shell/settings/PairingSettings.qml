@@ -11,6 +11,10 @@ ColumnLayout {
     Layout.fillWidth: true
     spacing: 8
 
+    // Made anew with each window, and shown again with each visit of the settings.
+    Component.onCompleted: if (visible) card.settings.appeared()
+    onVisibleChanged: if (visible) card.settings.appeared()
+
     SettingsRow {
         visible: card.settings.isPaired
         title: card.settings.texts.pairedDevice
@@ -18,8 +22,10 @@ ColumnLayout {
     }
     SettingsRow {
         visible: card.settings.hasPairingCode
+        objectName: "pairingStatus"
         title: card.settings.statusLabel
         secondary: true
+        warns: card.settings.statusWarns
         MacButton {
             objectName: "copyPairingCode"
             text: card.settings.texts.copyCode

@@ -21,10 +21,12 @@ public:
     virtual std::optional<std::string> pairingCode() const = 0;
     virtual std::optional<LocalHistoryPeer> pairedPhone() const = 0;
     virtual std::optional<QString> status() const = 0;
+    virtual bool statusIsFailure() const = 0;
     virtual bool hasSnapshot() const = 0;
     virtual void ensurePairingCode() = 0;
     virtual void unpair() = 0;
     virtual void clearLocalCopy() = 0;
+    virtual void readCodeAgainAfterFailure() = 0;
 
 signals:
     void changed();
@@ -38,10 +40,12 @@ public:
     std::optional<std::string> pairingCode() const override;
     std::optional<LocalHistoryPeer> pairedPhone() const override;
     std::optional<QString> status() const override;
+    bool statusIsFailure() const override;
     bool hasSnapshot() const override;
     void ensurePairingCode() override;
     void unpair() override;
     void clearLocalCopy() override;
+    void readCodeAgainAfterFailure() override;
 
 private:
     MacPhoneHistoryStore& store_;

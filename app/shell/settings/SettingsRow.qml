@@ -1,13 +1,16 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Hushtally.Kit
 
-// A labelled row: the label, a flexible space of at least 16 points, the row's content.
+// A labelled row: the label, a flexible space of at least 16 points, the row's content. A label that
+// tells a failure is in the warning colour at full strength, as a warning caption is.
 RowLayout {
     id: row
 
     property string title
     property bool secondary: false
+    property bool warns: false
     default property alias content: trailing.data
 
     Layout.fillWidth: true
@@ -21,7 +24,8 @@ RowLayout {
         // layout settles late, leaving the trailing controls out of place when they grow.
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
-        opacity: row.secondary ? 0.65 : 1
+        color: row.warns ? Theme.warning : palette.windowText
+        opacity: row.secondary && !row.warns ? 0.65 : 1
         Layout.fillWidth: true
         Layout.alignment: Qt.AlignVCenter
     }

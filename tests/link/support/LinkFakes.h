@@ -65,11 +65,14 @@ public:
     std::optional<KeyringError> readError;
     std::optional<KeyringError> writeError;
     std::optional<KeyringError> removeError;
+    // Whether it says that it keeps the item locked; what its reads answer meanwhile is `readError`.
+    bool locked = false;
     Gate reads;
     Gate writes;
     int readCount = 0;
     int writeCount = 0;
     int removeCount = 0;
+    int lockQueries = 0;
 
     QCoro::Task<std::expected<std::optional<std::string>, KeyringError>> read() override {
         ++readCount;
@@ -77,6 +80,10 @@ public:
         if (readError) co_return std::unexpected(*readError);
         // A copy: the task library moves from whatever lvalue is returned.
         co_return std::optional<std::string>(item);
+    }
+    QCoro::Task<bool> isLocked() override {
+        ++lockQueries;
+        co_return locked;
     }
     QCoro::Task<std::expected<void, KeyringError>> write(std::string code) override {
         ++writeCount;

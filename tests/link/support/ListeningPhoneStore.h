@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 
+#include <functional>
 #include <memory>
 
 namespace hushtally::testing {
@@ -15,6 +16,10 @@ namespace hushtally::testing {
 // listening on 127.0.0.1: for the programs that measure a phone against it.
 class ListeningPhoneStore {
 public:
+    ListeningPhoneStore() = default;
+    // With the keyring as `prepare` sets it up before the store's first read (a code kept locked).
+    explicit ListeningPhoneStore(const std::function<void(FakeKeyring&)>& prepare) : keyring(prepared(prepare)) {}
+
     // Starts the store with a fresh code; false when it did not listen within 20 s.
     bool listen() {
         store.start();
@@ -37,6 +42,13 @@ public:
         .listenAddress = QHostAddress::LocalHost,
         .pool = &pool,
     }};
+
+private:
+    static FakeKeyring prepared(const std::function<void(FakeKeyring&)>& prepare) {
+        FakeKeyring keyring;
+        prepare(keyring);
+        return keyring;
+    }
 };
 
 }  // namespace hushtally::testing

@@ -1,5 +1,6 @@
 #include "link/MacPhoneHistoryStore.h"
 #include "link/support/LinkFakes.h"
+#include "link/support/ListeningPhoneStore.h"
 #include "platform/defaults/UserDefaults.h"
 #include "shell/settings/MacPhoneHistorySettings.h"
 #include "shell/settings/PhoneHistorySource.h"
@@ -133,6 +134,72 @@ TEST(PairingSettings, AKeyringThatRefusesShowsOnTheCard) {
         store.unpair();
         testing::processEventsFor(50);
     }
+}
+
+// A failure is drawn in the warning colour wherever the card tells it: under the pair button without
+// a code (the caption always warns), in the status row with one, which otherwise stays grey.
+TEST(PairingSettings, TheStatusRowWarnsOnlyOfAFailure) {
+    struct Case {
+        const char* name;
+        bool hasCode;
+        const char* status;
+        bool failing;
+        bool warns;
+        const char* caption;
+    };
+    const std::vector<Case> cases{
+        {"no receiver on the local network", true, "无法启动局域网接收", true, true, ""},
+        {"waiting for the phone", true, "等待 iPhone 发送", false, false, ""},
+        {"no status yet", true, nullptr, false, false, ""},
+        {"a keyring that cannot be read", false, "无法从密钥环读取配对码", true, false, "无法从密钥环读取配对码"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FakePhoneHistory store;
+        if (c.hasCode) store.code = "c2VjcmV0";
+        if (c.status) store.statusText = QString::fromUtf8(c.status);
+        store.failing = c.failing;
+        MacPhoneHistorySettings card(store);
+        EXPECT_EQ(card.statusWarns(), c.warns);
+        EXPECT_EQ(card.failure(), QString::fromUtf8(c.caption));
+    }
+}
+
+// Paired, then started with the keyring locked: the card says that the code cannot be read instead of
+// looking never paired; pressing "与 iPhone 配对" reads again and makes no code that the phone does
+// not know; shown again once the keyring is unlocked, the card is paired with the same code.
+TEST(PairingSettings, ACodeInALockedKeyringIsToldAndReadAgainWhenTheCardIsShown) {
+    const std::string code = LocalHistoryLink::makePairingCode();
+    testing::ListeningPhoneStore phone([&](testing::FakeKeyring& keyring) {
+        keyring.item = code;
+        keyring.locked = true;
+        keyring.readError = KeyringError{KeyringError::Kind::denied, "the keyring is locked"};
+    });
+    testing::FakeKeyring& keyring = phone.keyring;
+    MacPhoneHistoryStore& store = phone.store;
+    store.start();
+    StorePhoneHistorySource source(store);
+    MacPhoneHistorySettings card(source);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !card.failure().isEmpty(); }));
+    EXPECT_EQ(card.failure(), "无法从密钥环读取配对码");
+    EXPECT_EQ(shown(card), (Shown{true, false, false, false, false}));
+
+    card.pair();
+    testing::processEventsFor(50);
+    EXPECT_EQ(keyring.readCount, 2);
+    EXPECT_EQ(keyring.writeCount, 0);
+    EXPECT_EQ(card.failure(), "无法从密钥环读取配对码");
+
+    keyring.locked = false;
+    keyring.readError.reset();
+    card.appeared();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return card.hasPairingCode(); }));
+    EXPECT_EQ(store.pairingCode(), code);
+    EXPECT_EQ(card.failure(), QString());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return card.statusLabel() == "等待 iPhone 发送"; }));
+    EXPECT_FALSE(card.statusWarns());
+    EXPECT_TRUE(store.listeningPort());
+    EXPECT_EQ(keyring.writeCount, 0);
 }
 
 }  // namespace

@@ -451,6 +451,16 @@ TEST(SettingsPageScreens, NoTextIsCutInAnyLanguage) {
     });
 }
 
+// How many pixels of an item's box (its leading `share` of the width) are near the warning colour.
+int warmPixels(const ScreenFixture& f, QQuickItem* item, const QImage& image, double share = 1) {
+    const QRect box(f.at(item, 0, 0, image), f.at(item, share, 1, image));
+    int warm = 0;
+    for (int y = box.top(); y < box.bottom(); ++y) {
+        for (int x = box.left(); x < box.right(); ++x) warm += near(image.pixel(x, y), MacTheme::warning(), 30);
+    }
+    return warm;
+}
+
 // A keyring that will not keep the pairing code: the pairing card's caption says that the keyring
 // failed, in the language in force, whole and in the warning colour, and the log keeps its line.
 TEST(SettingsPageScreens, AKeyringThatRefusesTheCodeIsNamedOnThePairingCard) {
@@ -492,17 +502,71 @@ TEST(SettingsPageScreens, AKeyringThatRefusesTheCodeIsNamedOnThePairingCard) {
         EXPECT_TRUE(text.contains(keyringIn.at(code), Qt::CaseInsensitive)) << text.toStdString();
         EXPECT_NE(text.toStdString(), L10n::string("无法启动局域网接收").toStdString());
         EXPECT_FALSE(caption->property("truncated").toBool()) << "said whole";
-        const QRect box(f.at(caption, 0, 0, image), f.at(caption, 1, 1, image));
-        int warm = 0;
-        for (int y = box.top(); y < box.bottom(); ++y) {
-            for (int x = box.left(); x < box.right(); ++x) warm += near(image.pixel(x, y), warning, 30);
-        }
-        EXPECT_GT(warm, 20) << "in " << warning.name().toStdString();
+        EXPECT_GT(warmPixels(f, caption, image), 20) << "in " << warning.name().toStdString();
         EXPECT_TRUE(f.shown("pairWithPhone")) << "the pair button stays, to try again";
         EXPECT_TRUE(lines.filter(QStringLiteral("The pairing code cannot be stored in the keyring")).size() == 1)
             << lines.join(QStringLiteral(" | ")).toStdString();
     }
     qInstallMessageHandler(previous);
+}
+
+// Paired, then started with the keyring locked: the card says in the warning colour that the code
+// cannot be read; shown again once the keyring is unlocked (the window left the settings and came
+// back), it is paired with the code, and its status row, waiting for the phone, is grey.
+TEST(SettingsPageScreens, ACodeInALockedKeyringIsToldOnThePairingCardAndReadWhenItIsShownAgain) {
+    const std::string code = LocalHistoryLink::makePairingCode();
+    testing::ListeningPhoneStore locked([&](testing::FakeKeyring& keyring) {
+        keyring.item = code;
+        keyring.locked = true;
+        keyring.readError = KeyringError{KeyringError::Kind::denied, "the keyring is locked"};
+    });
+    locked.store.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return locked.store.status() == L10n::string("无法从密钥环读取配对码"); }, 5000));
+    StorePhoneHistorySource source(locked.store);
+    ScreenFixture f(false, {}, AppLanguage::simplifiedChinese, &source);
+    ASSERT_TRUE(f.window);
+    ASSERT_TRUE(f.shown("pairingFailure"));
+    const QImage image = f.grab(QStringLiteral("settings-pairing-locked"));
+    QQuickItem* caption = f.item("pairingFailure");
+    EXPECT_EQ(caption->property("text").toString(), L10n::string("无法从密钥环读取配对码"));
+    EXPECT_FALSE(caption->property("truncated").toBool()) << "said whole";
+    EXPECT_GT(warmPixels(f, caption, image), 20);
+    EXPECT_TRUE(f.shown("pairWithPhone"));
+    EXPECT_EQ(locked.keyring.lockQueries, 1) << "asked once the card is shown";
+    EXPECT_EQ(locked.keyring.readCount, 1) << "shown while locked, the code is not read: no unlock prompt";
+
+    locked.keyring.locked = false;
+    locked.keyring.readError.reset();
+    QQuickItem* page = f.item("pageLoader");
+    page->setVisible(false);
+    settle(*f.window);
+    EXPECT_FALSE(locked.store.pairingCode()) << "read only once the card is shown";
+    page->setVisible(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.shown("copyPairingCode"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return locked.store.status() == L10n::string("等待 iPhone 发送"); }, 5000));
+    settle(*f.window);
+    const QImage paired = f.grab(QStringLiteral("settings-pairing-unlocked"));
+    EXPECT_EQ(locked.store.pairingCode(), code);
+    EXPECT_FALSE(f.shown("pairingFailure"));
+    EXPECT_EQ(warmPixels(f, f.item("pairingStatus"), paired, 0.4), 0) << "waiting is not a warning";
+}
+
+// With a code but no receiver on the local network (no Avahi daemon), the status row says so in the
+// warning colour that the keyring's captions have, not in the row's grey.
+TEST(SettingsPageScreens, NoReceiverOnTheLocalNetworkIsAWarningOnThePairingCard) {
+    testing::ListeningPhoneStore noAvahi;
+    noAvahi.announcements.fails = true;
+    noAvahi.store.start();
+    noAvahi.store.ensurePairingCode();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return noAvahi.store.status() == L10n::string("无法启动局域网接收"); }, 5000));
+    StorePhoneHistorySource source(noAvahi.store);
+    ScreenFixture f(false, {}, AppLanguage::simplifiedChinese, &source);
+    ASSERT_TRUE(f.window);
+    const QImage image = f.grab(QStringLiteral("settings-pairing-no-avahi"));
+    QQuickItem* status = f.item("pairingStatus");
+    ASSERT_TRUE(status && status->isVisible());
+    EXPECT_EQ(status->property("title").toString(), L10n::string("无法启动局域网接收"));
+    EXPECT_GT(warmPixels(f, status, image, 0.4), 20) << "in " << MacTheme::warning().name().toStdString();
 }
 
 double luminance(QColor colour) {

@@ -127,6 +127,7 @@ public:
     std::optional<std::string> pairingCode() const override { return code; }
     std::optional<LocalHistoryPeer> pairedPhone() const override { return phone; }
     std::optional<QString> status() const override { return statusText; }
+    bool statusIsFailure() const override { return failing; }
     bool hasSnapshot() const override { return snapshot; }
     void ensurePairingCode() override {
         if (!code) code = "c2VjcmV0LXBhaXJpbmctY29kZQ==";
@@ -142,6 +143,7 @@ public:
         snapshot = false;
         emit changed();
     }
+    void readCodeAgainAfterFailure() override { ++readsAgain; }
     void receiveHistory(std::string name, Date at) {
         phone = LocalHistoryPeer{std::move(name), at};
         snapshot = true;
@@ -152,7 +154,9 @@ public:
     std::optional<std::string> code;
     std::optional<LocalHistoryPeer> phone;
     std::optional<QString> statusText;
+    bool failing = false;
     bool snapshot = false;
+    int readsAgain = 0;
 };
 
 // The sync engine as the iCloud card sees it: states set by the test, writes and passes counted.
