@@ -9,6 +9,7 @@
 #include <memory>
 
 class QLocalServer;
+class QLocalSocket;
 
 namespace hushtally {
 
@@ -17,6 +18,8 @@ namespace hushtally {
 // it; a later start finds the lock taken, tells the running instance through the socket (so that it
 // can bring its window forward) and should then exit. The lock dies with its process, so a crashed
 // instance blocks nobody: the next start takes the lock and replaces the stale socket.
+// On Wayland a window comes forward only with a token the compositor gave for it: the later start
+// passes on the one its launcher got for it (see WindowActivation.h).
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -27,21 +30,25 @@ public:
     };
 
     // `folder` must be private to the user (the XDG runtime folder); it is created with mode 0700 when
-    // missing and refused when another user owns it or others may write to it.
-    [[nodiscard]] static std::expected<std::unique_ptr<SingleInstance>, FileError> claim(const QString& folder, const QString& name);
+    // missing and refused when another user owns it or others may write to it. `activationToken`: this
+    // start's, handed to the running instance when there is one (empty: none).
+    [[nodiscard]] static std::expected<std::unique_ptr<SingleInstance>, FileError> claim(
+        const QString& folder, const QString& name, const QString& activationToken = {});
 
     ~SingleInstance() override;
 
     Role role() const { return role_; }
 
 signals:
-    // In the primary instance: a later start asked to be shown instead.
-    void activationRequested();
+    // In the primary instance: a later start asked to be shown instead, with the token its launcher got
+    // (empty when it had none, or when it was an older start that passes none).
+    void activationRequested(const QString& activationToken);
 
 private:
     SingleInstance(Role role, std::optional<FileLock> lock);
     [[nodiscard]] std::expected<void, FileError> listen(const QString& socketPath);
-    static void notifyRunningInstance(const QString& socketPath);
+    void readRequest(QLocalSocket& socket);
+    static void notifyRunningInstance(const QString& socketPath, const QString& activationToken);
 
     Role role_;
     std::optional<FileLock> lock_;

@@ -10,6 +10,7 @@
 #include "pages/StatsView.h"
 #include "pages/TodayView.h"
 #include "shell/settings/MacAppIconSettings.h"
+#include "platform/WindowActivation.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -34,7 +35,7 @@ MainWindow::~MainWindow() {
 
 MacWindowModel* MainWindow::model() const { return parts_ ? parts_->model.get() : nullptr; }
 
-void MainWindow::open(bool activate) {
+void MainWindow::open(bool activate, const QString& activationToken) {
     if (!window_) {
         parts_ = std::make_unique<Parts>(makeParts_());
         QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/shell/MainWindow.qml")));
@@ -64,10 +65,10 @@ void MainWindow::open(bool activate) {
         });
         emit windowCreated();
     }
-    window_->show();
     if (activate) {
-        window_->raise();
-        window_->requestActivate();
+        showInFront(*window_, activationToken);
+    } else {
+        window_->show();
     }
 }
 

@@ -37,8 +37,9 @@ public:
     MainWindow(MakeParts makeParts, bool keepOffTaskList, QObject* parent = nullptr);
     ~MainWindow() override;
 
-    // Creates the window when there is none and shows it; `activate` also brings it to the front.
-    void open(bool activate);
+    // Creates the window when there is none and shows it; `activate` also brings it to the front, on
+    // Wayland with `activationToken` (a later start's) or the one in the environment.
+    void open(bool activate, const QString& activationToken = {});
     void retranslate();
     // Keeps the open window (and the next one) off the task list, or puts it back.
     void setKeepOffTaskList(bool keepOff);

@@ -389,7 +389,7 @@ bool ShellApplication::trayCanReopenWindow() const {
     return trayIcon_ && trayIcon_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void ShellApplication::launch() {
+void ShellApplication::launch(const QString& activationToken) {
     // Before the window's first frame, which the display may not see the end of.
     if (services_) {
         lostDisplay_ = std::make_unique<LostDisplayWatch>(
@@ -397,7 +397,7 @@ void ShellApplication::launch() {
             lastSaveWait);
         catchXlibConnectionLoss();
     }
-    openWindow(false);
+    window_->open(!activationToken.isEmpty(), activationToken);
     QTimer::singleShot(0, this, [this] {
         lifecycle_.start();
         // Once started: exit runs its handlers in the reverse order of their making, and the save's

@@ -89,8 +89,9 @@ public:
     static std::expected<std::unique_ptr<ShellApplication>, StartError> create(Options options);
     ~ShellApplication() override;
 
-    // Opens the window and schedules start-up for the event loop's first turn.
-    void launch();
+    // Opens the window and schedules start-up for the event loop's first turn. With the token this
+    // start's launcher got (Wayland) the window comes forward with it.
+    void launch(const QString& activationToken = {});
     // Chooses a language: stores it, retranslates tray and window and reloads the widgets. The same
     // language does nothing; a language the settings refuse changes nothing and is told beside the
     // picker.

@@ -2,6 +2,7 @@
 #include "platform/AppPaths.h"
 #include "platform/update/UpdateFeed.h"
 #include "platform/SingleInstance.h"
+#include "platform/WindowActivation.h"
 #include "shell/CommandLine.h"
 #include "shell/DemoMode.h"
 #include "shell/MainWindow.h"
@@ -66,12 +67,15 @@ int main(int argc, char* argv[]) {
 
     const bool isDemo = MacDemoMode::isActive();
     const AppPaths paths = AppPaths::fromEnvironment();
+    // What this start's launcher got from a Wayland compositor to bring a window forward with: the
+    // running instance's window, or this one's.
+    const QString activationToken = takeActivationToken();
 
     // Two recorders must never write one history: a second start shows the first one's window. A demo
     // run records nothing and may run beside it.
     std::unique_ptr<SingleInstance> instance;
     if (!isDemo) {
-        auto claimed = SingleInstance::claim(paths.runtime, QStringLiteral("hushtally.Hushtally"));
+        auto claimed = SingleInstance::claim(paths.runtime, QStringLiteral("hushtally.Hushtally"), activationToken);
         if (!claimed) {
             std::fprintf(stderr, "Hushtally cannot start: %s\n", claimed.error().message.c_str());
             return 1;
@@ -91,9 +95,9 @@ int main(int argc, char* argv[]) {
     }
     if (instance) {
         QObject::connect(instance.get(), &SingleInstance::activationRequested, shell->get(),
-                         [&shell] { (*shell)->window().open(true); });
+                         [&shell](const QString& token) { (*shell)->window().open(true, token); });
     }
-    (*shell)->launch();
+    (*shell)->launch(activationToken);
     const int status = QApplication::exec();
     shell->reset();
     return status;

@@ -20,7 +20,8 @@
 //                                       read, so that the store copies them into the file, and it prints
 //                                       "released"; then waits to be killed
 //   hang-in-file-write <path> <text>    writes half of the text atomically, prints "writing", waits
-//   claim <folder> <name>               claims the single instance; prints "primary" or "secondary"
+//   claim <folder> <name> [<token>]     claims the single instance, as a start with that activation
+//                                       token; prints "primary" or "secondary"
 //   claim-and-crash <folder> <name>     claims it and dies without cleaning up
 #include "platform/Files.h"
 #include "platform/SingleInstance.h"
@@ -180,8 +181,9 @@ int run(int argc, char** argv) {
         });
         return 1;
     }
-    if ((command == "claim" || command == "claim-and-crash") && argc == 4) {
-        auto instance = SingleInstance::claim(QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]));
+    if ((command == "claim" && (argc == 4 || argc == 5)) || (command == "claim-and-crash" && argc == 4)) {
+        auto instance = SingleInstance::claim(QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]),
+                                              argc == 5 ? QString::fromUtf8(argv[4]) : QString());
         if (!instance) return 2;
         announce((*instance)->role() == SingleInstance::Role::primary ? "primary" : "secondary");
         if (command == "claim-and-crash") ::_exit(0);

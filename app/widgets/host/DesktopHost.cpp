@@ -5,6 +5,7 @@
 #include "platform/CurrentCalendar.h"
 #include "platform/LoginItem.h"
 #include "platform/Logging.h"
+#include "platform/WindowActivation.h"
 #include "widgets/ConfiguredContent.h"
 #include "widgets/WidgetPlacement.h"
 #include "widgets/WidgetViews.h"
@@ -92,7 +93,7 @@ DesktopHost::~DesktopHost() {
     picker_.reset();
 }
 
-bool DesktopHost::start() {
+bool DesktopHost::start(const QString& activationToken) {
     auto loaded = file_.load();
     if (!loaded) {
         qCWarning(logPlatform).noquote() << Log::message("The widgets file cannot be read and is kept as it is: %{public}s",
@@ -104,7 +105,7 @@ bool DesktopHost::start() {
     updateLoginItem();
     reloadAllTimelines();
     // Nothing on the desktop yet: the picker is the only thing a first start can show.
-    if (instances_.empty()) openPicker();
+    if (instances_.empty()) openPicker(activationToken);
     return true;
 }
 
@@ -145,7 +146,7 @@ void DesktopHost::addWindow(const WidgetInstance& instance) {
         save();
     });
     connect(widget->actions.get(), &HostActions::removeRequested, this, &DesktopHost::removeWidget);
-    connect(widget->actions.get(), &HostActions::pickerRequested, this, &DesktopHost::openPicker);
+    connect(widget->actions.get(), &HostActions::pickerRequested, this, [this] { openPicker(); });
     connect(widget->actions.get(), &HostActions::moved, this, [this](int id, int x, int y) {
         for (auto& each : instances_) {
             if (each.id == id) each.position = QPoint(x, y);
@@ -349,11 +350,9 @@ void DesktopHost::updateLoginItem() {
     if (!wanted && registered) (void)item.unregisterItem();
 }
 
-void DesktopHost::openPicker() {
+void DesktopHost::openPicker(const QString& activationToken) {
     if (picker_) {
-        picker_->show();
-        picker_->raise();
-        picker_->requestActivate();
+        showInFront(*picker_, activationToken);
         return;
     }
     pickerModels_.clear();
@@ -394,7 +393,7 @@ void DesktopHost::openPicker() {
                                    {QStringLiteral("actions"), QVariant::fromValue(pickerActions_.get())}});
     picker_->setSource(QUrl(QString::fromLatin1(pickerUrl)));
     picker_->resize(760, 640);
-    picker_->show();
+    showInFront(*picker_, activationToken);
 
     std::vector<WidgetKind> kinds;
     for (const auto& kind : WidgetKinds::all()) kinds.push_back(kind.kind);

@@ -75,9 +75,11 @@ public:
     ~DesktopHost() override;
 
     // False when the widgets file cannot be read (it is kept; the host runs without saving). With no
-    // widget yet, the picker opens.
-    bool start();
-    void openPicker();
+    // widget yet, the picker opens, brought forward with `activationToken` (this start's, on Wayland).
+    bool start(const QString& activationToken = {});
+    // Shows the picker in front, on Wayland with `activationToken` (a later start's) or the one in the
+    // environment.
+    void openPicker(const QString& activationToken = {});
     bool pickerShown() const { return picker_ && picker_->isVisible(); }
     // What the picker's "add" does: a new widget in the first free place of the picker's screen.
     void addWidget(WidgetKind kind, WidgetFamily family);

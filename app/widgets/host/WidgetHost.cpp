@@ -2,6 +2,7 @@
 
 #include "host/DesktopHost.h"
 #include "platform/SingleInstance.h"
+#include "platform/WindowActivation.h"
 #include "widgets/WidgetsModule.h"
 
 #include <QDBusConnection>
@@ -21,13 +22,16 @@ int runDesktop(int argc, char** argv) {
     QObject::connect(&application, &QGuiApplication::saveStateRequest, &application,
                      [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); });
     const AppPaths paths = AppPaths::fromEnvironment();
+    // What this start's launcher got from a Wayland compositor to bring a window forward with.
+    const QString activationToken = takeActivationToken();
     // A second start opens the picker of the running host and ends.
-    auto instance = SingleInstance::claim(paths.runtime, QStringLiteral("HushtallyMacWidget"));
+    auto instance = SingleInstance::claim(paths.runtime, QStringLiteral("HushtallyMacWidget"), activationToken);
     if (!instance) return 1;
     if ((*instance)->role() == SingleInstance::Role::secondary) return 0;
     DesktopHost host(paths, QDBusConnection::sessionBus(), QDBusConnection::systemBus());
-    QObject::connect(instance->get(), &SingleInstance::activationRequested, &host, &DesktopHost::openPicker);
-    host.start();
+    QObject::connect(instance->get(), &SingleInstance::activationRequested, &host,
+                     [&host](const QString& token) { host.openPicker(token); });
+    host.start(activationToken);
     return application.exec();
 }
 
