@@ -88,7 +88,13 @@ HeadphoneBatteryDisplay::Device batteryDevice(const PreviewHeadphone& headphone)
                                            headphone.displayName()};
 }
 
-std::string batteryStyleKey(const PreviewHeadphone& headphone) { return "mac.headphoneBatteryStyle." + headphone.id; }
+namespace {
+constexpr std::string_view batteryStylePrefix = "mac.headphoneBatteryStyle.";
+}
+
+std::string batteryStyleKey(const PreviewHeadphone& headphone) { return std::string(batteryStylePrefix) + headphone.id; }
+
+bool isBatteryStyleKey(std::string_view key) { return key.starts_with(batteryStylePrefix); }
 
 QColor paleAccentColor(const PreviewHeadphone& headphone) {
     return perceptualMix(MacTheme::color(headphone.accentColor()), MacTheme::color(ListeningPalette::frost), 0.8);

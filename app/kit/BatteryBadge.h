@@ -58,6 +58,8 @@ namespace hushtally {
 // The battery identity a preview headphone is shown with, and the setting of its badge style.
 HeadphoneBatteryDisplay::Device batteryDevice(const PreviewHeadphone& headphone);
 std::string batteryStyleKey(const PreviewHeadphone& headphone);
+// Whether a setting's key is some headphone's badge style.
+bool isBatteryStyleKey(std::string_view key);
 // The headphone's accent mixed 0.8 toward the palette's frost.
 QColor paleAccentColor(const PreviewHeadphone& headphone);
 

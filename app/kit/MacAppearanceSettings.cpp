@@ -10,7 +10,9 @@ MacAppearanceSettings::MacAppearanceSettings(UserDefaults& defaults, QString app
       defaults_(defaults),
       applicationSupport_(std::move(applicationSupport)),
       today_(load(defaults, MacAppearancePage::today)),
-      stats_(load(defaults, MacAppearancePage::stats)) {}
+      stats_(load(defaults, MacAppearancePage::stats)) {
+    connect(&defaults_, &UserDefaults::writeFailed, this, &MacAppearanceSettings::followStored);
+}
 
 MacAppearanceSettings::~MacAppearanceSettings() = default;
 
@@ -19,16 +21,32 @@ const MacPageAppearance& MacAppearanceSettings::appearance(MacAppearancePage pag
 }
 
 void MacAppearanceSettings::setAppearance(MacAppearancePage page, const MacPageAppearance& value) {
+    if (!save(defaults_, value, page)) {
+        emit notStored(page);
+        return;
+    }
+    show(page, value);
+}
+
+void MacAppearanceSettings::show(MacAppearancePage page, const MacPageAppearance& value) {
     MacPageAppearance& current = stored(page);
     // NaN never equals itself: a look holding one counts as changed, which only costs a redraw.
     const bool changed = !(current == value);
     current = value;
-    save(defaults_, value, page);
     if (!changed) return;
     if (page == MacAppearancePage::today) {
         emit todayChanged();
     } else {
         emit statsChanged();
+    }
+}
+
+void MacAppearanceSettings::followStored(const QString& key) {
+    for (const MacAppearancePage page : MacAppearancePages::allCases) {
+        if (key.toStdString() != MacAppearancePages::defaultsKey(page)) continue;
+        // The settings read the stored look again by now.
+        show(page, load(defaults_, page));
+        emit notStored(page);
     }
 }
 
@@ -42,11 +60,10 @@ MacPageAppearance MacAppearanceSettings::load(const UserDefaults& defaults, MacA
     return appearance;
 }
 
-void MacAppearanceSettings::save(UserDefaults& defaults, const MacPageAppearance& value, MacAppearancePage page) {
+bool MacAppearanceSettings::save(UserDefaults& defaults, const MacPageAppearance& value, MacAppearancePage page) {
     const auto encoded = Json::encode(value);
-    if (!encoded) return;
-    // A failed write keeps the previous look on disk; the window goes on with the new one.
-    (void)defaults.set(MacAppearancePages::defaultsKey(page), Bytes(encoded->begin(), encoded->end()));
+    if (!encoded) return false;
+    return defaults.set(MacAppearancePages::defaultsKey(page), Bytes(encoded->begin(), encoded->end())).has_value();
 }
 
 std::optional<MacWallpaperRequest> MacAppearanceSettings::wallpaperRequest(MacAppearancePage page) const {

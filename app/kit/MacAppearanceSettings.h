@@ -14,8 +14,10 @@ class UserDefaults;
 
 // The looks of the Today and Stats pages, kept in the user defaults as JSON. Both are read once when
 // the object is made; every write saves at once (also a write of an equal value), and only a change
-// notifies. The window owns one; the settings page edits it, and its photo imports live here so that
-// an import finishes after the settings page has closed. Main thread only.
+// notifies. A look the settings refuse at once is not taken; one they take and then fail to store is
+// read again as stored: either way the pages show the look the next start reads, and `notStored`
+// names the page. The window owns one; the settings page edits it, and its photo imports live here
+// so that an import finishes after the settings page has closed. Main thread only.
 class MacAppearanceSettings : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString todayBackdrop READ todayBackdrop NOTIFY todayChanged)
@@ -38,8 +40,8 @@ public:
 
     // The stored look, else the older backdrop name ("plain" is the only one kept), else the defaults.
     static MacPageAppearance load(const UserDefaults& defaults, MacAppearancePage page);
-    // An unencodable look (a NaN strength) is not stored.
-    static void save(UserDefaults& defaults, const MacPageAppearance& value, MacAppearancePage page);
+    // An unencodable look (a NaN strength) is not stored: false, as for a write the settings refuse.
+    [[nodiscard]] static bool save(UserDefaults& defaults, const MacPageAppearance& value, MacAppearancePage page);
 
     const QString& applicationSupport() const { return applicationSupport_; }
     std::optional<MacWallpaperRequest> wallpaperRequest(MacAppearancePage page) const;
@@ -60,9 +62,13 @@ public:
 signals:
     void todayChanged();
     void statsChanged();
+    void notStored(hushtally::MacAppearancePage page);
 
 private:
     MacPageAppearance& stored(MacAppearancePage page) { return page == MacAppearancePage::today ? today_ : stats_; }
+    // Shows `value` as the page's look, signalling a change.
+    void show(MacAppearancePage page, const MacPageAppearance& value);
+    void followStored(const QString& key);
 
     UserDefaults& defaults_;
     QString applicationSupport_;

@@ -178,4 +178,14 @@ ColumnLayout {
         color: Theme.warning
         font.pointSize: Theme.pointSize(Theme.pixelSize("caption"))
     }
+    Text {
+        objectName: "appearanceError"
+        visible: rules.settingError.length > 0
+        text: rules.settingError
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        Layout.fillWidth: true
+        color: Theme.warning
+        font.pointSize: Theme.pointSize(Theme.pixelSize("caption"))
+    }
 }

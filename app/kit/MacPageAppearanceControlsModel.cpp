@@ -3,6 +3,7 @@
 #include "kit/MacAppearanceSettings.h"
 #include "kit/MacPhotoImport.h"
 #include "kit/MacTheme.h"
+#include "kit/RefusedRows.h"
 #include "models/ListeningPalette.h"
 #include "platform/L10n.h"
 
@@ -48,6 +49,8 @@ void MacPageAppearanceControlsModel::attach() {
     if (settings_) {
         connect(settings_, page_ == MacAppearancePage::today ? &MacAppearanceSettings::todayChanged : &MacAppearanceSettings::statsChanged,
                 this, &MacPageAppearanceControlsModel::changed, Qt::UniqueConnection);
+        connect(settings_, &MacAppearanceSettings::notStored, this, &MacPageAppearanceControlsModel::settingNotStored,
+                Qt::UniqueConnection);
         import_ = &settings_->photoImport(page_);
         connect(import_, &MacPhotoImport::importingChanged, this, &MacPageAppearanceControlsModel::changed, Qt::UniqueConnection);
         connect(import_, &MacPhotoImport::finished, this, &MacPageAppearanceControlsModel::importFinished, Qt::UniqueConnection);
@@ -60,8 +63,21 @@ const MacPageAppearance& MacPageAppearanceControlsModel::appearance() const {
 }
 
 void MacPageAppearanceControlsModel::write(const MacPageAppearance& appearance) {
-    if (settings_) settings_->setAppearance(page_, appearance);
+    if (!settings_) return;
+    // Said again by the settings should this change not be stored either.
+    refused_ = false;
+    settings_->setAppearance(page_, appearance);
+    // The controls read the stored look again, whether or not it took the change.
+    emit changed();
 }
+
+void MacPageAppearanceControlsModel::settingNotStored(MacAppearancePage page) {
+    if (page != page_) return;
+    refused_ = true;
+    emit changed();
+}
+
+QString MacPageAppearanceControlsModel::settingError() const { return refused_ ? settingNotStoredText() : QString(); }
 
 QStringList MacPageAppearanceControlsModel::backdropTitles() const {
     QStringList titles;

@@ -17,7 +17,8 @@ class MacPhotoImport;
 
 // The rules of one page's appearance controls: the backdrop picker (a photo backdrop without a photo
 // opens the importer first), the importer's result, the blur rows and the data-text colour. Every
-// change is written through the settings object. The states the controls show (importer open, last
+// change is written through the settings object; one it did not store leaves the stored look, and
+// the controls say so until a change is stored. The states the controls show (importer open, last
 // error) live here and go with the controls; the import itself belongs to the settings.
 class MacPageAppearanceControlsModel : public QObject {
     Q_OBJECT
@@ -37,6 +38,8 @@ class MacPageAppearanceControlsModel : public QObject {
     Q_PROPERTY(bool showsImporter READ showsImporter WRITE setShowsImporter NOTIFY changed)
     Q_PROPERTY(bool isImporting READ isImporting NOTIFY changed)
     Q_PROPERTY(QString importError READ importError NOTIFY changed)
+    // Empty unless the page's last change was not stored.
+    Q_PROPERTY(QString settingError READ settingError NOTIFY changed)
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
 
 public:
@@ -66,6 +69,7 @@ public:
     void setShowsImporter(bool shown);
     bool isImporting() const;
     QString importError() const { return importError_; }
+    QString settingError() const;
     // The rows' labels in the current language.
     QVariantMap texts() const;
 
@@ -88,12 +92,14 @@ private:
     void write(const MacPageAppearance& appearance);
     void attach();
     void importFinished(bool succeeded);
+    void settingNotStored(MacAppearancePage page);
 
     QPointer<MacAppearanceSettings> settings_;
     MacAppearancePage page_ = MacAppearancePage::today;
     QPointer<MacPhotoImport> import_;
     bool showsImporter_ = false;
     QString importError_;
+    bool refused_ = false;
 };
 
 }  // namespace hushtally

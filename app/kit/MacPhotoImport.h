@@ -34,7 +34,8 @@ public:
 
 signals:
     void importingChanged();
-    // The look switched to the new photo, or the import failed and nothing changed.
+    // The look switched to the new photo (unless the settings did not store it, which they say
+    // themselves: MacAppearanceSettings::notStored), or the import failed and nothing changed.
     void finished(bool succeeded);
 
 private:

@@ -54,6 +54,7 @@ MacOutputRecorder::MacOutputRecorder(Services services, QObject* parent)
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &MacOutputRecorder::sample);
+    connect(&services_.defaults, &UserDefaults::writeFailed, this, &MacOutputRecorder::followStoredSetting);
     statusText_ = statusText();
 }
 
@@ -109,23 +110,35 @@ void MacOutputRecorder::load() {
 }
 
 void MacOutputRecorder::migrateRecordedDeviceIDs() {
-    if (storageUnavailable_ || services_.defaults.value(excludedIDsKey).has_value()) return;
+    auto migrated = migratedExcludedIDs();
+    if (!migrated) return;
+    // Not stored, the older setting stays the only one: the next start migrates it again.
+    (void)storeExcludedIDs(*migrated);
+    excludedIDs_ = std::move(*migrated);
+    emit excludedIDsChanged();
+    refreshStatus();
+}
+
+std::optional<std::set<std::string>> MacOutputRecorder::migratedExcludedIDs() const {
+    if (!hasLoadedHistory_ || storageUnavailable_ || services_.defaults.value(excludedIDsKey).has_value()) return std::nullopt;
     const auto recorded = stringSet(services_.defaults.arrayValue(olderRecordedIDsKey));
-    if (!recorded) return;
+    if (!recorded) return std::nullopt;
     std::set<std::string> excluded;
     for (const auto& device : history_.devices) {
         if (!recorded->contains(device.id)) excluded.insert(device.id);
     }
-    excludedIDs_ = std::move(excluded);
-    emit excludedIDsChanged();
-    storeExcludedIDs();
-    refreshStatus();
+    return excluded;
 }
 
-void MacOutputRecorder::storeExcludedIDs() {
-    DefaultsArray ids;
-    for (const auto& id : excludedIDs_) ids.emplace_back(id);  // a std::set is already in ascending order
-    (void)services_.defaults.set(excludedIDsKey, DefaultsValue(std::move(ids)));
+std::set<std::string> MacOutputRecorder::storedExcludedIDs() const {
+    if (auto migrated = migratedExcludedIDs()) return std::move(*migrated);
+    return stringSet(services_.defaults.arrayValue(excludedIDsKey)).value_or(std::set<std::string>{});
+}
+
+bool MacOutputRecorder::storeExcludedIDs(const std::set<std::string>& ids) {
+    DefaultsArray array;
+    for (const auto& id : ids) array.emplace_back(id);  // a std::set is already in ascending order
+    return services_.defaults.set(excludedIDsKey, DefaultsValue(std::move(array))).has_value();
 }
 
 void MacOutputRecorder::sample() {
@@ -259,7 +272,14 @@ void MacOutputRecorder::closeForStateChange() {
     save(services_.clock());
 }
 
-void MacOutputRecorder::setEnabled(bool on) {
+bool MacOutputRecorder::setEnabled(bool on) {
+    if (on == isEnabled_) return true;
+    if (!services_.defaults.set(recordOutputKey, DefaultsValue(on))) return false;
+    applyEnabled(on);
+    return true;
+}
+
+void MacOutputRecorder::applyEnabled(bool on) {
     if (on == isEnabled_) return;
     isEnabled_ = on;
     emit isEnabledChanged();
@@ -267,7 +287,6 @@ void MacOutputRecorder::setEnabled(bool on) {
         isPaused_ = false;
         emit isPausedChanged();
     }
-    (void)services_.defaults.set(recordOutputKey, DefaultsValue(on));
     if (!on) closeForStateChange();
     refreshStatus();
 }
@@ -280,25 +299,44 @@ void MacOutputRecorder::setPaused(bool paused) {
     refreshStatus();
 }
 
-void MacOutputRecorder::setRecordsDevice(bool recorded, const MacOutputDevice& device) {
-    if (recorded == !excludedIDs_.contains(device.id)) return;
+bool MacOutputRecorder::setRecordsDevice(bool recorded, const MacOutputDevice& device) {
+    if (recorded == !excludedIDs_.contains(device.id)) return true;
+    std::set<std::string> excluded = excludedIDs_;
     if (recorded) {
-        excludedIDs_.erase(device.id);
-        history_.upsertDevice(identified(device), services_.randomUUID);
+        excluded.erase(device.id);
     } else {
-        excludedIDs_.insert(device.id);
+        excluded.insert(device.id);
     }
+    if (!storeExcludedIDs(excluded)) return false;
+    if (recorded) history_.upsertDevice(identified(device), services_.randomUUID);
+    applyExcludedIDs(std::move(excluded));
+    return true;
+}
+
+void MacOutputRecorder::applyExcludedIDs(std::set<std::string> ids) {
+    if (ids == excludedIDs_) return;
+    const bool excludesMore = std::ranges::any_of(ids, [this](const std::string& id) { return !excludedIDs_.contains(id); });
+    excludedIDs_ = std::move(ids);
     emit excludedIDsChanged();
-    storeExcludedIDs();
-    if (!recorded) {
+    if (excludesMore) {
         ++generation_;
-        if (activeDeviceID_ == device.id) {
+        if (activeDeviceID_ && excludedIDs_.contains(*activeDeviceID_)) {
             history_.closeActive(services_.clock());
             setActiveDeviceID(std::nullopt);
         }
     }
     save(services_.clock());
     refreshStatus();
+}
+
+void MacOutputRecorder::followStoredSetting(const QString& key) {
+    if (key == QLatin1String(recordOutputKey)) {
+        applyEnabled(services_.defaults.boolValue(recordOutputKey).value_or(true));
+        emit enabledNotStored();
+    } else if (key == QLatin1String(excludedIDsKey)) {
+        applyExcludedIDs(storedExcludedIDs());
+        emit excludedIDsNotStored();
+    }
 }
 
 bool MacOutputRecorder::recordsDevice(const MacOutputDevice& device) const { return !excludedIDs_.contains(device.id); }

@@ -101,9 +101,13 @@ public:
     // writes nothing before the history was read.
     void saveAtTheEnd(Date t) const;
 
-    void setEnabled(bool on);
+    // The switches' changes, stored in the settings first: one the settings refuse at once changes
+    // nothing and gives false. One they take and then fail to store is undone when they say so: the
+    // recorder follows the stored value again, the one the next start reads, and emits
+    // enabledNotStored or excludedIDsNotStored.
+    [[nodiscard]] bool setEnabled(bool on);
     void setPaused(bool paused);
-    void setRecordsDevice(bool recorded, const MacOutputDevice& device);
+    [[nodiscard]] bool setRecordsDevice(bool recorded, const MacOutputDevice& device);
     bool recordsDevice(const MacOutputDevice& device) const;
     std::set<std::string> recordedDeviceIDs() const;
     bool isRemoved(const MacOutputDevice& device) const;
@@ -151,6 +155,8 @@ signals:
     void errorChanged();
     void statusTextChanged();
     void historyLoaded();
+    void enabledNotStored();
+    void excludedIDsNotStored();
 
 private:
     void load();
@@ -162,7 +168,13 @@ private:
     void willSleep();
     void didWake();
     void closeForStateChange();
-    void storeExcludedIDs();
+    [[nodiscard]] bool storeExcludedIDs(const std::set<std::string>& ids);
+    void applyEnabled(bool on);
+    void applyExcludedIDs(std::set<std::string> ids);
+    // The excluded outputs the next start reads: those stored, else those the older setting gives.
+    std::set<std::string> storedExcludedIDs() const;
+    std::optional<std::set<std::string>> migratedExcludedIDs() const;
+    void followStoredSetting(const QString& key);
     void scheduleNextSample();
     MacOutputDevice identified(const MacOutputDevice& device);
 

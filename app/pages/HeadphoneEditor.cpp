@@ -532,10 +532,13 @@ void HeadphoneEditor::saveChanges() {
         setSaveError(true);
         return;
     }
-    if (batteryStyle_ != savedBatteryStyle()) {
-        // The preferences are saved; a style that cannot be written keeps its old value.
-        (void)services_.defaults.set(batteryStyleKey(inputs_.headphone),
-                                     std::string(HeadphoneBatteryDisplay::rawValue(batteryStyle_)));
+    if (batteryStyle_ != savedBatteryStyle() &&
+        !services_.defaults.set(batteryStyleKey(inputs_.headphone), std::string(HeadphoneBatteryDisplay::rawValue(batteryStyle_)))) {
+        // The preferences are saved; the style the settings refused keeps its stored value, which the
+        // sheet, still open, shows again beside the alert. One refused later is the Devices page's to tell.
+        batteryStyle_ = savedBatteryStyle();
+        setSaveError(true);
+        return;
     }
     if (services_.dismiss) services_.dismiss();
 }

@@ -1,6 +1,8 @@
 #include "shell/DevicesPageFactory.h"
 
+#include "kit/BatteryBadge.h"
 #include "pages/DevicesView.h"
+#include "platform/defaults/UserDefaults.h"
 #include "shell/MacWindowModel.h"
 #include "shell/TodayPageFactory.h"
 #include "store/MacHeadphoneStore.h"
@@ -40,6 +42,10 @@ std::unique_ptr<DevicesView> makeDevicesPage(const DevicesPageSources& sources) 
         // is closed by then, and the page that shows the headphones tells the user.
         QObject::connect(sources.store, &MacHeadphoneStore::journalStoreFailed, devices,
                          [devices](const QString&, bool playbackNamesOnly) { devices->reportStoreFailure(playbackNamesOnly); });
+        // So is the editor's badge style, which the badges show as stored again by then.
+        QObject::connect(&sources.defaults, &UserDefaults::writeFailed, devices, [devices](const QString& key) {
+            if (isBatteryStyleKey(key.toStdString())) devices->reportStoreFailure();
+        });
     }
     const auto present = [devices, window] {
         if (const ListeningPreview* preview = window ? window->displayedPreview() : nullptr) devices->setPreview(*preview);

@@ -56,6 +56,7 @@ MacWindowModel::MacWindowModel(Services services, QObject* parent)
         connect(&editing_, &HeadphoneEditing::demoChanged, this, &MacWindowModel::demoChanged);
     }
     if (store_) connect(store_, &MacHeadphoneStore::durationRevisionChanged, this, &MacWindowModel::followMerges);
+    connect(&app_, &AppState::tellsSettingsFileChangedChanged, this, &MacWindowModel::settingsFileChangedChanged);
     connect(&app_, &AppState::selectionChanged, this, [this] {
         visitCurrentPage();
         emit sectionChanged();
@@ -131,6 +132,18 @@ bool MacWindowModel::isPageBuilt(MacSection section) const {
 bool MacWindowModel::showsLoading() const { return !hasPreview() && currentSection() != MacSection::settings; }
 
 QString MacWindowModel::loadingText() const { return L10n::string("正在载入聆听记录…"); }
+
+bool MacWindowModel::showsSettingsFileChanged() const { return app_.tellsSettingsFileChanged(); }
+
+QVariantMap MacWindowModel::settingsFileChangedTexts() const {
+    return {
+        {"title", L10n::string("设置文件已被其他程序更改")},
+        {"message", L10n::string("另一个程序改写了 Hushtally 的设置文件（例如放回了较早的副本）。此后所做的更改都不会保存。请退出 Hushtally 并重新打开。")},
+        {"ok", L10n::string("好")},
+    };
+}
+
+void MacWindowModel::acknowledgeSettingsFileChanged() { app_.settingsFileChangeTold(); }
 
 bool MacWindowModel::showsStatusLine() const { return isDemo_ || (recorder_ && recorder_->isEnabled()); }
 

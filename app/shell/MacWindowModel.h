@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <expected>
 #include <functional>
@@ -78,6 +79,8 @@ class MacWindowModel : public QObject {
     Q_PROPERTY(QString editButtonTitle READ editButtonTitle NOTIFY textsChanged)
     Q_PROPERTY(QString editButtonSymbol READ editButtonSymbol CONSTANT)
     Q_PROPERTY(bool isEditingHeadphone READ isEditingHeadphone NOTIFY editingHeadphoneChanged)
+    Q_PROPERTY(bool showsSettingsFileChanged READ showsSettingsFileChanged NOTIFY settingsFileChangedChanged)
+    Q_PROPERTY(QVariantMap settingsFileChangedTexts READ settingsFileChangedTexts NOTIFY textsChanged)
 
 public:
     struct Services {
@@ -122,6 +125,9 @@ public:
     bool showsEditButton() const;
     QString editButtonTitle() const;
     QString editButtonSymbol() const;
+    // The alert that says, once a run, that another program changed the settings file and what to do.
+    bool showsSettingsFileChanged() const;
+    QVariantMap settingsFileChangedTexts() const;
 
     // The demo preview in a demo run, else the presented one (none until the first presentation).
     const ListeningPreview* displayedPreview() const;
@@ -149,6 +155,7 @@ public:
     // The edit button: opens the sheet for the headphone the selection resolves to.
     Q_INVOKABLE void editHeadphone();
     Q_INVOKABLE void dismissEditor();
+    Q_INVOKABLE void acknowledgeSettingsFileChanged();
     // The language changed: every text is looked up again.
     void retranslate();
 
@@ -161,6 +168,7 @@ signals:
     void statusLineChanged();
     void auraChanged();
     void editingHeadphoneChanged();
+    void settingsFileChangedChanged();
 
 private:
     void visitCurrentPage();

@@ -278,4 +278,15 @@ MacWindow {
             sourceComponent: HeadphoneEditorSheet { editor: editorSheet.editor }
         }
     }
+
+    // Once a run, over whatever the window shows, as soon as another program's change of the settings
+    // file is found: why every change is refused from then on, and what to do.
+    Alert {
+        objectName: "settingsFileChangedAlert"
+        title: root.windowModel.settingsFileChangedTexts.title
+        message: root.windowModel.settingsFileChangedTexts.message
+        shown: root.windowModel.showsSettingsFileChanged
+        onClosed: root.windowModel.acknowledgeSettingsFileChanged()
+        AlertButton { text: root.windowModel.settingsFileChangedTexts.ok; isDefault: true }
+    }
 }

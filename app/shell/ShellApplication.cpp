@@ -170,6 +170,7 @@ ShellApplication::ShellApplication(Options options, std::unique_ptr<UserDefaults
       storesAtTheEnd_(*defaults_, appGroup_.get()) {
     qtTranslations_->apply(language_->effectiveLanguageCode());
     state_ = std::make_unique<AppState>(language_->storedLanguage());
+    connect(defaults_.get(), &UserDefaults::fileChangedElsewhereFound, state_.get(), &AppState::settingsFileChangedElsewhere);
     languageSwitch_ = std::make_unique<LanguageSwitch>(*language_, *defaults_, *state_, [this] { retranslate(); });
     QString applicationSupport = options_.paths.applicationSupport;
     if (options_.isDemo) {

@@ -237,7 +237,9 @@ DeviceCloudSync::DeviceCloudSync(Services services, Platform platform, std::opti
       platform_(std::move(platform)),
       readOverride_(std::move(readOverride)),
       zoneID_(CloudRecordSchema::zoneID()),
-      isEnabled_(defaults_.boolValue(enabledKey).value_or(false)) {}
+      isEnabled_(defaults_.boolValue(enabledKey).value_or(false)) {
+    connect(&defaults_, &UserDefaults::writeFailed, this, &DeviceCloudSync::followStoredSwitch);
+}
 
 DeviceCloudSync::~DeviceCloudSync() {
     *alive_ = false;
@@ -299,17 +301,36 @@ QCoro::Task<> DeviceCloudSync::sync() { return runPass(SyncTaskToken{}); }
 
 void DeviceCloudSync::setEnabled(bool on) {
     if (on == isEnabled_) return;
+    enabledNotStored_ = !defaults_.set(enabledKey, on);
+    if (enabledNotStored_) {
+        postChanged();
+        return;
+    }
+    applyEnabled(on);
+}
+
+void DeviceCloudSync::applyEnabled(bool on) {
     ++generation_;
     isEnabled_ = on;
     lastSync_.reset();
     errorMessage_.reset();
-    (void)defaults_.set(enabledKey, on);
     if (pending_) pending_->cancel();
     pending_.reset();
     if (platform_.stateChanged) platform_.stateChanged({Platform::StateChange::Kind::settingChanged, on, false, false});
     postChanged();
     restartForegroundRefresh();
     if (on) scheduleSync();
+}
+
+void DeviceCloudSync::followStoredSwitch(const QString& key) {
+    if (key != QLatin1String(enabledKey)) return;
+    enabledNotStored_ = true;
+    // The settings read the stored value again by now.
+    if (const bool stored = defaults_.boolValue(enabledKey).value_or(false); stored != isEnabled_) {
+        applyEnabled(stored);
+    } else {
+        postChanged();
+    }
 }
 
 void DeviceCloudSync::setForeground(bool active) {

@@ -141,6 +141,9 @@ public:
     void scheduleSync() override;
     // One pass now, unless the switch is off or a pass runs.
     QCoro::Task<> sync();
+    // Stores the switch first: a change the settings refuse at once changes nothing. One they take
+    // and then fail to store is undone when they say so, the engine following the stored value, the
+    // one the next start reads. Either way `enabledNotStored` holds until a change is stored.
     void setEnabled(bool on);
     void setForeground(bool active);
     // The account changed: running work goes stale, and the next pass checks the account.
@@ -150,6 +153,7 @@ public:
         std::function<std::expected<void, ForeignError>()> reset);
 
     bool isEnabled() const override { return isEnabled_; }
+    bool enabledNotStored() const { return enabledNotStored_; }
     bool isSyncing() const { return isSyncing_; }
     const std::optional<Date>& lastSync() const { return lastSync_; }
     const std::optional<QString>& errorMessage() const { return errorMessage_; }
@@ -178,6 +182,8 @@ private:
     QCoro::Task<> scheduledPass(SyncTaskToken token);
     QCoro::Task<> foregroundLoop(SyncTaskToken token);
     void restartForegroundRefresh();
+    void applyEnabled(bool on);
+    void followStoredSwitch(const QString& key);
     void reportFailure(const SyncFailure& failure, std::int64_t generation);
     void postChanged();
     std::shared_ptr<CloudDatabase> container();
@@ -197,6 +203,7 @@ private:
     QMetaObject::Connection containerAccountChanged_;
 
     bool isEnabled_ = false;
+    bool enabledNotStored_ = false;
     bool isSyncing_ = false;
     std::optional<Date> lastSync_;
     std::optional<QString> errorMessage_;

@@ -1842,5 +1842,13 @@
         <source>无法将配对码存入密钥环</source>
         <translation>Kopplungscode kann nicht im Schlüsselbund gespeichert werden</translation>
     </message>
+    <message>
+        <source>另一个程序改写了 Hushtally 的设置文件（例如放回了较早的副本）。此后所做的更改都不会保存。请退出 Hushtally 并重新打开。</source>
+        <translation>Ein anderes Programm hat die Einstellungsdatei von Hushtally überschrieben (zum Beispiel mit einer älteren Kopie). Seitdem vorgenommene Änderungen werden nicht gesichert. Beende Hushtally und öffne es erneut.</translation>
+    </message>
+    <message>
+        <source>设置文件已被其他程序更改</source>
+        <translation>Die Einstellungsdatei wurde von einem anderen Programm geändert</translation>
+    </message>
 </context>
 </TS>

@@ -1842,5 +1842,13 @@
         <source>无法将配对码存入密钥环</source>
         <translation>Cannot store the pairing code in the keyring</translation>
     </message>
+    <message>
+        <source>另一个程序改写了 Hushtally 的设置文件（例如放回了较早的副本）。此后所做的更改都不会保存。请退出 Hushtally 并重新打开。</source>
+        <translation>Another program rewrote Hushtally’s settings file (for example, by putting back an older copy). Changes made since then are not saved. Quit Hushtally and open it again.</translation>
+    </message>
+    <message>
+        <source>设置文件已被其他程序更改</source>
+        <translation>The settings file was changed by another program</translation>
+    </message>
 </context>
 </TS>

@@ -1842,5 +1842,13 @@
         <source>无法将配对码存入密钥环</source>
         <translation>Impossible d’enregistrer le code de jumelage dans le trousseau de clés</translation>
     </message>
+    <message>
+        <source>另一个程序改写了 Hushtally 的设置文件（例如放回了较早的副本）。此后所做的更改都不会保存。请退出 Hushtally 并重新打开。</source>
+        <translation>Un autre programme a réécrit le fichier de réglages de Hushtally (par exemple en remettant une copie plus ancienne). Les modifications faites depuis ne sont pas enregistrées. Quittez Hushtally et rouvrez-le.</translation>
+    </message>
+    <message>
+        <source>设置文件已被其他程序更改</source>
+        <translation>Le fichier de réglages a été modifié par un autre programme</translation>
+    </message>
 </context>
 </TS>

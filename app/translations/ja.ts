@@ -1833,5 +1833,13 @@
         <source>无法将配对码存入密钥环</source>
         <translation>ペアリングコードをキーリングに保存できません</translation>
     </message>
+    <message>
+        <source>另一个程序改写了 Hushtally 的设置文件（例如放回了较早的副本）。此后所做的更改都不会保存。请退出 Hushtally 并重新打开。</source>
+        <translation>別のプログラムが Hushtally の設定ファイルを書き換えました（古いコピーを戻した場合など）。それ以降の変更は保存されません。Hushtally を終了して、もう一度開いてください。</translation>
+    </message>
+    <message>
+        <source>设置文件已被其他程序更改</source>
+        <translation>設定ファイルが別のプログラムによって変更されました</translation>
+    </message>
 </context>
 </TS>

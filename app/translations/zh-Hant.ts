@@ -1833,5 +1833,13 @@
         <source>无法将配对码存入密钥环</source>
         <translation>無法將配對碼存入鑰匙圈</translation>
     </message>
+    <message>
+        <source>另一个程序改写了 Hushtally 的设置文件（例如放回了较早的副本）。此后所做的更改都不会保存。请退出 Hushtally 并重新打开。</source>
+        <translation>另一個程式改寫了 Hushtally 的設定檔（例如放回了較早的副本）。此後所做的更改都不會儲存。請結束 Hushtally 並重新開啟。</translation>
+    </message>
+    <message>
+        <source>设置文件已被其他程序更改</source>
+        <translation>設定檔已被其他程式更改</translation>
+    </message>
 </context>
 </TS>

@@ -100,11 +100,16 @@ TEST(MacAppearanceSettings, EveryWriteSavesAndOnlyAChangeNotifies) {
               R"({"backdrop":"photo","photoRevision":"0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9","fixedBlur":false,"blurStrength":50.0,"scrollBlur":false,"textRGB":3368601})");
     EXPECT_EQ(defaults->stringValue("mac.statsBackground"), "plain") << "the older key is left as it was";
 
-    // A look that JSON cannot hold changes in memory and leaves the stored one.
+    // A look that JSON cannot hold is not stored, so not taken either: the pages keep the stored one,
+    // which the next start reads, and the controls are told.
+    QSignalSpy notStored(&settings, &MacAppearanceSettings::notStored);
     MacPageAppearance broken = photo;
     broken.blurStrength = std::numeric_limits<double>::quiet_NaN();
     settings.setStats(broken);
-    EXPECT_TRUE(std::isnan(settings.stats().blurStrength));
+    EXPECT_EQ(settings.stats(), photo);
+    EXPECT_EQ(stats.count(), 1);
+    ASSERT_EQ(notStored.count(), 1);
+    EXPECT_EQ(notStored.front().front().value<MacAppearancePage>(), MacAppearancePage::stats);
     EXPECT_EQ(MacAppearanceSettings::load(*defaults, MacAppearancePage::stats), photo);
 
     MacAppearanceSettings reopened(*defaults, QStringLiteral("/support"));

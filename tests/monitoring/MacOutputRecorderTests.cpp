@@ -6,6 +6,7 @@
 #include "platform/L10n.h"
 #include "platform/SleepNotifier.h"
 #include "platform/defaults/UserDefaults.h"
+#include "support/HeldDefaultsWrite.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -63,7 +64,8 @@ OutputProbeResult quiet(const ProbedOutput& device) { return {device, false}; }
 // A recorder over a temporary support folder and shared container, with a settable clock.
 class RecorderFixture {
 public:
-    RecorderFixture() : defaults_(UserDefaults::inMemory()) {}
+    explicit RecorderFixture(std::unique_ptr<UserDefaults> defaults = UserDefaults::inMemory())
+        : defaults_(std::move(defaults)) {}
 
     MacOutputRecorder& recorder() {
         if (!recorder_) {
@@ -309,12 +311,12 @@ TEST(MacOutputRecorder, ExcludingAndIncludingOutputs) {
     const MacOutputDevice deviceB = fixture.recorder().devices().at(0);
     const MacOutputDevice deviceA = fixture.recorder().devices().at(1);
 
-    fixture.recorder().setRecordsDevice(false, deviceB);  // not the open record's device
+    ASSERT_TRUE(fixture.recorder().setRecordsDevice(false, deviceB));  // not the open record's device
     EXPECT_EQ(fixture.recorder().activeDeviceID(), a.id);
     EXPECT_EQ(fixture.defaults().arrayValue("mac.excludedRecordingDeviceIDs"), DefaultsArray{DefaultsValue("mac-output:b")});
 
     fixture.clock = noon.addingTimeInterval(6);
-    fixture.recorder().setRecordsDevice(false, deviceA);
+    ASSERT_TRUE(fixture.recorder().setRecordsDevice(false, deviceA));
     EXPECT_FALSE(fixture.recorder().activeDeviceID());
     EXPECT_EQ(durations(fixture.recorder().records()), std::vector<double>{4});
     EXPECT_EQ(fixture.defaults().arrayValue("mac.excludedRecordingDeviceIDs"),
@@ -324,7 +326,7 @@ TEST(MacOutputRecorder, ExcludingAndIncludingOutputs) {
     EXPECT_EQ(fixture.recorder().output(), (MacOutputDevice{a.id, a.name, std::nullopt, std::nullopt}));
     EXPECT_EQ(fixture.recorder().statusText(), L10n::string("当前耳机记录已关闭"));
 
-    fixture.recorder().setRecordsDevice(true, deviceA);
+    ASSERT_TRUE(fixture.recorder().setRecordsDevice(true, deviceA));
     EXPECT_EQ(fixture.recorder().recordedDeviceIDs(), std::set<std::string>{a.id});
 }
 
@@ -357,6 +359,59 @@ TEST(MacOutputRecorder, MigratesTheOlderListOfRecordedOutputsOnlyWhenTheNewKeyIs
     }
 }
 
+// A switch's change the settings refuse at once changes nothing. One they take and then fail to store
+// (the disk full by its turn) is undone as soon as they say so: the record it let open is closed
+// there, the recorder goes on as the next start would, and it says so.
+TEST(MacOutputRecorder, FollowsTheStoredSwitchesWhenAChangeIsNotStored) {
+    struct Case {
+        const char* name;
+        bool later;
+        bool outputSwitch;  // the output's own switch, else the main one
+        const char* status;
+    };
+    for (const Case& c : {Case{"main switch, refused at once", false, false, "记录已关闭"},
+                          Case{"main switch, not stored at its turn", true, false, "记录已关闭"},
+                          Case{"output's switch, refused at once", false, true, "当前耳机记录已关闭"},
+                          Case{"output's switch, not stored at its turn", true, true, "当前耳机记录已关闭"}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        RecorderFixture f(UserDefaults::open(folder.filePath("defaults.sqlite")).value());
+        if (c.outputSwitch) {
+            ASSERT_TRUE(f.defaults().set("mac.excludedRecordingDeviceIDs", DefaultsArray{DefaultsValue(phones().id)}));
+        } else {
+            ASSERT_TRUE(f.defaults().set("mac.recordOutput", false));
+        }
+        f.recorder().start();
+        f.sampleAt(noon, quiet(phones()));
+        f.defaults().waitUntilWritten();
+        QSignalSpy told(&f.recorder(), c.outputSwitch ? &MacOutputRecorder::excludedIDsNotStored : &MacOutputRecorder::enabledNotStored);
+        const auto switchOn = [&] {
+            return c.outputSwitch ? f.recorder().setRecordsDevice(true, *f.recorder().output()) : f.recorder().setEnabled(true);
+        };
+        if (c.later) {
+            testing::HeldWrite held(f.defaults(), "held", "held");
+            ASSERT_TRUE(held.waitUntilHeld());
+            ASSERT_TRUE(switchOn());
+            f.play(phones(), 2, 12);
+            EXPECT_EQ(f.recorder().activeDeviceID(), phones().id) << "recording while the change is taken";
+            f.defaults().setFailsWrites(true);
+            ASSERT_TRUE(held.finish());
+            f.clock = noon.addingTimeInterval(13);
+            f.defaults().waitUntilWritten();
+        } else {
+            f.defaults().setFailsWrites(true);
+            EXPECT_FALSE(switchOn());
+            f.play(phones(), 2, 12);
+        }
+        EXPECT_FALSE(f.recorder().activeDeviceID());
+        EXPECT_EQ(f.recorder().statusText(), L10n::string(c.status));
+        EXPECT_EQ(durations(f.recorder().records()), c.later ? std::vector<double>{11} : std::vector<double>{});
+        EXPECT_EQ(told.count(), c.later ? 1 : 0);
+        f.play(phones(), 14, 20);
+        EXPECT_FALSE(f.recorder().activeDeviceID()) << "nothing recorded after";
+    }
+}
+
 TEST(MacOutputRecorder, AnUnreadableHistoryIsNeverWritten) {
     RecorderFixture fixture;
     ASSERT_TRUE(Files::writeAtomically(fixture.historyPath(), QByteArray("{\"devices\": [")));
@@ -366,8 +421,8 @@ TEST(MacOutputRecorder, AnUnreadableHistoryIsNeverWritten) {
     EXPECT_EQ(fixture.recorder().statusText(), L10n::string("无法读取本机记录"));
     fixture.sampleAt(noon, playing(phones()));
     fixture.sampleAt(noon.addingTimeInterval(20), playing(phones()));
-    fixture.recorder().setEnabled(false);
-    fixture.recorder().setEnabled(true);
+    ASSERT_TRUE(fixture.recorder().setEnabled(false));
+    ASSERT_TRUE(fixture.recorder().setEnabled(true));
     fixture.recorder().stop();
     EXPECT_EQ(fixture.recorder().statusText(), L10n::string("无法读取本机记录"));
     EXPECT_TRUE(fixture.recorder().records().empty());
@@ -442,11 +497,11 @@ TEST(MacOutputRecorder, StatusTakesTheFirstRuleThatApplies) {
     fixture.removals.removed.insert(*recorder.devices().at(0).cloudKey());
     recorder.refreshStatus();
     EXPECT_EQ(status.count(), 1);
-    recorder.setRecordsDevice(false, recorder.devices().at(0));
+    ASSERT_TRUE(recorder.setRecordsDevice(false, recorder.devices().at(0)));
     EXPECT_EQ(recorder.statusText(), L10n::string("当前耳机已删除"));
     recorder.setPaused(true);
     EXPECT_EQ(recorder.statusText(), L10n::string("记录已暂停"));
-    recorder.setEnabled(false);
+    ASSERT_TRUE(recorder.setEnabled(false));
     EXPECT_EQ(recorder.statusText(), L10n::string("记录已关闭"));
     EXPECT_FALSE(recorder.isPaused());
     EXPECT_EQ(fixture.defaults().boolValue("mac.recordOutput"), false);

@@ -309,6 +309,25 @@ TEST(HeadphoneEditorSave, BatteryStyleOnlyAfterASuccessfulSave) {
     EXPECT_EQ(changed.dismissals, 1);
 }
 
+// The preferences are saved, and the settings refuse the style at once (another program changed
+// their file, say): the sheet stays, back on the stored style, and says it could not save; saved
+// again as it shows, it closes.
+TEST(HeadphoneEditorSave, ABatteryStyleTheSettingsRefuseGoesBackAndIsTold) {
+    EditorSheet sheet(headphoneNamed("AirPods Pro"));
+    sheet.defaults->setFailsWrites(true);
+    sheet.editor.setBatteryStyle(HeadphoneBatteryDisplay::Style::rings);
+    sheet.editor.saveChanges();
+    EXPECT_EQ(sheet.saved.size(), 1u);
+    EXPECT_TRUE(sheet.editor.saveError());
+    EXPECT_EQ(sheet.dismissals, 0);
+    EXPECT_EQ(sheet.editor.batteryStyle(), HeadphoneBatteryDisplay::Style::capsules);
+
+    sheet.editor.setSaveError(false);
+    sheet.editor.saveChanges();
+    EXPECT_FALSE(sheet.editor.saveError());
+    EXPECT_EQ(sheet.dismissals, 1);
+}
+
 TEST(HeadphoneEditorRemoval, ConfirmAndFailure) {
     PreviewHeadphone headphone = headphoneNamed("AirPods Pro");
     headphone.preferences.displayName = "Stored <b>name</b>";

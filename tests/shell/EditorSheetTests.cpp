@@ -14,6 +14,7 @@
 #include "shell/PreviewFlow.h"
 #include "shell/PreviewSources.h"
 #include "store/support/StoreSupport.h"
+#include "support/HeldDefaultsWrite.h"
 #include "support/QuickItems.h"
 
 #include <QDir>
@@ -140,6 +141,34 @@ TEST(EditorSheet, TheWindowsEditorComesAndGoesWithTheEditing) {
     EXPECT_EQ(host.editor(), nullptr) << "a save dismisses the sheet";
     EXPECT_EQ(model.displayedPreview()->headphone(first.id)->displayName(), "Renamed");
     EXPECT_TRUE(defaults->keys().empty()) << "a demo run writes nothing";
+}
+
+// The editor saves a badge style the settings take and then do not store (the disk full by its
+// turn), after the sheet has closed: the style reads as stored again, which the badges show, and the
+// window's Devices page says the headphone's settings were not saved.
+TEST(EditorSheet, ABadgeStyleTheSettingsDidNotStoreIsToldOnTheDevicesPage) {
+    QTemporaryDir folder;
+    AppRun run(folder.filePath(QStringLiteral("defaults.sqlite")));
+    AppState app(AppLanguage::simplifiedChinese);
+    MacWindowModel model(MacWindowModel::Services{.app = app, .defaults = *run.defaults, .store = &run.store});
+    const auto devices = makeDevicesPage(DevicesPageSources{model, *run.defaults, run.events, &run.store});
+    MacHeadphoneNameModel badge(run.battery, run.events, *run.defaults);
+    badge.setHeadphone(pods);
+    auto editor = run.sheet(pods);
+    editor->setBatteryStyle(HeadphoneBatteryDisplay::Style::rings);
+    {
+        testing::HeldWrite held(*run.defaults, "held", "held");
+        ASSERT_TRUE(held.waitUntilHeld());
+        editor->saveChanges();
+        EXPECT_EQ(run.dismissals, 1) << "answered as saved";
+        EXPECT_EQ(badge.batteryStyle(), HeadphoneBatteryDisplay::Style::rings);
+        run.defaults->setFailsWrites(true);
+        ASSERT_TRUE(held.finish());
+    }
+    run.defaults->waitUntilWritten();
+    EXPECT_EQ(badge.batteryStyle(), HeadphoneBatteryDisplay::Style::capsules);
+    EXPECT_TRUE(devices->showsStoreFailure());
+    EXPECT_EQ(devices->storeFailureTitle(), QStringLiteral("无法保存耳机设置"));
 }
 
 // A headphone's own photo, as the editor stores it: it makes the journal large enough for the writer

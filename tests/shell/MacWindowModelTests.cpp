@@ -30,6 +30,28 @@ TEST(MacWindowModel, AMissingSelectionShowsToday) {
     EXPECT_EQ(window.model.auraTone(), static_cast<int>(AuraTone::blue)) << "not the devices' tone";
 }
 
+// Another program's change of the settings file is told once a run: by the window open then, or by
+// the next one made, until the user closes the alert; found again, it is not told again.
+TEST(MacWindowModel, TellsOnceARunThatAnotherProgramChangedTheSettingsFile) {
+    WindowFixture first;
+    QSignalSpy changes(&first.model, &MacWindowModel::settingsFileChangedChanged);
+    EXPECT_FALSE(first.model.showsSettingsFileChanged());
+    first.app.settingsFileChangedElsewhere();
+    EXPECT_TRUE(first.model.showsSettingsFileChanged());
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(first.model.settingsFileChangedTexts().value("title"), QStringLiteral("设置文件已被其他程序更改"));
+
+    // The window closed before the user saw it: the next one says it.
+    MacWindowModel reopened(MacWindowModel::Services{first.app, *first.defaults});
+    EXPECT_TRUE(reopened.showsSettingsFileChanged());
+    reopened.acknowledgeSettingsFileChanged();
+    EXPECT_FALSE(reopened.showsSettingsFileChanged());
+    EXPECT_FALSE(first.model.showsSettingsFileChanged());
+    first.app.settingsFileChangedElsewhere();
+    EXPECT_FALSE(first.model.showsSettingsFileChanged());
+    EXPECT_EQ(changes.count(), 2);
+}
+
 // Today and Stats follow their stored looks, the Devices page always shows the aura and the settings
 // page never; a change of look reaches the window at once.
 TEST(MacWindowModel, SectionBackdropFollowsThePagesLooks) {

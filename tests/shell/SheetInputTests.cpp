@@ -99,6 +99,7 @@ public:
     QQuickItem* item(const char* name) const { return findItem(window().contentItem(), QString::fromLatin1(name)); }
     DevicesView& devices() const { return *devicesPage_; }
     MacSettingsPage& settings() const { return *settingsPage_; }
+    AppState& app() { return app_; }
     // The items of the sheet and of the popups over it hang below the window's overlay.
     QQuickItem* sheetItem(const char* name) const {
         return findItem(window().contentItem(), QString::fromLatin1(name), true);
@@ -825,6 +826,9 @@ const AlertCase alertCases[] = {
      "clearHistoryAlert", "清除 Mac 上的 iPhone 历史副本？", "取消"},
     {"dock", "settings", nullptr, [](DevicesWindow& f) { f.settings().setDockIconHidden(true); }, "dockVisibilityError",
      "无法更改程序坞图标的显示状态", "好"},
+    // The window's own, over whatever it shows: a sheet, say.
+    {"settings-file", "devices", editorSheet, [](DevicesWindow& f) { f.app().settingsFileChangedElsewhere(); },
+     "settingsFileChangedAlert", "设置文件已被其他程序更改", "好"},
 };
 
 // The shown text items below `item` that read `text`.

@@ -54,10 +54,10 @@ TEST(TrayMenu, ItemsInOrderFollowingTheRecorder) {
 
 TEST(TrayMenu, RecordingSwitchedOffDisablesPause) {
     TrayFixture tray;
-    tray.recorder.setEnabled(false);
+    ASSERT_TRUE(tray.recorder.setEnabled(false));
     EXPECT_EQ(tray.menu.statusAction().text(), "记录已关闭");
     EXPECT_FALSE(tray.menu.pauseAction().isEnabled());
-    tray.recorder.setEnabled(true);
+    ASSERT_TRUE(tray.recorder.setEnabled(true));
     EXPECT_TRUE(tray.menu.pauseAction().isEnabled());
 }
 

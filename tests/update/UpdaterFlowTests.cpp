@@ -327,7 +327,7 @@ TEST_F(UpdaterFlowTest, ABackgroundCheckInstallsWithoutAskingOnlyWithAutomaticDo
         driver_.events.clear();
         serve("1.2");
         auto& subject = updater();
-        subject.setAutomaticallyDownloadsUpdates(testCase.automaticDownloads);
+        ASSERT_TRUE(subject.setAutomaticallyDownloadsUpdates(testCase.automaticDownloads));
         subject.start();
         subject.checkInBackground();
         waitForTheCheck();
@@ -352,7 +352,7 @@ TEST_F(UpdaterFlowTest, LongStepsShowWhileTheUserWaits) {
         driver_.activities.clear();
         serve("1.2");
         auto& subject = updater();
-        subject.setAutomaticallyDownloadsUpdates(c.automaticDownloads);
+        ASSERT_TRUE(subject.setAutomaticallyDownloadsUpdates(c.automaticDownloads));
         subject.start();
         c.userInitiated ? subject.checkForUpdates() : subject.checkInBackground();
         waitForTheCheck();
@@ -413,8 +413,8 @@ TEST_F(UpdaterFlowTest, KeepsItsAutomaticSettingsAndSignalsEachChange) {
     int downloads = 0;
     QObject::connect(&subject, &SoftwareUpdater::automaticallyChecksForUpdatesChanged, [&] { ++checks; });
     QObject::connect(&subject, &SoftwareUpdater::automaticallyDownloadsUpdatesChanged, [&] { ++downloads; });
-    subject.setAutomaticallyChecksForUpdates(true);
-    subject.setAutomaticallyDownloadsUpdates(true);
+    EXPECT_TRUE(subject.setAutomaticallyChecksForUpdates(true));
+    EXPECT_TRUE(subject.setAutomaticallyDownloadsUpdates(true));
     updater_.reset();
     auto& again = updater();
     EXPECT_TRUE(again.automaticallyChecksForUpdates());

@@ -117,6 +117,7 @@ FeedUpdater::FeedUpdater(Services services, QObject* parent)
         checkInBackground();
         scheduleChecks();
     });
+    connect(&services_.defaults, &UserDefaults::writeFailed, this, &FeedUpdater::followStoredSetting);
 }
 
 FeedUpdater::~FeedUpdater() {
@@ -139,19 +140,33 @@ bool FeedUpdater::automaticallyChecksForUpdates() const {
     return services_.defaults.boolValue(automaticChecksKey).value_or(false);
 }
 
-void FeedUpdater::setAutomaticallyChecksForUpdates(bool on) {
-    if (!services_.defaults.set(automaticChecksKey, on)) qCWarning(logPlatform, "Could not store the update setting");
+bool FeedUpdater::setAutomaticallyChecksForUpdates(bool on) {
+    if (!services_.defaults.set(automaticChecksKey, on)) return false;
     scheduleChecks();
     emit automaticallyChecksForUpdatesChanged();
+    return true;
 }
 
 bool FeedUpdater::automaticallyDownloadsUpdates() const {
     return services_.defaults.boolValue(automaticDownloadsKey).value_or(false);
 }
 
-void FeedUpdater::setAutomaticallyDownloadsUpdates(bool on) {
-    if (!services_.defaults.set(automaticDownloadsKey, on)) qCWarning(logPlatform, "Could not store the update setting");
+bool FeedUpdater::setAutomaticallyDownloadsUpdates(bool on) {
+    if (!services_.defaults.set(automaticDownloadsKey, on)) return false;
     emit automaticallyDownloadsUpdatesChanged();
+    return true;
+}
+
+void FeedUpdater::followStoredSetting(const QString& key) {
+    // The settings read the stored value again by now.
+    if (key == QLatin1String(automaticChecksKey)) {
+        scheduleChecks();
+        emit automaticallyChecksForUpdatesChanged();
+        emit automaticChecksNotStored();
+    } else if (key == QLatin1String(automaticDownloadsKey)) {
+        emit automaticallyDownloadsUpdatesChanged();
+        emit automaticDownloadsNotStored();
+    }
 }
 
 void FeedUpdater::scheduleChecks() {

@@ -59,9 +59,9 @@ public:
 
     bool canCheckForUpdates() const override { return started_ && !session_; }
     bool automaticallyChecksForUpdates() const override;
-    void setAutomaticallyChecksForUpdates(bool on) override;
+    [[nodiscard]] bool setAutomaticallyChecksForUpdates(bool on) override;
     bool automaticallyDownloadsUpdates() const override;
-    void setAutomaticallyDownloadsUpdates(bool on) override;
+    [[nodiscard]] bool setAutomaticallyDownloadsUpdates(bool on) override;
     void checkForUpdates() override;
     // A check without a user: silent unless an update is found, which it installs without asking
     // when automatic downloads are on.
@@ -83,6 +83,7 @@ private:
     void fail(const std::string& reason);
     void finish();
     void scheduleChecks();
+    void followStoredSetting(const QString& key);
 
     Services services_;
     std::unique_ptr<QNetworkAccessManager> network_;

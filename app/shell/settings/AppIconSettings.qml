@@ -60,5 +60,11 @@ ColumnLayout {
             }
         }
     }
+    Caption {
+        objectName: "appIconError"
+        warns: true
+        visible: text !== ""
+        text: card.settings.error
+    }
     Caption { text: card.settings.caption }
 }

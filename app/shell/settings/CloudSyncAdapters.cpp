@@ -7,6 +7,7 @@ namespace hushtally {
 
 const QObject* EngineCloudSyncSource::notifier() const { return &sync_; }
 bool EngineCloudSyncSource::isEnabled() const { return sync_.isEnabled(); }
+bool EngineCloudSyncSource::enabledNotStored() const { return sync_.enabledNotStored(); }
 bool EngineCloudSyncSource::isSyncing() const { return sync_.isSyncing(); }
 std::optional<Date> EngineCloudSyncSource::lastSync() const { return sync_.lastSync(); }
 std::optional<QString> EngineCloudSyncSource::errorMessage() const { return sync_.errorMessage(); }

@@ -13,6 +13,7 @@ public:
     explicit EngineCloudSyncSource(DeviceCloudSync& sync, QObject* parent = nullptr) : QObject(parent), sync_(sync) {}
     const QObject* notifier() const override;
     bool isEnabled() const override;
+    bool enabledNotStored() const override;
     bool isSyncing() const override;
     std::optional<Date> lastSync() const override;
     std::optional<QString> errorMessage() const override;

@@ -20,6 +20,8 @@ public:
     virtual ~CloudSyncSource() = default;
     virtual const QObject* notifier() const = 0;
     virtual bool isEnabled() const = 0;
+    // The switch's last change was not stored: it shows the stored value, until a change is stored.
+    virtual bool enabledNotStored() const = 0;
     virtual bool isSyncing() const = 0;
     virtual std::optional<Date> lastSync() const = 0;
     virtual std::optional<QString> errorMessage() const = 0;

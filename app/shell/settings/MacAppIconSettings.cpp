@@ -1,5 +1,6 @@
 #include "shell/settings/MacAppIconSettings.h"
 
+#include "kit/RefusedRows.h"
 #include "platform/L10n.h"
 #include "platform/defaults/UserDefaults.h"
 #include "shell/AppIconStyle.h"
@@ -12,6 +13,11 @@ MacAppIconSettings::MacAppIconSettings(UserDefaults& defaults, AppIconTarget& ta
         if (key != QLatin1String(AppIconStyles::storageKey)) return;
         emit changed();
         if (shown_) applyStored();
+    });
+    connect(&defaults_, &UserDefaults::writeFailed, this, [this](const QString& key) {
+        if (key != QLatin1String(AppIconStyles::storageKey)) return;
+        applyStored();
+        setRefused(true);
     });
 }
 
@@ -32,6 +38,8 @@ QString MacAppIconSettings::caption() const {
     return L10n::string("只更改此应用运行期间 Dock 中的图标，选择会在下次启动时重新应用。");
 }
 
+QString MacAppIconSettings::error() const { return refused_ ? settingNotStoredText() : QString(); }
+
 void MacAppIconSettings::appeared() {
     shown_ = true;
     applyStored();
@@ -40,9 +48,16 @@ void MacAppIconSettings::appeared() {
 void MacAppIconSettings::select(const QString& rawValue) {
     const auto style = AppIconStyles::fromRawValue(rawValue.toStdString());
     if (!style) return;
+    const bool stored = defaults_.set(AppIconStyles::storageKey, rawValue.toStdString()).has_value();
+    setRefused(!stored);
     // A new value also applies through the change of the setting.
-    (void)defaults_.set(AppIconStyles::storageKey, rawValue.toStdString());
-    applyAppIcon(*style, target_);
+    if (stored) applyAppIcon(*style, target_);
+}
+
+void MacAppIconSettings::setRefused(bool refused) {
+    if (refused == refused_) return;
+    refused_ = refused;
+    emit changed();
 }
 
 void MacAppIconSettings::applyStored() { applyStoredAppIcon(defaults_, target_); }

@@ -1,5 +1,6 @@
 #include "shell/settings/MacHeadphoneSyncSettings.h"
 
+#include "kit/RefusedRows.h"
 #include "platform/EventHub.h"
 #include "platform/L10n.h"
 #include "shell/settings/CloudSyncSources.h"
@@ -31,6 +32,7 @@ MacHeadphoneSyncSettings::MacHeadphoneSyncSettings(std::vector<PreviewHeadphone>
                                                    CloudMatchingSource& store, EventHub& hub, QObject* parent)
     : QObject(parent), headphones_(std::move(headphones)), sync_(sync), store_(store) {
     enabled_ = sync_.isEnabled();
+    enabledNotStored_ = sync_.enabledNotStored();
     syncing_ = sync_.isSyncing();
     lastSync_ = sync_.lastSync();
     error_ = sync_.errorMessage();
@@ -41,12 +43,17 @@ MacHeadphoneSyncSettings::MacHeadphoneSyncSettings(std::vector<PreviewHeadphone>
 
 void MacHeadphoneSyncSettings::refreshState() {
     enabled_ = sync_.isEnabled();
+    enabledNotStored_ = sync_.enabledNotStored();
     syncing_ = sync_.isSyncing();
     lastSync_ = sync_.lastSync();
     error_ = sync_.errorMessage();
     emit mirrorsChanged();
     // Matching rows appear with the first finished pass.
     emit storeChanged();
+}
+
+QVariantMap MacHeadphoneSyncSettings::settingErrors() const {
+    return enabledNotStored_ ? QVariantMap{{QStringLiteral("enabled"), settingNotStoredText()}} : QVariantMap{};
 }
 
 MacHeadphoneSyncSettings::Status MacHeadphoneSyncSettings::status() const {

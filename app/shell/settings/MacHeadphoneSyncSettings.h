@@ -19,12 +19,14 @@ class CloudMatchingSource;
 class CloudSyncSource;
 class EventHub;
 
-// The iCloud card. It mirrors the engine's switch, pass, last sync and error, refreshed as a group
-// only by the engine's own "Hushtally.cloudSyncChanged" posts; the matching rows are read from the
-// store each time.
+// The iCloud card. It mirrors the engine's switch (and whether its last change was not stored), pass,
+// last sync and error, refreshed as a group only by the engine's own "Hushtally.cloudSyncChanged"
+// posts; the matching rows are read from the store each time.
 class MacHeadphoneSyncSettings : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool enabled READ enabled NOTIFY mirrorsChanged)
+    // Beside the switch ("enabled") when its last change was not stored.
+    Q_PROPERTY(QVariantMap settingErrors READ settingErrors NOTIFY mirrorsChanged)
     Q_PROPERTY(bool syncing READ syncing NOTIFY mirrorsChanged)
     Q_PROPERTY(QString statusKind READ statusKind NOTIFY mirrorsChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY mirrorsChanged)
@@ -44,6 +46,7 @@ public:
                              EventHub& hub, QObject* parent = nullptr);
 
     bool enabled() const { return enabled_; }
+    QVariantMap settingErrors() const;
     bool syncing() const { return syncing_; }
     Status status() const;
     QString statusKind() const;
@@ -77,6 +80,7 @@ private:
     CloudSyncSource& sync_;
     CloudMatchingSource& store_;
     bool enabled_ = false;
+    bool enabledNotStored_ = false;
     bool syncing_ = false;
     std::optional<Date> lastSync_;
     std::optional<QString> error_;

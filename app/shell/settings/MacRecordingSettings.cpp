@@ -10,6 +10,8 @@ namespace hushtally {
 MacRecordingSettings::MacRecordingSettings(RecordingSource& recorder, LoginItemService& loginItem, QObject* parent)
     : QObject(parent), recorder_(recorder), loginItem_(loginItem), loginStatus_(loginItem.status()) {
     connect(&recorder_, &RecordingSource::changed, this, &MacRecordingSettings::recorderChanged);
+    connect(&recorder_, &RecordingSource::enabledNotStored, this, [this] { setRefused("recording", true); });
+    connect(&recorder_, &RecordingSource::excludedIDsNotStored, this, [this] { setRefused("devices", true); });
 }
 
 bool MacRecordingSettings::isEnabled() const { return recorder_.isEnabled(); }
@@ -56,18 +58,23 @@ QVariantMap MacRecordingSettings::texts() const {
 }
 
 void MacRecordingSettings::setEnabled(bool on) {
-    recorder_.setEnabled(on);
+    setRefused("recording", !recorder_.setEnabled(on));
+    // The switch shows the recorder's value again, whether or not it took the new one.
     emit recorderChanged();
 }
 
 void MacRecordingSettings::setRecordsDevice(const QString& deviceID, bool recorded) {
     for (const auto& device : listedDevices()) {
         if (device.id == deviceID.toStdString()) {
-            recorder_.setRecordsDevice(recorded, device);
+            setRefused("devices", !recorder_.setRecordsDevice(recorded, device));
             break;
         }
     }
     emit recorderChanged();
+}
+
+void MacRecordingSettings::setRefused(std::string_view row, bool refused) {
+    if (refused_.set(row, refused)) emit errorsChanged();
 }
 
 void MacRecordingSettings::setLaunchesAtLogin(bool on) {
@@ -84,6 +91,7 @@ void MacRecordingSettings::openLoginItemSettings() { loginItem_.openLoginItemSet
 
 void MacRecordingSettings::retranslate() {
     emit textsChanged();
+    emit errorsChanged();
     emit recorderChanged();
     emit loginChanged();
 }

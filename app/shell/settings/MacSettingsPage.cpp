@@ -3,7 +3,6 @@
 #include "kit/CardSurface.h"
 #include "kit/MacAppearanceSettings.h"
 #include "platform/L10n.h"
-#include "platform/Logging.h"
 #include "platform/SymbolNames.h"
 #include "platform/defaults/UserDefaults.h"
 #include "shell/AppLifecycle.h"
@@ -21,14 +20,19 @@ namespace {
 constexpr const char* animateAuraKey = "mac.animateAura";
 
 // The rows that store one setting each, by its key, as `settingErrors` names them.
-const std::vector<std::pair<std::string_view, QString>>& rowsByKey() {
-    static const std::vector<std::pair<std::string_view, QString>> rows{
-        {MacGlasses::settingKey, QStringLiteral("glass")},
-        {animateAuraKey, QStringLiteral("aura")},
-        {showMenuBarIconKey, QStringLiteral("menuBarIcon")},
-        {hideDockIconKey, QStringLiteral("hideDockIcon")},
+const std::vector<std::pair<std::string_view, std::string_view>>& rowsByKey() {
+    static const std::vector<std::pair<std::string_view, std::string_view>> rows{
+        {MacGlasses::settingKey, "glass"},
+        {animateAuraKey, "aura"},
+        {showMenuBarIconKey, "menuBarIcon"},
+        {hideDockIconKey, "hideDockIcon"},
     };
     return rows;
+}
+
+std::optional<std::string_view> rowOf(std::string_view key) {
+    const auto row = std::ranges::find(rowsByKey(), key, &std::pair<std::string_view, std::string_view>::first);
+    return row == rowsByKey().end() ? std::nullopt : std::optional(row->second);
 }
 
 }  // namespace
@@ -108,13 +112,7 @@ QString MacSettingsPage::languageError() const {
     return languageRefused_ ? L10n::string("无法保存应用语言，已恢复原来的语言。") : QString();
 }
 
-QVariantMap MacSettingsPage::settingErrors() const {
-    QVariantMap errors;
-    for (const auto& [key, row] : rowsByKey()) {
-        if (refusedKeys_.contains(key)) errors.insert(row, L10n::string("无法保存此设置，已恢复原来的选择。"));
-    }
-    return errors;
-}
+QVariantMap MacSettingsPage::settingErrors() const { return refused_.texts(); }
 
 QStringList MacSettingsPage::languageOptions() const {
     QStringList titles;
@@ -194,7 +192,7 @@ void MacSettingsPage::setDockIconHidden(bool hide) {
 }
 
 void MacSettingsPage::settingNotStored(std::string_view key) {
-    if (std::ranges::find(rowsByKey(), key, &std::pair<std::string_view, QString>::first) == rowsByKey().end()) return;
+    if (!rowOf(key)) return;
     setRefused(key, true);
     if (key == hideDockIconKey && services_.dock && services_.dock->isHidden() != hidesDockIcon()) {
         (void)services_.dock->setHidden(hidesDockIcon());
@@ -221,26 +219,15 @@ void MacSettingsPage::closeRemovedDevices() {
 }
 
 bool MacSettingsPage::store(std::string_view key, const DefaultsValue& value) {
-    const auto stored = services_.defaults.set(key, value);
-    if (!stored) {
-        qCWarning(logPlatform).noquote() << "Could not store the setting" << QString::fromUtf8(key.data(), qsizetype(key.size()))
-                                         << QString::fromStdString(stored.error().message);
-    }
+    const bool stored = services_.defaults.set(key, value).has_value();
     setRefused(key, !stored);
     // A refused write leaves the stored value: the switch shows it again.
     emit settingsChanged();
-    return stored.has_value();
+    return stored;
 }
 
 void MacSettingsPage::setRefused(std::string_view key, bool refused) {
-    const auto held = refusedKeys_.find(key);
-    if (refused == (held != refusedKeys_.end())) return;
-    if (refused) {
-        refusedKeys_.emplace(key);
-    } else {
-        refusedKeys_.erase(held);
-    }
-    emit errorsChanged();
+    if (const auto row = rowOf(key); row && refused_.set(*row, refused)) emit errorsChanged();
 }
 
 }  // namespace hushtally

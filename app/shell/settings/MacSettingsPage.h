@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/RefusedRows.h"
 #include "platform/AppLanguage.h"
 
 #include <QObject>
@@ -132,7 +133,7 @@ private:
     bool dockVisibilityError_ = false;
     bool showsRemovedDevices_ = false;
     bool languageRefused_ = false;
-    std::set<std::string, std::less<>> refusedKeys_;
+    RefusedRows refused_;
 };
 
 }  // namespace hushtally

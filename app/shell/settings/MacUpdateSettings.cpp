@@ -8,6 +8,8 @@ namespace hushtally {
 MacUpdateSettings::MacUpdateSettings(SoftwareUpdater& updater, QObject* parent) : QObject(parent), updater_(&updater) {
     connect(&updater, &SoftwareUpdater::automaticallyChecksForUpdatesChanged, this, &MacUpdateSettings::changed);
     connect(&updater, &SoftwareUpdater::automaticallyDownloadsUpdatesChanged, this, &MacUpdateSettings::changed);
+    connect(&updater, &SoftwareUpdater::automaticChecksNotStored, this, [this] { setRefused("automaticChecks", true); });
+    connect(&updater, &SoftwareUpdater::automaticDownloadsNotStored, this, [this] { setRefused("automaticInstalls", true); });
 }
 
 bool MacUpdateSettings::checksAutomatically() const { return updater_ && updater_->automaticallyChecksForUpdates(); }
@@ -19,14 +21,18 @@ QVariantMap MacUpdateSettings::texts() const {
 }
 
 void MacUpdateSettings::setChecksAutomatically(bool on) {
-    if (updater_) updater_->setAutomaticallyChecksForUpdates(on);
+    if (updater_) setRefused("automaticChecks", !updater_->setAutomaticallyChecksForUpdates(on));
     // The switch shows the updater's value again, whether or not it took the new one.
     emit changed();
 }
 
 void MacUpdateSettings::setInstallsAutomatically(bool on) {
-    if (updater_) updater_->setAutomaticallyDownloadsUpdates(on);
+    if (updater_) setRefused("automaticInstalls", !updater_->setAutomaticallyDownloadsUpdates(on));
     emit changed();
+}
+
+void MacUpdateSettings::setRefused(std::string_view row, bool refused) {
+    if (refused_.set(row, refused)) emit changed();
 }
 
 }  // namespace hushtally

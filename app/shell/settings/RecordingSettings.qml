@@ -17,6 +17,12 @@ ColumnLayout {
         checked: card.settings.isEnabled
         onToggledTo: on => card.settings.setEnabled(on)
     }
+    Caption {
+        objectName: "recordingError"
+        warns: true
+        visible: text !== ""
+        text: card.settings.settingErrors.recording || ""
+    }
     ColumnLayout {
         spacing: 5
         Layout.fillWidth: true
@@ -39,6 +45,12 @@ ColumnLayout {
             checked: modelData.recorded
             onToggledTo: on => card.settings.setRecordsDevice(modelData.id, on)
         }
+    }
+    Caption {
+        objectName: "recordedDevicesError"
+        warns: true
+        visible: text !== ""
+        text: card.settings.settingErrors.devices || ""
     }
     MacDivider { Layout.fillWidth: true }
     SettingsToggle {

@@ -11,17 +11,19 @@ RecorderRecordingSource::RecorderRecordingSource(MacOutputRecorder& recorder, QO
                         &MacOutputRecorder::statusTextChanged}) {
         connect(&recorder_, signal, this, &RecordingSource::changed);
     }
+    connect(&recorder_, &MacOutputRecorder::enabledNotStored, this, &RecordingSource::enabledNotStored);
+    connect(&recorder_, &MacOutputRecorder::excludedIDsNotStored, this, &RecordingSource::excludedIDsNotStored);
 }
 
 bool RecorderRecordingSource::isEnabled() const { return recorder_.isEnabled(); }
-void RecorderRecordingSource::setEnabled(bool on) { recorder_.setEnabled(on); }
+bool RecorderRecordingSource::setEnabled(bool on) { return recorder_.setEnabled(on); }
 QString RecorderRecordingSource::statusText() const { return recorder_.statusText(); }
 std::optional<MacOutputDevice> RecorderRecordingSource::output() const { return recorder_.output(); }
 std::vector<MacOutputDevice> RecorderRecordingSource::devices() const { return recorder_.devices(); }
 bool RecorderRecordingSource::isRemoved(const MacOutputDevice& device) const { return recorder_.isRemoved(device); }
 bool RecorderRecordingSource::recordsDevice(const MacOutputDevice& device) const { return recorder_.recordsDevice(device); }
-void RecorderRecordingSource::setRecordsDevice(bool recorded, const MacOutputDevice& device) {
-    recorder_.setRecordsDevice(recorded, device);
+bool RecorderRecordingSource::setRecordsDevice(bool recorded, const MacOutputDevice& device) {
+    return recorder_.setRecordsDevice(recorded, device);
 }
 
 }  // namespace hushtally

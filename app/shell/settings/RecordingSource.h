@@ -12,23 +12,27 @@ namespace hushtally {
 
 class MacOutputRecorder;
 
-// What the recording card reads and drives of the recorder; `changed` on every change it shows.
+// What the recording card reads and drives of the recorder; `changed` on every change it shows. A
+// switch's change the settings refuse at once gives false and changes nothing; one they take and then
+// fail to store is undone, and enabledNotStored or excludedIDsNotStored say so.
 class RecordingSource : public QObject {
     Q_OBJECT
 
 public:
     using QObject::QObject;
     virtual bool isEnabled() const = 0;
-    virtual void setEnabled(bool on) = 0;
+    [[nodiscard]] virtual bool setEnabled(bool on) = 0;
     virtual QString statusText() const = 0;
     virtual std::optional<MacOutputDevice> output() const = 0;
     virtual std::vector<MacOutputDevice> devices() const = 0;
     virtual bool isRemoved(const MacOutputDevice& device) const = 0;
     virtual bool recordsDevice(const MacOutputDevice& device) const = 0;
-    virtual void setRecordsDevice(bool recorded, const MacOutputDevice& device) = 0;
+    [[nodiscard]] virtual bool setRecordsDevice(bool recorded, const MacOutputDevice& device) = 0;
 
 signals:
     void changed();
+    void enabledNotStored();
+    void excludedIDsNotStored();
 };
 
 // The recorder itself.
@@ -38,13 +42,13 @@ class RecorderRecordingSource final : public RecordingSource {
 public:
     explicit RecorderRecordingSource(MacOutputRecorder& recorder, QObject* parent = nullptr);
     bool isEnabled() const override;
-    void setEnabled(bool on) override;
+    [[nodiscard]] bool setEnabled(bool on) override;
     QString statusText() const override;
     std::optional<MacOutputDevice> output() const override;
     std::vector<MacOutputDevice> devices() const override;
     bool isRemoved(const MacOutputDevice& device) const override;
     bool recordsDevice(const MacOutputDevice& device) const override;
-    void setRecordsDevice(bool recorded, const MacOutputDevice& device) override;
+    [[nodiscard]] bool setRecordsDevice(bool recorded, const MacOutputDevice& device) override;
 
 private:
     MacOutputRecorder& recorder_;

@@ -17,6 +17,12 @@ ColumnLayout {
         checked: card.settings.enabled
         onToggledTo: on => card.settings.setEnabled(on)
     }
+    Caption {
+        objectName: "cloudSyncError"
+        warns: true
+        visible: text !== ""
+        text: card.settings.settingErrors.enabled || ""
+    }
     MacDivider { Layout.fillWidth: true; visible: card.settings.enabled }
     SettingsRow {
         visible: card.settings.enabled && card.settings.showsAccountRow

@@ -258,7 +258,14 @@ TEST(SettingsPageScreens, RefusedChangesAreToldBesideTheirRows) {
         const QString row = L10n::string("无法保存此设置，已恢复原来的选择。");
         const Refused refused[] = {{"languageError", L10n::string("无法保存应用语言，已恢复原来的语言。")},
                                    {"auraError", row},
-                                   {"hideDockIconError", row}};
+                                   {"hideDockIconError", row},
+                                   {"recordingError", row},
+                                   {"recordedDevicesError", row},
+                                   {"cloudSyncError", row},
+                                   {"automaticChecksError", row},
+                                   {"automaticInstallsError", row},
+                                   {"appIconError", row},
+                                   {"appearanceError", row}};
         for (const Refused& r : refused) EXPECT_FALSE(f.shown(r.caption)) << r.caption;
         f.defaults->setFailsWrites(true);
         f.page->selectLanguage(3);
@@ -266,6 +273,21 @@ TEST(SettingsPageScreens, RefusedChangesAreToldBesideTheirRows) {
         f.app.refuseLanguage();
         f.page->setAnimatesAura(false);
         f.page->setDockIconHidden(true);
+        f.recorder.refuses = true;
+        auto* recording = qobject_cast<MacRecordingSettings*>(f.page->recording());
+        recording->setEnabled(false);
+        recording->setRecordsDevice(QStringLiteral("mac-output:b"), false);
+        // What the sync engine says of a switch it could not store.
+        f.engine_.notStored = true;
+        qobject_cast<MacHeadphoneSyncSettings*>(f.page->sync())->refreshState();
+        f.updater.acceptsWrites = false;
+        auto* updates = qobject_cast<MacUpdateSettings*>(f.page->updates());
+        updates->setChecksAutomatically(true);
+        updates->setInstallsAutomatically(true);
+        qobject_cast<MacAppIconSettings*>(f.page->appIcon())->select(QStringLiteral("black"));
+        MacPageAppearance plain = f.appearance.today();
+        plain.backdrop = MacBackdrop::plain;
+        f.appearance.setToday(plain);
         settle(*f.window);
         const QImage image = f.grab(QStringLiteral("settings-refused-") + QString::fromStdString(code));
         for (const Refused& r : refused) {
@@ -289,6 +311,9 @@ TEST(SettingsPageScreens, RefusedChangesAreToldBesideTheirRows) {
         }
         EXPECT_TRUE(f.page->animatesAura());
         EXPECT_FALSE(f.page->hidesDockIcon());
+        EXPECT_TRUE(recording->isEnabled());
+        EXPECT_FALSE(updates->checksAutomatically());
+        EXPECT_EQ(f.appearance.today().backdrop, MacBackdrop::aura);
         EXPECT_FALSE(f.shown("glassError"));
         EXPECT_FALSE(f.shown("menuBarIconError"));
     });

@@ -141,6 +141,25 @@ def press_pointer(x, y, button=1, times=1):
     x11.XCloseDisplay(display)
 
 
+def press_key(name):
+    """Presses and releases the key of that X keysym name ("Return", say), as the user's keyboard does
+    (XTest), to the window that has the keyboard."""
+    x11, xtst = _pointer_device()
+    x11.XStringToKeysym.restype = ctypes.c_ulong
+    x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+    x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+    x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    display = x11.XOpenDisplay(None)
+    expect(display, 'cannot open the display')
+    code = x11.XKeysymToKeycode(display, x11.XStringToKeysym(name.encode()))
+    expect(code, 'no key for ' + name)
+    xtst.XTestFakeKeyEvent(display, code, 1, 0)
+    xtst.XTestFakeKeyEvent(display, code, 0, 0)
+    x11.XSync(display, 0)
+    x11.XCloseDisplay(display)
+
+
 def own_display(screen='1280x800x24'):
     """An X server of the caller's own, which the caller ends (or kills); the environment's DISPLAY
     names it from now on. Xvfb writes the number it took and then, in a write of its own, the line's

@@ -25,16 +25,28 @@ def switches_on(shot):
     return [(group[0] + group[-1]) // 2 for group in groups if len(group) >= 10]
 
 
+def settled_switches(folder, name):
+    """The switches that are on, once two screenshots in a row agree (a page makes its parts over
+    several frames)."""
+    previous = None
+    for attempt in range(50):
+        shot = grab_when_drawn('%s/%s-%d.png' % (folder, name, attempt))
+        switches = switches_on(shot)
+        if switches and switches == previous:
+            return switches
+        previous = switches
+        time.sleep(0.2)
+    raise AssertionError('the settings page did not settle: %r' % previous)
+
+
+def recording_switch(folder):
+    """Where the settings page's switch "记录 Mac 耳机输出" is, while it is on: the first switch on the
+    page as it opens, at its top (the recording card comes first)."""
+    return settled_switches(folder, 'recording')[0]
+
+
 def menu_bar_switch(folder):
     """Where the settings page's switch for the tray item is: the last switch on the page that is on,
     once the page is scrolled to its end (the Dock switch below it is off)."""
     press_pointer(530, 400, button=5, times=40)
-    previous = None
-    for attempt in range(50):
-        shot = grab_when_drawn('%s/settings-%d.png' % (folder, attempt))
-        switches = switches_on(shot)
-        if switches and switches == previous:
-            return switches[-1]
-        previous = switches
-        time.sleep(0.2)
-    raise AssertionError('the settings page did not settle: %r' % previous)
+    return settled_switches(folder, 'settings')[-1]

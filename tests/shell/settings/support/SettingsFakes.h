@@ -42,18 +42,22 @@ class FakeUpdater final : public SoftwareUpdater {
 public:
     bool canCheckForUpdates() const override { return canCheck; }
     bool automaticallyChecksForUpdates() const override { return checks; }
-    void setAutomaticallyChecksForUpdates(bool on) override {
+    bool setAutomaticallyChecksForUpdates(bool on) override {
         writes.push_back("checks " + std::to_string(on));
-        if (!acceptsWrites || on == checks) return;
+        if (!acceptsWrites) return false;
+        if (on == checks) return true;
         checks = on;
         emit automaticallyChecksForUpdatesChanged();
+        return true;
     }
     bool automaticallyDownloadsUpdates() const override { return downloads; }
-    void setAutomaticallyDownloadsUpdates(bool on) override {
+    bool setAutomaticallyDownloadsUpdates(bool on) override {
         writes.push_back("downloads " + std::to_string(on));
-        if (!acceptsWrites || on == downloads) return;
+        if (!acceptsWrites) return false;
+        if (on == downloads) return true;
         downloads = on;
         emit automaticallyDownloadsUpdatesChanged();
+        return true;
     }
     void checkForUpdates() override { ++checksStarted; }
     // A change made elsewhere (another window, the updater itself).
@@ -73,25 +77,30 @@ public:
 class FakeRecording final : public RecordingSource {
 public:
     bool isEnabled() const override { return enabled; }
-    void setEnabled(bool on) override {
+    bool setEnabled(bool on) override {
+        if (refuses) return false;
         enabled = on;
         emit changed();
+        return true;
     }
     QString statusText() const override { return status; }
     std::optional<MacOutputDevice> output() const override { return current; }
     std::vector<MacOutputDevice> devices() const override { return known; }
     bool isRemoved(const MacOutputDevice& device) const override { return removed.contains(device.id); }
     bool recordsDevice(const MacOutputDevice& device) const override { return !excluded.contains(device.id); }
-    void setRecordsDevice(bool recorded, const MacOutputDevice& device) override {
+    bool setRecordsDevice(bool recorded, const MacOutputDevice& device) override {
+        if (refuses) return false;
         if (recorded) {
             excluded.erase(device.id);
         } else {
             excluded.insert(device.id);
         }
         emit changed();
+        return true;
     }
 
     bool enabled = true;
+    bool refuses = false;  // every switch's change, as settings that refuse it at once
     QString status;
     std::optional<MacOutputDevice> current;
     std::vector<MacOutputDevice> known;
@@ -164,6 +173,7 @@ class FakeEngine final : public QObject, public CloudSyncSource {
 public:
     const QObject* notifier() const override { return this; }
     bool isEnabled() const override { return enabled; }
+    bool enabledNotStored() const override { return notStored; }
     bool isSyncing() const override { return syncing; }
     std::optional<Date> lastSync() const override { return last; }
     std::optional<QString> errorMessage() const override { return error; }
@@ -171,6 +181,7 @@ public:
     void startSync() override { ++passes; }
 
     bool enabled = false;
+    bool notStored = false;
     bool syncing = false;
     std::optional<Date> last;
     std::optional<QString> error;
