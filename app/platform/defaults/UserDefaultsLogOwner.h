@@ -21,8 +21,11 @@ namespace hushtally::defaults {
 struct LogOwner {
     FileIdentity file;
     FileIdentity log;
-    // None in a record of the earlier version, which named the two files only.
+    // None in a record of the first version, which named the two files only.
     std::optional<FileStamp> stamp;
+    // The file's change time when the stamp was taken: never compared here, kept for the programs of
+    // the version before, which read this record as their own and compare it.
+    ChangeTime changeTime;
     // A copy of the log into the file may be under way, or the stamp be older than the file's.
     bool copying = false;
 
