@@ -5,15 +5,21 @@
 #include "platform/Logging.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QRegularExpression>
+#include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -137,6 +143,39 @@ bool moveAside(const QByteArray& log, QByteArray& aside) {
     return false;
 }
 
+// The set-aside logs beside the file, by the time and count in their names (oldest first): none that
+// a person named otherwise.
+QStringList setAsideLogsBeside(const QFileInfo& log) {
+    const QRegularExpression name(QRegularExpression::anchoredPattern(QRegularExpression::escape(log.fileName()) +
+                                                                        QStringLiteral("\\.set-aside-(\\d{8}-\\d{6})Z(?:-(\\d+))?")));
+    std::vector<std::pair<std::pair<QString, int>, QString>> found;
+    for (const QString& entry : log.dir().entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const auto match = name.match(entry);
+        if (match.hasMatch()) found.push_back({{match.captured(1), match.captured(2).isEmpty() ? 1 : match.captured(2).toInt()}, entry});
+    }
+    std::ranges::sort(found);
+    QStringList names;
+    for (auto& [order, entry] : found) names.append(std::move(entry));
+    return names;
+}
+
+// Each set-aside log is as large as the log was: all but the newest few go once another is set aside,
+// and the program's log says which. The one just set aside always stays, whatever the clock said
+// when the others were named.
+void removeOlderSetAsideLogs(const QByteArray& log, const QByteArray& kept) {
+    const QFileInfo info(QFile::decodeName(log));
+    QStringList older = setAsideLogsBeside(info);
+    older.removeAll(QFileInfo(QFile::decodeName(kept)).fileName());
+    QStringList removed;
+    for (qsizetype index = 0; index + keptSetAsideLogs - 1 < older.size(); ++index) {
+        if (QFile::remove(info.dir().filePath(older[index]))) removed.append(older[index]);
+    }
+    if (removed.isEmpty()) return;
+    qCWarning(logPlatform).noquote() << Log::message(
+        "Older settings logs set aside beside %{private}s were removed, as only the newest %d are kept: %{public}s",
+        {info.absolutePath(), keptSetAsideLogs, removed.join(QStringLiteral(", "))});
+}
+
 }  // namespace
 
 std::expected<LogOwner, NoLogOwner> readLogOwner(const QByteArray& path) {
@@ -199,6 +238,7 @@ std::expected<void, DefaultsError> setAsideLogNobodyVouchesFor(const QByteArray&
         qCWarning(logPlatform).noquote() << Log::message(
             "The settings log beside %{private}s was not applied (%{public}s): it is kept beside the file as %{public}s",
             {QFile::decodeName(path), judgement.reason, QFileInfo(QFile::decodeName(aside)).fileName()});
+        removeOlderSetAsideLogs(log, aside);
     } else {
         // Opening the file would apply it.
         return std::unexpected(DefaultsError{DefaultsError::Kind::cannotOpen, "cannot set aside the log beside " + path.toStdString() +

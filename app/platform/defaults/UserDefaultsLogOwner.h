@@ -76,9 +76,15 @@ struct LogJudgement {
 // the log: it is set aside.
 [[nodiscard]] LogJudgement judgeLog(const QByteArray& path);
 
+// How many set-aside logs stay beside a file: the newest, for a person who wants its changes back, and
+// two before it (a restore tried more than once). Older ones belong to contents long since replaced,
+// and each is as large as its log was.
+constexpr int keptSetAsideLogs = 3;
+
 // Before the store opens the file at the path: a log that a start must not apply (above) is moved
 // aside beside the file under a name a person recognises (`<file>-wal.set-aside-<UTC time>`), never
-// replacing another, and the program's log says where; its shared-memory index and the record go. A
+// replacing another, and the program's log says where; older set-aside logs but the newest
+// `keptSetAsideLogs` are removed, and the log says which; its shared-memory index and the record go. A
 // log without a frame holds no write and is removed. Nothing is done while another store of this
 // program copies its log (it is open, and its record says what it left). `cannotOpen` when such a log
 // cannot be moved: opening the file would apply it.

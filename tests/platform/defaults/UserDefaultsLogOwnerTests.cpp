@@ -209,6 +209,54 @@ TEST_F(UserDefaultsLogOwnerTest, ALogNobodyVouchesForIsSetAsideAndTheFileOpensAs
     }
 }
 
+// Set-aside logs beside a file from earlier starts, one a person keeps under a name of their own: the
+// next one set aside stays with the two newest before it, the older ones go, and the program's log
+// says which. One set aside while the clock is behind the others' names stays too.
+TEST_F(UserDefaultsLogOwnerTest, OnlyTheNewestSetAsideLogsAreKept) {
+    struct Fixture {
+        const char* name;
+        QStringList earlier;
+        QStringList removed;
+    };
+    const QString stem = QStringLiteral("defaults.sqlite-wal.set-aside-");
+    const QString kept = QStringLiteral("defaults.sqlite-wal.set-aside-notes");
+    const std::vector<Fixture> fixtures{
+        {"four from earlier starts",
+         {stem + "20240101-120000Z", stem + "20240101-120000Z-2", stem + "20240101-120000Z-10", stem + "20250601-080000Z"},
+         {stem + "20240101-120000Z", stem + "20240101-120000Z-2"}},
+        {"two from earlier starts", {stem + "20240101-120000Z", stem + "20250601-080000Z"}, {}},
+        {"three named later than the clock says now", {stem + "29990101-000000Z", stem + "29990101-000000Z-2", stem + "29990102-000000Z"},
+         {stem + "29990101-000000Z"}},
+    };
+    for (const Fixture& fixture : fixtures) {
+        SCOPED_TRACE(fixture.name);
+        clearFolder();
+        ASSERT_TRUE(testing::newStoreHolding(storePath(), "count", "one"));
+        for (const QString& name : fixture.earlier + QStringList{kept}) {
+            ASSERT_TRUE(Files::writeAtomically(folder_.filePath(name), QByteArray(4096, 'l')));
+        }
+        // A log with frames beside the file, and no record of whose it is.
+        QFile::remove(recordPath());
+        ASSERT_TRUE(Files::writeAtomically(storePath() + QStringLiteral("-wal"), QByteArray(4096, 'w')));
+
+        const testing::LoggedLines log;
+        ASSERT_TRUE(testing::openedStore(storePath()));
+        QStringList expected = fixture.earlier;
+        for (const QString& name : fixture.removed) expected.removeAll(name);
+        const QStringList aside = setAsideLogs();
+        ASSERT_EQ(aside.size(), expected.size() + 2) << aside.join(' ').toStdString();
+        for (const QString& name : expected + QStringList{kept}) EXPECT_TRUE(aside.contains(name)) << name.toStdString();
+        const QStringList lines = log.containing(QStringLiteral("were removed"));
+        if (fixture.removed.isEmpty()) {
+            EXPECT_TRUE(lines.isEmpty()) << lines.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1);
+        for (const QString& name : fixture.removed) EXPECT_TRUE(lines.front().contains(name)) << lines.front().toStdString();
+        EXPECT_FALSE(lines.front().contains(folder_.path())) << lines.front().toStdString();
+    }
+}
+
 // A writer killed with its last writes in the log and the record left as it wrote it: idle, or in the
 // middle of copying the log into the file. The next start applies the log: every write it stored is
 // there, and the file is sound.
