@@ -152,9 +152,10 @@ public:
     void whenWritten(QObject* context, std::function<void()> then);
     // Whether a write made now, on the calling thread, returns before it is stored (see set).
     [[nodiscard]] bool queuesWritesHere() const;
-    // Whether a write has found the file replaced, removed or written by another program since the store
-    // opened it (older contents copied back over it, say): every write is refused from then on, until
-    // the program starts again and opens the file now at the path.
+    // Whether a write has found the file replaced, removed or its contents changed by another program
+    // since the store opened it (older contents copied back over it, say): every write is refused from
+    // then on, until the program starts again and opens the file now at the path. A change of the
+    // file's metadata alone (its mode, owner, links, attributes, access time) is none of these.
     [[nodiscard]] bool fileChangedElsewhere() const;
 
     // Runs inside every write transaction after the row is written and before the commit (on the
