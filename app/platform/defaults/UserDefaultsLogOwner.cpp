@@ -149,7 +149,7 @@ QStringList setAsideLogsBeside(const QFileInfo& log) {
     const QRegularExpression name(QRegularExpression::anchoredPattern(QRegularExpression::escape(log.fileName()) +
                                                                         QStringLiteral("\\.set-aside-(\\d{8}-\\d{6})Z(?:-(\\d+))?")));
     std::vector<std::pair<std::pair<QString, int>, QString>> found;
-    for (const QString& entry : log.dir().entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString& entry : log.dir().entryList(QDir::Files | QDir::Hidden)) {
         const auto match = name.match(entry);
         if (match.hasMatch()) found.push_back({{match.captured(1), match.captured(2).isEmpty() ? 1 : match.captured(2).toInt()}, entry});
     }
