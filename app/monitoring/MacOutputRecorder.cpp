@@ -1,6 +1,7 @@
 #include "monitoring/MacOutputRecorder.h"
 
 #include "platform/L10n.h"
+#include "platform/Logging.h"
 #include "platform/SleepNotifier.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -38,6 +39,13 @@ MacOutputDevice macOutputDevice(const ProbedOutput& probed) {
 }
 
 bool hasLength(const std::optional<ListeningRecord>& record) { return record && record->start < record->end; }
+
+// At an end the window that would show a failed save is going: the program's log says it, the file's
+// path kept as private as the log keeps paths.
+void logNotSavedAtTheEnd(const MacOutputHistoryFile& file, const MacOutputHistoryFileError& error) {
+    const QString reason = QString::fromStdString(error.message).replace(file.path(), Log::message("%{private}s", {file.path()}));
+    qCWarning(logPlatform).noquote() << Log::message("The listening history was not saved as the program ended: %{public}s", {reason});
+}
 
 }  // namespace
 
@@ -235,6 +243,7 @@ void MacOutputRecorder::save(Date t) {
     // Before the file was read nothing may be written over it.
     if (storageUnavailable_ || !lastSaved_ || history_ == *lastSaved_) return;
     if (auto written = services_.file.write(history_); !written) {
+        if (stopped_) logNotSavedAtTheEnd(services_.file, written.error());
         setError(L10n::string("暂时无法保存本机记录"));
         return;
     }
@@ -385,7 +394,8 @@ void MacOutputRecorder::saveAtTheEnd(Date t) const {
     // Between two saves only the open record grows: one that opens or closes is saved at once.
     if (sampled && history.active && history.active->id == sampled->id) history.active = sampled;
     history.closeActive(t);
-    if (history != *saved) (void)services_.file.write(history);
+    if (history == *saved) return;
+    if (auto written = services_.file.write(history); !written) logNotSavedAtTheEnd(services_.file, written.error());
 }
 
 QString MacOutputRecorder::statusText() const {

@@ -93,7 +93,8 @@ public:
 
     // Loads the history and starts sampling; only the first call does anything, even after `stop`.
     void start();
-    // Stops sampling, closes the open record at most 8 s after its last extension and saves.
+    // Stops sampling, closes the open record at most 8 s after its last extension and saves. A save
+    // that fails then (or in saveAtTheEnd) is a line in the program's log: the window is going.
     void stop();
     // What `stop` keeps, for an end at which the window's thread does not answer (it waits for a thread
     // that met the display's end): the history as last saved, its open record as last sampled, closed

@@ -179,10 +179,15 @@ std::expected<void, FileError> Files::writeAtomically(const QString& path, const
         return std::unexpected(FileError{FileError::Kind::cannotOpen,
                                          described(QStringLiteral("cannot open"), path) + ": " + file.errorString().toStdString()});
     }
+    errno = 0;
     if (!file.setPermissions(permissionsFor(protection)) || !write(file) || !file.flush() || ::fsync(file.handle()) != 0) {
+        // Why, when the file or the system says (no room, an I/O error); a writer that gave up says nothing.
+        const std::string why = file.error() != QFileDevice::NoError ? ": " + file.errorString().toStdString()
+                                : errno != 0                         ? withErrno({})
+                                                                     : std::string();
         file.cancelWriting();
         file.commit();
-        return std::unexpected(FileError{FileError::Kind::writeFailed, described(QStringLiteral("cannot write"), path)});
+        return std::unexpected(FileError{FileError::Kind::writeFailed, described(QStringLiteral("cannot write"), path) + why});
     }
     if (!file.commit()) {
         return std::unexpected(FileError{FileError::Kind::writeFailed,

@@ -1,7 +1,6 @@
 #include "platform/LanguagePreferences.h"
 
 #include "platform/EventHub.h"
-#include "platform/Logging.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QLocale>
@@ -38,11 +37,8 @@ std::string LanguagePreferences::effectiveLanguageCode() const {
 
 std::expected<void, DefaultsError> LanguagePreferences::setLanguage(AppLanguage language) {
     if (language == storedLanguage()) return {};
-    if (auto stored = standard_.set(storageKey, std::string(AppLanguages::rawValue(language))); !stored) {
-        qCWarning(logPlatform).noquote() << Log::message("Could not store the language: %{public}s",
-                                                         {stored.error().message});
-        return stored;
-    }
+    // A refusal is a line in the program's log already: the settings say so for every write they refuse.
+    if (auto stored = standard_.set(storageKey, std::string(AppLanguages::rawValue(language))); !stored) return stored;
     mirrorToAppGroup();
     hub_.post(QString::fromLatin1(NotificationName::languageChanged));
     return {};
@@ -50,10 +46,8 @@ std::expected<void, DefaultsError> LanguagePreferences::setLanguage(AppLanguage 
 
 void LanguagePreferences::mirrorToAppGroup() {
     if (appGroupSuite_ == nullptr) return;
-    if (auto mirrored = appGroupSuite_->set(storageKey, effectiveLanguageCode()); !mirrored) {
-        qCWarning(logPlatform).noquote() << Log::message("Could not mirror the language: %{public}s",
-                                                         {mirrored.error().message});
-    }
+    // The widget host falls back to the system's language; the suite logs the refusal itself.
+    (void)appGroupSuite_->set(storageKey, effectiveLanguageCode());
 }
 
 }  // namespace hushtally

@@ -7,6 +7,7 @@
 #include "platform/SleepNotifier.h"
 #include "platform/defaults/UserDefaults.h"
 #include "support/HeldDefaultsWrite.h"
+#include "support/LoggedLines.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -464,6 +465,30 @@ TEST(MacOutputRecorder, AtAnEndAnotherThreadClosesTheOpenRecordAsStopDoes) {
         ASSERT_TRUE(stored && *stored);
         EXPECT_FALSE((*stored)->active);
         EXPECT_EQ(durations((*stored)->records), std::vector<double>{17});
+    }
+}
+
+// The save of an end that fails (no room, a folder in the file's place): the window that would show it
+// is going, so the program's log says it, once, without the file's path.
+TEST(MacOutputRecorder, ASaveThatFailsAtAnEndIsALineInTheLog) {
+    for (const bool windowAnswers : {true, false}) {
+        SCOPED_TRACE(windowAnswers ? "the quit's save" : "the save of an end the window's thread does not answer");
+        RecorderFixture fixture;
+        fixture.recorder().start();
+        fixture.play(phones(), 0, 16);
+        ASSERT_TRUE(QFile::remove(fixture.historyPath()));
+        ASSERT_TRUE(QDir().mkpath(fixture.historyPath()));
+        const testing::LoggedLines log;
+        if (windowAnswers) {
+            fixture.clock = noon.addingTimeInterval(17);
+            fixture.recorder().stop();
+        } else {
+            std::thread([&] { fixture.recorder().saveAtTheEnd(noon.addingTimeInterval(17)); }).join();
+        }
+        const QStringList lines = log.containing(QStringLiteral("The listening history was not saved as the program ended: "));
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_FALSE(lines.front().contains(fixture.historyPath())) << lines.front().toStdString();
+        EXPECT_TRUE(lines.front().contains(QStringLiteral("<private>"))) << lines.front().toStdString();
     }
 }
 

@@ -41,6 +41,13 @@ std::expected<std::optional<RowToStore>, DefaultsError> rowFor(const DefaultsVal
     return std::optional<RowToStore>();
 }
 
+// Every write of a setting that is not stored is a line in the program's log, whoever asked for it and
+// however it is told to them; the file's path stays private.
+void logNotStored(const QByteArray& path, std::string_view key, const DefaultsError& error) {
+    qCWarning(logPlatform).noquote() << Log::message("A setting was not stored in %{private}s: %{public}s (%{public}s)",
+                                                     {QString::fromUtf8(path), key, error.message});
+}
+
 }  // namespace
 
 std::expected<std::unique_ptr<UserDefaults>, DefaultsError> UserDefaults::open(const QString& path) {
@@ -214,6 +221,7 @@ void UserDefaults::tellWhenFileChangedElsewhere() {
 
 void UserDefaults::reportFailures() {
     for (const FailedWrite& failed : queue_->takeFailures()) {
+        logNotStored(connection_->path, failed.key, failed.error);
         const QString key = QString::fromStdString(failed.key);
         if (failed.visibleValueChanged) emit valueChanged(key);
         emit writeFailed(key, failed.error);
@@ -223,12 +231,20 @@ void UserDefaults::reportFailures() {
 
 std::expected<void, DefaultsError> UserDefaults::write(std::string_view key, const DefaultsValue* value,
                                                       std::optional<std::string_view> data) {
-    if (queuesWritesHere()) return queueWrite(key, value, data);
+    if (queuesWritesHere()) {
+        auto queued = queueWrite(key, value, data);
+        if (!queued) logNotStored(connection_->path, key, queued.error());
+        return queued;
+    }
     const auto row = rowFor(value, data);
-    if (!row) return std::unexpected(row.error());
+    if (!row) {
+        logNotStored(connection_->path, key, row.error());
+        return std::unexpected(row.error());
+    }
     const RowToStore* const toStore = *row ? &**row : nullptr;
     const auto changed = queue_ ? queue_->writeInTurn(key, toStore) : connection_->store(key, toStore);
     if (!changed) {
+        logNotStored(connection_->path, key, changed.error());
         if (queue_) QMetaObject::invokeMethod(this, &UserDefaults::tellWhenFileChangedElsewhere, Qt::QueuedConnection);
         return std::unexpected(changed.error());
     }

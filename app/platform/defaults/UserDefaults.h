@@ -121,7 +121,8 @@ public:
     // cannot be encoded, a read-only store, a file known to be replaced or removed); success there means
     // the value is accepted: every reader of this store reads it at once, and it is stored soon or
     // reported through writeFailed, unless the process dies first. Elsewhere, and for a store in
-    // memory, it is the write's result.
+    // memory, it is the write's result. Every write not stored, refused at once or later, is also a
+    // line in the program's log, with the key and why (the file's path private).
     [[nodiscard]] std::expected<void, DefaultsError> set(std::string_view key, const DefaultsValue& value);
     // Stores the bytes as a data value (read back by dataValue) straight from the caller's buffer:
     // a value of hundreds of megabytes is not copied into a DefaultsValue first.
@@ -151,9 +152,10 @@ public:
     void whenWritten(QObject* context, std::function<void()> then);
     // Whether a write made now, on the calling thread, returns before it is stored (see set).
     [[nodiscard]] bool queuesWritesHere() const;
-    // Whether a write has found the file replaced, removed or written by another program since the store
-    // opened it (older contents copied back over it, say): every write is refused from then on, until
-    // the program starts again and opens the file now at the path.
+    // Whether a write has found the file replaced, removed or its contents changed by another program
+    // since the store opened it (older contents copied back over it, say): every write is refused from
+    // then on, until the program starts again and opens the file now at the path. A change of the
+    // file's metadata alone (its mode, owner, links, attributes, access time) is none of these.
     [[nodiscard]] bool fileChangedElsewhere() const;
 
     // Runs inside every write transaction after the row is written and before the commit (on the

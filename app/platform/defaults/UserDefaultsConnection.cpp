@@ -54,7 +54,7 @@ std::expected<std::unique_ptr<UserDefaults::Connection>, DefaultsError> UserDefa
     (void)schemaObjectCount(database);
     const auto found = stateOf(path);
     if (!connection->file || !found || found->identity != *connection->file) return nullptr;
-    connection->owner = std::make_unique<LogOwnerKeeper>(path, found->identity, identityOf(path + "-wal"), found->stamp);
+    connection->owner = std::make_unique<LogOwnerKeeper>(path, *found, identityOf(path + "-wal"));
     connection->checkpointer = LogCheckpointer::start(path, connection->mutex, *connection->owner);
     // Every copy into the file is announced: none of SQLite's own after a commit.
     execute(database, "PRAGMA wal_autocheckpoint=0");
@@ -74,7 +74,7 @@ std::optional<DefaultsError> UserDefaults::Connection::refusal() const {
     // written beside that file into the log this store shares with it by name.
     if (replaced()) {
         if (!replacementSeen.exchange(true) && checkpointer) checkpointer->emptySoon();
-        return DefaultsError{Kind::writeFailed, "the file was replaced or removed while the store was open: " + path.toStdString()};
+        return replacedError();
     }
     if (owner && owner->contentsChanged()) return owner->changedError();
     return std::nullopt;

@@ -27,8 +27,12 @@ std::optional<FileState> stateOf(const QByteArray& path) {
     struct stat status {};
     if (::stat(path.constData(), &status) != 0) return std::nullopt;
     return FileState{FileIdentity{status.st_dev, status.st_ino},
-                     FileStamp{status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec, status.st_ctim.tv_sec,
-                               status.st_ctim.tv_nsec}};
+                     FileStamp{status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec},
+                     ChangeTime{status.st_ctim.tv_sec, status.st_ctim.tv_nsec}};
+}
+
+DefaultsError replacedError() {
+    return DefaultsError{DefaultsError::Kind::writeFailed, "the file was replaced or removed while the store was open"};
 }
 
 namespace {

@@ -1,17 +1,25 @@
 #include "platform/defaults/UserDefaultsLogOwner.h"
 
 #include "platform/Files.h"
+#include "platform/FolderSync.h"
 #include "platform/Logging.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QRegularExpression>
+#include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,12 +30,14 @@ namespace {
 
 QByteArray recordPath(const QByteArray& path) { return path + "-logowner"; }
 
-// The earlier version's record named the two files only.
-constexpr std::string_view earlierTag = "hushtally-defaults-log-owner 1 ";
+// The first version's record named the two files only. The second one's layout is still the one
+// written: its change time is no longer compared, but the programs of that version read these records
+// as their own (a widget host still running after an upgrade, a downgrade) and compare it.
+constexpr std::string_view firstTag = "hushtally-defaults-log-owner 1 ";
 constexpr std::string_view recordTag = "hushtally-defaults-log-owner 2 ";
 constexpr std::string_view copyingWord = "copying";
 constexpr std::string_view settledWord = "settled";
-static_assert(earlierTag.size() == recordTag.size());
+static_assert(firstTag.size() == recordTag.size());
 
 // A log shorter than its header and one frame holds no write.
 constexpr qint64 smallestLogWithAFrame = 32 + 24 + 512;
@@ -40,8 +50,8 @@ QByteArray recordText(const LogOwner& owner) {
         QByteArray::number(qulonglong(owner.file.device)), QByteArray::number(qulonglong(owner.file.inode)),
         QByteArray::number(qulonglong(owner.log.device)),  QByteArray::number(qulonglong(owner.log.inode)),
         number(stamp.bytes),                               number(stamp.writtenSeconds),
-        number(stamp.writtenNanoseconds),                  number(stamp.changedSeconds),
-        number(stamp.changedNanoseconds),                  QByteArray(owner.copying ? copyingWord.data() : settledWord.data()),
+        number(stamp.writtenNanoseconds),                  number(owner.changeTime.seconds),
+        number(owner.changeTime.nanoseconds),              QByteArray(owner.copying ? copyingWord.data() : settledWord.data()),
     };
     return QByteArray(recordTag.data(), qsizetype(recordTag.size())) + fields.join(' ') + '\n';
 }
@@ -53,26 +63,30 @@ std::optional<std::int64_t> parsedNumber(const QByteArray& field) {
 }
 
 std::optional<LogOwner> parsedRecord(const QByteArray& text) {
-    const bool earlier = text.startsWith(earlierTag.data());
-    if ((!earlier && !text.startsWith(recordTag.data())) || !text.endsWith('\n')) return std::nullopt;
+    const bool first = text.startsWith(firstTag.data());
+    if ((!first && !text.startsWith(recordTag.data())) || !text.endsWith('\n')) return std::nullopt;
     const QList<QByteArray> fields = text.mid(qsizetype(recordTag.size())).chopped(1).split(' ');
-    if (fields.size() != (earlier ? 4 : 10)) return std::nullopt;
+    if (fields.size() != (first ? 4 : 10)) return std::nullopt;
     std::array<std::int64_t, 9> numbers{};
-    for (qsizetype index = 0; index < (earlier ? 4 : 9); ++index) {
+    for (qsizetype index = 0; index < (first ? 4 : 9); ++index) {
         const auto value = parsedNumber(fields[index]);
         if (!value) return std::nullopt;
         numbers[std::size_t(index)] = *value;
     }
     LogOwner owner{FileIdentity{dev_t(numbers[0]), ino_t(numbers[1])}, FileIdentity{dev_t(numbers[2]), ino_t(numbers[3])}};
-    if (earlier) return owner;
+    if (first) return owner;
     if (fields[9] != copyingWord.data() && fields[9] != settledWord.data()) return std::nullopt;
-    owner.stamp = FileStamp{numbers[4], numbers[5], numbers[6], numbers[7], numbers[8]};
+    owner.stamp = FileStamp{numbers[4], numbers[5], numbers[6]};
+    owner.changeTime = ChangeTime{numbers[7], numbers[8]};
     owner.copying = fields[9] == copyingWord.data();
     return owner;
 }
 
-// Replaces the file in one rename, from a draft of this process's own beside it.
-bool replaceWithoutSync(const QByteArray& path, const QByteArray& bytes) {
+enum class Sync { no, yes };
+
+// Replaces the file in one rename, from a draft of this process's own beside it; synced, the draft is
+// on the disk before it takes the name, and the name after. The error number when it failed, else 0.
+int replaceFile(const QByteArray& path, const QByteArray& bytes, Sync sync) {
     static std::atomic<unsigned> drafts = 0;
     const QByteArray draft = path + ".being-written-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(drafts++);
     // A file of our own made here: whatever another program put at the name first (a named pipe, whose
@@ -80,12 +94,19 @@ bool replaceWithoutSync(const QByteArray& path, const QByteArray& bytes) {
     constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     int descriptor = ::open(draft.constData(), flags, 0600);
     if (descriptor < 0 && errno == EEXIST && ::unlink(draft.constData()) == 0) descriptor = ::open(draft.constData(), flags, 0600);
-    if (descriptor < 0) return false;
-    const bool written = ::write(descriptor, bytes.constData(), std::size_t(bytes.size())) == bytes.size();
-    const bool closed = ::close(descriptor) == 0;
-    if (written && closed && std::rename(draft.constData(), path.constData()) == 0) return true;
-    ::unlink(draft.constData());
-    return false;
+    if (descriptor < 0) return errno;
+    const ssize_t written = ::write(descriptor, bytes.constData(), std::size_t(bytes.size()));
+    // A short write on a full disk sets no error number.
+    int error = written < 0 ? errno : written == bytes.size() ? 0 : ENOSPC;
+    if (error == 0 && sync == Sync::yes && ::fsync(descriptor) != 0) error = errno;
+    if (::close(descriptor) != 0 && error == 0) error = errno;
+    if (error == 0 && std::rename(draft.constData(), path.constData()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(draft.constData());
+        return error;
+    }
+    if (sync == Sync::yes) Files::syncFolder(QFileInfo(QFile::decodeName(path)).absolutePath());
+    return 0;
 }
 
 LogJudgement setAside(bool holdsAFrame, std::string reason) {
@@ -122,6 +143,39 @@ bool moveAside(const QByteArray& log, QByteArray& aside) {
     return false;
 }
 
+// The set-aside logs beside the file, by the time and count in their names (oldest first): none that
+// a person named otherwise.
+QStringList setAsideLogsBeside(const QFileInfo& log) {
+    const QRegularExpression name(QRegularExpression::anchoredPattern(QRegularExpression::escape(log.fileName()) +
+                                                                        QStringLiteral("\\.set-aside-(\\d{8}-\\d{6})Z(?:-(\\d+))?")));
+    std::vector<std::pair<std::pair<QString, int>, QString>> found;
+    for (const QString& entry : log.dir().entryList(QDir::Files | QDir::Hidden)) {
+        const auto match = name.match(entry);
+        if (match.hasMatch()) found.push_back({{match.captured(1), match.captured(2).isEmpty() ? 1 : match.captured(2).toInt()}, entry});
+    }
+    std::ranges::sort(found);
+    QStringList names;
+    for (auto& [order, entry] : found) names.append(std::move(entry));
+    return names;
+}
+
+// Each set-aside log is as large as the log was: all but the newest few go once another is set aside,
+// and the program's log says which. The one just set aside always stays, whatever the clock said
+// when the others were named.
+void removeOlderSetAsideLogs(const QByteArray& log, const QByteArray& kept) {
+    const QFileInfo info(QFile::decodeName(log));
+    QStringList older = setAsideLogsBeside(info);
+    older.removeAll(QFileInfo(QFile::decodeName(kept)).fileName());
+    QStringList removed;
+    for (qsizetype index = 0; index + keptSetAsideLogs - 1 < older.size(); ++index) {
+        if (QFile::remove(info.dir().filePath(older[index]))) removed.append(older[index]);
+    }
+    if (removed.isEmpty()) return;
+    qCWarning(logPlatform).noquote() << Log::message(
+        "Older settings logs set aside beside %{private}s were removed, as only the newest %d are kept: %{public}s",
+        {info.absolutePath(), keptSetAsideLogs, removed.join(QStringLiteral(", "))});
+}
+
 }  // namespace
 
 std::expected<LogOwner, NoLogOwner> readLogOwner(const QByteArray& path) {
@@ -137,14 +191,14 @@ std::expected<LogOwner, NoLogOwner> readLogOwner(const QByteArray& path) {
 }
 
 std::expected<void, DefaultsError> noteLogOwner(const QByteArray& path, const LogOwner& owner) {
-    if (auto written = Files::writeAtomically(QFile::decodeName(recordPath(path)), recordText(owner)); !written) {
+    if (const int error = replaceFile(recordPath(path), recordText(owner), Sync::yes); error != 0) {
         return std::unexpected(DefaultsError{DefaultsError::Kind::writeFailed,
-                                             "cannot note which file the log belongs to: " + written.error().message});
+                                             std::string("cannot note which file the log belongs to: ") + std::strerror(error)});
     }
     return {};
 }
 
-bool markLogOwner(const QByteArray& path, const LogOwner& owner) { return replaceWithoutSync(recordPath(path), recordText(owner)); }
+bool markLogOwner(const QByteArray& path, const LogOwner& owner) { return replaceFile(recordPath(path), recordText(owner), Sync::no) == 0; }
 
 QString logOwnerLockPath(const QByteArray& path) { return QFile::decodeName(recordPath(path)); }
 
@@ -164,10 +218,11 @@ LogJudgement judgeLog(const QByteArray& path) {
     const LogOwner& owner = *sighting.owner;
     if (owner.log != log->identity) return applied;
     if (!sighting.file || owner.file != sighting.file->identity) return setAside(frames, "it belongs to a file that was moved away");
-    // The earlier version's record cannot tell older contents from the ones it left: it vouches as it
-    // did, for the start right after an upgrade.
+    // The first version's record cannot tell older contents from the ones it left: it vouches as it
+    // did, for the start right after an upgrade. Only the contents count: a change of the file's
+    // metadata since (its mode, owner, links, attributes, access time) leaves the stamp as it was.
     if (!owner.stamp || owner.copying || *owner.stamp == sighting.file->stamp) return applied;
-    return setAside(frames, "the file was written by another program since");
+    return setAside(frames, "the file's contents were changed by another program since (older contents put back?)");
 }
 
 std::expected<void, DefaultsError> setAsideLogNobodyVouchesFor(const QByteArray& path) {
@@ -183,6 +238,7 @@ std::expected<void, DefaultsError> setAsideLogNobodyVouchesFor(const QByteArray&
         qCWarning(logPlatform).noquote() << Log::message(
             "The settings log beside %{private}s was not applied (%{public}s): it is kept beside the file as %{public}s",
             {QFile::decodeName(path), judgement.reason, QFileInfo(QFile::decodeName(aside)).fileName()});
+        removeOlderSetAsideLogs(log, aside);
     } else {
         // Opening the file would apply it.
         return std::unexpected(DefaultsError{DefaultsError::Kind::cannotOpen, "cannot set aside the log beside " + path.toStdString() +

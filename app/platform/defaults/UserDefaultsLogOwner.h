@@ -21,8 +21,11 @@ namespace hushtally::defaults {
 struct LogOwner {
     FileIdentity file;
     FileIdentity log;
-    // None in a record of the earlier version, which named the two files only.
+    // None in a record of the first version, which named the two files only.
     std::optional<FileStamp> stamp;
+    // The file's change time when the stamp was taken: never compared here, kept for the programs of
+    // the version before, which read this record as their own and compare it.
+    ChangeTime changeTime;
     // A copy of the log into the file may be under way, or the stamp be older than the file's.
     bool copying = false;
 
@@ -73,9 +76,15 @@ struct LogJudgement {
 // the log: it is set aside.
 [[nodiscard]] LogJudgement judgeLog(const QByteArray& path);
 
+// How many set-aside logs stay beside a file: the newest, for a person who wants its changes back, and
+// two before it (a restore tried more than once). Older ones belong to contents long since replaced,
+// and each is as large as its log was.
+constexpr int keptSetAsideLogs = 3;
+
 // Before the store opens the file at the path: a log that a start must not apply (above) is moved
 // aside beside the file under a name a person recognises (`<file>-wal.set-aside-<UTC time>`), never
-// replacing another, and the program's log says where; its shared-memory index and the record go. A
+// replacing another, and the program's log says where; older set-aside logs but the newest
+// `keptSetAsideLogs` are removed, and the log says which; its shared-memory index and the record go. A
 // log without a frame holds no write and is removed. Nothing is done while another store of this
 // program copies its log (it is open, and its record says what it left). `cannotOpen` when such a log
 // cannot be moved: opening the file would apply it.

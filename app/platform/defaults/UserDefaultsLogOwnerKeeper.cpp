@@ -23,13 +23,17 @@ Turn takeTurn(const QByteArray& path) {
 
 }  // namespace
 
-LogOwnerKeeper::LogOwnerKeeper(QByteArray path, FileIdentity file, std::optional<FileIdentity> log, FileStamp stamp)
-    : path_(std::move(path)), file_(file), log_(log), stamp_(stamp) {}
+LogOwnerKeeper::LogOwnerKeeper(QByteArray path, const FileState& found, std::optional<FileIdentity> log)
+    : path_(std::move(path)), file_(found.identity), log_(log), stamp_(found.stamp), changeTime_(found.changeTime) {}
 
 DefaultsError LogOwnerKeeper::changedError() const {
     return DefaultsError{DefaultsError::Kind::writeFailed,
-                         "the file was written by another program while the store was open (older contents put back?): " +
-                             path_.toStdString()};
+                         "the file's contents were changed by another program while the store was open (older contents put back?)"};
+}
+
+void LogOwnerKeeper::adopt(const FileState& file) {
+    stamp_ = file.stamp;
+    changeTime_ = file.changeTime;
 }
 
 bool LogOwnerKeeper::vouches(const std::expected<LogOwner, NoLogOwner>& owner, const FileStamp& stamp) const {
@@ -39,25 +43,26 @@ bool LogOwnerKeeper::vouches(const std::expected<LogOwner, NoLogOwner>& owner, c
 std::expected<void, DefaultsError> LogOwnerKeeper::noteBeforeWrite() {
     using Kind = DefaultsError::Kind;
     if (changed_) return std::unexpected(changedError());
-    if (!log_) return std::unexpected(DefaultsError{Kind::writeFailed, "the log beside the file is not known: " + path_.toStdString()});
+    if (!log_) return std::unexpected(DefaultsError{Kind::writeFailed, "the log beside the file is not known"});
     const std::lock_guard lock(mutex_);
     const auto file = stateOf(path_);
-    if (!file || file->identity != file_) {
-        return std::unexpected(DefaultsError{Kind::writeFailed, "the file was replaced or removed while the store was open: " + path_.toStdString()});
-    }
+    if (!file || file->identity != file_) return std::unexpected(replacedError());
     if (const auto owner = readLogOwner(path_); vouches(owner, file->stamp)) {
-        if (!owner->copying) stamp_ = file->stamp;
+        if (!owner->copying) adopt(*file);
         return {};
     }
-    // Missing, garbled, the earlier version's, or naming what a start found before this store wrote.
+    // Missing, garbled, the first version's, or naming what a start found before this store wrote.
     const Turn turn = takeTurn(path_);
     if (turn.free) {
         const auto again = stateOf(path_);
-        if (again && vouches(readLogOwner(path_), again->stamp)) return {};
-        if (!again || again->stamp != stamp_) {
+        if (!again || again->identity != file_) return std::unexpected(replacedError());
+        if (vouches(readLogOwner(path_), again->stamp)) return {};
+        if (again->stamp != stamp_) {
             changed_ = true;
             return std::unexpected(changedError());
         }
+        // The contents are the ones this store left; only their metadata may have changed since.
+        adopt(*again);
     }
     // While another store copies, the contents may be ahead of this store's stamp: the record says a
     // copy is under way until that copy (or the next) says what it left.
@@ -77,7 +82,7 @@ LogOwnerKeeper::Copy LogOwnerKeeper::beginCopy() {
         changed_ = true;
         return Copy::never;
     }
-    stamp_ = file->stamp;
+    adopt(*file);
     // A copy that no record announces must not begin.
     if (!markLogOwner(path_, owner(true))) return Copy::unannounced;
     turn_ = std::move(turn.lock);
@@ -100,7 +105,7 @@ void LogOwnerKeeper::leftByThisStore() {
     const auto file = stateOf(path_);
     if (!file || file->identity != file_) return;
     const std::lock_guard lock(mutex_);
-    if (!changed_) stamp_ = file->stamp;
+    if (!changed_) adopt(*file);
 }
 
 void LogOwnerKeeper::endCopy() {

@@ -24,9 +24,9 @@ namespace hushtally::defaults {
 // cannot be told from that, and has the same end.
 class LogOwnerKeeper {
 public:
-    // `stamp`: the file as the store found it once open. Without `log` (not known) every write is
+    // `found`: the file as the store found it once open. Without `log` (not known) every write is
     // refused.
-    LogOwnerKeeper(QByteArray path, FileIdentity file, std::optional<FileIdentity> log, FileStamp stamp);
+    LogOwnerKeeper(QByteArray path, const FileState& found, std::optional<FileIdentity> log);
 
     // Before a write: the record names the file, the log and the file's contents, and is on the disk.
     // `writeFailed` when it cannot be written, when the file was replaced, or when its contents were
@@ -55,13 +55,17 @@ public:
 private:
     // Whether the record vouches for this store's log on the file with `stamp`.
     bool vouches(const std::expected<LogOwner, NoLogOwner>& owner, const FileStamp& stamp) const;
-    LogOwner owner(bool copying) const { return LogOwner{file_, *log_, stamp_, copying}; }
+    LogOwner owner(bool copying) const { return LogOwner{file_, *log_, stamp_, changeTime_, copying}; }
+    // The file as it is now is the one this store left.
+    void adopt(const FileState& file);
 
     const QByteArray path_;
     const FileIdentity file_;
     const std::optional<FileIdentity> log_;
     std::mutex mutex_;
     FileStamp stamp_;
+    // Taken with the stamp, for the record (see LogOwner).
+    ChangeTime changeTime_;
     // Held from beginCopy to endCopy, when the record announced the copy.
     std::optional<FileLock> turn_;
     bool announced_ = false;

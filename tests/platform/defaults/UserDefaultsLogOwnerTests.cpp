@@ -22,12 +22,17 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 namespace hushtally {
 namespace {
@@ -59,20 +64,62 @@ bool stopBetweenCopies(QProcess& helper, const QByteArray& storePath) {
 // copy back over the file within the step of the program's last copy into it looks like none.
 void afterAClockTick() { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }
 
+// What users and their tools do to a file that leaves its contents as they were: each moves the time
+// of its last change (ctime) only.
+struct MetadataChange {
+    const char* name;
+    std::function<bool(const QByteArray& path)> make;
+};
+
+const std::vector<MetadataChange>& metadataChanges() {
+    static const std::vector<MetadataChange> changes{
+        {"chmod to the mode it has",
+         [](const QByteArray& path) {
+             struct stat status {};
+             return ::stat(path.constData(), &status) == 0 && ::chmod(path.constData(), status.st_mode & 07777) == 0;
+         }},
+        {"chown to the owner it has",
+         [](const QByteArray& path) {
+             struct stat status {};
+             return ::stat(path.constData(), &status) == 0 && ::chown(path.constData(), status.st_uid, status.st_gid) == 0;
+         }},
+        {"a hard link made and removed (cp -al, a deduplicating tool)",
+         [](const QByteArray& path) {
+             return ::link(path.constData(), (path + ".snapshot").constData()) == 0 && ::unlink((path + ".snapshot").constData()) == 0;
+         }},
+        {"an extended attribute set (a file indexer)",
+         [](const QByteArray& path) { return ::setxattr(path.constData(), "user.indexed", "1", 1, 0) == 0; }},
+        {"its access time moved (touch -a)",
+         [](const QByteArray& path) {
+             const timespec times[2]{{0, UTIME_NOW}, {0, UTIME_OMIT}};
+             return ::utimensat(AT_FDCWD, path.constData(), times, 0) == 0;
+         }},
+        {"its times put back as they were (a backup, tar --atime-preserve=replace)",
+         [](const QByteArray& path) {
+             struct stat status {};
+             const bool found = ::stat(path.constData(), &status) == 0;
+             const timespec times[2]{status.st_atim, status.st_mtim};
+             return found && ::utimensat(AT_FDCWD, path.constData(), times, 0) == 0;
+         }},
+    };
+    return changes;
+}
+
 class UserDefaultsLogOwnerTest : public ::testing::Test {
 protected:
     QString storePath() const { return folder_.filePath(QStringLiteral("defaults.sqlite")); }
     QByteArray nativePath() const { return QFile::encodeName(storePath()); }
     QString recordPath() const { return storePath() + QStringLiteral("-logowner"); }
 
-    // Both by programs of their own: a descriptor of this process on the file of a store open here
-    // would take SQLite's locks on it with it when it closes.
-    static void copyOver(const QString& from, const QString& to) {
-        QProcess copy;
-        copy.start(QStringLiteral("cp"), {from, to});
-        ASSERT_TRUE(copy.waitForFinished(10000));
-        ASSERT_EQ(copy.exitCode(), 0);
+    // By programs of their own: a descriptor of this process on the file of a store open here would
+    // take SQLite's locks on it with it when it closes.
+    static void run(const QString& program, const QStringList& arguments) {
+        QProcess tool;
+        tool.start(program, arguments);
+        ASSERT_TRUE(tool.waitForFinished(10000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     }
+    static void copyOver(const QString& from, const QString& to) { run(QStringLiteral("cp"), {from, to}); }
     static bool sameBytes(const QString& one, const QString& other) {
         QProcess compare;
         compare.start(QStringLiteral("cmp"), {QStringLiteral("-s"), one, other});
@@ -116,6 +163,21 @@ TEST_F(UserDefaultsLogOwnerTest, ALogNobodyVouchesForIsSetAsideAndTheFileOpensAs
              testing::moveStoreOver(staged, storePath(), false);
          }},
         {"a backup copied back over the file", [&] { copyOver(staged, storePath()); }},
+        {"an older copy put back with its written time (cp -p)", [&] { run(QStringLiteral("cp"), {QStringLiteral("-p"), staged, storePath()}); }},
+        {"an older copy put back with its written time (cp -a)", [&] { run(QStringLiteral("cp"), {QStringLiteral("-a"), staged, storePath()}); }},
+        {"an older copy unpacked over the file (tar x)",
+         [&] {
+             const QString archive = folder_.filePath(QStringLiteral("backup.tar"));
+             run(QStringLiteral("tar"), {QStringLiteral("-cf"), archive, QStringLiteral("--transform=s/staged/defaults/"),
+                                         QStringLiteral("-C"), folder_.path(), QStringLiteral("staged.sqlite")});
+             run(QStringLiteral("tar"), {QStringLiteral("-xf"), archive, QStringLiteral("-C"), folder_.path()});
+         }},
+        {"an older copy written beside the file and moved over it with its written time (rsync -a)",
+         [&] {
+             const QString draft = folder_.filePath(QStringLiteral(".defaults.sqlite.draft"));
+             run(QStringLiteral("cp"), {QStringLiteral("-p"), staged, draft});
+             ASSERT_EQ(std::rename(QFile::encodeName(draft).constData(), nativePath().constData()), 0);
+         }},
     };
     for (const Fixture& fixture : fixtures) {
         SCOPED_TRACE(fixture.name);
@@ -144,6 +206,54 @@ TEST_F(UserDefaultsLogOwnerTest, ALogNobodyVouchesForIsSetAsideAndTheFileOpensAs
         const QStringList warnings = log.warnings("hushtally.Hushtally.platform");
         ASSERT_EQ(warnings.size(), 1);
         EXPECT_TRUE(warnings.front().contains(aside.front())) << warnings.front().toStdString();
+    }
+}
+
+// Set-aside logs beside a file from earlier starts, one a person keeps under a name of their own: the
+// next one set aside stays with the two newest before it, the older ones go, and the program's log
+// says which. One set aside while the clock is behind the others' names stays too.
+TEST_F(UserDefaultsLogOwnerTest, OnlyTheNewestSetAsideLogsAreKept) {
+    struct Fixture {
+        const char* name;
+        QStringList earlier;
+        QStringList removed;
+    };
+    const QString stem = QStringLiteral("defaults.sqlite-wal.set-aside-");
+    const QString kept = QStringLiteral("defaults.sqlite-wal.set-aside-notes");
+    const std::vector<Fixture> fixtures{
+        {"four from earlier starts",
+         {stem + "20240101-120000Z", stem + "20240101-120000Z-2", stem + "20240101-120000Z-10", stem + "20250601-080000Z"},
+         {stem + "20240101-120000Z", stem + "20240101-120000Z-2"}},
+        {"two from earlier starts", {stem + "20240101-120000Z", stem + "20250601-080000Z"}, {}},
+        {"three named later than the clock says now", {stem + "29990101-000000Z", stem + "29990101-000000Z-2", stem + "29990102-000000Z"},
+         {stem + "29990101-000000Z"}},
+    };
+    for (const Fixture& fixture : fixtures) {
+        SCOPED_TRACE(fixture.name);
+        clearFolder();
+        ASSERT_TRUE(testing::newStoreHolding(storePath(), "count", "one"));
+        for (const QString& name : fixture.earlier + QStringList{kept}) {
+            ASSERT_TRUE(Files::writeAtomically(folder_.filePath(name), QByteArray(4096, 'l')));
+        }
+        // A log with frames beside the file, and no record of whose it is.
+        QFile::remove(recordPath());
+        ASSERT_TRUE(Files::writeAtomically(storePath() + QStringLiteral("-wal"), QByteArray(4096, 'w')));
+
+        const testing::LoggedLines log;
+        ASSERT_TRUE(testing::openedStore(storePath()));
+        QStringList expected = fixture.earlier;
+        for (const QString& name : fixture.removed) expected.removeAll(name);
+        const QStringList aside = setAsideLogs();
+        ASSERT_EQ(aside.size(), expected.size() + 2) << aside.join(' ').toStdString();
+        for (const QString& name : expected + QStringList{kept}) EXPECT_TRUE(aside.contains(name)) << name.toStdString();
+        const QStringList lines = log.containing(QStringLiteral("were removed"));
+        if (fixture.removed.isEmpty()) {
+            EXPECT_TRUE(lines.isEmpty()) << lines.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1);
+        for (const QString& name : fixture.removed) EXPECT_TRUE(lines.front().contains(name)) << lines.front().toStdString();
+        EXPECT_FALSE(lines.front().contains(folder_.path())) << lines.front().toStdString();
     }
 }
 
@@ -192,6 +302,96 @@ TEST_F(UserDefaultsLogOwnerTest, ALogTheRecordVouchesForIsApplied) {
         }
         store->reset();
         EXPECT_EQ(RawDatabase(storePath()).text("PRAGMA integrity_check"), "ok");
+        EXPECT_TRUE(setAsideLogs().isEmpty()) << setAsideLogs().join(' ').toStdString();
+    }
+}
+
+// What the killed writer stored: the four small values in the file, the four large ones in its log.
+bool readsKilledWrites(const UserDefaults& store, std::size_t largeBytes) {
+    for (int index = 0; index < 8; ++index) {
+        const auto value = store.dataValue("killed." + std::to_string(index));
+        if (!value || value->size() != (index < 4 ? std::size_t{256} << 10 : largeBytes)) return false;
+    }
+    return true;
+}
+
+// A writer killed with its last writes in the log, and then something done to the file that leaves its
+// contents as they were, or the record put back as the first version wrote it (the files' names
+// only): the next start applies the log, the widget host's read-only one first. Nothing is set aside.
+TEST_F(UserDefaultsLogOwnerTest, AChangeOfTheFilesMetadataAfterAKillSetsNoLogAside) {
+    std::vector<MetadataChange> changes = metadataChanges();
+    changes.push_back({"the record as the first version wrote it", [](const QByteArray& path) {
+                           const auto owner = defaults::readLogOwner(path);
+                           return owner && Files::writeAtomically(QFile::decodeName(path + "-logowner"),
+                                                                  "hushtally-defaults-log-owner 1 " +
+                                                                      QByteArray::number(qulonglong(owner->file.device)) + ' ' +
+                                                                      QByteArray::number(qulonglong(owner->file.inode)) + ' ' +
+                                                                      QByteArray::number(qulonglong(owner->log.device)) + ' ' +
+                                                                      QByteArray::number(qulonglong(owner->log.inode)) + '\n')
+                                                .has_value();
+                       }});
+    for (const MetadataChange& change : changes) {
+        SCOPED_TRACE(change.name);
+        clearFolder();
+        QProcess writer;
+        ASSERT_TRUE(testing::startHelperUntil(writer, {QStringLiteral("write-and-hold"), storePath(), QStringLiteral("killed."), QStringLiteral("1")},
+                                              QStringLiteral("holding")));
+        ASSERT_TRUE(stopBetweenCopies(writer, nativePath()));
+        ASSERT_GT(testing::logBytes(storePath()), 4 << 20);
+        afterAClockTick();
+        ASSERT_TRUE(change.make(nativePath()));
+        testing::killHelper(writer);
+
+        const testing::LoggedLines log;
+        for (const bool readOnly : {true, false}) {
+            auto store = readOnly ? UserDefaults::openReadOnly(storePath()) : UserDefaults::open(storePath());
+            ASSERT_TRUE(store.has_value()) << store.error().message;
+            EXPECT_TRUE(readsKilledWrites(**store, std::size_t{1} << 20)) << (readOnly ? "read-only" : "");
+        }
+        EXPECT_TRUE(setAsideLogs().isEmpty()) << setAsideLogs().join(' ').toStdString();
+        EXPECT_TRUE(log.warnings("hushtally.Hushtally.platform").isEmpty()) << log.warnings("hushtally.Hushtally.platform").join('\n').toStdString();
+        EXPECT_EQ(RawDatabase(storePath()).text("PRAGMA integrity_check"), "ok");
+    }
+}
+
+// The same done to the file of an open store: its writes go on, from its own thread and from another
+// one, and nothing says the file changed elsewhere. A write left in the log beside another program's
+// read by a store that closed, and the same done before the next start: the log is applied.
+TEST_F(UserDefaultsLogOwnerTest, AChangeOfTheFilesMetadataStopsNoWrite) {
+    for (const MetadataChange& change : metadataChanges()) {
+        SCOPED_TRACE(change.name);
+        clearFolder();
+        {
+            auto store = testing::newStoreHolding(storePath(), "count", "one");
+            ASSERT_TRUE(store);
+            ASSERT_TRUE(testing::processEventsUntil([&] { return testing::logBytes(storePath()) == 0; }));
+            QSignalSpy told(store.get(), &UserDefaults::fileChangedElsewhereFound);
+            QSignalSpy failed(store.get(), &UserDefaults::writeFailed);
+            afterAClockTick();
+            ASSERT_TRUE(change.make(nativePath()));
+            EXPECT_TRUE(store->set("queued", 1));
+            store->waitUntilWritten();
+            std::thread([&] { EXPECT_TRUE(store->set("count", "two")); }).join();
+            ASSERT_TRUE(testing::processEventsUntil([&] { return testing::logBytes(storePath()) == 0; }));
+            testing::OutsideReader reader;
+            ASSERT_TRUE(reader.begin(storePath()));
+            ASSERT_TRUE(change.make(nativePath()));
+            std::thread([&] { EXPECT_TRUE(store->set("count", "three")); }).join();
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(store->fileChangedElsewhere());
+            EXPECT_EQ(told.count(), 0);
+            EXPECT_EQ(failed.count(), 0);
+            store.reset();
+            // The reader is killed as it goes: the last to close the file, it would copy the log.
+        }
+        ASSERT_GT(testing::logBytes(storePath()), 0);
+        afterAClockTick();
+        ASSERT_TRUE(change.make(nativePath()));
+
+        auto reopened = UserDefaults::open(storePath());
+        ASSERT_TRUE(reopened.has_value()) << reopened.error().message;
+        EXPECT_EQ((*reopened)->stringValue("count"), "three");
+        EXPECT_EQ((*reopened)->integerValue("queued"), 1);
         EXPECT_TRUE(setAsideLogs().isEmpty()) << setAsideLogs().join(' ').toStdString();
     }
 }
@@ -255,7 +455,7 @@ TEST_F(UserDefaultsLogOwnerTest, ACopyBackOverAnOpenStoreStopsItsWrites) {
             const auto refused = store->set("after", 1);
             ASSERT_FALSE(refused.has_value());
             EXPECT_EQ(refused.error().kind, DefaultsError::Kind::writeFailed);
-            EXPECT_NE(refused.error().message.find("written by another program"), std::string::npos) << refused.error().message;
+            EXPECT_NE(refused.error().message.find("changed by another program"), std::string::npos) << refused.error().message;
         }).join();
         // Told once, however many writes are refused after, from whichever thread.
         EXPECT_TRUE(store->fileChangedElsewhere());

@@ -3,6 +3,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "UserDefaultsTestSupport.h"
 #include "platform/support/PlatformTestSupport.h"
+#include "support/LoggedLines.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -140,8 +141,26 @@ enum class Failure {
     ownerUnwritable, // the record of which file the log belongs to cannot be written (a folder there)
 };
 
+// What the program's log gives as the reason.
+QString reasonOf(Failure failure) {
+    switch (failure) {
+        case Failure::writesOff: return QStringLiteral("writes are switched off");
+        case Failure::fileReplaced: return QStringLiteral("the file was replaced or removed");
+        case Failure::ownerUnwritable: return QStringLiteral("cannot note which file the log belongs to: Is a directory");
+    }
+    return {};
+}
+
+// The lines that say the key was not stored, each with its reason and none with the folder's path.
+QStringList notStored(const testing::LoggedLines& log, const QString& key, const QString& reason, const QString& folder) {
+    QStringList lines = log.containing(QStringLiteral("A setting was not stored in <private>: %1 (%2").arg(key, reason));
+    for (const QString& line : log.containing(key)) EXPECT_FALSE(line.contains(folder)) << line.toStdString();
+    return lines;
+}
+
 // A queued write that the writer then fails to store: by the time it is reported the key reads back
-// what is stored, and valueChanged came first when that differs from what the key read.
+// what is stored, and valueChanged came first when that differs from what the key read. Each is a line
+// in the program's log that says why.
 TEST_F(UserDefaultsQueuedWritesTest, AQueuedWriteThatFailsIsReportedAndReadsBackTheStoredValue) {
     struct Fixture {
         const char* name;
@@ -172,6 +191,7 @@ TEST_F(UserDefaultsQueuedWritesTest, AQueuedWriteThatFailsIsReportedAndReadsBack
         }
         store->waitUntilWritten();
         const auto readsStored = [&] { return store->stringValue("setting") == fixture.stored; };
+        const testing::LoggedLines log;
 
         HeldWrite journal(*store, "mac.headphoneSyncJournal", "journal");
         ASSERT_TRUE(journal.waitUntilHeld());
@@ -212,6 +232,7 @@ TEST_F(UserDefaultsQueuedWritesTest, AQueuedWriteThatFailsIsReportedAndReadsBack
         EXPECT_EQ(storedWhenReported, std::vector<bool>(fixture.written.size(), true));
         EXPECT_TRUE(readsStored());
         EXPECT_EQ(changed, fixture.changesWhenWritten + fixture.changesWhenFailed);
+        EXPECT_EQ(notStored(log, QStringLiteral("setting"), reasonOf(fixture.failure), folder_.path()).size(), qsizetype(fixture.written.size()));
         // Nothing of it reached the file (one moved over the store is another file).
         store.reset();
         QDir(ownerRecord()).removeRecursively();
@@ -221,26 +242,28 @@ TEST_F(UserDefaultsQueuedWritesTest, AQueuedWriteThatFailsIsReportedAndReadsBack
     }
 }
 
-// What makes a write fail before it is queued is said by the call itself, and nothing is queued.
+// What makes a write fail before it is queued is said by the call itself, and nothing is queued; so
+// is the failure of a write from another thread. Each is a line in the program's log that says why.
 TEST_F(UserDefaultsQueuedWritesTest, AFailureKnownAtOnceIsTheCallsResult) {
     struct Fixture {
         const char* name;
         std::function<void(UserDefaults&)> prepare;
         DefaultsValue value;
         DefaultsError::Kind kind;
+        QString reason;
     };
     const QString restored = folder_.filePath(QStringLiteral("restored.sqlite"));
     const std::vector<Fixture> fixtures{
         {"text that is not UTF-8", [](UserDefaults&) {}, DefaultsValue(DefaultsArray{std::string("\xFF")}),
-         DefaultsError::Kind::unencodable},
+         DefaultsError::Kind::unencodable, QStringLiteral("[json.exception")},
         {"writes switched off", [](UserDefaults& store) { store.setFailsWrites(true); }, DefaultsValue("new"),
-         DefaultsError::Kind::writeFailed},
+         DefaultsError::Kind::writeFailed, reasonOf(Failure::writesOff)},
         {"a file moved over the store",
          [&](UserDefaults&) {
              (void)UserDefaults::open(restored);
              testing::moveStoreOver(restored, storePath(), false);
          },
-         DefaultsValue("new"), DefaultsError::Kind::writeFailed},
+         DefaultsValue("new"), DefaultsError::Kind::writeFailed, reasonOf(Failure::fileReplaced)},
     };
     for (const Fixture& fixture : fixtures) {
         SCOPED_TRACE(fixture.name);
@@ -249,6 +272,7 @@ TEST_F(UserDefaultsQueuedWritesTest, AFailureKnownAtOnceIsTheCallsResult) {
         fixture.prepare(*store);
         QSignalSpy changed(store.get(), &UserDefaults::valueChanged);
         QSignalSpy failed(store.get(), &UserDefaults::writeFailed);
+        const testing::LoggedLines log;
         const auto written = store->set("setting", fixture.value);
         ASSERT_FALSE(written.has_value());
         EXPECT_EQ(written.error().kind, fixture.kind);
@@ -256,6 +280,9 @@ TEST_F(UserDefaultsQueuedWritesTest, AFailureKnownAtOnceIsTheCallsResult) {
         store->waitUntilWritten();
         EXPECT_EQ(changed.count(), 0);
         EXPECT_EQ(failed.count(), 0);
+        std::thread([&] { EXPECT_FALSE(store->set("journal", fixture.value).has_value()); }).join();
+        EXPECT_EQ(notStored(log, QStringLiteral("setting"), fixture.reason, folder_.path()).size(), 1);
+        EXPECT_EQ(notStored(log, QStringLiteral("journal"), fixture.reason, folder_.path()).size(), 1);
     }
 }
 

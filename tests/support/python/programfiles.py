@@ -1,5 +1,6 @@
 """What the program stored, read from its files as the next start reads them, for the tests driven
 from Python: the output history and the settings."""
+import contextlib
 import json
 import os
 import sqlite3
@@ -31,8 +32,11 @@ def last_record_end(history):
 
 
 def stored_bool(home, key):
-    """A yes-or-no setting as stored (None: not set), read without changing the file or its log."""
+    """A yes-or-no setting as stored (None: not set), read without changing the file or its log. The
+    connection is closed before it returns: left to the garbage collector (a connection and its
+    statement cache hold each other), it would keep SQLite's view of a shared-memory index that a
+    later start of the program may replace, and later reads in this process would use that one."""
     uri = 'file:%s?mode=ro' % settings_file(home)
-    with sqlite3.connect(uri, uri=True) as database:
+    with contextlib.closing(sqlite3.connect(uri, uri=True)) as database:
         row = database.execute("SELECT value FROM defaults WHERE key = ? AND type = 'bool'", (key,)).fetchone()
     return None if row is None else bool(row[0])
