@@ -39,11 +39,19 @@ namespace {
 
 using testing::RawDatabase;
 
+// Every thread of it: a stop reaches each thread on its own, and the store's copier may still be at work
+// a moment after the main thread, idle on its input, has stopped.
 bool processStopped(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return false;
-    const QByteArray text = status.readAll();
-    return text.mid(text.lastIndexOf(')') + 2, 1) == "T";
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (threads.isEmpty()) return false;
+    for (const QString& thread : threads) {
+        QFile status(tasks + QLatin1Char('/') + thread + QStringLiteral("/stat"));
+        if (!status.open(QIODevice::ReadOnly)) return false;
+        const QByteArray text = status.readAll();
+        if (text.mid(text.lastIndexOf(')') + 2, 1) != "T") return false;
+    }
+    return true;
 }
 
 // Stops the helper while no copy of its log into the file is under way (as when it was killed a while
