@@ -91,8 +91,14 @@ class Run:
 
 
 def stopped(pid):
-    with open('/proc/%d/stat' % pid) as status:
-        return status.read().rsplit(')', 1)[1].split()[0] == 'T'
+    """Every thread of it: a stop reaches each on its own, and the settings' copier may still be at work
+    a moment after the window's thread stopped."""
+    tasks = '/proc/%d/task' % pid
+    for thread in os.listdir(tasks):
+        with open('%s/%s/stat' % (tasks, thread)) as status:
+            if status.read().rsplit(')', 1)[1].split()[0] != 'T':
+                return False
+    return True
 
 
 class Test:
