@@ -95,9 +95,12 @@ def stopped(pid):
     a moment after the window's thread stopped."""
     tasks = '/proc/%d/task' % pid
     for thread in os.listdir(tasks):
-        with open('%s/%s/stat' % (tasks, thread)) as status:
-            if status.read().rsplit(')', 1)[1].split()[0] != 'T':
-                return False
+        try:
+            with open('%s/%s/stat' % (tasks, thread)) as status:
+                if status.read().rsplit(')', 1)[1].split()[0] != 'T':
+                    return False
+        except FileNotFoundError:  # a thread that ended meanwhile
+            continue
     return True
 
 
