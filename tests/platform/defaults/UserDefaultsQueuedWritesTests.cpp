@@ -233,12 +233,14 @@ TEST_F(UserDefaultsQueuedWritesTest, AQueuedWriteThatFailsIsReportedAndReadsBack
         EXPECT_TRUE(readsStored());
         EXPECT_EQ(changed, fixture.changesWhenWritten + fixture.changesWhenFailed);
         EXPECT_EQ(notStored(log, QStringLiteral("setting"), reasonOf(fixture.failure), folder_.path()).size(), qsizetype(fixture.written.size()));
-        // Nothing of it reached the file (one moved over the store is another file).
+        // Nothing of it reached the file (one moved over the store is another file). The folder stays
+        // until then: what was stored before it may still be in the log alone, which no copy could
+        // announce since, and a start that finds no record at all sets that log aside.
         store.reset();
-        QDir(ownerRecord()).removeRecursively();
         if (fixture.failure != Failure::fileReplaced) {
             EXPECT_EQ(openStore()->stringValue("setting"), fixture.stored);
         }
+        QDir(ownerRecord()).removeRecursively();
     }
 }
 
