@@ -37,7 +37,8 @@ Window {
 
 // The platform theme asks the portal for its chooser's version without waiting, when the application
 // starts. A question of our own on the same connection is answered after it, so once ours is back the
-// theme's answer is queued for this thread.
+// theme's answer is on its way to this thread; it passes a queued call or two (the bus's thread, the
+// pending call's watcher), which one pass of the event loop may leave for the next: a few passes.
 void awaitThemesPortalQuestion() {
     QDBusMessage question = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
@@ -45,7 +46,7 @@ void awaitThemesPortalQuestion() {
     question << QStringLiteral("org.freedesktop.portal.FileChooser") << QStringLiteral("version");
     const QDBusMessage answer = QDBusConnection::sessionBus().call(question);
     EXPECT_EQ(answer.type(), QDBusMessage::ReplyMessage) << answer.errorMessage().toStdString();
-    QCoreApplication::processEvents();
+    for (int pass = 0; pass < 5; ++pass) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 bool containsQtsOwnFileDialog(QQuickItem* item) {
@@ -77,7 +78,8 @@ TEST(PortalFileDialog, ThePhotoComesFromThePortalsChooser) {
     QSignalSpy changed(&appearance, &MacAppearanceSettings::todayChanged);
     QMetaObject::invokeMethod(rules, "selectBackdrop", Q_ARG(int, 2));
     // The mocked chooser answers with its picture; the import then stores it as the page's photo.
-    ASSERT_TRUE(changed.wait(30000)) << "no answer from the portal's chooser reached the page";
+    ASSERT_TRUE(changed.wait(30000)) << "no answer from the portal's chooser reached the page"
+                                     << (containsQtsOwnFileDialog(window->contentItem()) ? " (Qt's own dialog opened)" : "");
     EXPECT_EQ(appearance.today().backdrop, MacBackdrop::photo);
     EXPECT_FALSE(containsQtsOwnFileDialog(window->contentItem()))
         << "Qt's own dialog opened although a portal offers a chooser";
