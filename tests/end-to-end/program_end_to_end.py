@@ -24,7 +24,7 @@ from programwindow import (brightness, close_window, grab_when_drawn, home_envir
                            window_id, window_names)
 from desktopmocks import WATCHER, menu_items, registered_item, start_headphone_audio  # noqa: E402
 from desktopmocks import start_watcher_mock as start_watcher  # noqa: E402
-from privatesession import Children, show_logs  # noqa: E402
+from privatesession import Children, show_logs, start_session_bus  # noqa: E402
 from testwait import expect, wait_until  # noqa: E402
 
 PROGRAM, SCREENSHOTS = sys.argv[1], sys.argv[2]
@@ -49,8 +49,7 @@ def without_tray_host(folder, pulse_server):
     """A desktop with no StatusNotifier host and no XEmbed tray: closing the window ends the program,
     which saves the record it had open."""
     bus_address = 'unix:path=' + folder + '/bare-bus'
-    spawn(['dbus-daemon', '--session', '--nofork', '--nopidfile', '--address=' + bus_address])
-    wait_until('the bare session bus', lambda: os.path.exists(folder + '/bare-bus'))
+    children.add(start_session_bus(folder + '/bare-bus'))
     home = folder + '/bare-home'
     program = spawn([PROGRAM], env=home_environment(home, bus_address, pulse_server), log=folder + '/bare.log')
     player = spawn(['paplay', '-d', 'hp_test', folder + '/tone.wav'], env=dict(os.environ, PULSE_SERVER=pulse_server))
@@ -69,8 +68,7 @@ def late_tray_host(folder, pulse_server):
     """A panel that starts after the program: first a watcher without a host, then a host registers.
     The tray item appears on it, and closing the window then keeps the program."""
     bus_address = 'unix:path=' + folder + '/late-bus'
-    spawn(['dbus-daemon', '--session', '--nofork', '--nopidfile', '--address=' + bus_address])
-    wait_until('the late session bus', lambda: os.path.exists(folder + '/late-bus'))
+    children.add(start_session_bus(folder + '/late-bus'))
     bus = dbus.bus.BusConnection(bus_address)
     home = folder + '/late-home'
     program = spawn([PROGRAM], env=home_environment(home, bus_address, pulse_server), log=folder + '/late.log')
@@ -93,8 +91,7 @@ def main():
     folder = tempfile.mkdtemp(prefix='ht-e2e-')
     try:
         bus_address = 'unix:path=' + folder + '/bus'
-        spawn(['dbus-daemon', '--session', '--nofork', '--nopidfile', '--address=' + bus_address])
-        wait_until('the session bus', lambda: os.path.exists(folder + '/bus'))
+        children.add(start_session_bus(folder + '/bus'))
         os.environ['DBUS_SESSION_BUS_ADDRESS'] = bus_address
         bus = dbus.bus.BusConnection(bus_address)
         mock = start_watcher_mock(bus, bus_address, folder + '/watcher.log', True)

@@ -15,7 +15,7 @@ import time
 import dbus
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support', 'python'))
-from privatesession import Children  # noqa: E402
+from privatesession import Children, start_session_bus  # noqa: E402
 from testwait import expect, wait_until  # noqa: E402
 
 PORTAL = 'org.freedesktop.portal.Desktop'
@@ -43,9 +43,7 @@ def main():
     folder = tempfile.mkdtemp(prefix='ht-portal-')
     try:
         address = 'unix:path=' + folder + '/bus'
-        children.add(subprocess.Popen(['dbus-daemon', '--session', '--nofork', '--nopidfile',
-                                          '--address=' + address]))
-        wait_until('the session bus', lambda: os.path.exists(folder + '/bus'))
+        children.add(start_session_bus(folder + '/bus'))
         env = {k: v for k, v in os.environ.items() if k != 'QT_QPA_PLATFORMTHEME'}
         env['DBUS_SESSION_BUS_ADDRESS'] = address
         children.add(subprocess.Popen(['/usr/bin/python3', '-m', 'dbusmock', PORTAL, PORTAL_PATH, CHOOSER],

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -28,8 +29,11 @@ public:
         folder_ = folderTemplate;
         address_ = "unix:path=" + folder_ + "/bus";
         const std::string addressOption = "--address=" + address_;
-        spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", addressOption});
-        waitFor([&] { return std::filesystem::exists(folder_ + "/bus"); }, "dbus-daemon did not start");
+        // The socket's file is there a moment before the daemon listens on it (a connection then is
+        // refused): the address it prints once it listens is what is waited for.
+        const std::string printed = folder_ + "/daemon.log";
+        spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address", addressOption}, printed);
+        waitFor([&] { return printsAnAddress(printed); }, "dbus-daemon did not start");
         name_ = QStringLiteral("ht-bus-%1").arg(QString::fromStdString(folder_));
         connection_ = std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(QString::fromStdString(address_), name_));
@@ -79,6 +83,16 @@ private:
             _exit(127);
         }
         children_.push_back(child);
+    }
+
+    // The daemon's warnings go to the same file: the address is the whole line that begins "unix:".
+    static bool printsAnAddress(const std::string& path) {
+        std::ifstream file(path);
+        std::string line;
+        while (std::getline(file, line)) {
+            if (!file.eof() && line.starts_with("unix:")) return true;
+        }
+        return false;
     }
 
     template <class Condition>

@@ -10,7 +10,17 @@ import sys
 import tempfile
 import time
 
-from testwait import wait_until
+
+def start_session_bus(socket_path):
+    """A session bus of its own at `socket_path`, once it takes connections: its process. The socket's
+    file is there a moment before the bus listens on it (a connection then is refused), so what is
+    waited for is the address the bus prints once it listens."""
+    bus = subprocess.Popen(['dbus-daemon', '--session', '--nofork', '--nopidfile', '--print-address',
+                            '--address=unix:path=' + socket_path], stdout=subprocess.PIPE, text=True)
+    if not bus.stdout.readline():
+        raise AssertionError('the session bus at %s ended (%s) before it listened' % (socket_path, bus.wait()))
+    bus.stdout.close()
+    return bus
 
 
 @contextlib.contextmanager
@@ -20,10 +30,8 @@ def private_session(prefix):
     folder = tempfile.mkdtemp(prefix=prefix)
     bus = None
     try:
-        address = 'unix:path=' + folder + '/bus'
-        bus = subprocess.Popen(['dbus-daemon', '--session', '--nofork', '--nopidfile', '--address=' + address])
-        wait_until('the session bus', lambda: os.path.exists(folder + '/bus'))
-        yield folder, address
+        bus = start_session_bus(folder + '/bus')
+        yield folder, 'unix:path=' + folder + '/bus'
     finally:
         if bus is not None:
             bus.terminate()
