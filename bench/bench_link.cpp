@@ -30,6 +30,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
+#include <map>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -347,10 +349,25 @@ void wholeHellos(benchmark::internal::Benchmark* benchmark) {
     }
 }
 
+// The descriptors open after a row and not before it, or before and not after, with what each is open
+// on: a count that differs says what differs.
+void tellChanged(const std::map<int, std::string>& before, const std::map<int, std::string>& after) {
+    for (const auto& [descriptor, target] : after) {
+        const auto found = before.find(descriptor);
+        if (found == before.end() || found->second != target) std::cerr << "descriptor kept: " << descriptor << " " << target << "\n";
+    }
+    for (const auto& [descriptor, target] : before) {
+        const auto found = after.find(descriptor);
+        if (found == after.end() || found->second != target) std::cerr << "descriptor gone: " << descriptor << " " << target << "\n";
+    }
+}
+
 // The process's descriptors and the resident size before and after a flood of 100,000 connections
 // (shaped as floodOf says), and the most the listener held meanwhile of each; the resident size 10 s
 // after the flood ended, as the listener left it, and the longest the window's thread went without
-// serving its events.
+// serving its events. Neither count holds a thread of the store's pool: each has a descriptor of its
+// own (its event loop's wakeup), made when it first runs, which under load may come only after the
+// store listens, and closed once it idled 30 s, which a flood of idle connections outlasts.
 void hundredThousandConnections(benchmark::State& state) {
     constexpr long floodConnections = 100000;
     ListeningRow row(state);
@@ -358,7 +375,8 @@ void hundredThousandConnections(benchmark::State& state) {
     testing::ListeningPhoneStore& phones = row.phones;
     for (auto _ : state) {
         trimHeap();
-        const std::size_t descriptorsBefore = testing::openDescriptors().size();
+        phones.pool.waitForDone();
+        const auto descriptorsBefore = testing::openDescriptors();
         const std::size_t residentBefore = residentBytes();
         resetPeakResident();
         MainThreadGaps gaps;
@@ -383,9 +401,12 @@ void hundredThousandConnections(benchmark::State& state) {
         state.SetIterationTime(seconds);
         state.counters["flood_connections_opened"] = static_cast<double>(opened);
         state.counters["flood_seconds"] = seconds;
-        state.counters["descriptors_before"] = static_cast<double>(descriptorsBefore);
+        phones.pool.waitForDone();
+        const auto descriptorsAfter = testing::openDescriptors();
+        state.counters["descriptors_before"] = static_cast<double>(descriptorsBefore.size());
         // Goal: as before.
-        state.counters["descriptors_after"] = static_cast<double>(testing::openDescriptors().size());
+        state.counters["descriptors_after"] = static_cast<double>(descriptorsAfter.size());
+        tellChanged(descriptorsBefore, descriptorsAfter);
         // Goal: bounded by the listener's places, whatever the flood.
         state.counters["listener_descriptors_most"] = static_cast<double>(listenerPeak);
         state.counters["rss_before_mb"] = static_cast<double>(residentBefore) / (1 << 20);
