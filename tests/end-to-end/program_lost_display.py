@@ -26,7 +26,7 @@ import dbus
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support', 'python'))
 from desktopmocks import click_menu_item, menu_items, registered_item, start_headphone_audio  # noqa: E402
 from desktopmocks import start_watcher_mock  # noqa: E402
-from privatesession import Children, private_session, show_logs  # noqa: E402
+from privatesession import Children, private_session  # noqa: E402
 from programfiles import SAMPLING, history_file, last_record_end, saved_at, settings_file  # noqa: E402
 from programwindow import grab_when_drawn, home_environment, own_display, press_pointer  # noqa: E402
 from sessionmanager import RESTART_NEVER, SessionManager  # noqa: E402
@@ -114,7 +114,7 @@ def next_start(folder, bus_address, home, mock):
 
 def main():
     with private_session('ht-lost-display-') as (folder, bus_address):
-        try:
+        with children.ended_after(folder, ('first.log', 'next.log')):
             bus = dbus.bus.BusConnection(bus_address)
             mock = start_watcher_mock(spawn, bus, bus_address, folder + '/watcher.log', True)
             pulse_server = start_headphone_audio(spawn, folder, folder + '/pulse.log')
@@ -129,11 +129,6 @@ def main():
                 lost.append('at the next start the record ends %.1f s before the display went' % (gone - end))
             expect(not lost, '; '.join(lost))
             print('the display went: passed')
-        except Exception:
-            show_logs(folder, ('first.log', 'next.log'))
-            raise
-        finally:
-            children.end_all()
 
 
 if __name__ == '__main__':

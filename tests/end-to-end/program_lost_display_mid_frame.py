@@ -30,7 +30,7 @@ import dbus
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support', 'python'))
 from desktopmocks import click_menu_item, menu_items, registered_item, start_headphone_audio  # noqa: E402
 from desktopmocks import start_watcher_mock  # noqa: E402
-from privatesession import Children, private_session, show_logs  # noqa: E402
+from privatesession import Children, private_session  # noqa: E402
 from programfiles import SAMPLING, history_file, last_record_end, settings_file, stored_bool  # noqa: E402
 from programwindow import grab_when_drawn, home_environment, own_display, press_pointer, window_id, xlib  # noqa: E402
 from settingsswitches import SWITCH_PRESS_X, menu_bar_switch  # noqa: E402
@@ -148,7 +148,7 @@ def one_round(number, folder, home, bus, bus_address, pulse_server, mock):
 def main():
     with private_session('ht-lost-display-mid-frame-') as (folder, bus_address):
         logs = []
-        try:
+        with children.ended_after(folder, lambda: logs[-2:]):
             bus = dbus.bus.BusConnection(bus_address)
             mock = start_watcher_mock(spawn, bus, bus_address, folder + '/watcher.log', True)
             pulse_server = start_headphone_audio(spawn, folder, folder + '/pulse.log')
@@ -163,11 +163,6 @@ def main():
                     break
             expect(met > 0, 'in %d rounds the drawing thread never met the end' % MOST_ROUNDS)
             print('the display went mid-frame: passed (%d of %d rounds met by the drawing thread)' % (met, number + 1))
-        except Exception:
-            show_logs(folder, logs[-2:])
-            raise
-        finally:
-            children.end_all()
 
 
 if __name__ == '__main__':

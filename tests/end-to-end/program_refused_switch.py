@@ -21,7 +21,7 @@ import dbus
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support', 'python'))
 from desktopmocks import click_menu_item, menu_items, registered_item, start_watcher_mock  # noqa: E402
-from privatesession import Children, end_with_sigterm, private_session, show_logs  # noqa: E402
+from privatesession import Children, end_with_sigterm, private_session  # noqa: E402
 from programfiles import settings_file, stored_bool  # noqa: E402
 from programwindow import grab_when_drawn, home_environment, press_key, press_pointer  # noqa: E402
 from settingsswitches import SWITCH_PRESS_X, recording_switch, switches_on  # noqa: E402
@@ -140,7 +140,7 @@ def main():
     shots = sys.argv[2]
     os.makedirs(shots, exist_ok=True)
     with private_session('ht-refused-switch-') as (folder, bus_address):
-        try:
+        with children.ended_after(folder, ('first.log', 'next.log')):
             bus = dbus.bus.BusConnection(bus_address)
             mock = start_watcher_mock(spawn, bus, bus_address, folder + '/watcher.log', True)
             home = first_run(folder, bus, bus_address, mock, shots)
@@ -148,11 +148,6 @@ def main():
             expect(line == WAITING, 'at the next start the tray item says %r: recording is not on as stored' % line)
             expect(stored_bool(home, RECORDING_KEY) is not False, 'recording is stored off')
             print('a refused switch goes back and is told: passed')
-        except Exception:
-            show_logs(folder, ('first.log', 'next.log'))
-            raise
-        finally:
-            children.end_all()
 
 
 if __name__ == '__main__':

@@ -25,7 +25,7 @@ import dbus
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support', 'python'))
 from desktopmocks import registered_item, start_watcher_mock  # noqa: E402
-from privatesession import Children, end_with_sigterm, private_session, show_logs  # noqa: E402
+from privatesession import Children, end_with_sigterm, private_session  # noqa: E402
 from programfiles import settings_file, stored_bool  # noqa: E402
 from programwindow import grab_when_drawn, home_environment, own_display, press_pointer  # noqa: E402
 from settingsswitches import SWITCH_PRESS_X, settled_switches  # noqa: E402
@@ -202,15 +202,10 @@ class Test:
 
 def main(program):
     with private_session('ht-settings-metadata-') as (folder, bus_address):
-        try:
+        with children.ended_after(folder, ('first.log', 'second.log', 'third.log', 'fourth.log')):
             children.add(own_display())
             Test(program, folder, bus_address).run()
             print('changes of the settings file\'s metadata: passed')
-        except Exception:
-            show_logs(folder, ('first.log', 'second.log', 'third.log', 'fourth.log'))
-            raise
-        finally:
-            children.end_all()
 
 
 if __name__ == '__main__':

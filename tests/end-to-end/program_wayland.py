@@ -23,7 +23,7 @@ import dbus
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support', 'python'))
 from desktopmocks import click_menu_item, registered_item, start_watcher_mock  # noqa: E402
-from privatesession import Children, end_with_sigterm, private_session, show_logs  # noqa: E402
+from privatesession import Children, end_with_sigterm, private_session  # noqa: E402
 from programfiles import stored_bool  # noqa: E402
 from programwindow import brightness, home_environment, pixel  # noqa: E402
 from settingsswitches import SWITCH_PRESS_X, switches_on  # noqa: E402
@@ -175,17 +175,14 @@ def next_start(folder, bus_address, mock, home):
 def main():
     with private_session('ht-wayland-') as (folder, bus_address):
         try:
-            bus = dbus.bus.BusConnection(bus_address)
-            mock = start_watcher_mock(spawn, bus, bus_address, folder + '/watcher.log', True)
-            home = folder + '/home'
-            first_run(folder, bus, bus_address, mock, home)
-            next_start(folder, bus_address, mock, home)
-            print('on Wayland: passed')
-        except Exception:
-            show_logs(folder, ('first.log', 'next.log', 'weston.log', 'weston-next.log'))
-            raise
+            with children.ended_after(folder, ('first.log', 'next.log', 'weston.log', 'weston-next.log')):
+                bus = dbus.bus.BusConnection(bus_address)
+                mock = start_watcher_mock(spawn, bus, bus_address, folder + '/watcher.log', True)
+                home = folder + '/home'
+                first_run(folder, bus, bus_address, mock, home)
+                next_start(folder, bus_address, mock, home)
+                print('on Wayland: passed')
         finally:
-            children.end_all()
             os.makedirs(SCREENSHOTS, exist_ok=True)
             for name in ('today', 'shown-again', 'settings', 'next'):
                 if os.path.exists('%s/%s.png' % (folder, name)):

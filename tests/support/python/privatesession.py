@@ -84,6 +84,19 @@ class Children:
         self.processes.append(process)
         return process
 
+    @contextlib.contextmanager
+    def ended_after(self, folder, logs):
+        """A test's block, after which every process started ends, failed or not. When it fails, the
+        end of each of `logs` in `folder` is shown first (`logs` may be a function of no arguments,
+        asked then, for logs the block names as it goes)."""
+        try:
+            yield
+        except Exception:
+            show_logs(folder, logs() if callable(logs) else logs)
+            raise
+        finally:
+            self.end_all()
+
     def end_all(self):
         for child in reversed(self.processes):
             if child.poll() is None:

@@ -20,7 +20,7 @@ import sys
 import tempfile
 import time
 
-from privatesession import Children, show_logs
+from privatesession import Children
 from programwindow import _pointer_device, own_display, press_pointer
 from testwait import expect, wait_until
 
@@ -209,15 +209,12 @@ def main(command):
     runtime = tempfile.mkdtemp(prefix='ht-weston-')
     children = Children()
     try:
-        own_weston(children, runtime, runtime + '/weston.log')
-        env = wayland_environment(os.environ, runtime, WESTON_SOCKET)
-        env['QT_QPA_PLATFORM'] = 'wayland'
-        return subprocess.call(command, env=env)
-    except Exception:
-        show_logs(runtime, ('weston.log',))
-        raise
+        with children.ended_after(runtime, ('weston.log',)):
+            own_weston(children, runtime, runtime + '/weston.log')
+            env = wayland_environment(os.environ, runtime, WESTON_SOCKET)
+            env['QT_QPA_PLATFORM'] = 'wayland'
+            return subprocess.call(command, env=env)
     finally:
-        children.end_all()
         shutil.rmtree(runtime, ignore_errors=True)
 
 
